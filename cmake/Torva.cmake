@@ -47,3 +47,16 @@ function(torva_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "TORVA_BACKEND=headless;TORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# torva_bench(<name> [DEPS <targets>...])
+# One Google Benchmark program from every .cpp below the calling folder; run by hand, never by CTest.
+function(torva_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  torva_collect_sources(sources)
+  if(NOT sources)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
