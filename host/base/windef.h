@@ -39,6 +39,13 @@ using LPCVOID = const void*;
 using LPBYTE = BYTE*;
 using LPDWORD = DWORD*;
 using PBYTE = BYTE*;
+using LPBOOL = BOOL*;
+using LPLONG = LONG*;
+using LPINT = int*;
+using WCHAR = char16_t;  // UTF-16 code unit
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
+using HANDLE = void*;
 
 #ifndef TRUE
 #define TRUE 1
@@ -46,6 +53,7 @@ using PBYTE = BYTE*;
 #ifndef FALSE
 #define FALSE 0
 #endif
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 #ifndef MAX_PATH
 #define MAX_PATH 260
 #endif

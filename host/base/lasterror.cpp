@@ -1,0 +1,13 @@
+#include "host/base/lasterror.h"
+
+static thread_local DWORD t_lastError = ERROR_SUCCESS;
+
+DWORD GetLastError()
+{
+    return t_lastError;
+}
+
+void SetLastError(DWORD error)
+{
+    t_lastError = error;
+}
