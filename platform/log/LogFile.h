@@ -1,0 +1,64 @@
+#pragma once
+// The process log: one text file, one time-stamped entry per call, no levels, flushed after
+// every write. Text is GBK in the program and UTF-8 in the file.
+
+#include "host/base/windef.h"
+#include "host/kernel/sync.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#define TORVA_LOG_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+
+// Sees every entry's message text (GBK, without the header) as it is logged. Tests use it.
+class ILogObserver {
+public:
+    virtual ~ILogObserver() = default;
+    virtual void OnLogEntry(const std::string& message) = 0;
+};
+
+class CLogFile {
+public:
+    // A null or empty path takes the process-wide log path (SetLogFilePath) at the first write.
+    explicit CLogFile(LPCSTR path = nullptr);
+    virtual ~CLogFile();
+    CLogFile(const CLogFile&) = delete;
+    CLogFile& operator=(const CLogFile&) = delete;
+
+    // Appends one entry; a multi-line message continues under the header's width. Returns 1.
+    int Printf(LPCSTR format, ...) TORVA_LOG_FORMAT(2, 3);
+    int PrintfV(LPCSTR format, va_list args);
+    // "label(length):", then 8 bytes a row in hex and as characters.
+    void HexDump(LPCSTR label, const void* data, int length);
+
+    // Appends the text as it is; 0 when the file cannot be opened.
+    virtual int Write(LPCSTR text);
+
+    LPCSTR GetPath() const { return m_szPath; }
+    void SetObserver(ILogObserver* observer) { m_pObserver = observer; }
+
+    // Spaces placed before every logged line, shared by all log objects.
+    static void AddScopeDepth(int delta) { s_nScopeDepth += delta; }
+    static int GetScopeDepth() { return s_nScopeDepth; }
+
+protected:
+    int WriteToFile(LPCSTR text);
+
+    char m_szPath[MAX_PATH];
+    FILE* m_pFile = nullptr;
+    CRITICAL_SECTION m_lock;  // serialises the entries and the file of this object
+    std::atomic<ILogObserver*> m_pObserver{nullptr};
+
+private:
+    void EnsurePath();
+
+    static std::atomic<int> s_nScopeDepth;
+};
+
+// The process-wide log path the application fixes before logging (at most 259 bytes kept).
+void SetLogFilePath(LPCSTR path);
+std::string GetLogFilePath();
+
+// The one log of the process, created at its first use.
+CLogFile& TheLog();
