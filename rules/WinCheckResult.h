@@ -1,0 +1,37 @@
+#pragma once
+// What a win check found: the fans scored and the split of the hand. The client keeps one per
+// player and sends some of its words to the server, so the layout is fixed.
+
+#include "rules/TileInfo.h"
+
+#include <cstddef>
+
+constexpr int kFanRuleCount = 8;
+constexpr int kResultGroups = 6;
+constexpr int kResultTiles = 14;
+
+// Result types (kind of the winning split).
+constexpr LONG kResultStandard = 0;
+constexpr LONG kResultSevenPairs = 5;
+constexpr LONG kResultThirteenOrphans = 6;
+
+struct WinCheckResult {
+    LONG reserved[2];                    // not written by the judge
+    LONG fanTotal;
+    LONG fanFlags[kFanRuleCount];        // 1 when fan rule n scored
+    LONG resultType;
+    TileGroup groups[kResultGroups];     // the hand record's melds first, then the groups found
+    TileInfo tiles[kResultTiles];        // the completed hand, for seven pairs and thirteen orphans
+    LONG groupCount;
+    LONG meldCount;
+    DWORD patternFlags;                  // 0x1000/0x2000/0x4000: seven pairs with 1/2/3 fours
+    LONG windRuns;                       // runs of winds or dragons, when rule 5 scored
+};
+static_assert(offsetof(WinCheckResult, fanTotal) == 8);
+static_assert(offsetof(WinCheckResult, fanFlags) == 12);
+static_assert(offsetof(WinCheckResult, resultType) == 44);
+static_assert(offsetof(WinCheckResult, groups) == 48);
+static_assert(offsetof(WinCheckResult, tiles) == 360);
+static_assert(offsetof(WinCheckResult, groupCount) == 528);
+static_assert(offsetof(WinCheckResult, patternFlags) == 536);
+static_assert(sizeof(WinCheckResult) == 544);
