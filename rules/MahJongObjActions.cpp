@@ -21,6 +21,19 @@ bool IsSameCode(TileCode a, TileCode b)
     return (a & 0xFFFF) == (b & 0xFFFF);
 }
 
+// Every tile has its own code (the copy nibble tells copies apart), so a message that names one
+// code twice names one tile twice.
+bool HasRepeatedCode(const TileCode* codes, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        for (int k = i + 1; k < n; ++k) {
+            if (IsSameCode(codes[i], codes[k]))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CMahjongPlayer* CMahJongObj::MessagePlayer(const CMessageView& msg, int words, LPCSTR action) const
@@ -41,6 +54,10 @@ CMahjongPlayer* CMahJongObj::MessagePlayer(const CMessageView& msg, int words, L
 bool CMahJongObj::FindHandTiles(CMahjongPlayer* player, const TileCode* codes, int n, bool fromEnd,
                                 CMahjongTile** out, LPCSTR action) const
 {
+    if (HasRepeatedCode(codes, n)) {
+        TheLog().Printf("【CMahJongObj::%s】a tile code is named twice", action);
+        return false;
+    }
     for (int i = 0; i < n; ++i) {
         if (out[i] != nullptr)
             continue;  // already given (the claimed tile)
@@ -63,6 +80,10 @@ bool CMahJongObj::TakeClaimedTiles(CMahjongPlayer* player, const TileCode* codes
                                    CMahjongTile** out, CMahjongTile** claimedTile, LPCSTR action) const
 {
     const CMahjongPlayer* discarder = GetSeatPlayer(m_nDiscardChair);
+    if (discarder == player) {
+        TheLog().Printf("【CMahJongObj::%s】chair %d cannot claim its own discard", action, player->GetChair());
+        return false;
+    }
     CMahjongTile* last = discarder ? discarder->GetRiverTile(discarder->GetRiverCount() - 1) : nullptr;
     if (last == nullptr || !last->IsCode(claimed)) {
         TheLog().Printf("【CMahJongObj::%s】claimed 0x%03X is not the last discard of chair %d", action,
