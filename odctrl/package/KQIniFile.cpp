@@ -110,7 +110,7 @@ BOOL CKQIniFile::Parse(const BYTE* buffer, DWORD length, BOOL scrambled, LPCSTR 
         cipher.Decrypt(text.data(), DWORD(text.size()));
     }
     m_bScrambled = wantScrambled;
-    if (std::memchr(text.data(), 0, text.size())) {
+    if (!text.empty() && std::memchr(text.data(), 0, text.size())) {
         TheLog().Printf("【CKQIniFile::Parse】text holds a NUL byte%s", isScrambled ? " (wrong key?)" : "");
         return FALSE;
     }
