@@ -47,16 +47,18 @@ void CKQResPackage::Close()
 
 BOOL CKQResPackage::Open(LPCSTR path, BOOL writable)
 {
+    // A copy first: the caller may pass GetPath(), which Close empties.
+    const std::string given = path ? path : "";
     Close();
     if (!path) {
         TheLog().Printf("【CKQResPackage::Open】no path given");
         return FALSE;
     }
-    if (std::strlen(path) >= MAX_PATH) {
-        TheLog().Printf("【CKQResPackage::Open】path too long (%zu bytes): %.64s...", std::strlen(path), path);
+    if (given.size() >= MAX_PATH) {
+        TheLog().Printf("【CKQResPackage::Open】path too long (%zu bytes): %.64s...", given.size(), given.c_str());
         return FALSE;
     }
-    return OpenFile(path, writable);
+    return OpenFile(given.c_str(), writable);
 }
 
 BOOL CKQResPackage::OpenFile(LPCSTR path, BOOL writable)

@@ -310,4 +310,7 @@ TEST_F(ResPackage, SaveAsCopiesLiveEntriesAndContinuesOnTheCopy)
     // Saving onto itself changes nothing.
     EXPECT_TRUE(package.SaveAs(copy.c_str()));
     EXPECT_EQ(fixture::Entries(m_dir.Read("copy.pak")).size(), 2u);
+    // Reopening under the path the object reports.
+    ASSERT_TRUE(package.Open(package.GetPath(), FALSE));
+    EXPECT_EQ(Load(package, "new"), "after the copy");
 }
