@@ -151,9 +151,8 @@ BOOL CKQIniFile::SaveLocked(LPCSTR path, int scramble, LPCSTR key, bool asCopy)
     const bool scrambled = scramble == SCRAMBLE_AS_PREFERRED ? m_bScrambled != FALSE : scramble != 0;
     std::string text = BuildText(scrambled);
     if (scrambled) {
-        std::string cipherKey = scramble != SCRAMBLE_AS_PREFERRED && key ? key : m_key;
-        if (cipherKey.empty())
-            cipherKey = KQINI_DEFAULT_KEY;
+        // Keyed exactly as the parse deciphers, so what is written reads back under the same key.
+        const std::string cipherKey = scramble != SCRAMBLE_AS_PREFERRED && key ? key : m_key;
         CKQCryptData cipher;
         cipher.SetKey(reinterpret_cast<const BYTE*>(cipherKey.data()), int(cipherKey.size() * 8));
         cipher.Encrypt(reinterpret_cast<BYTE*>(text.data()) + KQINI_MARKER_SIZE, DWORD(text.size() - KQINI_MARKER_SIZE));

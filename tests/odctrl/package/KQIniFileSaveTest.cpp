@@ -94,6 +94,21 @@ TEST_F(IniSave, MarkerAndCipherGoTogether)
     }
 }
 
+TEST_F(IniSave, ScrambledSavesReadBackUnderTheSameKey)
+{
+    // "ab" and "" are too short for a key word: both sides fall back alike.
+    for (const char* key : {"ab", "", "PLAYER01"}) {
+        SCOPED_TRACE(key);
+        CKQIniFile ini;
+        ASSERT_TRUE(ParseText(ini, kText, TRUE, key));
+        ASSERT_TRUE(ini.SaveCopy(File("round.ini").c_str(), TRUE));
+        CKQIniFile again;
+        ASSERT_TRUE(again.LoadFile(File("round.ini").c_str(), TRUE, key));
+        EXPECT_EQ(Value(again, "S", "k"), "w");
+        EXPECT_EQ(Value(again, nullptr, "a"), "1");
+    }
+}
+
 TEST_F(IniSave, SaveNeedsChangesAndAPath)
 {
     CKQIniFile ini;
