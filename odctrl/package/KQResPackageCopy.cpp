@@ -161,8 +161,6 @@ BOOL CKQResPackage::Compact()
 
 BOOL CKQResPackage::Upgrade()
 {
-    if (!IsOpen())
-        return FALSE;
     if (!NeedsUpgrade())
         return TRUE;
     const std::string path = m_szPath;
