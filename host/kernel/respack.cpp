@@ -173,7 +173,7 @@ bool CResourcePackReader::ReadKey(DWORD id, DWORD nameOffset, ResKey& key, const
         return true;
     }
     if (id != 0 || nameOffset >= m_image.size())
-        return Fail(std::string("damaged resource module: bad ") + what + " name");
+        return Fail(std::string("damaged resource module: ") + what + " text outside the file");
     const BYTE* start = m_image.data() + nameOffset;
     size_t room = std::min(m_image.size() - nameOffset, RESPACK_MAX_NAME + 1);
     const void* end = std::memchr(start, 0, room);
