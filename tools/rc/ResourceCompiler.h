@@ -11,7 +11,7 @@
 //   dialog ID x, y, cx, cy { style e  exstyle e  caption "t"  font size "face"  class "c"  menu ID
 //       control "text" ID CLASS x, y, cx, cy [style e] [exstyle e] [hidden] [disabled]
 //       pushbutton/defpushbutton/ltext/ctext/rtext/groupbox/checkbox/radiobutton "text" ID x, y, cx, cy
-//       edittext/listbox/combobox/icon ID x, y, cx, cy          (shorthands add their style to
+//       icon ICONID ID x, y, cx, cy    edittext/listbox/combobox ID x, y, cx, cy  (shorthands add their style to
 //       WS_CHILD | WS_VISIBLE and the given style)             }
 //   menu ID { popup "text" [flags] { ... }  item "text" ID [grayed disabled checked menubreak
 //       menubarbreak help]  separator }

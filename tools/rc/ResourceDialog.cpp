@@ -70,7 +70,7 @@ const ControlShorthand kShorthands[] = {
     {"edittext", DLG_CLASS_EDIT, 0x80 | kBorder | kTabStop, false},
     {"listbox", DLG_CLASS_LISTBOX, 0x01 | kBorder | kTabStop, false},
     {"combobox", DLG_CLASS_COMBOBOX, 0x03 | kTabStop, false},
-    {"icon", DLG_CLASS_STATIC, 0x03, false},
+    {"icon", DLG_CLASS_STATIC, 0x03, true},
 };
 
 WORD ClassOrdinal(const std::string& name)
