@@ -92,3 +92,27 @@ TEST(ProgramResources, ModuleHasEveryPlatformTextAndMatchesTheProgram)
     EXPECT_EQ(exe.dwFileVersionLS, dll.dwFileVersionLS);
     EXPECT_EQ(Text(moduleBlock, "InternalName"), Text(programBlock, "InternalName") + "Resource");
 }
+
+TEST(ProgramResources, BuiltModuleBesideTheProgramMatchesTheCompiledInVersion)
+{
+    // This program's resources were compiled into it by the build, as the game's are.
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof(self)), 0u);
+    std::vector<BYTE> programBlock = VersionBlockOf(std::string(self) + ".exe");
+    ASSERT_FALSE(programBlock.empty());
+    EXPECT_EQ(Text(programBlock, "InternalName"), "TORVA");
+
+    std::string folder = self;
+    folder.resize(folder.rfind('/'));
+    std::vector<BYTE> moduleBlock = VersionBlockOf(folder + "/TORVA_Res.dll");
+    ASSERT_FALSE(moduleBlock.empty()) << GetModuleLoadError();
+    LPVOID value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(moduleBlock.data(), "\\", &value, &length));
+    VS_FIXEDFILEINFO dll = *static_cast<const VS_FIXEDFILEINFO*>(value);
+    ASSERT_TRUE(VerQueryValueA(programBlock.data(), "\\", &value, &length));
+    VS_FIXEDFILEINFO exe = *static_cast<const VS_FIXEDFILEINFO*>(value);
+    EXPECT_EQ(exe.dwFileVersionMS, dll.dwFileVersionMS);
+    EXPECT_EQ(exe.dwFileVersionLS, dll.dwFileVersionLS);
+    EXPECT_EQ(Text(moduleBlock, "InternalName"), "TORVAResource");
+}
