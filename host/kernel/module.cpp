@@ -4,6 +4,7 @@
 #include "host/base/lasterror.h"
 #include "host/kernel/modtable.h"
 #include "host/kernel/paths.h"
+#include "host/kernel/resource.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,8 +13,6 @@
 #include <mutex>
 #include <vector>
 #include <unistd.h>
-
-void InstallResourceStringLoader();  // resource.cpp
 
 namespace {
 
