@@ -128,6 +128,36 @@ CString ExecutableVersionPath()
     return file;
 }
 
+// Step 6: the numbers, translations and internal names of both files.
+void FillVersionNumbers(const VS_FIXEDFILEINFO& exeInfo, const VS_FIXEDFILEINFO& dllInfo,
+                        const std::vector<BYTE>& exeBlock, const std::vector<BYTE>& dllBlock)
+{
+    ResDllVersionRecord& r = g_record;
+    r.exeVersionMS = exeInfo.dwFileVersionMS;
+    r.exeVersionLS = exeInfo.dwFileVersionLS;
+    r.dllVersionMS = dllInfo.dwFileVersionMS;
+    r.dllVersionLS = dllInfo.dwFileVersionLS;
+    r.exeVersionText = FormatVersionText(r.exeVersionMS, r.exeVersionLS);
+    r.dllVersionText = FormatVersionText(r.dllVersionMS, r.dllVersionLS);
+    r.shortVersionText = FormatShortVersionText(r.exeVersionMS, r.exeVersionLS);
+    ReadTranslation(exeBlock, r.exeLanguage, r.exeCodePage);
+    ReadTranslation(dllBlock, r.dllLanguage, r.dllCodePage);
+    ReadText(exeBlock, r.exeLanguage, r.exeCodePage, "InternalName", r.exeInternalName);
+    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "InternalName", r.dllInternalName);
+}
+
+// Step 8: the texts read once the internal names matched.
+void ReadRemainingTexts(const std::vector<BYTE>& exeBlock, const std::vector<BYTE>& dllBlock)
+{
+    ResDllVersionRecord& r = g_record;
+    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "FileDescription", r.dllFileDescription);
+    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "ProductName", r.dllProductName);
+    ReadText(exeBlock, r.exeLanguage, r.exeCodePage, "SpecialBuild", r.exeSpecialBuild);
+    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "CompanyName", r.dllCompanyName);
+    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "LegalCopyright", r.dllLegalCopyright);
+    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "Comments", r.dllComments);
+}
+
 // Steps 3 to 8 of the check; the module is already the resource module.
 bool CompareVersions(LPCSTR name, LPCSTR dllPath)
 {
@@ -149,29 +179,14 @@ bool CompareVersions(LPCSTR name, LPCSTR dllPath)
         Message("Incorrect version of %s_Res.dll !", name);
         return false;
     }
+    FillVersionNumbers(*exeInfo, *dllInfo, exeBlock, dllBlock);
     ResDllVersionRecord& r = g_record;
-    r.exeVersionMS = exeInfo->dwFileVersionMS;
-    r.exeVersionLS = exeInfo->dwFileVersionLS;
-    r.dllVersionMS = dllInfo->dwFileVersionMS;
-    r.dllVersionLS = dllInfo->dwFileVersionLS;
-    r.exeVersionText = FormatVersionText(r.exeVersionMS, r.exeVersionLS);
-    r.dllVersionText = FormatVersionText(r.dllVersionMS, r.dllVersionLS);
-    r.shortVersionText = FormatShortVersionText(r.exeVersionMS, r.exeVersionLS);
-    ReadTranslation(exeBlock, r.exeLanguage, r.exeCodePage);
-    ReadTranslation(dllBlock, r.dllLanguage, r.dllCodePage);
-    ReadText(exeBlock, r.exeLanguage, r.exeCodePage, "InternalName", r.exeInternalName);
-    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "InternalName", r.dllInternalName);
     if (std::strncmp(r.dllInternalName, r.exeInternalName, std::strlen(r.exeInternalName)) != 0 ||
         !EndsWith(r.dllInternalName, "Resource")) {
         Message("Incorrect version of %s_Res.dll !", name);
         return false;
     }
-    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "FileDescription", r.dllFileDescription);
-    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "ProductName", r.dllProductName);
-    ReadText(exeBlock, r.exeLanguage, r.exeCodePage, "SpecialBuild", r.exeSpecialBuild);
-    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "CompanyName", r.dllCompanyName);
-    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "LegalCopyright", r.dllLegalCopyright);
-    ReadText(dllBlock, r.dllLanguage, r.dllCodePage, "Comments", r.dllComments);
+    ReadRemainingTexts(exeBlock, dllBlock);
     LoadCodePageConverter();
     r.osVersion = {};
     r.osVersion.dwOSVersionInfoSize = sizeof(r.osVersion);

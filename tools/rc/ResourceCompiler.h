@@ -25,6 +25,7 @@
 
 #include "host/base/windef.h"
 #include "host/kernel/respack.h"
+#include "host/kernel/verblock.h"
 #include "tools/rc/ScriptLexer.h"
 
 #include <map>
@@ -74,12 +75,16 @@ private:
     bool ParseStrings();
     bool ParseFileResource(const ResKey& type, const char* kind);
     bool ParseData();
+    struct DialogHeader;
     bool ParseDialog();
+    bool ParseDialogStatement(DialogHeader& header, bool& handled);
     bool ParseDialogControl(std::vector<BYTE>& items, int& count);
     bool ParseMenu();
     bool ParseMenuItems(std::vector<BYTE>& out, int depth);
     bool ParseAccelerators();
     bool ParseVersion();
+    bool ParseVersionNumber(DWORD& ms, DWORD& ls);
+    bool ParseVersionStrings(VersionInfo& info);
     bool AddResource(const ScriptToken& at, const ResKey& type, const ResKey& name, std::vector<BYTE> data);
     bool ReadResourceFile(const ScriptToken& at, const std::string& file, std::string& bytes);
     bool FinishStrings();

@@ -85,6 +85,14 @@ WORD ClassOrdinal(const std::string& name)
 
 }  // namespace
 
+struct CResourceCompiler::DialogHeader {
+    DWORD style = 0x80C80080;  // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+    DWORD exStyle = 0;
+    std::u16string caption, face, className, menuName;
+    WORD pointSize = 0, classOrdinal = 0, menuOrdinal = 0;
+    bool hasFont = false;
+};
+
 bool CResourceCompiler::ParseDialog()
 {
     const ScriptToken& idAt = Peek();
@@ -92,73 +100,72 @@ bool CResourceCompiler::ParseDialog()
     SHORT box[4] = {};
     if (!ParseId(name) || !ParseCoordinates(box, 4) || !Expect("{"))
         return false;
-    DWORD style = 0x80C80000 | 0x80;  // WS_POPUP | WS_CAPTION | WS_SYSMENU, DS_MODALFRAME
-    DWORD exStyle = 0;
-    std::u16string caption, face, className, menuName;
-    WORD pointSize = 0, classOrdinal = 0, menuOrdinal = 0;
-    bool hasFont = false;
+    DialogHeader header;
     std::vector<BYTE> items;
     int count = 0;
     while (!TakePunct("}")) {
-        const ScriptToken& at = Peek();
-        long long value = 0;
-        std::string utf8;
-        if (TakeWord("style")) {
-            if (!ParseExpr(value))
-                return false;
-            style = DWORD(value);
-        } else if (TakeWord("exstyle")) {
-            if (!ParseExpr(value))
-                return false;
-            exStyle = DWORD(value);
-        } else if (TakeWord("caption")) {
-            if (!ParseText(utf8) || !ToUtf16(at, utf8, caption))
-                return false;
-        } else if (TakeWord("font")) {
-            const ScriptToken& faceAt = Peek(1);
-            if (!ParseWord16(pointSize, "point size") || !ParseText(utf8) || !ToUtf16(faceAt, utf8, face))
-                return false;
-            hasFont = true;
-        } else if (TakeWord("class")) {
-            if (Peek().kind == TokenKind::Text) {
-                if (!ParseText(utf8) || !ToUtf16(at, utf8, className))
-                    return false;
-            } else if (!ParseWord16(classOrdinal, "class")) {
-                return false;
-            }
-        } else if (TakeWord("menu")) {
-            ResKey menu;
-            if (!ParseId(menu))
-                return false;
-            menuOrdinal = WORD(menu.id);
-            if (menu.id == 0 && !ToUtf16(at, menu.name, menuName))
-                return false;
-        } else if (!ParseDialogControl(items, count)) {
+        bool handled = false;
+        if (!ParseDialogStatement(header, handled))
             return false;
-        }
+        if (!handled && !ParseDialogControl(items, count))
+            return false;
     }
     if (count > 0xFFFF)
         return FailAt(idAt, "too many controls");
-    if (hasFont)
-        style |= DS_SETFONT;
-    else
-        style &= ~DS_SETFONT;
+    DWORD style = header.hasFont ? header.style | DS_SETFONT : header.style & ~DS_SETFONT;
     CBytes out;
     out.U32(style);
-    out.U32(exStyle);
+    out.U32(header.exStyle);
     out.U16(WORD(count));
     for (SHORT v : box)
         out.U16(WORD(v));
-    out.Name(menuOrdinal, menuName);
-    out.Name(classOrdinal, className);
-    out.Text(caption);
-    if (hasFont) {
-        out.U16(pointSize);
-        out.Text(face);
+    out.Name(header.menuOrdinal, header.menuName);
+    out.Name(header.classOrdinal, header.className);
+    out.Text(header.caption);
+    if (header.hasFont) {
+        out.U16(header.pointSize);
+        out.Text(header.face);
     }
     out.Align4();  // the first item starts on a 4-byte boundary of the template
     out.Append(items);
     return AddResource(idAt, ResKey::Id(RT_ID_DIALOG), name, std::move(out.Bytes()));
+}
+
+// One of the dialog's own statements; handled stays false for anything else (a control).
+bool CResourceCompiler::ParseDialogStatement(DialogHeader& header, bool& handled)
+{
+    const ScriptToken& at = Peek();
+    long long value = 0;
+    std::string utf8;
+    handled = true;
+    if (TakeWord("style")) {
+        if (!ParseExpr(value))
+            return false;
+        header.style = DWORD(value);
+    } else if (TakeWord("exstyle")) {
+        if (!ParseExpr(value))
+            return false;
+        header.exStyle = DWORD(value);
+    } else if (TakeWord("caption")) {
+        return ParseText(utf8) && ToUtf16(at, utf8, header.caption);
+    } else if (TakeWord("font")) {
+        const ScriptToken& faceAt = Peek(1);
+        header.hasFont = true;
+        return ParseWord16(header.pointSize, "point size") && ParseText(utf8) && ToUtf16(faceAt, utf8, header.face);
+    } else if (TakeWord("class")) {
+        if (Peek().kind != TokenKind::Text)
+            return ParseWord16(header.classOrdinal, "class");
+        return ParseText(utf8) && ToUtf16(at, utf8, header.className);
+    } else if (TakeWord("menu")) {
+        ResKey menu;
+        if (!ParseId(menu))
+            return false;
+        header.menuOrdinal = WORD(menu.id);
+        return menu.id != 0 || ToUtf16(at, menu.name, header.menuName);
+    } else {
+        handled = false;
+    }
+    return true;
 }
 
 bool CResourceCompiler::ParseDialogControl(std::vector<BYTE>& items, int& count)

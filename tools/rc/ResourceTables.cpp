@@ -158,6 +158,44 @@ bool CResourceCompiler::ParseAccelerators()
     return AddResource(idAt, ResKey::Id(RT_ID_ACCELERATOR), name, std::move(out));
 }
 
+// "a, b, c, d": the most significant word pair first.
+bool CResourceCompiler::ParseVersionNumber(DWORD& ms, DWORD& ls)
+{
+    WORD parts[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            TakePunct(",");
+        if (!ParseWord16(parts[i], "version part"))
+            return false;
+    }
+    ms = MAKELONG(parts[1], parts[0]);
+    ls = MAKELONG(parts[3], parts[2]);
+    return true;
+}
+
+// "strings LANGUAGE, CODEPAGE { "Key" "text" ... }", texts stored as GBK.
+bool CResourceCompiler::ParseVersionStrings(VersionInfo& info)
+{
+    VersionStringTable table;
+    if (!ParseWord16(table.language, "language"))
+        return false;
+    TakePunct(",");
+    if (!ParseWord16(table.codePage, "code page") || !Expect("{"))
+        return false;
+    while (!TakePunct("}")) {
+        const ScriptToken& keyAt = Peek();
+        const ScriptToken& textAt = Peek(1);
+        std::string key, text, keyGbk, textGbk;
+        if (!ParseText(key) || !ToGbk(keyAt, key, keyGbk) || !ParseText(text) || !ToGbk(textAt, text, textGbk))
+            return false;
+        if (keyGbk.empty())
+            return FailAt(keyAt, "empty version key");
+        table.strings.emplace_back(keyGbk, textGbk);
+    }
+    info.tables.push_back(std::move(table));
+    return true;
+}
+
 bool CResourceCompiler::ParseVersion()
 {
     const ScriptToken& at = Peek();
@@ -169,15 +207,9 @@ bool CResourceCompiler::ParseVersion()
         const ScriptToken& statement = Peek();
         long long value = 0;
         if (TakeWord("fileversion") || TakeWord("productversion")) {
-            WORD parts[4] = {};
-            for (int i = 0; i < 4; ++i) {
-                if (i > 0)
-                    TakePunct(",");
-                if (!ParseWord16(parts[i], "version part"))
-                    return false;
-            }
-            DWORD ms = MAKELONG(parts[1], parts[0]);
-            DWORD ls = MAKELONG(parts[3], parts[2]);
+            DWORD ms = 0, ls = 0;
+            if (!ParseVersionNumber(ms, ls))
+                return false;
             if (statement.text == "fileversion") {
                 info.fixed.dwFileVersionMS = ms;
                 info.fixed.dwFileVersionLS = ls;
@@ -204,21 +236,8 @@ bool CResourceCompiler::ParseVersion()
                                                                : &info.fixed.dwFileSubtype;
             *field = DWORD(value);
         } else if (TakeWord("strings")) {
-            VersionStringTable table;
-            if (!ParseWord16(table.language, "language") || !(TakePunct(","), ParseWord16(table.codePage, "code page")) ||
-                !Expect("{"))
+            if (!ParseVersionStrings(info))
                 return false;
-            while (!TakePunct("}")) {
-                const ScriptToken& keyAt = Peek();
-                std::string key, text, keyGbk, textGbk;
-                const ScriptToken& textAt = Peek(1);
-                if (!ParseText(key) || !ToGbk(keyAt, key, keyGbk) || !ParseText(text) || !ToGbk(textAt, text, textGbk))
-                    return false;
-                if (keyGbk.empty())
-                    return FailAt(keyAt, "empty version key");
-                table.strings.emplace_back(keyGbk, textGbk);
-            }
-            info.tables.push_back(std::move(table));
         } else if (TakeWord("translation")) {
             do {
                 WORD language = 0, codePage = 0;
