@@ -16,7 +16,7 @@
 
 namespace {
 
-struct VersionSpec {
+struct VersionSetup {
     DWORD ms = MAKELONG(2, 1);  // 1.02
     DWORD ls = MAKELONG(4, 3);  // .3.4
     DWORD fileType = VFT_APP;
@@ -24,17 +24,17 @@ struct VersionSpec {
     std::map<std::string, std::string> texts;
 };
 
-std::vector<BYTE> VersionBlock(const VersionSpec& spec)
+std::vector<BYTE> VersionBlock(const VersionSetup& setup)
 {
     VersionInfo info;
-    info.fixed.dwFileVersionMS = spec.ms;
-    info.fixed.dwFileVersionLS = spec.ls;
-    info.fixed.dwFileType = spec.fileType;
+    info.fixed.dwFileVersionMS = setup.ms;
+    info.fixed.dwFileVersionLS = setup.ls;
+    info.fixed.dwFileType = setup.fileType;
     VersionStringTable table;
     table.language = 0x0804;
     table.codePage = 936;
-    table.strings.emplace_back("InternalName", spec.internalName);
-    for (const auto& text : spec.texts)
+    table.strings.emplace_back("InternalName", setup.internalName);
+    for (const auto& text : setup.texts)
         table.strings.push_back(text);
     info.tables.push_back(table);
     info.translations = {{0x0804, 936}};
@@ -44,10 +44,10 @@ std::vector<BYTE> VersionBlock(const VersionSpec& spec)
 }
 
 // A module with a version block and string 29936 (none when codePage is null).
-std::vector<BYTE> ModuleImage(const VersionSpec& spec, const char* codePage)
+std::vector<BYTE> ModuleImage(const VersionSetup& setup, const char* codePage)
 {
     CResourcePackWriter writer;
-    writer.Add(ResKey::Id(RT_ID_VERSION), ResKey::Id(1), 0x0804, VersionBlock(spec));
+    writer.Add(ResKey::Id(RT_ID_VERSION), ResKey::Id(1), 0x0804, VersionBlock(setup));
     if (codePage != nullptr) {
         std::vector<BYTE> block;  // 29936 is the first of its block of sixteen
         block.push_back(BYTE(std::strlen(codePage)));
@@ -86,19 +86,19 @@ protected:
         AfxSetResourceHandle(nullptr);
         ResetCodePageConverter();
     }
-    void Install(const VersionSpec& exe, const VersionSpec& dll, const char* codePage = "936")
+    void Install(const VersionSetup& exe, const VersionSetup& dll, const char* codePage = "936")
     {
         std::vector<BYTE> own = ModuleImage(exe, nullptr);
         ASSERT_TRUE(RegisterExecutableResources(own.data(), own.size()));
         std::vector<BYTE> module = ModuleImage(dll, codePage);
         m_dir.Write("TESTGAME_Res.dll", std::string(module.begin(), module.end()));
     }
-    static VersionSpec Dll()
+    static VersionSetup Dll()
     {
-        VersionSpec spec;
-        spec.fileType = VFT_DLL;
-        spec.internalName = "GAMEResource";
-        return spec;
+        VersionSetup setup;
+        setup.fileType = VFT_DLL;
+        setup.internalName = "GAMEResource";
+        return setup;
     }
 
     CTempDir m_dir;
@@ -112,12 +112,12 @@ TEST_F(ResDll, VersionRulesAndTheirMessages)
     const std::string incorrect = "Incorrect version of TESTGAME_Res.dll !|16";
     struct Case {
         const char* what;
-        VersionSpec exe;
-        VersionSpec dll;
+        VersionSetup exe;
+        VersionSetup dll;
         BOOL result;
         std::string message;
     };
-    VersionSpec exe;
+    VersionSetup exe;
     std::vector<Case> cases;
     cases.push_back({"equal versions", exe, Dll(), TRUE, ""});
     Case lowHalf{"only the low half differs", exe, Dll(), FALSE, incorrect};
@@ -161,7 +161,7 @@ TEST_F(ResDll, VersionRulesAndTheirMessages)
 
 TEST_F(ResDll, MissingDamagedAndUnversionedModules)
 {
-    std::vector<BYTE> own = ModuleImage(VersionSpec(), nullptr);
+    std::vector<BYTE> own = ModuleImage(VersionSetup(), nullptr);
     ASSERT_TRUE(RegisterExecutableResources(own.data(), own.size()));
     CLogCapture log;
     EXPECT_FALSE(CheckResDllVersion("TESTGAME"));
@@ -187,10 +187,10 @@ TEST_F(ResDll, MissingDamagedAndUnversionedModules)
 
 TEST_F(ResDll, SuccessFillsTheVersionRecordAndLoadsTheConverter)
 {
-    VersionSpec exe;
+    VersionSetup exe;
     exe.ls = MAKELONG(255, 7);
     exe.texts = {{"SpecialBuild", "nightly"}};
-    VersionSpec dll = Dll();
+    VersionSetup dll = Dll();
     dll.ls = exe.ls;
     dll.texts = {{"FileDescription", "资源"},
                  {"ProductName", "四人麻将"},
@@ -231,7 +231,7 @@ TEST_F(ResDll, EmptyOrBadCodePageStringLeavesTheConverterUnloaded)
 {
     for (const char* text : {"", "abc", "0"}) {
         SCOPED_TRACE(text);
-        Install(VersionSpec(), Dll(), text);
+        Install(VersionSetup(), Dll(), text);
         ASSERT_TRUE(CheckResDllVersion("TESTGAME"));
         EXPECT_FALSE(IsCodePageConverterLoaded());
         EXPECT_EQ(GetLocalCodePage(), 936u);
@@ -243,7 +243,7 @@ TEST_F(ResDll, EmptyOrBadCodePageStringLeavesTheConverterUnloaded)
 
 TEST_F(ResDll, LoadResDllLooksInTheProgramFolderThenTheProfilePath)
 {
-    Install(VersionSpec(), Dll());
+    Install(VersionSetup(), Dll());
     char path[MAX_PATH] = {};
     HMODULE module = LoadResDll("TESTGAME", path);
     ASSERT_NE(module, nullptr);
