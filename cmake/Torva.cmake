@@ -60,3 +60,37 @@ function(torva_bench name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
+
+# torva_resource_module(<target> <module file name> <script>)
+# Compiles a resource script into a resource module file next to the executables (bin/), built
+# by the custom target <target> as part of every build.
+function(torva_resource_module name output script)
+  get_filename_component(script_path ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(module ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${output})
+  set(depfile ${CMAKE_CURRENT_BINARY_DIR}/${name}.d)
+  add_custom_command(OUTPUT ${module}
+    COMMAND torva_rc ${script_path} -o ${module} --depfile ${depfile}
+    DEPENDS torva_rc ${script_path}
+    DEPFILE ${depfile}
+    COMMENT "Compiling resource module ${output}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${module})
+endfunction()
+
+# torva_resources(<target> <script>)
+# Compiles a resource script into the target itself: the program's own resources (its version
+# block among them), registered as the executable module's when the program starts.
+function(torva_resources target script)
+  get_filename_component(script_path ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(script_name ${script} NAME_WE)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_resources.cpp)
+  set(depfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_resources.d)
+  add_custom_command(OUTPUT ${source}
+    COMMAND torva_rc ${script_path} --embed ${source} --depfile ${depfile}
+    DEPENDS torva_rc ${script_path}
+    DEPFILE ${depfile}
+    COMMENT "Compiling resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${source})
+  target_link_libraries(${target} PRIVATE host_kernel)
+endfunction()

@@ -1,6 +1,7 @@
 #include "platform/compress/BuiltinModuleRegistry.h"
 
 #include "platform/compress/KQCompressComponent.h"
+#include "platform/CodePageComponent.h"
 
 #include <cctype>
 #include <cstring>
@@ -32,6 +33,7 @@ CBuiltinModuleRegistry::CBuiltinModuleRegistry()
 {
     // The components every build carries.
     Register(KQCOMPRESS_MODULE_NAME, GetKQCompressExports(), GetKQCompressExportCount());
+    Register(CODECVT_MODULE_NAME, GetCodePageExports(), GetCodePageExportCount());
 }
 
 CBuiltinModuleRegistry::Component* CBuiltinModuleRegistry::Find(const std::string& name)
