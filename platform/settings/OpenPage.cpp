@@ -5,30 +5,45 @@
 #include "platform/log/LogFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Starts the program detached: the child starts a grandchild and exits at once, so nothing is
-// left to reap and the browser outlives us.
+// Starts the program detached: a child starts a grandchild and exits at once, so nothing is left
+// to reap and the browser outlives us. A pipe closed on exec tells whether the program started.
 BOOL SpawnDetached(const std::vector<std::string>& argv)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    pid_t child = fork();
-    if (child < 0)
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
         return FALSE;
+    pid_t child = fork();
     if (child == 0) {
-        if (fork() == 0) {
+        pid_t grandchild = fork();
+        if (grandchild == 0) {
             execvp(args[0], args.data());
+            char failed = 1;
+            ssize_t ignored = write(report[1], &failed, 1);
+            (void)ignored;
             _exit(127);
         }
-        _exit(0);
+        close(report[1]);
+        if (grandchild < 0)
+            _exit(1);
+        char failed = 0;
+        ssize_t got = read(report[0], &failed, 1);
+        _exit(got == 1 ? 1 : 0);
     }
+    close(report[0]);
+    close(report[1]);
+    if (child < 0)
+        return FALSE;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,18 @@ TEST(OpenPage, HandsWebAddressesToTheOpenerAsOneArgument)
     EXPECT_EQ(calls[0], (std::vector<std::string>{"xdg-open", "https://example.org/a?b=1&c=$(id);`x`|y"}));
     EXPECT_EQ(calls[1][1], reinterpret_cast<const char*>(u8"HTTP://example.org/帮助"));
     EXPECT_TRUE(log.Contains("not an http or https address"));
+}
+
+TEST(OpenPage, TheDesktopOpenerIsStartedFromThePath)
+{
+    CTempDir dir;
+    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.Path().c_str(), 1);
+    EXPECT_FALSE(OpenPageURL("http://example.org/"));  // no opener installed on this path
+    std::string opener = dir.Write("xdg-open", "#!/bin/sh\nexit 0\n");
+    chmod(opener.c_str(), 0755);
+    EXPECT_TRUE(OpenPageURL("http://example.org/"));
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 namespace {
