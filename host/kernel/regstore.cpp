@@ -112,6 +112,7 @@ void CRegistryStore::EnsureLoaded()
         return;
     m_loaded = true;
     m_readOnly = false;
+    m_notice.clear();
     m_top = EmptyTop();
     m_path = m_overridePath.empty() ? DefaultRegistryStorePath() : m_overridePath;
     if (m_path.empty()) {
