@@ -1,5 +1,6 @@
 #include "host/base/codepage.h"
 
+#include "host/base/gbk.h"
 #include "host/base/lasterror.h"
 
 #include <bit>
@@ -127,9 +128,9 @@ bool Decode(UINT codePage, const char* data, size_t size, std::u16string& result
     return ok;
 }
 
-// Encodes UTF-16 into a code page; unmappable characters become defaultChar.
-bool Encode(UINT codePage, const char16_t* data, size_t count, std::string& result, char defaultChar,
-            bool* usedDefault)
+// Encodes UTF-16 into a code page; unmappable characters become defaultChar (one or two bytes).
+bool Encode(UINT codePage, const char16_t* data, size_t count, std::string& result,
+            std::string_view defaultChar, bool* usedDefault)
 {
     iconv_t cd = OpenConverter(Utf16Name(), CodePageName(codePage));
     if (cd == iconv_t(-1))
@@ -193,7 +194,9 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR src, int srcLeng
     size_t count = srcLength == -1 ? Utf16Length(src) + 1 : size_t(srcLength);
     bool used = false;
     std::string bytes;
-    char def = (defaultChar && *defaultChar) ? *defaultChar : '?';
+    std::string_view def = "?";
+    if (defaultChar && *defaultChar)
+        def = std::string_view(defaultChar, size_t(GbkCharLength(defaultChar)));
     if (!Encode(codePage, src, count, bytes, def, &used))
         return Fail(ERROR_INVALID_PARAMETER);
     if (usedDefaultChar)
@@ -217,7 +220,7 @@ std::string Utf16ToMultiByte(UINT codePage, std::u16string_view text)
 {
     std::string bytes;
     bool used = false;
-    Encode(codePage, text.data(), text.size(), bytes, '?', &used);
+    Encode(codePage, text.data(), text.size(), bytes, "?", &used);
     return bytes;
 }
 
@@ -251,4 +254,68 @@ std::u32string GbkToUtf32(std::string_view gbk)
         out.push_back(c);
     }
     return out;
+}
+
+bool ConvertCodePageStrict(UINT fromCodePage, UINT toCodePage, std::string_view text, std::string& out)
+{
+    out.clear();
+    if (CodePageName(fromCodePage) == nullptr || CodePageName(toCodePage) == nullptr)
+        return false;
+    std::u16string wide;
+    if (!Decode(fromCodePage, text.data(), text.size(), wide, true))
+        return false;
+    bool used = false;
+    // A UTF-8 target holds every character; only the double-byte targets can lose one.
+    return Encode(toCodePage, wide.data(), wide.size(), out, "?", &used) && !used;
+}
+
+namespace {
+
+std::string DefaultCharBytes(WORD defaultChar)
+{
+    if (defaultChar == 0)
+        return "?";
+    if (defaultChar < 0x100)
+        return std::string(1, char(defaultChar));
+    return std::string{char(defaultChar >> 8), char(defaultChar & 0xFF)};
+}
+
+// Largest prefix of at most maxBytes that ends on a character boundary of the code page.
+size_t FitLength(UINT codePage, const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text.size();
+    if (codePage == CP_UTF8) {
+        size_t n = maxBytes;
+        while (n > 0 && (BYTE(text[n]) & 0xC0) == 0x80)
+            --n;
+        return n;
+    }
+    return GbkFitLength(text.c_str(), maxBytes);
+}
+
+} // namespace
+
+std::string ConvertCodePageWithDefault(UINT fromCodePage, UINT toCodePage, std::string_view text, WORD defaultChar,
+                                       bool* usedDefault)
+{
+    std::u16string wide = MultiByteToUtf16(fromCodePage, text);
+    std::string bytes;
+    bool used = false;
+    Encode(toCodePage, wide.data(), wide.size(), bytes, DefaultCharBytes(defaultChar), &used);
+    if (usedDefault)
+        *usedDefault = used;
+    return bytes;
+}
+
+int ConvertCodePageText(UINT fromCodePage, UINT toCodePage, LPCSTR source, LPSTR dest, int capacity, WORD defaultChar)
+{
+    if (source == nullptr || dest == nullptr || capacity <= 0 || CodePageName(fromCodePage) == nullptr ||
+        CodePageName(toCodePage) == nullptr)
+        return -1;
+    std::string converted = ConvertCodePageWithDefault(fromCodePage, toCodePage, source, defaultChar);
+    size_t n = FitLength(toCodePage, converted, size_t(capacity - 1));
+    std::memcpy(dest, converted.data(), n);
+    dest[n] = 0;
+    return int(n);
 }

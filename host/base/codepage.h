@@ -25,8 +25,8 @@ constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLength, LPWSTR dest,
                         int destLength);
 
-// Characters the target code page cannot hold become defaultChar (one byte, '?' when null) and
-// set *usedDefaultChar when given.
+// Characters the target code page cannot hold become defaultChar ('?' when null; its first
+// character, so a double-byte default takes both bytes) and set *usedDefaultChar when given.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLength, LPSTR dest,
                         int destLength, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
@@ -38,3 +38,20 @@ std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 // Code points of GBK text (for glyph lookup).
 std::u32string GbkToUtf32(std::string_view gbk);
+
+// False when the input is not valid text of its code page or a character has no form in the
+// target code page; nothing is replaced.
+bool ConvertCodePageStrict(UINT fromCodePage, UINT toCodePage, std::string_view text, std::string& out);
+
+// Text from another code page (names of players from other regions): a character the target cannot
+// hold becomes defaultChar, one byte when below 0x100, else two bytes high then low, so the
+// platform's 0x5F5F gives "__"; invalid source bytes become '?'. *usedDefault tells whether a
+// default was written.
+std::string ConvertCodePageWithDefault(UINT fromCodePage, UINT toCodePage, std::string_view text, WORD defaultChar,
+                                       bool* usedDefault = nullptr);
+
+// The same for a zero-terminated text into a buffer of capacity bytes (source and destination may
+// not overlap). A result that does not fit is cut on a character boundary. Returns the bytes
+// written without the zero, or -1 for an unsupported code page or a bad argument.
+int ConvertCodePageText(UINT fromCodePage, UINT toCodePage, LPCSTR source, LPSTR dest, int capacity,
+                        WORD defaultChar);

@@ -1,0 +1,17 @@
+#pragma once
+// Opening a web page in the user's browser. Only http and https addresses are handed on, as one
+// argument of an argument vector (never through a shell), to the desktop's opener.
+
+#include "host/base/windef.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using PageOpener = std::function<BOOL(const std::vector<std::string>& argv)>;
+
+// TRUE when the address was handed on. The address is GBK in the program and UTF-8 outside.
+BOOL OpenPageURL(LPCSTR url);
+// Replaces the opener (tests record the vector instead of starting a program); an empty one
+// restores the desktop's "xdg-open". Returns the previous opener.
+PageOpener SetPageOpener(PageOpener opener);
