@@ -119,11 +119,3 @@ const BYTE* ReadDecimalField(const BYTE* position, const BYTE* end, int* value)
     *value = std::atoi(text);
     return next;
 }
-
-const BYTE* ReadU32Field(const BYTE* position, const BYTE* end, DWORD* value)
-{
-    if (position == nullptr || end == nullptr || value == nullptr || end - position < 4)
-        return nullptr;
-    *value = DWORD(position[0]) | DWORD(position[1]) << 8 | DWORD(position[2]) << 16 | DWORD(position[3]) << 24;
-    return position + 4;
-}

@@ -3,6 +3,7 @@
 // hold. Every reader takes the end of the data and refuses to read past it.
 
 #include "host/base/windef.h"
+#include "platform/util/BinaryFields.h"  // ReadU32Field
 
 // Appends length bytes (-1: the text's length without its zero) to a malloc'ed buffer, growing
 // it to used + length + growExtra when they do not fit. FALSE when the buffer cannot grow.
@@ -24,4 +25,3 @@ int ConcatPieceList(BYTE* dest, int capacity, ...);
 // ReadTextField copies at most size - 2 characters and always terminates the output.
 const BYTE* ReadTextField(const BYTE* position, const BYTE* end, LPSTR out, int size);
 const BYTE* ReadDecimalField(const BYTE* position, const BYTE* end, int* value);
-const BYTE* ReadU32Field(const BYTE* position, const BYTE* end, DWORD* value);
