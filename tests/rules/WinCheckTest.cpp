@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 using namespace judgetest;
 
@@ -273,4 +274,55 @@ TEST(FanJudgeValues, ZeroRuleValuesBeforeTheGameMode)
     EXPECT_EQ(result.fanTotal, 0);
     result.groups[1] = Group(3, "99s");
     EXPECT_EQ(judge.EvaluateFans(&result), 0);  // rule 7 holds, worth 0
+}
+
+TEST_F(Judge, DamagedRecordsAreRefusedSafely)
+{
+    // Records with random counts and tile words: every answer is one of the documented values and
+    // nothing is read or written out of bounds (run under the sanitizers).
+    std::mt19937 rng(99);
+    CLogCapture log;
+    std::vector<WaitingRecord> waits;
+    TileGroup options[5];
+    for (int round = 0; round < 2000; ++round) {
+        HandRecord hand = {};
+        auto* words = reinterpret_cast<DWORD*>(&hand);
+        const bool noisy = round % 4 == 0;
+        for (size_t i = 0; i < sizeof(hand) / 4; ++i)
+            words[i] = noisy ? DWORD(rng()) : 0;
+        hand.handCount = LONG(rng() % 20) - 2;
+        hand.meldCount = LONG(rng() % 9) - 1;
+        for (int i = 0; i < 14; ++i) {
+            TileInfo& tile = i == 0 ? hand.drawn : hand.hand[i - 1];
+            tile = Decode(DWORD(rng() % 0x700));
+            if (rng() % 8 == 0)
+                tile.rank = LONG(rng());
+        }
+        judge.SetWildcard(rng() % 2 ? 0x141 : 0);
+        judge.SetRuleSwitches(int(rng() % 2), int(rng() % 2));
+        WinCheckResult result = {};
+        const int win = judge.CheckWin(&hand, &result);
+        EXPECT_TRUE(win >= 0 && win <= 2);
+        if (round % 10 == 0) {
+            const int ready = judge.ListWaitingTiles(&hand, waits);
+            EXPECT_TRUE(ready >= 0 && ready <= 2);
+        }
+        const int count = judge.ListClaimOptions(&hand, 0xFF, options, 5);
+        EXPECT_TRUE(count >= 0 && count <= 12);
+        if (noisy) {
+            auto* resultWords = reinterpret_cast<DWORD*>(&result);
+            for (size_t i = 0; i < sizeof(result) / 4; ++i)
+                resultWords[i] = rng() % 3 == 0 ? DWORD(rng()) : DWORD(rng() % 16);
+        }
+        judge.EvaluateFans(&result);
+        judge.VerifyResult(&hand, &result);
+        std::vector<FanRecord> fans;
+        judge.ApplyBonusRules(&result, fans);
+        EXPECT_LE(fans.size(), size_t(kFanRuleCount));
+        int kind = 0;
+        int handClass = 0;
+        judge.ClassifyHand(&result, kind, handClass);
+        if (round % 50 == 0)
+            judge.TryWildcardGroups(int(rng() % 8) - 1, &result);
+    }
 }
