@@ -142,6 +142,7 @@ protected:
     int CheckSevenPairs(const TileInfo* tiles, int real, const HandStatistics& stats, const WinCheckResult& base,
                         WinCheckResult& result, bool resultWins);
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int real) const;
+    bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
     int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
     int CountWindRuns(const WinCheckResult& result) const;
 

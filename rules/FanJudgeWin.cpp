@@ -253,6 +253,30 @@ bool CFanJudge::HasTile258(const HandRecord& hand, const TileInfo* tiles, int re
     return false;
 }
 
+namespace {
+
+// One seven-pairs arrangement: per kind its real tiles, then the wildcards standing for it (one
+// for an odd count, the spare pairs on `target`). Returns the number of kinds held four times.
+int ArrangePairs(const TileInfo* tiles, int real, const HandStatistics& stats, const int* oddFill, int target,
+                 int spare, TileInfo* out)
+{
+    int fours = 0;
+    int count = 0;
+    int next = 0;
+    int wild = 0;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        const int extra = oddFill[kind] + (kind == target ? spare : 0);
+        while (next < real && JudgeKindIndex(tiles[next]) == kind)
+            out[count++] = tiles[next++];
+        for (int i = 0; i < extra; ++i)
+            out[count++] = StandFor(tiles[real + wild++], kind);
+        fours += stats.kindCounts[kind] + extra == 4 ? 1 : 0;
+    }
+    return fours;
+}
+
+} // namespace
+
 int CFanJudge::CheckSevenPairs(const TileInfo* tiles, int real, const HandStatistics& stats,
                                const WinCheckResult& base, WinCheckResult& result, bool resultWins)
 {
@@ -260,38 +284,29 @@ int CFanJudge::CheckSevenPairs(const TileInfo* tiles, int real, const HandStatis
     if (real + wildcards != kPairsHand)
         return 2;
     int pairs = 0;
-    int plan[kKindCount];
+    int oddFill[kKindCount];
     int used = 0;
     for (int kind = 0; kind < kKindCount; ++kind) {
-        const int held = stats.kindCounts[kind];
-        pairs += held / 2;
-        plan[kind] = held % 2;  // wildcards completing an odd count
-        used += held % 2;
+        pairs += stats.kindCounts[kind] / 2;
+        oddFill[kind] = stats.kindCounts[kind] % 2;
+        used += oddFill[kind];
     }
     if (pairs + wildcards < 7 || used > wildcards)
         return 2;
-    const int spare = wildcards - used;  // an even number: spare pairs of wildcards
+    // Spare wildcards go in pairs; each kind is tried for them (none: one arrangement).
+    const int spare = wildcards - used;
+    const int firstTarget = spare > 0 ? 0 : -1;
+    const int endTarget = spare > 0 ? kKindCount : 0;
     WinCheckResult trial = base;
     WinCheckResult best;
     bool found = false;
     bool bestWins = false;
     LONG bestTotal = -1;
     int bestFours = 0;
-    for (int target = spare > 0 ? 0 : -1; target < (spare > 0 ? kKindCount : 0); ++target) {
-        if (target >= 0 && stats.kindCounts[target] + plan[target] + spare > 4)
+    for (int target = firstTarget; target < endTarget; ++target) {
+        if (target >= 0 && stats.kindCounts[target] + oddFill[target] + spare > 4)
             continue;
-        int fours = 0;
-        int count = 0;
-        int next = 0;
-        int wild = 0;
-        for (int kind = 0; kind < kKindCount; ++kind) {
-            const int extra = plan[kind] + (kind == target ? spare : 0);
-            while (next < real && JudgeKindIndex(tiles[next]) == kind)
-                trial.tiles[count++] = tiles[next++];
-            for (int i = 0; i < extra; ++i)
-                trial.tiles[count++] = StandFor(tiles[real + wild++], kind);
-            fours += stats.kindCounts[kind] + extra == 4 ? 1 : 0;
-        }
+        const int fours = ArrangePairs(tiles, real, stats, oddFill, target, spare, trial.tiles);
         trial.resultType = kResultSevenPairs;
         trial.groupCount = kPairsHand;
         const bool wins = EvaluateFans(&trial) == 0;
@@ -351,9 +366,10 @@ int CFanJudge::ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecor
     if (!IsHandUsable(*hand, "ListWaitingTiles"))
         return 2;
     const int count = hand->handCount;
-    HandRecord work = *hand;
     bool fanless = false;
     if (count % 3 == 1) {
+        // One tile short: only the placeholder in the drawn-tile field is looked at.
+        HandRecord work = *hand;
         if (!AreHandTiles(work.hand, count, "ListWaitingTiles"))
             return 2;
         SortTiles(work.hand, count);
@@ -363,48 +379,57 @@ int CFanJudge::ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecor
         if (ListWaitsFor(work, record, fanless) > 0)
             out.push_back(record);
     } else if (count % 3 == 2) {
-        TileInfo list[kFullHand];
-        list[0] = hand->drawn;
-        for (int i = 1; i < count; ++i)
-            list[i] = hand->hand[i - 1];
-        if (!AreHandTiles(list, count, "ListWaitingTiles"))
+        if (!ListWaitsAfterDiscards(*hand, out, fanless))
             return 2;
-        SortTiles(list, count);
-        int recordOf[kFullHand];
-        for (int i = 0; i < count; ++i) {
-            recordOf[i] = -1;
-            if (IsWildcard(list[i]))
-                continue;
-            // Another copy of a kind already given up waits on the same tiles.
-            int same = i - 1;
-            while (same >= 0 && (IsWildcard(list[same]) || !IsSameKind(list[same], list[i])))
-                --same;
-            if (same >= 0) {
-                if (recordOf[same] >= 0) {
-                    recordOf[i] = int(out.size());
-                    out.push_back(out[recordOf[same]]);
-                    out.back().discardCode = list[i].code;
-                }
-                continue;
-            }
-            int kept = 0;
-            for (int j = 0; j < count; ++j) {
-                if (j != i)
-                    work.hand[kept++] = list[j];
-            }
-            WaitingRecord record = {};
-            record.discardCode = list[i].code;
-            if (ListWaitsFor(work, record, fanless) > 0) {
-                recordOf[i] = int(out.size());
-                out.push_back(record);
-            }
-        }
     } else {
         return 2;
     }
     if (!out.empty())
         return 0;
     return fanless ? 1 : 2;
+}
+
+bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless)
+{
+    const int count = hand.handCount;
+    TileInfo list[kFullHand];
+    list[0] = hand.drawn;
+    for (int i = 1; i < count; ++i)
+        list[i] = hand.hand[i - 1];
+    if (!AreHandTiles(list, count, "ListWaitingTiles"))
+        return false;
+    SortTiles(list, count);
+    HandRecord work = hand;
+    int recordOf[kFullHand];
+    for (int i = 0; i < count; ++i) {
+        recordOf[i] = -1;
+        if (IsWildcard(list[i]))
+            continue;
+        // Another copy of a kind already given up waits on the same tiles.
+        int same = i - 1;
+        while (same >= 0 && (IsWildcard(list[same]) || !IsSameKind(list[same], list[i])))
+            --same;
+        if (same >= 0) {
+            if (recordOf[same] >= 0) {
+                recordOf[i] = int(out.size());
+                out.push_back(out[recordOf[same]]);
+                out.back().discardCode = list[i].code;
+            }
+            continue;
+        }
+        int kept = 0;
+        for (int j = 0; j < count; ++j) {
+            if (j != i)
+                work.hand[kept++] = list[j];
+        }
+        WaitingRecord record = {};
+        record.discardCode = list[i].code;
+        if (ListWaitsFor(work, record, fanless) > 0) {
+            recordOf[i] = int(out.size());
+            out.push_back(record);
+        }
+    }
+    return true;
 }
 
 int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless)

@@ -218,8 +218,8 @@ const char* CFanWindSearchNode::MatchWindPattern(const TileInfo* tiles, int real
         if (tiles[i].suit == kWindSuit && IsJudgeKind(kWindSuit, tiles[i].rank))
             ++counts[tiles[i].rank];
     }
-    // Four of a wind are kept for a kong or pong rather than spent on runs; with few groups three
-    // are too.
+    // Four of a wind lend one tile to runs and keep three for a pong; with one or two groups to
+    // form, three of a wind stay whole as a pong.
     for (int& count : counts) {
         if (groups < 4 && count == 4)
             count = 1;

@@ -86,6 +86,8 @@ TEST_F(Judge, CheckWinTable)
         {"wind runs, plain search", "123w 123d 123m 456m 99m", {}, 0, 0, false, 0, 0, 2, 0, {}, kResultStandard},
         {"wind runs counted", "123w 123d 123m 456m 99m", {}, 0, 0, false, 1, 1, 0, 3, {5, 7}, kResultStandard},
         {"wind runs not counted", "123w 123d 123m 456m 99m", {}, 0, 0, false, 1, 0, 0, 1, {7}, kResultStandard},
+        // Also seven pairs (2), but the split with two wind runs scores more.
+        {"wind runs over seven pairs", "112233w 11223344m", {}, 0, 0, false, 1, 1, 0, 3, {5, 7}, kResultStandard},
         {"wind run with a wildcard", "12w X 123m 456m 789m 99m", {}, 0, 0, true, 1, 1, 0, 2, {5, 7},
          kResultStandard},
     };
