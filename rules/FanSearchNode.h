@@ -13,7 +13,6 @@ constexpr int kSearchNodes = 341;    // a root and four full levels of four bran
 constexpr int kSearchSolutions = 256;
 constexpr int kSearchTiles = 14;
 constexpr int kSearchPairs = kSearchTiles + 1;
-constexpr int kSearchLevels = 4;      // groups below the pair
 
 // Two positions of the tile list that can form the pair.
 struct PairCandidate {
