@@ -1,6 +1,7 @@
 #include "rules/FanJudge.h"
 
 #include "platform/log/LogFile.h"
+#include "rules/FanSearchNode.h"
 
 namespace {
 
@@ -8,7 +9,15 @@ constexpr LONG kFanRuleValues[kFanRuleCount] = {2, 2, 2, 4, 3, 1, 2, 1};
 
 } // namespace
 
-CFanJudge::CFanJudge(int ruleMode) : m_nRuleMode(ruleMode) {}
+CFanJudge::CFanJudge(int ruleMode)
+    : m_nRuleMode(ruleMode),
+      m_pSearch(std::make_unique<CFanSearchNode>()),
+      m_pWindSearch(std::make_unique<CFanWindSearchNode>())
+{
+    BuildKindTable();
+}
+
+CFanJudge::~CFanJudge() = default;
 
 int CFanJudge::Init()
 {
@@ -25,9 +34,6 @@ int CFanJudge::Init()
         TheLog().Printf("【CFanJudge::Init】no fan tables in %s yet, starting with empty tables", kFanTablesFile);
     return 1;
 }
-
-// The fan rules' tests and effects come with the win check.
-void CFanJudge::InstallFanRules() {}
 
 void CFanJudge::BuildKindTable()
 {

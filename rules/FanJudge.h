@@ -1,11 +1,16 @@
 #pragma once
-// The fan judge: decides whether a hand wins and which fans it scores, with the fan tables the
-// server sends. This file holds its data and set-up; the checks live beside it.
+// The fan judge: decides whether a hand wins and which fans it scores, which tiles a hand waits
+// on and which claims it can make, with the fan tables the server sends. The set-up lives in
+// FanJudge.cpp; the win check, the fan rules, the claims and the checks without a caller in the
+// game live beside it.
 
+#include "host/base/CString.h"
 #include "rules/FanTables.h"
 #include "rules/HandRecord.h"
+#include "rules/JudgeRecords.h"
 #include "rules/WinCheckResult.h"
 
+#include <memory>
 #include <vector>
 
 // A tile kind as the judge keeps it: the copy nibble is 0xF.
@@ -16,12 +21,26 @@ constexpr DWORD MakeJudgeKindCode(int suit, int rank)
 
 constexpr int kJudgeKinds = 34;
 constexpr DWORD kNoWildcardMatch = 0xFFFF;  // suit and rank bits that match no valid tile
+constexpr int kFanNames = 14;
+
+// Win flags the judge reads.
+constexpr DWORD kWinOnKongReplacement = 0x1;
+constexpr DWORD kWinSelfDrawn = 0x10;
+constexpr DWORD kWinSelfDrawnKong = 0x10000;
+// Rule flag: a standard split wins only with a 2, 5 or 8 of a numbered suit in the hand.
+constexpr DWORD kRuleNeeds258 = 0x200;
+// Action bits of ListClaimOptions.
+constexpr DWORD kClaimChow = 1;
+constexpr DWORD kClaimPong = 2;
+constexpr DWORD kClaimKong = 4;
+constexpr DWORD kClaimTriple = 128;  // this value or more
 
 class CFanJudge;
+class CFanSearchNode;
 
 struct FanRule {
     LONG value;
-    DWORD argument;
+    DWORD argument;  // switch bytes the rule clears when it holds (bit n = byte n)
     bool (CFanJudge::*test)(const WinCheckResult& result);
     void (CFanJudge::*apply)(WinCheckResult& result, int rule);
 };
@@ -29,13 +48,41 @@ struct FanRule {
 class CFanJudge {
 public:
     explicit CFanJudge(int ruleMode);
-    virtual ~CFanJudge() = default;
+    virtual ~CFanJudge();
     CFanJudge(const CFanJudge&) = delete;
     CFanJudge& operator=(const CFanJudge&) = delete;
 
     // Counts, fan rules and the kind table, then the fan tables from the working folder.
     virtual int Init();
+    // 0: the hand wins with at least one fan (result filled); 1: complete but no fan; 2: not
+    // complete, or not 3n + 2 tiles.
+    virtual int CheckWin(const HandRecord* hand, WinCheckResult* result);
+    // Per tile that may be given up, the kinds that would win. 0 when something wins, 1 when only
+    // fanless completions exist, else 2.
+    virtual int ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecord>& out);
     virtual void SetWildcard(DWORD code) { m_dwWildcard = code; }
+    // Name of fan id 0-13 and, for ids with a rule (0-7), the rule's value as text.
+    virtual int GetFanName(int id, CString& name, CString& value) const;
+    // Scores the result's split; 0 when the fan total is at least 1, else 1.
+    virtual int EvaluateFans(WinCheckResult* result);
+    // The claim patterns; the list's entry 0 is the offered tile, the others the hand.
+    virtual void FindChowOptions(const HandRecord& claim, const TileInfo* list, int count, ClaimOptionList& out);
+    virtual void FindPongOptions(const HandRecord& claim, const TileInfo* list, int count, ClaimOptionList& out);
+    virtual void FindKongOptions(const HandRecord& claim, const TileInfo* list, int count, ClaimOptionList& out);
+    virtual void FindTripleOptions(const HandRecord& claim, const TileInfo* list, int count, ClaimOptionList& out);
+    // Wildcards behind the real tiles, real tiles in kind order.
+    virtual void SortTiles(TileInfo* tiles, int count) const;
+    // Statistics of a sorted hand; while a hand is being checked its melds are added when the
+    // hand holds fewer than 14 tiles.
+    virtual void CountTiles(const TileInfo* tiles, int count, HandStatistics* stats) const;
+    // The statistics the fan rules read, from the result's groups or tile list.
+    virtual void AnalyseResult(const WinCheckResult* result, HandStatistics* stats) const;
+
+    // Options for the action bits (1 chow, 2 pong, 4 kong, 128 or more triples); writes at most
+    // capacity records and returns how many exist.
+    int ListClaimOptions(const HandRecord* claim, DWORD actionBits, TileGroup* out, int capacity);
+    // Appends one fan record per scored rule of the result; returns 0.
+    int ApplyBonusRules(const WinCheckResult* result, std::vector<FanRecord>& out);
 
     int LoadFanTables(LPCSTR path);
     void SetRuleMode(int mode, int option);
@@ -58,10 +105,59 @@ public:
     const std::vector<int>& GetFanList(int mode, int color) const { return m_fanLists[mode * kFanColors + color]; }
     const FanRule& GetFanRule(int rule) const { return m_fanRules[rule]; }
     const TileInfo& GetKind(int index) const { return m_kinds[index]; }
+    const HandStatistics& GetAnalysis() const { return m_analysis; }
+
+    // Checks kept for other rule sets; the game does not call them.
+    int TryWildcardGroups(int groupIndex, WinCheckResult* result);
+    int VerifyWin(const HandRecord* hand, WinCheckResult* result);
+    int VerifyResult(const HandRecord* hand, const WinCheckResult* result) const;
+    int IsThirteenOrphansShape(const TileInfo* tiles) const;
+    int IsValidRun(const TileGroup& group) const;
+    static int IsValidPong(const TileGroup& group);
+    static int IsValidKong(const TileGroup& group);
+    static int IsValidPair(const TileGroup& group);
+    static int IsValidKnittedRun(const TileGroup& group);
+    static int IsTripleGroup(const TileGroup& group);
+    int UseHandTile(const TileInfo& tile, const HandRecord& hand, DWORD* used, int& usedCount, int capacity) const;
+    // Kinds the analysed hand lacks for a knitted pattern; returns how many were written.
+    int FillKnittedWildcards(TileInfo* out, int count, const int (&residues)[3]) const;
+    int FindGroupTile(DWORD code, const TileGroup* groups, GroupTilePosition& out) const;
+    static int GetGroupCodes(const TileInfo* tiles, DWORD* codes);
+    static int IsPongOrKong(const TileGroup& group);
+    static int IsTerminalOrWindSet(const TileGroup& group);
+    void ClassifyHand(const WinCheckResult* result, int& kind, int& handClass);
+    static void InsertFanSorted(std::vector<FanRecord>& list, const FanRecord& record);
 
 protected:
     void InstallFanRules();
     void BuildKindTable();
+
+    // The win check's steps (FanJudgeWin.cpp).
+    bool IsHandUsable(const HandRecord& hand, LPCSTR caller) const;
+    int CheckWinOn(const HandRecord& hand, WinCheckResult& result);
+    int CheckThirteenOrphans(const TileInfo* tiles, int real, const HandStatistics& stats,
+                             const WinCheckResult& base, WinCheckResult& result);
+    int CheckStandardSplit(const TileInfo* tiles, int real, int wildcards, const WinCheckResult& base,
+                           WinCheckResult& result);
+    int CheckSevenPairs(const TileInfo* tiles, int real, const HandStatistics& stats, const WinCheckResult& base,
+                        WinCheckResult& result, bool resultWins);
+    bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int real) const;
+    bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
+    int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
+    int CountWindRuns(const WinCheckResult& result) const;
+
+    // The fan rules' tests and effects (FanRules.cpp).
+    bool TestOneSuit(const WinCheckResult& result);
+    bool TestSevenPairs(const WinCheckResult& result);
+    bool TestKongReplacement(const WinCheckResult& result);
+    bool TestPattern20(const WinCheckResult& result);
+    bool TestPattern40(const WinCheckResult& result);
+    bool TestWindRuns(const WinCheckResult& result);
+    bool TestPattern10(const WinCheckResult& result);
+    bool TestNoOtherFan(const WinCheckResult& result);
+    void ApplyRule(WinCheckResult& result, int rule);
+    void ApplyWindRuns(WinCheckResult& result, int rule);
+    bool RunRule(WinCheckResult& result, int rule);
 
     DWORD m_dwRuleFlags = 0;  // bit 0x200 is read by the win check
     int m_nRuleMode;
@@ -73,7 +169,14 @@ protected:
     int m_nSearchDepth = 0;
     std::vector<int> m_fanLists[kFanLists];
     FanRule m_fanRules[kFanRuleCount] = {};
+    // The hand under evaluation, set only for the length of a check; null otherwise.
+    const HandRecord* m_pCurrentHand = nullptr;
+    HandStatistics m_analysis = {};           // of the result last analysed for the fan rules
+    BYTE m_switchBytes[kFanRuleCount] = {};   // 1 = the rule may still hold in this evaluation
     TileInfo m_kinds[kJudgeKinds] = {};
     int m_nRuleSwitch1 = 0;  // non-zero: the decomposition search also forms wind groups
     int m_nRuleSwitch2 = 0;  // non-zero: fan rule 5 is evaluated
+    // The search trees, made once so that a check allocates nothing.
+    std::unique_ptr<CFanSearchNode> m_pSearch;
+    std::unique_ptr<CFanSearchNode> m_pWindSearch;
 };

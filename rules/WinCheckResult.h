@@ -26,6 +26,9 @@ struct WinCheckResult {
     LONG meldCount;
     DWORD patternFlags;                  // 0x1000/0x2000/0x4000: seven pairs with 1/2/3 fours
     LONG windRuns;                       // runs of winds or dragons, when rule 5 scored
+    // The client keeps the result as a block of 162 words and sends word 161 with a win; the
+    // judge only clears these words.
+    LONG clientWords[26];
 };
 static_assert(offsetof(WinCheckResult, fanTotal) == 8);
 static_assert(offsetof(WinCheckResult, fanFlags) == 12);
@@ -34,4 +37,6 @@ static_assert(offsetof(WinCheckResult, groups) == 48);
 static_assert(offsetof(WinCheckResult, tiles) == 360);
 static_assert(offsetof(WinCheckResult, groupCount) == 528);
 static_assert(offsetof(WinCheckResult, patternFlags) == 536);
-static_assert(sizeof(WinCheckResult) == 544);
+static_assert(offsetof(WinCheckResult, windRuns) == 540);
+static_assert(offsetof(WinCheckResult, clientWords) == 544);
+static_assert(sizeof(WinCheckResult) == 162 * 4);

@@ -1,0 +1,451 @@
+// The win check (thirteen orphans, the standard split with its 2-5-8 rule, seven pairs), the
+// waiting-tile listing built on it, and the hand sorting and counting they share.
+
+#include "rules/FanJudge.h"
+
+#include "platform/log/LogFile.h"
+#include "rules/FanSearchNode.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kFullHand = kHandRecordTiles + 1;
+constexpr int kOrphanTiles = 14;
+constexpr int kPairsHand = 14;
+
+// Seven pairs with one, two or three kinds held four times.
+constexpr DWORD kFoursPatterns[4] = {0, 0x1000, 0x2000, 0x4000};
+
+bool IsOrphanKind(int index)
+{
+    if (index >= kFirstWindKind)
+        return true;
+    const int rank = index % 9;
+    return rank == 0 || rank == 8;
+}
+
+// The better of two evaluations: a win beats no win, then the higher total.
+bool Beats(bool wins, LONG total, bool bestWins, LONG bestTotal)
+{
+    if (wins != bestWins)
+        return wins;
+    return total > bestTotal;
+}
+
+TileInfo StandFor(const TileInfo& wildcard, int kind)
+{
+    const TileInfo shape = KindTile(kind);
+    return TileInfo{wildcard.code, shape.suit, shape.rank};
+}
+
+// Resets what the judge writes; the first two words belong to the caller.
+void ClearResult(WinCheckResult& result)
+{
+    const LONG reserved[2] = {result.reserved[0], result.reserved[1]};
+    result = WinCheckResult{};
+    result.reserved[0] = reserved[0];
+    result.reserved[1] = reserved[1];
+}
+
+} // namespace
+
+bool CFanJudge::IsHandUsable(const HandRecord& hand, LPCSTR caller) const
+{
+    if (hand.handCount < 1 || hand.handCount > kFullHand || hand.meldCount < 0 || hand.meldCount > kHandRecordMelds) {
+        TheLog().Printf("【CFanJudge::%s】refused hand record: %d tiles, %d melds", caller, int(hand.handCount),
+                        int(hand.meldCount));
+        return false;
+    }
+    for (int m = 0; m < hand.meldCount; ++m) {
+        for (const TileInfo& tile : hand.melds[m].tiles) {
+            if (!IsEmptyTile(tile) && !IsJudgeKind(tile.suit, tile.rank)) {
+                TheLog().Printf("【CFanJudge::%s】refused meld %d: tile 0x%03X suit %d rank %d", caller, m,
+                                unsigned(tile.code), int(tile.suit), int(tile.rank));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool AreHandTiles(const TileInfo* tiles, int count, LPCSTR caller)
+{
+    for (int i = 0; i < count; ++i) {
+        const TileInfo& tile = tiles[i];
+        if (IsEmptyTile(tile) || !IsJudgeKind(tile.suit, tile.rank)) {
+            TheLog().Printf("【CFanJudge::%s】refused hand tile %d: 0x%03X suit %d rank %d", caller, i,
+                            unsigned(tile.code), int(tile.suit), int(tile.rank));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int CFanJudge::CheckWin(const HandRecord* hand, WinCheckResult* result)
+{
+    if (hand == nullptr || result == nullptr) {
+        TheLog().Printf("【CFanJudge::CheckWin】no hand record or no result");
+        return 2;
+    }
+    if (!IsHandUsable(*hand, "CheckWin"))
+        return 2;
+    if (hand->handCount % 3 != 2)
+        return 2;
+    const HandRecord* previous = m_pCurrentHand;
+    m_pCurrentHand = hand;
+    const int answer = CheckWinOn(*hand, *result);
+    m_pCurrentHand = previous;
+    return answer;
+}
+
+int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
+{
+    const int count = hand.handCount;
+    // The melds and the groups of a split must fit the result.
+    if (hand.meldCount + (count - 2) / 3 + 1 > kResultGroups) {
+        TheLog().Printf("【CFanJudge::CheckWin】refused hand record: %d tiles with %d melds", count,
+                        int(hand.meldCount));
+        return 2;
+    }
+    TileInfo tiles[kFullHand];
+    tiles[0] = hand.drawn;
+    for (int i = 1; i < count; ++i)
+        tiles[i] = hand.hand[i - 1];
+    if (!AreHandTiles(tiles, count, "CheckWin"))
+        return 2;
+
+    ClearResult(result);
+    for (int m = 0; m < hand.meldCount; ++m)
+        result.groups[m] = hand.melds[m];
+    result.meldCount = hand.meldCount;
+    const WinCheckResult base = result;
+
+    SortTiles(tiles, count);
+    HandStatistics stats;
+    CountTiles(tiles, count, &stats);
+    const int wildcards = stats.wildcards;
+    const int real = count - wildcards;
+
+    int standing = CheckThirteenOrphans(tiles, real, stats, base, result);
+    if (standing == 0)
+        return 0;
+
+    const int split = CheckStandardSplit(tiles, real, wildcards, base, result);
+    if (split == 0) {
+        if (result.resultType != kResultStandard || (m_dwRuleFlags & kRuleNeeds258) == 0 ||
+            HasTile258(hand, tiles, real)) {
+            standing = 0;
+        } else {
+            standing = 2;
+            result = base;
+        }
+    } else if (split == 1 && standing == 2) {
+        standing = 1;
+    }
+
+    // Seven pairs is looked at even after a standard win, so that the better total is kept.
+    const int pairs = CheckSevenPairs(tiles, real, stats, base, result, standing == 0);
+    if (pairs == 0)
+        return 0;
+    if (pairs == 1 && standing == 2)
+        return 1;
+    return standing;
+}
+
+int CFanJudge::CheckThirteenOrphans(const TileInfo* tiles, int real, const HandStatistics& stats,
+                                    const WinCheckResult& base, WinCheckResult& result)
+{
+    const int wildcards = stats.wildcards;
+    if (real + wildcards != kOrphanTiles || stats.distinctSuits + wildcards < 5 ||
+        stats.distinctKinds + wildcards < 13)
+        return 2;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (stats.kindCounts[kind] > (IsOrphanKind(kind) ? 2 : 0))
+            return 2;
+    }
+    WinCheckResult trial = base;
+    int count = 0;
+    int used = 0;
+    int next = 0;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        while (next < real && JudgeKindIndex(tiles[next]) == kind)
+            trial.tiles[count++] = tiles[next++];
+        if (IsOrphanKind(kind) && stats.kindCounts[kind] == 0) {
+            if (used == wildcards)
+                return 2;
+            trial.tiles[count++] = StandFor(tiles[real + used++], kind);
+        }
+    }
+    if (count < kOrphanTiles) {
+        if (used == wildcards)
+            return 2;
+        trial.tiles[count++] = StandFor(tiles[real + used++], 0);
+    }
+    if (count != kOrphanTiles)
+        return 2;
+    trial.resultType = kResultThirteenOrphans;
+    trial.groupCount = kOrphanTiles;
+    const int answer = EvaluateFans(&trial);
+    if (Beats(answer == 0, trial.fanTotal, false, result.fanTotal))
+        result = trial;
+    return answer;
+}
+
+int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, int wildcards, const WinCheckResult& base,
+                                  WinCheckResult& result)
+{
+    CFanSearchNode& search = m_nRuleSwitch1 != 0 ? *m_pWindSearch : *m_pSearch;
+    PairCandidate pairs[kSearchPairs];
+    const int pairCount = CFanSearchNode::FindPairs(tiles, real, wildcards, pairs);
+    const int room = kResultGroups - base.meldCount;
+    int answer = 2;
+    bool bestWins = false;
+    LONG bestTotal = -1;
+    WinCheckResult trial;
+    for (int p = 0; p < pairCount; ++p) {
+        TileGroup pair;
+        TileInfo rest[kSearchTiles];
+        int restReal = real;
+        int restWildcards = wildcards;
+        CFanSearchNode::TakePair(tiles, restReal, restWildcards, pairs[p], pair, rest);
+        if (!search.Search(pair, rest, restReal, restWildcards))
+            continue;
+        for (int k = 0; k < search.GetSolutionCount(); ++k) {
+            trial = base;
+            if (search.GetSolution(k, trial.groups + base.meldCount, room) < 0)
+                continue;
+            trial.resultType = kResultStandard;
+            trial.groupCount = m_nSearchDepth;
+            const int scored = EvaluateFans(&trial);
+            answer = scored == 0 ? 0 : (answer == 2 ? 1 : answer);
+            if (Beats(scored == 0, trial.fanTotal, bestWins, bestTotal)) {
+                result = trial;
+                bestWins = scored == 0;
+                bestTotal = trial.fanTotal;
+            }
+        }
+    }
+    return answer;
+}
+
+bool CFanJudge::HasTile258(const HandRecord& hand, const TileInfo* tiles, int real) const
+{
+    auto is258 = [](const TileInfo& tile) {
+        return IsNumberedSuit(tile.suit) && (tile.rank == 1 || tile.rank == 4 || tile.rank == 7);
+    };
+    for (int i = 0; i < real; ++i) {
+        if (is258(tiles[i]))
+            return true;
+    }
+    if (hand.handCount >= kFullHand)
+        return false;
+    for (int m = 0; m < hand.meldCount; ++m) {
+        for (const TileInfo& tile : hand.melds[m].tiles) {
+            if (!IsEmptyTile(tile) && is258(tile))
+                return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// One seven-pairs arrangement: per kind its real tiles, then the wildcards standing for it (one
+// for an odd count, the spare pairs on `target`). Returns the number of kinds held four times.
+int ArrangePairs(const TileInfo* tiles, int real, const HandStatistics& stats, const int* oddFill, int target,
+                 int spare, TileInfo* out)
+{
+    int fours = 0;
+    int count = 0;
+    int next = 0;
+    int wild = 0;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        const int extra = oddFill[kind] + (kind == target ? spare : 0);
+        while (next < real && JudgeKindIndex(tiles[next]) == kind)
+            out[count++] = tiles[next++];
+        for (int i = 0; i < extra; ++i)
+            out[count++] = StandFor(tiles[real + wild++], kind);
+        fours += stats.kindCounts[kind] + extra == 4 ? 1 : 0;
+    }
+    return fours;
+}
+
+} // namespace
+
+int CFanJudge::CheckSevenPairs(const TileInfo* tiles, int real, const HandStatistics& stats,
+                               const WinCheckResult& base, WinCheckResult& result, bool resultWins)
+{
+    const int wildcards = stats.wildcards;
+    if (real + wildcards != kPairsHand)
+        return 2;
+    int pairs = 0;
+    int oddFill[kKindCount];
+    int used = 0;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        pairs += stats.kindCounts[kind] / 2;
+        oddFill[kind] = stats.kindCounts[kind] % 2;
+        used += oddFill[kind];
+    }
+    if (pairs + wildcards < 7 || used > wildcards)
+        return 2;
+    // Spare wildcards go in pairs; each kind is tried for them (none: one arrangement).
+    const int spare = wildcards - used;
+    const int firstTarget = spare > 0 ? 0 : -1;
+    const int endTarget = spare > 0 ? kKindCount : 0;
+    WinCheckResult trial = base;
+    WinCheckResult best;
+    bool found = false;
+    bool bestWins = false;
+    LONG bestTotal = -1;
+    int bestFours = 0;
+    for (int target = firstTarget; target < endTarget; ++target) {
+        if (target >= 0 && stats.kindCounts[target] + oddFill[target] + spare > 4)
+            continue;
+        const int fours = ArrangePairs(tiles, real, stats, oddFill, target, spare, trial.tiles);
+        trial.resultType = kResultSevenPairs;
+        trial.groupCount = kPairsHand;
+        const bool wins = EvaluateFans(&trial) == 0;
+        found = true;
+        if (Beats(wins, trial.fanTotal, bestWins, bestTotal)) {
+            best = trial;
+            bestWins = wins;
+            bestTotal = trial.fanTotal;
+            bestFours = fours;
+        }
+    }
+    if (!found)
+        return 2;
+    if (!bestWins)
+        return 1;
+    if (Beats(true, bestTotal, resultWins, result.fanTotal)) {
+        result = best;
+        result.patternFlags |= kFoursPatterns[bestFours < 4 ? bestFours : 3];
+    }
+    return 0;
+}
+
+void CFanJudge::SortTiles(TileInfo* tiles, int count) const
+{
+    if (tiles == nullptr)
+        return;
+    auto before = [this](const TileInfo& a, const TileInfo& b) {
+        const bool wildA = IsWildcard(a);
+        const bool wildB = IsWildcard(b);
+        if (wildA != wildB)
+            return wildB;
+        if (a.suit != b.suit)
+            return a.suit < b.suit;
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.code < b.code;
+    };
+    // At most 14 tiles: an insertion sort, stable and without allocation.
+    for (int i = 1; i < count; ++i) {
+        const TileInfo tile = tiles[i];
+        int j = i;
+        while (j > 0 && before(tile, tiles[j - 1])) {
+            tiles[j] = tiles[j - 1];
+            --j;
+        }
+        tiles[j] = tile;
+    }
+}
+
+int CFanJudge::ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecord>& out)
+{
+    out.clear();
+    if (hand == nullptr) {
+        TheLog().Printf("【CFanJudge::ListWaitingTiles】no hand record");
+        return 2;
+    }
+    if (!IsHandUsable(*hand, "ListWaitingTiles"))
+        return 2;
+    const int count = hand->handCount;
+    bool fanless = false;
+    if (count % 3 == 1) {
+        // One tile short: only the placeholder in the drawn-tile field is looked at.
+        HandRecord work = *hand;
+        if (!AreHandTiles(work.hand, count, "ListWaitingTiles"))
+            return 2;
+        SortTiles(work.hand, count);
+        work.handCount = count + 1;
+        WaitingRecord record = {};
+        record.discardCode = kWaitingPlaceholder;
+        if (ListWaitsFor(work, record, fanless) > 0)
+            out.push_back(record);
+    } else if (count % 3 == 2) {
+        if (!ListWaitsAfterDiscards(*hand, out, fanless))
+            return 2;
+    } else {
+        return 2;
+    }
+    if (!out.empty())
+        return 0;
+    return fanless ? 1 : 2;
+}
+
+bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless)
+{
+    const int count = hand.handCount;
+    TileInfo list[kFullHand];
+    list[0] = hand.drawn;
+    for (int i = 1; i < count; ++i)
+        list[i] = hand.hand[i - 1];
+    if (!AreHandTiles(list, count, "ListWaitingTiles"))
+        return false;
+    SortTiles(list, count);
+    HandRecord work = hand;
+    int recordOf[kFullHand];
+    for (int i = 0; i < count; ++i) {
+        recordOf[i] = -1;
+        if (IsWildcard(list[i]))
+            continue;
+        // Another copy of a kind already given up waits on the same tiles.
+        int same = i - 1;
+        while (same >= 0 && (IsWildcard(list[same]) || !IsSameKind(list[same], list[i])))
+            --same;
+        if (same >= 0) {
+            if (recordOf[same] >= 0) {
+                recordOf[i] = int(out.size());
+                out.push_back(out[recordOf[same]]);
+                out.back().discardCode = list[i].code;
+            }
+            continue;
+        }
+        int kept = 0;
+        for (int j = 0; j < count; ++j) {
+            if (j != i)
+                work.hand[kept++] = list[j];
+        }
+        WaitingRecord record = {};
+        record.discardCode = list[i].code;
+        if (ListWaitsFor(work, record, fanless) > 0) {
+            recordOf[i] = int(out.size());
+            out.push_back(record);
+        }
+    }
+    return true;
+}
+
+int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless)
+{
+    HandRecord trial = work;
+    WinCheckResult result = {};
+    record.count = 0;
+    for (const TileInfo& kind : m_kinds) {
+        if (IsWildcardKind(kind.suit, kind.rank))
+            continue;
+        trial.drawn = kind;
+        const int answer = CheckWin(&trial, &result);
+        if (answer == 0)
+            record.entries[record.count++] = WaitingRecord::Entry{kind.code, result.fanTotal};
+        else if (answer == 1)
+            fanless = true;
+    }
+    return int(record.count);
+}
