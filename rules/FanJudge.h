@@ -9,6 +9,7 @@
 #include "rules/HandRecord.h"
 #include "rules/JudgeRecords.h"
 #include "rules/WinCheckResult.h"
+#include "rules/WinFlags.h"
 
 #include <memory>
 #include <vector>
@@ -23,10 +24,6 @@ constexpr int kJudgeKinds = 34;
 constexpr DWORD kNoWildcardMatch = 0xFFFF;  // suit and rank bits that match no valid tile
 constexpr int kFanNames = 14;
 
-// Win flags the judge reads.
-constexpr DWORD kWinOnKongReplacement = 0x1;
-constexpr DWORD kWinSelfDrawn = 0x10;
-constexpr DWORD kWinSelfDrawnKong = 0x10000;
 // Rule flag: a standard split wins only with a 2, 5 or 8 of a numbered suit in the hand.
 constexpr DWORD kRuleNeeds258 = 0x200;
 // Action bits of ListClaimOptions.

@@ -121,7 +121,7 @@ void CFanJudge::FindKongOptions(const HandRecord& claim, const TileInfo* list, i
 {
     if (!IsEmptyTile(list[0]) && IsWildcard(list[0]) && (claim.winFlags & kWinSelfDrawn) == 0)
         return;
-    const bool selfDrawn = (claim.winFlags & (kWinSelfDrawn | kWinSelfDrawnKong)) != 0;
+    const bool selfDrawn = (claim.winFlags & (kWinSelfDrawn | kWinSelfDrawnRestricted)) != 0;
     const int examined = selfDrawn ? count : 1;
     for (int i = 0; i < examined; ++i) {
         const TileInfo& tile = list[i];

@@ -124,7 +124,7 @@ bool CFanJudge::TestSevenPairs(const WinCheckResult& result)
 bool CFanJudge::TestKongReplacement(const WinCheckResult&)
 {
     const DWORD flags = m_pCurrentHand != nullptr ? m_pCurrentHand->winFlags : 0;
-    return m_switchBytes[2] && (flags & kWinOnKongReplacement) != 0;
+    return m_switchBytes[2] && (flags & kWinOnOwnKong) != 0;
 }
 
 bool CFanJudge::TestPattern20(const WinCheckResult& result)

@@ -9,6 +9,7 @@
 #include "rules/MahjongTile.h"
 #include "rules/MessageView.h"
 #include "rules/TileCode.h"
+#include "rules/WinFlags.h"
 
 #include <vector>
 
@@ -35,21 +36,6 @@ constexpr int kDrawAfterKong = 4;
 // Kong message flags.
 constexpr DWORD kKongConcealed = 0x1;
 constexpr DWORD kKongAdded = 0x2;
-
-// Win flags: how a win came about, for the fan judge.
-constexpr DWORD kWinOnOwnKong = 0x1;
-constexpr DWORD kWinRobbingKong = 0x2;
-constexpr DWORD kWinLastOfKind = 0x4;
-constexpr DWORD kWinLastTile = 0x8;
-constexpr DWORD kWinSelfDrawn = 0x10;
-constexpr DWORD kWinBankerFirstGo = 0x20;
-constexpr DWORD kWinFirstGoSelfDrawn = 0x40;
-constexpr DWORD kWinFirstGoOnDiscard = 0x80;
-constexpr DWORD kWinClaimState2 = 0x100;
-constexpr DWORD kWinDeclared = 0x400;
-constexpr DWORD kWinAfterReplacement = 0x800;
-constexpr DWORD kWinBankerInvolved = 0x8000;
-constexpr DWORD kWinSelfDrawnRestricted = 0x10000;
 
 // SetFanTree refuses bodies larger than this; the tables are a few kilobytes.
 constexpr int kMaxFanTreeBytes = 1 << 20;

@@ -85,7 +85,7 @@ TEST_F(Claims, SelfDrawnKongs)
 
     // The kong-draw flag alone also examines the whole hand.
     CHandBuilder kongDraw;
-    kongDraw.Tiles("1m 7777p 23m 45m").Flags(kWinSelfDrawnKong);
+    kongDraw.Tiles("1m 7777p 23m 45m").Flags(kWinSelfDrawnRestricted);
     EXPECT_EQ(List(kongDraw, kClaimKong), (std::vector<std::string>{"5:7p7p7p7p"}));
 
     // An offered wildcard makes no kong unless the tile was drawn.

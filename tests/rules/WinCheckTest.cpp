@@ -255,7 +255,7 @@ TEST_F(Judge, EvaluateFansOnBuiltResults)
 TEST_F(Judge, EvaluateFansReadsNoWinFlagsOutsideACheck)
 {
     CHandBuilder builder;
-    builder.Tiles("123m 456s 789p 111p 55s").Flags(kWinOnKongReplacement);
+    builder.Tiles("123m 456s 789p 111p 55s").Flags(kWinOnOwnKong);
     WinCheckResult result = {};
     ASSERT_EQ(judge.CheckWin(builder, &result), 0);
     EXPECT_EQ(Fans(result), std::vector<int>{2});
