@@ -133,6 +133,36 @@ BOOL DeleteFileA(LPCSTR path)
     return TRUE;
 }
 
+bool ReadFully(int fd, void* buffer, size_t count)
+{
+    BYTE* out = static_cast<BYTE*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = read(fd, out + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool WriteFully(int fd, const void* data, size_t count)
+{
+    const BYTE* in = static_cast<const BYTE*>(data);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = write(fd, in + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 bool ReadWholeFile(LPCSTR path, std::string& contents)
 {
     FILE* file = HostFopen(path, "rb");
@@ -159,16 +189,7 @@ bool WriteFileAtomically(LPCSTR path, std::string_view contents)
         SetLastError(ErrorFromErrno(errno));
         return false;
     }
-    size_t done = 0;
-    while (done < contents.size()) {
-        ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    bool ok = done == contents.size() && fsync(fd) == 0;
+    bool ok = WriteFully(fd, contents.data(), contents.size()) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temp.c_str(), target.c_str()) == 0)
         return true;

@@ -27,6 +27,11 @@ inline BOOL CreateDirectory(LPCSTR path, void* securityAttributes) { return Crea
 BOOL DeleteFileA(LPCSTR path);
 inline BOOL DeleteFile(LPCSTR path) { return DeleteFileA(path); }
 
+// Reads or writes exactly count bytes on a descriptor, retrying after signals; false on an
+// error or an early end of file.
+bool ReadFully(int fd, void* buffer, size_t count);
+bool WriteFully(int fd, const void* data, size_t count);
+
 // Whole-file helpers for the layer's own stores. The write goes to a temporary file beside the
 // target, is flushed to disk, then renamed over it: readers see the old or the new file, never half.
 bool ReadWholeFile(LPCSTR path, std::string& contents);

@@ -1,5 +1,7 @@
 #include "odctrl/package/KQFileBlock.h"
 
+#include "host/kernel/paths.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -38,36 +40,12 @@ LONGLONG KQFileLength(int fd)
 
 bool KQReadExact(int fd, void* buffer, size_t size, LONGLONG offset)
 {
-    if (fd < 0 || !SeekTo(fd, offset))
-        return false;
-    BYTE* out = static_cast<BYTE*>(buffer);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = read(fd, out + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return fd >= 0 && SeekTo(fd, offset) && ReadFully(fd, buffer, size);
 }
 
 bool KQWriteExact(int fd, const void* data, size_t size, LONGLONG offset)
 {
-    if (fd < 0 || !SeekTo(fd, offset))
-        return false;
-    const BYTE* in = static_cast<const BYTE*>(data);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, in + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return fd >= 0 && SeekTo(fd, offset) && WriteFully(fd, data, size);
 }
 
 bool KQTruncateFile(int fd, LONGLONG length)

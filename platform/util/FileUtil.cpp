@@ -50,35 +50,6 @@ BOOL CreateLevels(LPCSTR path, LPCSTR caller)
     return TRUE;
 }
 
-bool ReadAll(int fd, BYTE* out, size_t count)
-{
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = read(fd, out + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const void* data, size_t count)
-{
-    const BYTE* bytes = static_cast<const BYTE*>(data);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = write(fd, bytes + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 bool RenameOver(const std::string& from, const std::string& to)
 {
     return rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
@@ -208,7 +179,7 @@ BYTE* ReadFileRange(LPCSTR path, DWORD* size, DWORD head, DWORD tail, DWORD offs
         ULONGLONG total = ULONGLONG(head) + length + (tail > 0 ? tail : 1);
         if (total <= size_t(-1) / 2)
             buffer = static_cast<BYTE*>(std::malloc(size_t(total)));
-        if (buffer && (lseek(fd, off_t(offset), SEEK_SET) < 0 || !ReadAll(fd, buffer + head, size_t(count)))) {
+        if (buffer && (lseek(fd, off_t(offset), SEEK_SET) < 0 || !ReadFully(fd, buffer + head, size_t(count)))) {
             std::free(buffer);
             buffer = nullptr;
         }
@@ -253,7 +224,7 @@ LPCSTR AppendToFile(LPCSTR path, const void* data, DWORD length)
     int fd = open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0)
         return nullptr;
-    bool ok = WriteAll(fd, data, length);
+    bool ok = WriteFully(fd, data, length);
     ok = close(fd) == 0 && ok;
     return ok ? path : nullptr;
 }
