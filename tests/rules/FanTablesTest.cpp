@@ -2,27 +2,13 @@
 #include "rules/FanTables.h"
 
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-namespace {
-
-// Runs a test inside a fresh working folder, where the judge looks for its fan tables.
-struct WorkingFolder : ::testing::Test {
-    CTempDir dir;
-    char previous[4096] = {};
-    void SetUp() override
-    {
-        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    }
-    void TearDown() override { ASSERT_EQ(chdir(previous), 0); }
-};
-
-} // namespace
+using WorkingFolder = CWorkingFolderTest;
 
 TEST(FanTables, ParsesBlankSeparatedIntegers)
 {

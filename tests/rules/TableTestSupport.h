@@ -4,7 +4,7 @@
 
 #include "rules/MahJongObj.h"
 
-#include "tests/support/TempDir.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,17 +56,7 @@ inline MahJongInitParam MakeInitParam(DWORD tileSetFlags = 0x1F, LONG players = 
     return param;
 }
 
-// Runs a test inside a fresh working folder.
-struct RulesWorkingFolder : ::testing::Test {
-    CTempDir dir;
-    char previous[4096] = {};
-    void SetUp() override
-    {
-        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    }
-    void TearDown() override { ASSERT_EQ(chdir(previous), 0); }
-};
+using RulesWorkingFolder = CWorkingFolderTest;
 
 // A four-player table of 136 tiles, chair 0 the local seat and the banker, each side 17 stacks.
 struct TableTest : RulesWorkingFolder {
