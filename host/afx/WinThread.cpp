@@ -46,11 +46,18 @@ BOOL AfxPumpMessage()
         return pThread->PumpMessage();
     if (!::GetMessage(&t_msgCur, nullptr, 0, 0))
         return FALSE;
-    if (!CWnd::WalkPreTranslateTree(nullptr, &t_msgCur)) {
+    if (!AfxPreTranslateMessage(&t_msgCur)) {
         ::TranslateMessage(&t_msgCur);
         ::DispatchMessage(&t_msgCur);
     }
     return TRUE;
+}
+
+BOOL AfxPreTranslateMessage(MSG* pMsg)
+{
+    if (CWinThread* pThread = AfxGetThread())
+        return pThread->PreTranslateMessage(pMsg);
+    return CWnd::WalkPreTranslateTree(nullptr, pMsg);
 }
 
 const MSG* AfxGetCurrentMessage()

@@ -80,6 +80,9 @@ void AfxSetThread(CWinThread* pThread);
 // Takes and dispatches one message through the current thread object (pre-translation first);
 // FALSE on WM_QUIT.
 BOOL AfxPumpMessage();
+// The pre-translation of the current thread object (or of the message's windows when the thread
+// has none); TRUE when the message was taken and must not be dispatched.
+BOOL AfxPreTranslateMessage(MSG* pMsg);
 // The message AfxPumpMessage took last on this thread.
 const MSG* AfxGetCurrentMessage();
 CWnd* AfxGetMainWnd();

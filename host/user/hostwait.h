@@ -13,3 +13,6 @@ BOOL WaitHandlingSentMessages(const std::function<bool()>& ready, DWORD timeoutM
 // Runs change() under the window manager's lock and wakes every thread waiting for messages or in
 // WaitHandlingSentMessages, so they look at their state again.
 void ChangeAndWakeWaiters(const std::function<void()>& change);
+// The tick (host clock) at which the calling thread's earliest timer falls due; FALSE when the
+// thread has no timer.
+BOOL NextTimerDue(ULONGLONG* tick);

@@ -468,3 +468,11 @@ void ChangeAndWakeWaiters(const std::function<void()>& change)
     for (auto& [id, queue] : WM().Queues())
         queue->Signal().notify_all();
 }
+
+BOOL NextTimerDue(ULONGLONG* tick)
+{
+    if (!tick)
+        return FALSE;
+    Lock lock(WM().Lock());
+    return WM().CurrentQueue().m_timers.NextDue(tick) ? TRUE : FALSE;
+}
