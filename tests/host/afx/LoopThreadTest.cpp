@@ -158,9 +158,10 @@ public:
     }
     int ExitInstance() override
     {
-        m_pMainWnd->DestroyWindow();
-        delete m_pMainWnd;
-        m_pMainWnd = nullptr;
+        CWnd* main = m_pMainWnd;
+        main->DestroyWindow();  // no longer the main window afterwards
+        EXPECT_EQ(m_pMainWnd, nullptr);
+        delete main;
         return CWinThread::ExitInstance() + 5;
     }
 };
