@@ -276,6 +276,7 @@ CThreadQueue* CWindowManager::QueueOf(DWORD threadId)
 
 void CWindowManager::RemoveQueue(DWORD threadId)
 {
+    DropThreadWindows(threadId);
     auto it = m_queues.find(threadId);
     if (it == m_queues.end())
         return;
@@ -286,6 +287,31 @@ void CWindowManager::RemoveQueue(DWORD threadId)
             sent->sender->Signal().notify_all();
     }
     m_queues.erase(it);
+}
+
+void CWindowManager::DropThreadWindows(DWORD threadId)
+{
+    // A thread id can come back for a new thread: windows left by an ended thread must not
+    // reach it. They go without messages, as nothing of their thread is left to answer.
+    std::vector<HWND> doomed;
+    for (auto& [hwnd, rec] : m_windows) {
+        if (rec->threadId == threadId && hwnd != m_desktop)
+            doomed.push_back(hwnd);
+    }
+    for (HWND hwnd : doomed) {
+        for (HWND gone : Subtree(hwnd)) {
+            CWindowRecord* rec = Find(gone);
+            if (!rec)
+                continue;
+            Unlink(*rec);
+            --rec->cls->windows;
+            for (HWND* slot : {&m_active, &m_lastActive, &m_focus, &m_capture, &m_track.hwnd, &m_lastClick.hwnd}) {
+                if (*slot == gone)
+                    *slot = nullptr;
+            }
+            Erase(gone);
+        }
+    }
 }
 
 std::shared_ptr<CWindowClass> CWindowManager::FindClass(LPCSTR nameOrAtom)

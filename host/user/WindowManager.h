@@ -108,7 +108,9 @@ public:
 
     CThreadQueue& CurrentQueue();
     CThreadQueue* QueueOf(DWORD threadId);
+    // The thread has ended: its queue and the windows it left go.
     void RemoveQueue(DWORD threadId);
+    void DropThreadWindows(DWORD threadId);
     std::map<DWORD, std::unique_ptr<CThreadQueue>>& Queues() { return m_queues; }
 
     std::shared_ptr<CWindowClass> FindClass(LPCSTR nameOrAtom);

@@ -279,11 +279,13 @@ void InputKey(UINT vk, BOOL down)
     if (!target)
         return;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    // Key messages name a modifier without its side.
+    UINT shared = SharedModifier(vk);
     // Repeat count 1; bit 29 Alt held; bit 30 the key was down before; bit 31 released.
     LPARAM lParam = 1 | (system && vk != VK_MENU ? 1 << 29 : 0) | (wasDown ? 1 << 30 : 0);
     if (!down)
         lParam |= LPARAM(LONG(0x80000000u)) | (1 << 30);
-    PostMessage(target, message, WPARAM(vk), lParam);
+    PostMessage(target, message, WPARAM(shared ? shared : vk), lParam);
 }
 
 void InputText(LPCSTR text)

@@ -7,14 +7,13 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-// Keeps only the input and focus messages of a log.
+// Keeps only the entries of a log whose message is one of those wanted.
 Log Only(const Log& log, std::initializer_list<const char*> wanted)
 {
     Log out;
     for (const std::string& entry : log) {
-        for (const char* w : wanted) {
-            if (entry.size() > std::string(w).size() && entry.compare(entry.size() - std::string(w).size(), std::string::npos, w) == 0 &&
-                entry[entry.size() - std::string(w).size() - 1] == ':')
+        for (const char* message : wanted) {
+            if (entry.ends_with(std::string(":") + message))
                 out.push_back(entry);
         }
     }
@@ -176,10 +175,13 @@ TEST_F(UserTest, KeysAndTextGoToTheFocusWindow)
     const char* zhong = "中";
     EXPECT_EQ(chars, (std::vector<WPARAM>{WPARAM(BYTE(zhong[0])), WPARAM(BYTE(zhong[1])), '\r'}));
     EXPECT_EQ(Only(m_log.Take(), {"WM_KEYDOWN", "WM_KEYUP"}), (Log{"E:WM_KEYDOWN", "E:WM_KEYUP"}));
-    InputKey(VK_CONTROL, TRUE);
-    PumpReady();
+    // A left or right modifier arrives as the shared key.
+    InputKey(VK_LCONTROL, TRUE);
+    MSG msg2;
+    ASSERT_TRUE(PeekMessage(&msg2, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg2.wParam, WPARAM(VK_CONTROL));
     EXPECT_TRUE(GetKeyState(VK_CONTROL) < 0);
-    InputKey(VK_CONTROL, FALSE);
+    InputKey(VK_LCONTROL, FALSE);
     PumpReady();
     EXPECT_FALSE(GetKeyState(VK_CONTROL) < 0);
 }

@@ -190,3 +190,15 @@ TEST_F(UserTest, WaitHandlingSentMessagesTimesOut)
     EXPECT_FALSE(WaitHandlingSentMessages([] { return false; }, 1));
     EXPECT_TRUE(WaitHandlingSentMessages([] { return true; }, 0));
 }
+
+TEST_F(UserTest, WindowsLeftByAnEndedThreadGoWithIt)
+{
+    HWND left = nullptr;
+    std::thread worker([&] {
+        left = m_log.Create("L", WS_POPUP, nullptr);
+        PostMessage(left, WM_USER, 0, 0);
+    });
+    worker.join();
+    EXPECT_FALSE(IsWindow(left));
+    EXPECT_FALSE(PostMessage(left, WM_USER, 0, 0));
+}
