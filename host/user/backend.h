@@ -3,6 +3,7 @@
 // events into the window manager's input (input.h). Without one the screen is kDefaultScreen and
 // input comes only from what is injected.
 
+#include "host/base/handles.h"
 #include "host/base/windef.h"
 
 constexpr SIZE kDefaultScreen{1280, 1024};
@@ -18,6 +19,9 @@ public:
     // Longest time in milliseconds a message wait may block before polling again; INFINITE when
     // input never arrives by itself.
     virtual DWORD PollInterval() const = 0;
+    // Draws the user's attention to a top-level window (a flashing task-bar button where there is
+    // one).
+    virtual void FlashWindow(HWND) {}
 };
 
 // Installs a backend for the whole process (null: none). Returns the previous one.

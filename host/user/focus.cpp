@@ -3,6 +3,7 @@
 
 #include "host/kernel/sync.h"
 #include "host/user/WindowManager.h"
+#include "host/user/backend.h"
 #include "host/user/input.h"
 #include "host/user/internal.h"
 
@@ -231,6 +232,18 @@ BOOL SetForegroundWindow(HWND hwnd)
     }
     ActivateWindow(hwnd, WA_ACTIVE);
     return TRUE;
+}
+
+BOOL FlashWindow(HWND hwnd, BOOL invert)
+{
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    if (!top)
+        return FALSE;
+    if (invert) {
+        if (IUserBackend* backend = GetUserBackend())
+            backend->FlashWindow(top);
+    }
+    return GetActiveWindow() == top ? TRUE : FALSE;
 }
 
 HWND GetForegroundWindow()

@@ -199,6 +199,8 @@ HWND GetCapture();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
+// Asks the display backend to draw attention to the window; returns whether it was active.
+BOOL FlashWindow(HWND hwnd, BOOL invert);
 // The active window while the application owns the foreground, else null.
 HWND GetForegroundWindow();
 // Bit 15 set while the key is down, bit 0 toggled by each press. GetKeyState answers as of the

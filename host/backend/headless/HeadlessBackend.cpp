@@ -117,3 +117,14 @@ bool CHeadlessBackend::QuitSeen(int* code) const
         *code = m_quitCode;
     return m_quitSeen;
 }
+
+void CHeadlessBackend::FlashWindow(HWND hwnd)
+{
+    ++m_flashes[hwnd];
+}
+
+int CHeadlessBackend::FlashCount(HWND hwnd) const
+{
+    auto it = m_flashes.find(hwnd);
+    return it == m_flashes.end() ? 0 : it->second;
+}

@@ -6,6 +6,8 @@
 #include "host/user/backend.h"
 #include "host/user/winuser.h"
 
+#include <map>
+
 class CHeadlessBackend final : public IUserBackend {
 public:
     // Installs itself for the process; the destructor puts the previous backend back.
@@ -18,6 +20,7 @@ public:
     SIZE ScreenSize() const override { return m_screen; }
     void PollInput() override {}
     DWORD PollInterval() const override { return INFINITE; }
+    void FlashWindow(HWND hwnd) override;
 
     // The screen changes size: every top-level window gets WM_DISPLAYCHANGE.
     void SetScreenSize(SIZE screen);
@@ -48,6 +51,8 @@ public:
     void Advance(DWORD ms);
     // Whether a WM_QUIT was seen by Pump, and its code.
     bool QuitSeen(int* code = nullptr) const;
+    // How often FlashWindow asked for attention to the window.
+    int FlashCount(HWND hwnd) const;
 
 private:
     SIZE m_screen;
@@ -55,4 +60,5 @@ private:
     PreTranslate m_preTranslate = nullptr;
     bool m_quitSeen = false;
     int m_quitCode = 0;
+    std::map<HWND, int> m_flashes;
 };

@@ -130,6 +130,9 @@ TEST_F(HeadlessTest, ScreenSizeForegroundAndQuit)
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
     m_screen.SetAppActive(FALSE);
     EXPECT_EQ(GetForegroundWindow(), nullptr);
+    // A window in the background asks for attention.
+    EXPECT_FALSE(::FlashWindow(m_hwnd(), TRUE));
+    EXPECT_EQ(m_screen.FlashCount(m_hwnd()), 1);
     m_screen.SetAppActive(TRUE);
     EXPECT_EQ(GetForegroundWindow(), m_hwnd());
     EXPECT_EQ(g_seen, (std::vector<std::string>{"display 1024x768", "app off", "app on"}));
