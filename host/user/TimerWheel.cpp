@@ -47,14 +47,3 @@ const CTimer* CTimerWheel::Find(HWND hwnd, UINT_PTR id) const
     }
     return nullptr;
 }
-
-bool CTimerWheel::NextDue(ULONGLONG* due) const
-{
-    bool any = false;
-    for (const CTimer& timer : m_timers) {
-        if (!any || timer.due < *due)
-            *due = timer.due;
-        any = true;
-    }
-    return any;
-}

@@ -39,8 +39,24 @@ public:
     // A fired timer starts its next period now.
     void Restart(HWND hwnd, UINT_PTR id, ULONGLONG now);
     const CTimer* Find(HWND hwnd, UINT_PTR id) const;
-    // The tick of the earliest timer; false when there is none.
-    bool NextDue(ULONGLONG* due) const;
+    // The tick of the earliest timer (whose window passes the filter); false when there is none.
+    bool NextDue(ULONGLONG* due) const
+    {
+        return NextDue(due, [](HWND) { return true; });
+    }
+    template <class Filter>
+    bool NextDue(ULONGLONG* due, Filter accepts) const
+    {
+        bool any = false;
+        for (const CTimer& timer : m_timers) {
+            if (!accepts(timer.hwnd))
+                continue;
+            if (!any || timer.due < *due)
+                *due = timer.due;
+            any = true;
+        }
+        return any;
+    }
 
 private:
     std::vector<CTimer> m_timers;

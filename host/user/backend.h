@@ -12,6 +12,7 @@ class IUserBackend {
 public:
     virtual ~IUserBackend() = default;
     virtual const char* Name() const = 0;
+    // Called under the window manager's lock: must not call window functions.
     virtual SIZE ScreenSize() const = 0;
     // Called by message waits before they look at the queue: turns the display's pending events
     // into input.

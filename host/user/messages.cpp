@@ -164,15 +164,17 @@ void WaitRealMilliseconds(Lock& lock, CThreadQueue& queue, ULONGLONG ms)
     queue.Signal().wait_for(lock, std::chrono::milliseconds(ms));
 }
 
-// Blocks until something may have arrived: a post, a send, a due timer, or the backend's poll.
-void WaitForWork(Lock& lock, CThreadQueue& queue)
+// Blocks until something may have arrived: a post, a send, a due timer the filter lets through, or
+// the backend's poll.
+void WaitForWork(Lock& lock, CThreadQueue& queue, const CFilter& filter)
 {
     if (!queue.m_inbox.empty())
         return;
     IUserBackend* backend = GetUserBackend();
     DWORD poll = backend ? backend->PollInterval() : INFINITE;
     ULONGLONG due = 0;
-    bool timer = queue.m_timers.NextDue(&due);
+    bool timer = filter.Number(WM_TIMER) &&
+                 queue.m_timers.NextDue(&due, [&](HWND hwnd) { return filter.Window(hwnd); });
     ULONGLONG now = GetTickCount64();
     if (timer && due <= now)
         return;
@@ -349,7 +351,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last)
         CThreadQueue& queue = WM().CurrentQueue();
         if (NextMessage(lock, queue, filter, true, msg))
             return msg->message != WM_QUIT;
-        WaitForWork(lock, queue);
+        WaitForWork(lock, queue, filter);
     }
 }
 
@@ -359,8 +361,9 @@ BOOL WaitMessage()
     Lock lock(WM().Lock());
     CThreadQueue& queue = WM().CurrentQueue();
     MSG msg;
-    if (!NextMessage(lock, queue, CFilter{nullptr, 0, 0}, false, &msg))
-        WaitForWork(lock, queue);
+    CFilter all{nullptr, 0, 0};
+    if (!NextMessage(lock, queue, all, false, &msg))
+        WaitForWork(lock, queue, all);
     return TRUE;
 }
 

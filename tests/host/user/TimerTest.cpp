@@ -127,3 +127,16 @@ TEST_F(TimerTest, GetMessageSleepsOnTheManualClockToTheNextTimer)
     EXPECT_EQ(GetTickCount(), 10250u);
     EXPECT_EQ(m_clock.SleptTotal(), 250u);
 }
+
+TEST_F(TimerTest, FilteredGetMessageWaitsForItsOwnWindowsTimer)
+{
+    HWND a = m_log.Create("A", WS_POPUP, nullptr);
+    HWND b = m_log.Create("B", WS_POPUP, nullptr);
+    SetTimer(b, 1, 10, nullptr);
+    SetTimer(a, 2, 40, nullptr);
+    MSG msg;
+    // B's timer is due first but does not pass the filter: the wait goes on to A's.
+    ASSERT_TRUE(GetMessage(&msg, a, 0, 0));
+    EXPECT_EQ(msg.hwnd, a);
+    EXPECT_EQ(GetTickCount(), 10040u);
+}
