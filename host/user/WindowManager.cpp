@@ -224,6 +224,22 @@ void CWindowManager::Link(CWindowRecord& rec, HWND after)
     list.insert(pos, rec.hwnd);
 }
 
+void CWindowManager::BringToTop(CWindowRecord& rec)
+{
+    Link(rec, HWND_TOP);
+    if (!IsTopLevel(rec))
+        return;
+    std::vector<HWND> owned;
+    for (HWND hwnd : TopLevel()) {
+        CWindowRecord* other = Find(hwnd);
+        if (other && other->owner == rec.hwnd)
+            owned.push_back(hwnd);
+    }
+    // The lowest first, so the owned windows keep their order among themselves.
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        BringToTop(*Find(*it));
+}
+
 HWND CWindowManager::WindowFromPoint(POINT screen)
 {
     HWND found = nullptr;

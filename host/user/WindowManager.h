@@ -104,6 +104,9 @@ public:
     // Puts rec among its parent's children: after `after`, or at HWND_TOP / HWND_BOTTOM; top-level
     // windows stay in their band (topmost windows above the others).
     void Link(CWindowRecord& rec, HWND after);
+    // To the top of its siblings (its band); a top-level window takes the windows it owns along,
+    // which stay above it.
+    void BringToTop(CWindowRecord& rec);
     HWND WindowFromPoint(POINT screen);
 
     CThreadQueue& CurrentQueue();

@@ -72,7 +72,7 @@ HWND ActivateWindow(HWND top, UINT how)
         Lock lock(WM().Lock());
         WM().m_active = top;
         if (CWindowRecord* rec = top ? WM().FindAlive(top) : nullptr)
-            WM().Link(*rec, HWND_TOP);
+            WM().BringToTop(*rec);
     }
     // The application gains or loses its active window.
     if (!old && top)

@@ -134,7 +134,10 @@ bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
             rec->exStyle |= WS_EX_TOPMOST;
         else if (wp.hwndInsertAfter == HWND_NOTOPMOST)
             rec->exStyle &= ~WS_EX_TOPMOST;
-        WM().Link(*rec, wp.hwndInsertAfter);
+        if (wp.hwndInsertAfter == HWND_TOP || wp.hwndInsertAfter == HWND_TOPMOST)
+            WM().BringToTop(*rec);
+        else
+            WM().Link(*rec, wp.hwndInsertAfter);
     }
     out->shown = (requested & SWP_SHOWWINDOW) && !(rec->style & WS_VISIBLE);
     out->hidden = (requested & SWP_HIDEWINDOW) && (rec->style & WS_VISIBLE);

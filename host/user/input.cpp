@@ -175,8 +175,13 @@ bool ActivateOnPress(const CTarget& target, UINT downMessage)
         return false;
     int answer = int(SendMessage(target.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                  MAKELPARAM(target.hit, downMessage)));
-    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) {
+        {
+            Lock lock(WM().Lock());
+            WM().m_foreground = true;  // a click brings the application to the front
+        }
         ActivateWindow(top, WA_CLICKACTIVE);
+    }
     return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
 }
 

@@ -150,6 +150,19 @@ TEST_F(UserTest, PressOnInactiveWindowAsksMouseActivate)
     EXPECT_EQ(Only(m_log.Take(), {"WM_MOUSEACTIVATE", "WM_ACTIVATE", "WM_LBUTTONDOWN"}),
               (Log{"A:WM_MOUSEACTIVATE", "B:WM_ACTIVATE", "A:WM_ACTIVATE", "A:WM_LBUTTONDOWN"}));
     InputMouseButton(VK_LBUTTON, FALSE);
+    // A window owned by the activated one stays above it; a click brings the application forward.
+    HWND owned = m_log.Create("O", WS_POPUP | WS_VISIBLE, a, 150, 0, 20, 20);
+    InputAppActive(FALSE);
+    InputMouseMove(250, 50);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    EXPECT_EQ(GetForegroundWindow(), b);
+    InputMouseMove(50, 50);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetTopWindow(nullptr), owned);
+    EXPECT_EQ(GetWindow(owned, GW_HWNDNEXT), a);
 }
 
 TEST_F(UserTest, KeysAndTextGoToTheFocusWindow)
