@@ -342,3 +342,54 @@ TEST_F(AfxTest, RunTimeClassesAndCreationByName)
     EXPECT_NE(CRuntimeClass::FromName("CWinApp"), nullptr);
     EXPECT_EQ(CRuntimeClass::CreateObject("CWinApp"), nullptr);
 }
+
+namespace {
+
+const UINT WM_CHANGE_THEME = ::RegisterWindowMessage("ChangeThemeMsg");
+
+class CThemedWnd : public CWnd {
+protected:
+    afx_msg LRESULT OnChangeTheme(WPARAM, LPARAM)
+    {
+        g_trace.push_back("theme");
+        return 1;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThemedWnd, CWnd)
+    ON_REGISTERED_MESSAGE(WM_CHANGE_THEME, OnChangeTheme)
+END_MESSAGE_MAP()
+
+class CCommandApp : public CWinApp {
+public:
+    CCommandApp() : CWinApp("Commands") {}
+
+protected:
+    afx_msg void OnAbout() { g_trace.push_back("app: about"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCommandApp, CWinApp)
+    ON_COMMAND(16, OnAbout)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(AfxTest, RegisteredMessagesAndCommandsRoutedOnToTheApplication)
+{
+    CThemedWnd themed;
+    themed.CreateEx(0, nullptr, "themed", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+    EXPECT_EQ(themed.SendMessage(WM_CHANGE_THEME), 1);
+    EXPECT_EQ(themed.SendMessage(::RegisterWindowMessage("OtherMsg")), 0);
+    EXPECT_EQ(TakeTrace(), (Trace{"theme"}));
+
+    CCommandApp app;
+    auto* frame = new CFrameWnd;
+    frame->Create(nullptr, "frame", WS_POPUP, CRect(0, 0, 10, 10));
+    // A command the frame does not handle goes on to the application object.
+    EXPECT_EQ(frame->SendMessage(WM_COMMAND, 16), 1);
+    EXPECT_EQ(frame->SendMessage(WM_COMMAND, 17), 0);
+    EXPECT_EQ(TakeTrace(), (Trace{"app: about"}));
+    frame->DestroyWindow();
+}

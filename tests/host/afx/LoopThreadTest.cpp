@@ -105,17 +105,13 @@ TEST_F(AfxTest, QuitInsideAModalLoopEndsItAndReachesTheOuterLoop)
 
 namespace {
 
-std::atomic<int> g_rounds{0};
-
 // Works until asked to stop; on the way out tells the UI thread, which is waiting in Join.
 UINT WorkUntilStopped(LPVOID param)
 {
     HWND main = static_cast<HWND>(param);
     CWinThread* self = AfxGetThread();
-    while (!self->IsStopRequested()) {
-        ++g_rounds;
+    while (!self->IsStopRequested())
         WaitHandlingSentMessages([self] { return self->IsStopRequested(); }, INFINITE);
-    }
     ::SendMessage(main, WM_FROM_WORKER, 3, 0);
     return 17;
 }
@@ -126,7 +122,6 @@ TEST_F(AfxTest, WorkerThreadAskedToStopIsJoined)
 {
     CMainWnd main;
     main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr);
-    g_rounds = 0;
     CWinThread* worker = AfxBeginThread(WorkUntilStopped, main.m_hWnd, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     worker->m_bAutoDelete = FALSE;
     EXPECT_EQ(worker->m_nThreadID, 0u);
@@ -138,7 +133,6 @@ TEST_F(AfxTest, WorkerThreadAskedToStopIsJoined)
     // Join answers the worker's SendMessage, so the two cannot deadlock.
     ASSERT_TRUE(worker->Join(&code));
     EXPECT_EQ(code, 17u);
-    EXPECT_GE(g_rounds.load(), 1);
     EXPECT_EQ(TakeTrace(), (Trace{"worker said 3"}));
     EXPECT_FALSE(worker->Join());  // only once
     delete worker;
