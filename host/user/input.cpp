@@ -185,12 +185,24 @@ bool ActivateOnPress(const CTarget& target, UINT downMessage)
     return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
 }
 
-void SetAsyncKey(UINT vk, bool down)
+void SetKey(BYTE* keys, UINT vk, bool down)
 {
-    BYTE& state = WM().m_asyncKeys[vk & 0xFF];
+    BYTE& state = keys[vk & 0xFF];
     if (down && !(state & 0x80))
         state ^= 0x01;
     state = BYTE((state & 0x01) | (down ? 0x80 : 0));
+}
+
+void SetAsyncKey(UINT vk, bool down)
+{
+    SetKey(WM().m_asyncKeys, vk, down);
+}
+
+// An event no window receives still changes the key state the thread reports: no message will.
+void SetUnsentKey(UINT vk, bool down)
+{
+    Lock lock(WM().Lock());
+    SetKey(WM().m_syncKeys, vk, down);
 }
 
 // Left and right modifier keys also move the shared one.
@@ -239,14 +251,18 @@ void InputMouseButton(UINT button, BOOL down)
         pt = WM().m_cursor;
     }
     CTarget target = MouseTarget(pt);
-    if (!target.hwnd)
+    if (!target.hwnd) {
+        SetUnsentKey(button, down != FALSE);
         return;
+    }
     if (!down) {
         PostPointerMessage(target, messages->up, messages->ncUp);
         return;
     }
-    if (ActivateOnPress(target, target.hit == HTCLIENT ? messages->down : messages->ncDown))
+    if (ActivateOnPress(target, target.hit == HTCLIENT ? messages->down : messages->ncDown)) {
+        SetUnsentKey(button, true);
         return;
+    }
     if (IsDoubleClick(target, button))
         PostPointerMessage(target, messages->dblclk, messages->ncDblclk);
     else
@@ -281,8 +297,12 @@ void InputKey(UINT vk, BOOL down)
     }
     bool system = false;
     HWND target = KeyboardTarget(&system);
-    if (!target)
+    if (!target) {
+        SetUnsentKey(vk, down != FALSE);
+        if (UINT shared = SharedModifier(vk))
+            SetUnsentKey(shared, down != FALSE);
         return;
+    }
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     // Key messages name a modifier without its side.
     UINT shared = SharedModifier(vk);

@@ -92,8 +92,10 @@ void TrackKeyState(const MSG& msg)
 bool TakePosted(CThreadQueue& queue, const CFilter& filter, bool remove, MSG* out)
 {
     for (auto it = queue.m_posted.begin(); it != queue.m_posted.end();) {
-        // Messages for windows destroyed since they were posted are dropped.
+        // Messages for windows destroyed since they were posted are dropped (input still counts
+        // for the key state).
         if (it->hwnd && !WM().FindAlive(it->hwnd)) {
+            TrackKeyState(*it);
             it = queue.m_posted.erase(it);
             continue;
         }

@@ -95,6 +95,7 @@ namespace {
 // The UI window answers WM_USER with wParam + 1; WM_USER + 1 runs a nested pump until the worker's
 // answer arrives, as a blocking request does.
 std::atomic<bool> g_workerDone{false};
+std::atomic<bool> g_inPump{false};
 DWORD g_handlerThread = 0;
 
 bool AnswerAndPump(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
@@ -105,6 +106,7 @@ bool AnswerAndPump(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
         return true;
     }
     if (message == WM_USER + 1) {
+        ChangeAndWakeWaiters([] { g_inPump = true; });
         MSG msg;
         while (!g_workerDone) {
             if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -129,7 +131,10 @@ TEST_F(UserTest, CrossThreadSendIsAnsweredInsideANestedPump)
     g_workerDone = false;
     LRESULT answer = 0;
     g_handlerThread = 0;
+    g_inPump = false;
     std::thread worker([&] {
+        // Sends only once the UI thread is inside its nested pump.
+        WaitHandlingSentMessages([] { return g_inPump.load(); }, INFINITE);
         answer = SendMessage(w, WM_USER, 41, 0);
         ChangeAndWakeWaiters([] { g_workerDone = true; });
     });
