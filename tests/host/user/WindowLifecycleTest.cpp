@@ -130,6 +130,12 @@ TEST_F(UserTest, EnumerationFindAndDestroyedHandlesStayDead)
         return TRUE;
     }, reinterpret_cast<LPARAM>(&seen));
     EXPECT_EQ(seen, (std::vector<HWND>{a, a1, b}));
+    seen.clear();
+    EnumWindows([](HWND hwnd, LPARAM l) {
+        reinterpret_cast<std::vector<HWND>*>(l)->push_back(hwnd);
+        return FALSE;  // stops at the first
+    }, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen, (std::vector<HWND>{top}));
     EXPECT_EQ(FindWindow("testlogwindow", "TOP"), top);  // letter case does not matter
     EXPECT_EQ(FindWindowEx(top, nullptr, nullptr, "b"), b);
     EXPECT_EQ(FindWindowEx(top, a, CMessageLog::kClass, nullptr), b);
