@@ -1,0 +1,16 @@
+#pragma once
+// The application framework: include this for CWinApp, CWnd, CFrameWnd, message maps, threads,
+// synchronisation objects and strings.
+
+#include "host/afx/CRect.h"
+#include "host/afx/CmdTarget.h"
+#include "host/afx/FrameWnd.h"
+#include "host/afx/MessageMap.h"
+#include "host/afx/Object.h"
+#include "host/afx/ProfileStore.h"
+#include "host/afx/SyncObjects.h"
+#include "host/afx/WinApp.h"
+#include "host/afx/WinThread.h"
+#include "host/afx/Wnd.h"
+#include "host/base/CString.h"
+#include "host/user/winuser.h"

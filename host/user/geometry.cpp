@@ -1,0 +1,493 @@
+// Where windows are: position, size, z-order, show state, coordinate conversion, the enabled
+// state, and the update area that turns into WM_PAINT.
+
+#include "host/kernel/sync.h"
+#include "host/user/WindowManager.h"
+#include "host/user/backend.h"
+#include "host/user/internal.h"
+
+namespace {
+
+using Lock = std::unique_lock<std::mutex>;
+
+CWindowManager& WM()
+{
+    return CWindowManager::Instance();
+}
+
+// Where a minimised window is kept: off every screen, so no point finds it.
+constexpr RECT kMinimizedRect{-32000, -32000, -32000 + 160, -32000 + 24};
+
+struct CPlacement {
+    bool minimized;
+    bool maximized;
+    bool topLevel;
+    bool visible;
+};
+
+bool ReadPlacement(HWND hwnd, CPlacement* out)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec || hwnd == WM().DesktopHandle())
+        return false;
+    *out = CPlacement{(rec->style & WS_MINIMIZE) != 0, (rec->style & WS_MAXIMIZE) != 0, WM().IsTopLevel(*rec),
+                      (rec->style & WS_VISIBLE) != 0};
+    return true;
+}
+
+// Changes the minimised and maximised bits and gives the rectangle the new state takes.
+RECT EnterState(HWND hwnd, int command)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!(rec->style & (WS_MINIMIZE | WS_MAXIMIZE)))
+        rec->restore = rec->rect;
+    rec->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    switch (command) {
+    case SW_MAXIMIZE: {
+        rec->style |= WS_MAXIMIZE;
+        if (WM().IsTopLevel(*rec))
+            return WM().Desktop().rect;
+        CWindowRecord* parent = WM().Find(rec->parent);
+        return RECT{0, 0, parent->client.right - parent->client.left, parent->client.bottom - parent->client.top};
+    }
+    case SW_MINIMIZE:
+        rec->style |= WS_MINIMIZE;
+        return kMinimizedRect;
+    default:
+        return rec->restore;
+    }
+}
+
+int StateOf(int command, const CPlacement& now)
+{
+    switch (command) {
+    case SW_SHOWMAXIMIZED: return SW_MAXIMIZE;
+    case SW_MINIMIZE: case SW_SHOWMINIMIZED: case SW_SHOWMINNOACTIVE: return SW_MINIMIZE;
+    case SW_SHOWNORMAL: case SW_RESTORE: case SW_SHOWNOACTIVATE: case SW_SHOWDEFAULT:
+        return now.minimized || now.maximized ? SW_RESTORE : -1;
+    default: return -1;
+    }
+}
+
+bool Activates(int command)
+{
+    return command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE &&
+           command != SW_MINIMIZE;
+}
+
+void Wake(DWORD threadId)
+{
+    if (CThreadQueue* queue = WM().QueueOf(threadId))
+        queue->Signal().notify_all();
+}
+
+// Invalidates the part of the parent where a child window was.
+void InvalidateParentArea(HWND hwnd, const RECT& rectInParent)
+{
+    HWND parent = nullptr;
+    RECT area = rectInParent;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().Find(hwnd);
+        CWindowRecord* parentRec = rec ? WM().Find(rec->parent) : nullptr;
+        if (!parentRec || parentRec->hwnd == WM().DesktopHandle())
+            return;
+        parent = parentRec->hwnd;
+        OffsetRect(&area, -parentRec->client.left, -parentRec->client.top);
+    }
+    InvalidateRect(parent, &area, TRUE);
+}
+
+struct CMoveResult {
+    bool moved = false;
+    bool sized = false;
+    bool shown = false;
+    bool hidden = false;
+    bool topLevel = false;
+    RECT oldRect{};
+};
+
+// Applies a WINDOWPOS (after WM_WINDOWPOSCHANGING had its say) to the record.
+bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(wp.hwnd);
+    if (!rec)
+        return false;
+    out->oldRect = rec->rect;
+    RECT next{wp.x, wp.y, wp.x + (wp.cx > 0 ? wp.cx : 0), wp.y + (wp.cy > 0 ? wp.cy : 0)};
+    if (wp.flags & SWP_NOMOVE)
+        OffsetRect(&next, rec->rect.left - next.left, rec->rect.top - next.top);
+    if (wp.flags & SWP_NOSIZE) {
+        next.right = next.left + (rec->rect.right - rec->rect.left);
+        next.bottom = next.top + (rec->rect.bottom - rec->rect.top);
+    }
+    out->moved = next.left != rec->rect.left || next.top != rec->rect.top;
+    out->sized = next.right - next.left != rec->rect.right - rec->rect.left ||
+                 next.bottom - next.top != rec->rect.bottom - rec->rect.top;
+    OffsetRect(&rec->client, next.left - rec->rect.left, next.top - rec->rect.top);
+    rec->rect = next;
+    if (!(wp.flags & SWP_NOZORDER)) {
+        if (wp.hwndInsertAfter == HWND_TOPMOST)
+            rec->exStyle |= WS_EX_TOPMOST;
+        else if (wp.hwndInsertAfter == HWND_NOTOPMOST)
+            rec->exStyle &= ~WS_EX_TOPMOST;
+        if (wp.hwndInsertAfter == HWND_TOP || wp.hwndInsertAfter == HWND_TOPMOST)
+            WM().BringToTop(*rec);
+        else
+            WM().Link(*rec, wp.hwndInsertAfter);
+    }
+    out->shown = (requested & SWP_SHOWWINDOW) && !(rec->style & WS_VISIBLE);
+    out->hidden = (requested & SWP_HIDEWINDOW) && (rec->style & WS_VISIBLE);
+    if (out->shown)
+        rec->style |= WS_VISIBLE;
+    if (out->hidden)
+        rec->style &= ~WS_VISIBLE;
+    out->topLevel = WM().IsTopLevel(*rec);
+    wp.x = next.left;
+    wp.y = next.top;
+    wp.cx = next.right - next.left;
+    wp.cy = next.bottom - next.top;
+    return true;
+}
+
+POINT Origin(HWND hwnd, bool* ok)
+{
+    if (!hwnd || hwnd == WM().DesktopHandle()) {
+        *ok = true;
+        return POINT{0, 0};
+    }
+    CWindowRecord* rec = WM().Find(hwnd);
+    *ok = rec != nullptr;
+    return rec ? WM().ClientOrigin(*rec) : POINT{0, 0};
+}
+
+} // namespace
+
+void RecalcClient(HWND hwnd, BOOL calcValidRects)
+{
+    NCCALCSIZE_PARAMS params{};
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().Find(hwnd);
+        if (!rec)
+            return;
+        params.rgrc[0] = rec->rect;
+        params.rgrc[1] = rec->rect;
+        params.rgrc[2] = rec->client;
+    }
+    if (calcValidRects)
+        SendMessage(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    else
+        SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&params.rgrc[0]));
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(hwnd);
+    if (!rec)
+        return;
+    // The client area never reaches outside the window.
+    RECT client = params.rgrc[0];
+    if (!IntersectRect(&rec->client, &client, &rec->rect))
+        rec->client = RECT{rec->rect.left, rec->rect.top, rec->rect.left, rec->rect.top};
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec || hwnd == WM().DesktopHandle()) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+    }
+    if (!(flags & SWP_NOSENDCHANGING))
+        SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    CMoveResult result;
+    if (!ApplyWindowPos(wp, flags, &result))
+        return FALSE;
+    if (result.sized || (wp.flags & SWP_FRAMECHANGED))
+        RecalcClient(hwnd, TRUE);
+    if (!(wp.flags & SWP_NOREDRAW)) {
+        if (result.shown || result.sized || (wp.flags & SWP_FRAMECHANGED))
+            InvalidateRect(hwnd, nullptr, TRUE);
+        if (!result.topLevel && (result.hidden || result.moved || result.sized))
+            InvalidateParentArea(hwnd, result.oldRect);
+    }
+    if (result.hidden && result.topLevel && GetActiveWindow() == hwnd)
+        ActivateNextAfter(hwnd);
+    if (result.topLevel && !result.hidden && !(wp.flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd))
+        ActivateWindow(hwnd, WA_ACTIVE);
+    if (!result.moved)
+        wp.flags |= SWP_NOMOVE;
+    if (!result.sized)
+        wp.flags |= SWP_NOSIZE;
+    if (IsWindow(hwnd))
+        SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+{
+    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL BringWindowToTop(HWND hwnd)
+{
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+BOOL ShowWindow(HWND hwnd, int command)
+{
+    CPlacement now{};
+    if (!ReadPlacement(hwnd, &now)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (command == SW_HIDE) {
+        if (!now.visible)
+            return FALSE;
+        SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+    if (!now.visible)
+        SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    bool activate = now.topLevel && Activates(command);
+    UINT flags = SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE | SWP_NOZORDER);
+    int state = StateOf(command, now);
+    RECT place{};
+    if (state >= 0)
+        place = EnterState(hwnd, state);
+    else
+        flags |= SWP_NOMOVE | SWP_NOSIZE;
+    if (state == SW_MINIMIZE || state == SW_MAXIMIZE || state == SW_RESTORE)
+        flags |= SWP_FRAMECHANGED;
+    SetWindowPos(hwnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top, flags);
+    if (state == SW_MINIMIZE && GetActiveWindow() == hwnd)
+        ActivateNextAfter(hwnd);
+    return now.visible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(hwnd);
+    return rec && WM().IsVisibleChain(*rec) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(hwnd);
+    return rec && (rec->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(hwnd);
+    return rec && (rec->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
+    bool wasDisabled = false;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec)
+            return FALSE;
+        wasDisabled = (rec->style & WS_DISABLED) != 0;
+        if (wasDisabled == !enable)
+            return wasDisabled ? TRUE : FALSE;
+        if (enable)
+            rec->style &= ~WS_DISABLED;
+        else
+            rec->style |= WS_DISABLED;
+    }
+    if (!enable) {
+        SendMessage(hwnd, WM_CANCELMODE, 0, 0);
+        LoseFocusWithin(hwnd);
+    }
+    SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(hwnd);
+    return rec && !(rec->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(hwnd);
+    if (!rec || !rect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *rect = WM().ScreenRect(*rec);
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(hwnd);
+    if (!rec || !rect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (hwnd == WM().DesktopHandle())
+        *rect = WM().Desktop().rect;
+    else if (rec->style & WS_MINIMIZE)
+        *rect = RECT{};
+    else
+        *rect = RECT{0, 0, rec->client.right - rec->client.left, rec->client.bottom - rec->client.top};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point)
+{
+    if (!point || !IsWindow(hwnd))
+        return FALSE;
+    MapWindowPoints(hwnd, nullptr, point, 1);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point)
+{
+    if (!point || !IsWindow(hwnd))
+        return FALSE;
+    MapWindowPoints(nullptr, hwnd, point, 1);
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
+{
+    Lock lock(WM().Lock());
+    bool okFrom = false;
+    bool okTo = false;
+    POINT a = Origin(from, &okFrom);
+    POINT b = Origin(to, &okTo);
+    if (!okFrom || !okTo) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    int dx = a.x - b.x;
+    int dy = a.y - b.y;
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return int(MAKELONG(WORD(dx), WORD(dy)));
+}
+
+HWND WindowFromPoint(POINT point)
+{
+    Lock lock(WM().Lock());
+    return WM().WindowFromPoint(point);
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(parent);
+    if (!rec)
+        return nullptr;
+    POINT origin = WM().ClientOrigin(*rec);
+    POINT screen{point.x + origin.x, point.y + origin.y};
+    RECT r = WM().ScreenRect(*rec);
+    if (!PtInRect(&r, screen))
+        return nullptr;
+    for (HWND child : rec->children) {
+        RECT childRect = WM().ScreenRect(*WM().Find(child));
+        if (PtInRect(&childRect, screen))
+            return child;
+    }
+    return parent;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    if (!hwnd) {
+        std::vector<HWND> all;
+        {
+            Lock lock(WM().Lock());
+            all = WM().TopLevel();
+        }
+        for (HWND window : all)
+            InvalidateRect(window, nullptr, erase);
+        return TRUE;
+    }
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec || hwnd == WM().DesktopHandle()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!rec->redraw)
+        return TRUE;
+    RECT client{0, 0, rec->client.right - rec->client.left, rec->client.bottom - rec->client.top};
+    RECT area = client;
+    if (rect && !IntersectRect(&area, rect, &client))
+        return TRUE;
+    if (IsRectEmpty(&area))
+        return TRUE;
+    UnionRect(&rec->invalid, &rec->invalid, &area);
+    rec->needsPaint = true;
+    rec->erase = rec->erase || erase;
+    ++rec->paintGeneration;
+    Wake(rec->threadId);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return FALSE;
+    if (!rec->needsPaint)
+        return TRUE;
+    RECT left{};
+    if (rect)
+        SubtractRect(&left, &rec->invalid, rect);
+    rec->invalid = left;
+    rec->needsPaint = !IsRectEmpty(&left);
+    if (!rec->needsPaint)
+        rec->erase = false;
+    ++rec->paintGeneration;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return FALSE;
+    if (rect)
+        *rect = rec->needsPaint ? rec->invalid : RECT{};
+    return rec->needsPaint ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec)
+            return FALSE;
+        if (!rec->needsPaint || !WM().IsVisibleChain(*rec) || rec->threadId != GetCurrentThreadId())
+            return TRUE;
+    }
+    MSG paint{hwnd, WM_PAINT, 0, 0, 0, POINT{}};
+    DispatchMessage(&paint);
+    return TRUE;
+}

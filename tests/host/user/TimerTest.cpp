@@ -1,0 +1,142 @@
+#include "tests/host/user/UserTest.h"
+
+#include "host/kernel/clock.h"
+#include "tests/support/ManualClock.h"
+
+#include <map>
+
+namespace {
+
+struct CTick {
+    HWND hwnd;
+    UINT_PTR id;
+    DWORD tick;
+};
+std::vector<CTick> g_ticks;
+int g_killAfter = 0;
+
+bool RecordTimer(HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT* result)
+{
+    if (message != WM_TIMER)
+        return false;
+    g_ticks.push_back(CTick{hwnd, UINT_PTR(wParam), GetTickCount()});
+    int fired = 0;
+    for (const CTick& t : g_ticks)
+        fired += t.hwnd == hwnd && t.id == wParam;
+    if (g_killAfter && fired == g_killAfter)
+        KillTimer(hwnd, UINT_PTR(wParam));
+    *result = 0;
+    return true;
+}
+
+// Steps the manual clock one millisecond at a time up to `ms`, dispatching what is due at each.
+void StepMs(CManualClock& clock, int ms)
+{
+    for (int i = 0; i < ms; ++i) {
+        clock.Advance(1);
+        PumpReady();
+    }
+}
+
+class TimerTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        g_ticks.clear();
+        g_killAfter = 0;
+        m_log.m_handler = RecordTimer;
+    }
+    CManualClock m_clock{10000};
+};
+
+} // namespace
+
+TEST_F(TimerTest, PeriodicTimerFiresOnItsTicks)
+{
+    HWND w = m_log.Create("W", WS_POPUP, nullptr);
+    ASSERT_EQ(SetTimer(w, 5, 100, nullptr), 5u);
+    StepMs(m_clock, 350);
+    ASSERT_EQ(g_ticks.size(), 3u);
+    EXPECT_EQ(g_ticks[0].tick, 10100u);
+    EXPECT_EQ(g_ticks[1].tick, 10200u);
+    EXPECT_EQ(g_ticks[2].tick, 10300u);
+    // Setting the same id again restarts it.
+    SetTimer(w, 5, 100, nullptr);
+    StepMs(m_clock, 99);
+    EXPECT_EQ(g_ticks.size(), 3u);
+    StepMs(m_clock, 1);
+    EXPECT_EQ(g_ticks.size(), 4u);
+}
+
+TEST_F(TimerTest, TimerKilledInsideItsOwnHandlerStops)
+{
+    HWND w = m_log.Create("W", WS_POPUP, nullptr);
+    g_killAfter = 2;
+    SetTimer(w, 1, 10, nullptr);
+    StepMs(m_clock, 100);
+    EXPECT_EQ(g_ticks.size(), 2u);
+    EXPECT_FALSE(KillTimer(w, 1));
+}
+
+TEST_F(TimerTest, SeveralWindowsFireInDueOrderAndSetOrderOnTies)
+{
+    HWND a = m_log.Create("A", WS_POPUP, nullptr);
+    HWND b = m_log.Create("B", WS_POPUP, nullptr);
+    SetTimer(b, 1, 30, nullptr);
+    SetTimer(a, 2, 20, nullptr);
+    SetTimer(a, 3, 30, nullptr);
+    // Everything is due at once: the earliest due first, ties in the order they were set.
+    m_clock.Advance(60);
+    PumpReady();
+    ASSERT_EQ(g_ticks.size(), 3u);
+    EXPECT_EQ(g_ticks[0].id, 2u);
+    EXPECT_EQ(g_ticks[1].hwnd, b);
+    EXPECT_EQ(g_ticks[2].id, 3u);
+    // A destroyed window's timers go with it.
+    DestroyWindow(b);
+    g_ticks.clear();
+    StepMs(m_clock, 60);
+    for (const CTick& t : g_ticks)
+        EXPECT_EQ(t.hwnd, a);
+    EXPECT_FALSE(g_ticks.empty());
+}
+
+TEST_F(TimerTest, TimerProcedureAndThreadTimer)
+{
+    static int calls = 0;
+    calls = 0;
+    HWND w = m_log.Create("W", WS_POPUP, nullptr);
+    SetTimer(w, 9, 10, [](HWND, UINT, UINT_PTR id, DWORD) { calls += int(id); });
+    UINT_PTR threadTimer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { calls += 1000; });
+    EXPECT_NE(threadTimer, 0u);
+    StepMs(m_clock, 10);
+    EXPECT_EQ(calls, 1009);
+    EXPECT_TRUE(g_ticks.empty());  // the procedure runs instead of the window's WM_TIMER
+    KillTimer(nullptr, threadTimer);
+    // A timer cannot be set on another thread's window, nor on a dead one.
+    EXPECT_EQ(SetTimer(reinterpret_cast<HWND>(0x4444), 1, 10, nullptr), 0u);
+}
+
+TEST_F(TimerTest, GetMessageSleepsOnTheManualClockToTheNextTimer)
+{
+    HWND w = m_log.Create("W", WS_POPUP, nullptr);
+    SetTimer(w, 1, 250, nullptr);
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, UINT(WM_TIMER));
+    EXPECT_EQ(GetTickCount(), 10250u);
+    EXPECT_EQ(m_clock.SleptTotal(), 250u);
+}
+
+TEST_F(TimerTest, FilteredGetMessageWaitsForItsOwnWindowsTimer)
+{
+    HWND a = m_log.Create("A", WS_POPUP, nullptr);
+    HWND b = m_log.Create("B", WS_POPUP, nullptr);
+    SetTimer(b, 1, 10, nullptr);
+    SetTimer(a, 2, 40, nullptr);
+    MSG msg;
+    // B's timer is due first but does not pass the filter: the wait goes on to A's.
+    ASSERT_TRUE(GetMessage(&msg, a, 0, 0));
+    EXPECT_EQ(msg.hwnd, a);
+    EXPECT_EQ(GetTickCount(), 10040u);
+}
