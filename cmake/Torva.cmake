@@ -45,7 +45,7 @@ function(torva_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TORVA_BACKEND=headless;TORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "TORVA_BACKEND=headless;TORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};TORVA_HOME=${PROJECT_BINARY_DIR}/test-home")
 endfunction()
 
 # torva_bench(<name> [DEPS <targets>...])

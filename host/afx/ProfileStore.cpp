@@ -1,5 +1,7 @@
 #include "host/afx/ProfileStore.h"
 
+#include "host/afx/RegistryProfileStore.h"
+
 #include "host/base/gbk.h"
 
 #include <atomic>
@@ -8,9 +10,10 @@ namespace {
 
 std::atomic<IProfileStore*> g_store{nullptr};
 
-CMemoryProfileStore& DefaultStore()
+// The registry keeps the profile across runs; tests install a store of their own.
+IProfileStore& DefaultStore()
 {
-    static CMemoryProfileStore* store = new CMemoryProfileStore;
+    static CRegistryProfileStore* store = new CRegistryProfileStore;
     return *store;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the application profile lives once CWinApp::SetRegistryKey is called: a store of
-// registry-style keys. The default keeps the values in memory for the run; the registry store
-// plugs in with AfxSetProfileStore. Keys, section and entry names match without regard to ASCII
+// registry-style keys. The default is the registry (RegistryProfileStore.h); tests plug in the
+// in-memory store with AfxSetProfileStore. Keys, section and entry names match without regard to ASCII
 // letter case; a value has one kind (text, number or bytes) and reads of another kind find nothing.
 
 #include "host/base/CString.h"

@@ -1,6 +1,7 @@
 #include "host/afx/WinApp.h"
 
 #include "host/afx/ProfileStore.h"
+#include "host/kernel/regprofile.h"
 #include "host/afx/Wnd.h"
 #include "host/kernel/profile.h"
 
@@ -144,6 +145,9 @@ void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)
     m_pszRegistryKey = m_strRegistryKey.c_str();
     m_strProfileName = m_pszAppName ? m_pszAppName : "";
     m_pszProfileName = m_strProfileName.c_str();
+    // Code below the framework reads the same profile (and switches it to the shared key).
+    TheAppProfile().SetRegistryKey(m_pszRegistryKey);
+    TheAppProfile().SetProfileName(m_pszProfileName);
 }
 
 CString CWinApp::ProfileKey() const

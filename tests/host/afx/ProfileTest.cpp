@@ -1,6 +1,9 @@
 #include "tests/host/afx/AfxTest.h"
 
+#include "tests/support/RegistrySandbox.h"
 #include "tests/support/TempDir.h"
+
+#include "host/kernel/regprofile.h"
 
 #include <cstring>
 #include <memory>
@@ -110,4 +113,39 @@ TEST(AfxProfile, AnotherStorePlugsIn)
     EXPECT_EQ(app.GetProfileString("S", "E"), "Software\\Vendor\\TORVA");
     EXPECT_EQ(counting.reads, 1);
     EXPECT_FALSE(app.WriteProfileInt("S", "E", 1));
+}
+
+TEST(AfxProfile, DefaultStoreIsTheRegistrySharedWithThePlatformProfile)
+{
+    CRegistrySandbox sandbox;
+    {
+        CProfileApp app;
+        app.SetRegistryKey("TessalyNet\\Game");
+        EXPECT_TRUE(app.WriteProfileInt("Settings", "Sound", 1));
+        EXPECT_TRUE(app.WriteProfileString("Settings", "Skin", "经典"));
+        BYTE blob[3] = {1, 0, 2};
+        EXPECT_TRUE(app.WriteProfileBinary("Settings", "Blob", blob, sizeof(blob)));
+        // The platform's view of the profile meets the same values, and can switch to the shared key.
+        EXPECT_EQ(TheAppProfile().GetProfileInt("Settings", "Sound", 0), 1u);
+        {
+            CProfileNameSwitch share(TheAppProfile(), "Share");
+            EXPECT_TRUE(TheAppProfile().WriteProfileString("", "Path", "/srv/share"));
+        }
+        EXPECT_TRUE(app.WriteProfileString("Settings", "Skin", nullptr));
+        EXPECT_EQ(app.GetProfileString("Settings", "Skin", "none"), "none");
+    }
+    // A new run reads what the last one stored.
+    ReloadRegistryStore();
+    CProfileApp next;
+    next.SetRegistryKey("TessalyNet\\Game");
+    EXPECT_EQ(next.GetProfileInt("settings", "sound", 0), 1u);
+    LPBYTE data = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(next.GetProfileBinary("Settings", "Blob", &data, &size));
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(data[2], 2);
+    delete[] data;
+    next.m_pszProfileName = "Share";
+    EXPECT_EQ(next.GetProfileString("", "Path"), "/srv/share");
+    TheAppProfile().SetRegistryKey(nullptr);
 }
