@@ -136,6 +136,8 @@ void BlitPart(const CBlitJob& job, const RECT& part)
             xmap[size_t(i)] = job.s.left + MapCoord(part.left - job.d.left + i, dw, sw, job.mirrorX);
     }
     bool contiguous = useS && !job.mirrorX && sw == dw;
+    // Drawing leaves alpha 0 in 32-bit pixels; only 32-to-32 blits carry the source's alpha byte.
+    bool clearAlpha = job.dst->Bpp() == 32 && !(useS && job.src->surface->Bpp() == 32);
     for (LONG y = part.top; y < part.bottom; ++y) {
         if (useS) {
             const CSurface& s = *job.src->surface;
@@ -157,8 +159,18 @@ void BlitPart(const CBlitJob& job, const RECT& part)
         if (Paint::RopUsesDest(job.rop))
             job.dst->ReadRow(part.left, y, n, dst.data());
         Paint::Rop3Row(job.rop, dst.data(), useS ? src.data() : nullptr, useP ? pat.data() : nullptr, n);
+        if (clearAlpha)
+            for (DWORD& v : dst)
+                v &= 0x00FFFFFF;
         job.dst->WriteRow(part.left, y, n, dst.data());
     }
+}
+
+// A negative size runs from the given pixel backwards: x = 3, width = -4 covers pixels 0 to 3.
+RECT MirroredRect(LONG x, LONG y, LONG width, LONG height)
+{
+    LONG left = width < 0 ? x + width + 1 : x, top = height < 0 ? y + height + 1 : y;
+    return RECT{left, top, left + (width < 0 ? -width : width), top + (height < 0 ? -height : height)};
 }
 
 // Cuts the source rectangle to the source surface, shrinking the destination in proportion.
@@ -198,15 +210,14 @@ bool BlitToDC(CDeviceContext* dc, LONG x, LONG y, LONG width, LONG height, const
     job.src = Paint::RopUsesSource(job.rop) ? src : nullptr;
     job.mirrorX = width < 0;
     job.mirrorY = height < 0;
-    job.d = RECT{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)};
+    job.d = MirroredRect(x, y, width, height);
     if (job.src != nullptr) {
         if (job.src->surface == nullptr || job.src->surface->Empty())
             return false;
         bool sMirrorX = src->width < 0, sMirrorY = src->height < 0;
         job.mirrorX = job.mirrorX != sMirrorX;
         job.mirrorY = job.mirrorY != sMirrorY;
-        job.s = RECT{std::min(src->x, src->x + src->width), std::min(src->y, src->y + src->height),
-                     std::max(src->x, src->x + src->width), std::max(src->y, src->y + src->height)};
+        job.s = MirroredRect(src->x, src->y, src->width, src->height);
         if (RectEmpty(job.s) || RectEmpty(job.d))
             return true;
         if (!ClipSource(job))

@@ -105,8 +105,9 @@ void Rop2Span(CSurface& t, int y, int x0, int x1, DWORD native, int rop2)
     std::vector<DWORD> buf(size_t(n), native);
     if (rop2 != R2_COPYPEN) {
         t.ReadRow(x0, y, n, buf.data());
+        DWORD mask = t.Bpp() == 32 ? 0x00FFFFFF : 0xFFFFFFFF;  // drawing leaves alpha 0
         for (DWORD& v : buf)
-            v = Rop2(rop2, native, v);
+            v = Rop2(rop2, native, v) & mask;
     }
     t.WriteRow(x0, y, n, buf.data());
 }
@@ -125,7 +126,8 @@ void PenPixel(CDeviceContext* dc, LONG x, LONG y, DWORD native)
         return;
     CSurface& t = *dc->Target();
     DWORD d = t.GetNative(x, y);
-    t.SetNative(x, y, dc->m_state.rop2 == R2_COPYPEN ? native : Rop2(dc->m_state.rop2, native, d));
+    DWORD mask = t.Bpp() == 32 ? 0x00FFFFFF : 0xFFFFFFFF;  // drawing leaves alpha 0
+    t.SetNative(x, y, dc->m_state.rop2 == R2_COPYPEN ? native : Rop2(dc->m_state.rop2, native, d) & mask);
 }
 
 void BrushRow(CDeviceContext* dc, const CBrushObject* brush, int x, int y, int n, DWORD* out, BYTE* opaque)
