@@ -11,6 +11,7 @@
 #include FT_SYNTHESIS_H
 
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -120,7 +121,13 @@ std::string FamilyFor(const std::string& utf8Face)
 
 bool MatchFace(const std::string& family, int weight, bool italic, bool chinese, CFaceFile& out)
 {
-    if (FcInit() == FcFalse)
+    static const bool ready = [] {
+        if (FcInit() == FcFalse)
+            return false;
+        std::atexit([] { FcFini(); });  // fontconfig keeps allocations until it is finished
+        return true;
+    }();
+    if (!ready)
         return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
