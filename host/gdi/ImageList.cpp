@@ -118,11 +118,15 @@ int AddImages(CImageListObject* l, HBITMAP image, HBITMAP mask, bool keyed, COLO
     if (!Reserve(l, l->m_count + cells))
         return -1;
     int first = l->m_count;
-    HDC src = CreateCompatibleDC(nullptr), cell = CreateCompatibleDC(nullptr);
+    HDC src = CreateCompatibleDC(nullptr);
+    if (SelectObject(src, image) == nullptr) {
+        DeleteDC(src);  // still selected into another DC: it cannot be read
+        return -1;
+    }
+    HDC cell = CreateCompatibleDC(nullptr);
     HDC maskSrc = CreateCompatibleDC(nullptr), maskCell = CreateCompatibleDC(nullptr);
     HBITMAP one = NewStrip(l->m_width, l->m_height, 32);
     HBITMAP oneMask = NewStrip(l->m_width, l->m_height, 1);
-    SelectObject(src, image);
     SelectObject(cell, one);
     if (mask != nullptr) {
         SelectObject(maskSrc, mask);
