@@ -101,48 +101,69 @@ void KeyRow16(WORD* d, const WORD* s, LONG n, WORD key)
 
 inline DWORD Div255(DWORD v) { return (v + 1 + (v >> 8)) >> 8; }
 
-// Constant alpha a (0..255) of 0xAARRGGBB pixels, all four bytes.
+// Constant alpha a (0..255) of 0xAARRGGBB pixels, all four bytes. Every product and sum stays
+// below 65536, so the loop runs in 16-bit lanes.
 void BlendRowConst32(DWORD* d, const DWORD* s, LONG n, DWORD a)
 {
-    DWORD b = 255 - a;
-    for (LONG i = 0; i < n; ++i) {
-        DWORD sp = s[i], dp = d[i];
-        DWORD rb = Div255(((sp >> 16) & 0xFF) * a + ((dp >> 16) & 0xFF) * b);
-        DWORD g = Div255(((sp >> 8) & 0xFF) * a + ((dp >> 8) & 0xFF) * b);
-        DWORD bl = Div255((sp & 0xFF) * a + (dp & 0xFF) * b);
-        DWORD al = Div255((sp >> 24) * a + (dp >> 24) * b);
-        d[i] = (al << 24) | (rb << 16) | (g << 8) | bl;
+    BYTE* db = reinterpret_cast<BYTE*>(d);
+    const BYTE* sb = reinterpret_cast<const BYTE*>(s);
+    const WORD wa = WORD(a), wb = WORD(255 - a);
+    for (LONG i = 0; i < n * 4; ++i) {
+        WORD v = WORD(sb[i] * wa + db[i] * wb);
+        db[i] = BYTE(WORD(v + 1 + (v >> 8)) >> 8);
     }
 }
 
-// Premultiplied source alpha scaled by the constant alpha c.
+inline WORD Div255w(WORD v) { return WORD(WORD(v + 1 + (v >> 8)) >> 8); }
+
+// Premultiplied source alpha scaled by the constant alpha c: every byte (alpha included) is
+// source x c + destination x (255 - source alpha x c), in 16-bit arithmetic.
 void BlendRowAlpha32(DWORD* d, const DWORD* s, LONG n, DWORD c)
 {
+    BYTE* db = reinterpret_cast<BYTE*>(d);
+    const BYTE* sb = reinterpret_cast<const BYTE*>(s);
+    const WORD wc = WORD(c);
+    // First each byte's destination weight, then one element-wise pass the compiler vectorises.
+    thread_local std::vector<WORD> weights;
+    weights.resize(size_t(n) * 4);
+    WORD* w = weights.data();
     for (LONG i = 0; i < n; ++i) {
-        DWORD sp = s[i], dp = d[i];
-        DWORD sa = Div255((sp >> 24) * c);
-        DWORD inv = 255 - sa;
-        DWORD r = Div255(((sp >> 16) & 0xFF) * c) + Div255(((dp >> 16) & 0xFF) * inv);
-        DWORD g = Div255(((sp >> 8) & 0xFF) * c) + Div255(((dp >> 8) & 0xFF) * inv);
-        DWORD b = Div255((sp & 0xFF) * c) + Div255((dp & 0xFF) * inv);
-        DWORD a = sa + Div255((dp >> 24) * inv);
+        WORD inv = WORD(255 - Div255w(WORD(sb[4 * i + 3] * wc)));
+        w[4 * i] = w[4 * i + 1] = w[4 * i + 2] = w[4 * i + 3] = inv;
+    }
+    for (LONG j = 0; j < n * 4; ++j) {
+        WORD v = WORD(Div255w(WORD(sb[j] * wc)) + Div255w(WORD(db[j] * w[j])));
+        db[j] = BYTE(v > 255 ? 255 : v);
+    }
+}
+
+// The same onto RGB565: the destination is widened to 8 bits per channel and truncated back.
+void BlendRowAlpha32To565(WORD* d, const DWORD* s, LONG n, DWORD c)
+{
+    const WORD wc = WORD(c);
+    for (LONG i = 0; i < n; ++i) {
+        DWORD sp = s[i], dp = XrgbFrom565(d[i]);
+        WORD inv = WORD(255 - Div255w(WORD((sp >> 24) * wc)));
+        WORD r = WORD(Div255w(WORD(((sp >> 16) & 0xFF) * wc)) + Div255w(WORD(((dp >> 16) & 0xFF) * inv)));
+        WORD g = WORD(Div255w(WORD(((sp >> 8) & 0xFF) * wc)) + Div255w(WORD(((dp >> 8) & 0xFF) * inv)));
+        WORD b = WORD(Div255w(WORD((sp & 0xFF) * wc)) + Div255w(WORD((dp & 0xFF) * inv)));
         r = r > 255 ? 255 : r;
         g = g > 255 ? 255 : g;
         b = b > 255 ? 255 : b;
-        a = a > 255 ? 255 : a;
-        d[i] = (a << 24) | (r << 16) | (g << 8) | b;
+        d[i] = WORD(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
     }
 }
 
 void BlendRowConst565(WORD* d, const WORD* s, LONG n, DWORD a)
 {
-    DWORD b = 255 - a;
+    const WORD wa = WORD(a), wb = WORD(255 - a);
+    auto div255 = [](WORD v) { return WORD(WORD(v + 1 + (v >> 8)) >> 8); };
     for (LONG i = 0; i < n; ++i) {
-        DWORD sp = s[i], dp = d[i];
-        DWORD r = Div255((sp >> 11) * a + (dp >> 11) * b);
-        DWORD g = Div255(((sp >> 5) & 63) * a + ((dp >> 5) & 63) * b);
-        DWORD bl = Div255((sp & 31) * a + (dp & 31) * b);
-        d[i] = WORD((r << 11) | (g << 5) | bl);
+        WORD sp = s[i], dp = d[i];
+        WORD r = div255(WORD((sp >> 11) * wa + (dp >> 11) * wb));
+        WORD g = div255(WORD(((sp >> 5) & 63) * wa + ((dp >> 5) & 63) * wb));
+        WORD b = div255(WORD((sp & 31) * wa + (dp & 31) * wb));
+        d[i] = WORD((r << 11) | (g << 5) | b);
     }
 }
 
@@ -201,6 +222,11 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
         if (!perPixel && xmap == nullptr && t565 && m.src->SameFormat(t)) {
             BlendRowConst565(reinterpret_cast<WORD*>(t.Row(dy)) + dx, reinterpret_cast<const WORD*>(m.src->Row(sy)) + sx0,
                              n, c);
+            return;
+        }
+        if (perPixel && xmap == nullptr && t565) {
+            BlendRowAlpha32To565(reinterpret_cast<WORD*>(t.Row(dy)) + dx,
+                                 reinterpret_cast<const DWORD*>(m.src->Row(sy)) + sx0, n, c);
             return;
         }
         if (xmap == nullptr && t.Bpp() == 32 && m.src->Bpp() == 32) {

@@ -367,7 +367,8 @@ BOOL InvertRgn(HDC handle, HRGN rgn)
     if (dc == nullptr || r == nullptr)
         return FALSE;
     CSurface& t = *dc->Target();
-    for (const RECT& rect : TargetRegion(dc, r->m_region).Rects()) {
+    CRegion target = TargetRegion(dc, r->m_region);
+    for (const RECT& rect : target.Rects()) {
         Paint::ForEachClipRect(dc, rect, [&](const RECT& part) {
             for (LONG y = part.top; y < part.bottom; ++y)
                 Paint::Rop2Span(t, y, part.left, part.right, 0, R2_NOT);

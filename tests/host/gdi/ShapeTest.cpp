@@ -134,6 +134,15 @@ TEST(GdiShape, FillAndFrameRegions)
     EXPECT_EQ(c.Count32(0), 20);
     FillRgn(c.dc(), r, black);
     EXPECT_EQ(c.Count32(0), 36);
+    // Regions are in logical units: the window origin moves them.
+    SetWindowOrgEx(c.dc(), 2, 2, nullptr);
+    InvertRgn(c.dc(), r);
+    // Pixels 0..5 are inverted: 16 black ones turn white, 20 white ones black.
+    EXPECT_EQ(c.Count32(0), 36 - 16 + 20);
+    EXPECT_EQ(c.Px32(0, 0), 0u);
+    EXPECT_EQ(c.Px32(2, 2), kWhite);
+    EXPECT_EQ(c.Px32(6, 6), 0u);
+    EXPECT_EQ(c.Px32(8, 8), kWhite);
     DeleteObject(r);
 }
 

@@ -244,3 +244,28 @@ TEST(GdiFreeType, LatinFacesBoldAndWidthRequestsChangeMetrics)
     DeleteObject(normal);
     DeleteObject(narrow);
 }
+
+TEST(GdiFreeType, EscapementTurnsTheTextUpwards)
+{
+    CCanvas canvas(60, 120, 32);
+    canvas.Fill32(0x00FFFFFF);
+    HFONT font = CreateFont(-16, 0, 900, 900, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    TextOut(canvas.dc(), 10, 100, "中文中文", 8);
+    int left = 1000, right = -1, top = 1000, bottom = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (canvas.Px32(x, y) != 0x00FFFFFF) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_GT(bottom - top, 3 * (right - left));  // a column, not a row
+    EXPECT_LE(bottom, 100);                       // it runs up from the reference point
+    EXPECT_GE(left, 10);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+}
