@@ -202,6 +202,14 @@ bool ClipSource(CBlitJob& job)
 
 bool BlitToDC(CDeviceContext* dc, LONG x, LONG y, LONG width, LONG height, const CBlitSource* src, DWORD rop)
 {
+    // Sizes beyond any surface would overflow the rectangle arithmetic.
+    constexpr LONG kMax = 1 << 24;
+    if (width < -kMax || width > kMax || height < -kMax || height > kMax || x < -kMax || x > kMax || y < -kMax ||
+        y > kMax)
+        return false;
+    if (src != nullptr && (src->width < -kMax || src->width > kMax || src->height < -kMax || src->height > kMax ||
+                           src->x < -kMax || src->x > kMax || src->y < -kMax || src->y > kMax))
+        return false;
     CBlitJob job{};
     job.dc = dc;
     job.dst = dc->Target();

@@ -4,6 +4,7 @@
 #include "host/gdi/gdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -77,9 +78,44 @@ void Bresenham(LONG x0, LONG y0, LONG x1, LONG y1, F&& plot)
     }
 }
 
+// Cuts a long line to the box (Liang-Barsky) so that only pixels near the clip are walked.
+bool CutLine(const RECT& box, LONG& x0, LONG& y0, LONG& x1, LONG& y1)
+{
+    double t0 = 0, t1 = 1, dx = double(x1) - x0, dy = double(y1) - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {double(x0) - box.left, double(box.right) - x0, double(y0) - box.top, double(box.bottom) - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1)
+        return false;
+    LONG nx0 = LONG(std::lround(x0 + t0 * dx)), ny0 = LONG(std::lround(y0 + t0 * dy));
+    LONG nx1 = LONG(std::lround(x0 + t1 * dx)), ny1 = LONG(std::lround(y0 + t1 * dy));
+    x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    return true;
+}
+
 // Draws the line between target pixels with the selected pen.
 void PenLine(CDeviceContext* dc, LONG x0, LONG y0, LONG x1, LONG y1)
 {
+    // Lines far longer than the surface are cut first; the pixels kept stay on the same line.
+    constexpr long long kLong = 1 << 15;
+    if (std::llabs((long long)x1 - x0) > kLong || std::llabs((long long)y1 - y0) > kLong) {
+        RECT box = dc->Clip().Bounds();
+        LONG margin = 64;
+        box = RECT{box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
+        if (!CutLine(box, x0, y0, x1, y1))
+            return;
+    }
     CPenObject* pen = PenOf(dc->m_state.pen);
     if (pen == nullptr || pen->m_style == PS_NULL)
         return;

@@ -8,6 +8,12 @@ namespace Shapes {
 
 namespace {
 
+// Shapes taller or wider than this are refused (empty): far beyond any surface, and their row
+// tables would not fit in memory.
+constexpr long long kMaxExtent = 1 << 16;
+
+bool TooLarge(long long width, long long height) { return width > kMaxExtent || height > kMaxExtent; }
+
 RECT Normalized(const RECT& r)
 {
     return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -26,9 +32,10 @@ double HalfWidth(double a, double b, double dy)
 void EllipseRows(const RECT& bounds, std::vector<std::vector<CRegion::Span>>& rows)
 {
     RECT r = Normalized(bounds);
-    rows.assign(size_t(std::max<LONG>(0, r.bottom - r.top)), {});
-    if (r.right - r.left <= 0)
+    rows.clear();
+    if (r.right - r.left <= 0 || TooLarge((long long)r.right - r.left, (long long)r.bottom - r.top))
         return;
+    rows.assign(size_t(std::max<LONG>(0, r.bottom - r.top)), {});
     double a = (r.right - r.left) / 2.0, b = (r.bottom - r.top) / 2.0;
     double cx = r.left + a, cy = r.top + b;
     for (LONG y = r.top; y < r.bottom; ++y) {
@@ -49,6 +56,10 @@ void EllipseRegion(const RECT& bounds, CRegion& out)
 void RoundRectRegion(const RECT& bounds, int width, int height, CRegion& out)
 {
     RECT r = Normalized(bounds);
+    if (TooLarge((long long)r.right - r.left, (long long)r.bottom - r.top)) {
+        out.SetEmpty();
+        return;
+    }
     LONG w = r.right - r.left, h = r.bottom - r.top;
     width = std::clamp(std::abs(width), 0, int(w));
     height = std::clamp(std::abs(height), 0, int(h));
@@ -82,7 +93,7 @@ void PolygonRegion(const std::vector<std::vector<POINT>>& rings, int fillMode, C
         }
     }
     out.SetEmpty();
-    if (top >= bottom)
+    if (top >= bottom || TooLarge(0, (long long)bottom - top))
         return;
     std::vector<std::vector<CRegion::Span>> rows(size_t(bottom - top));
     struct Cross {

@@ -160,3 +160,20 @@ TEST(GdiShape, PatternBrushesKeepTheirOwnCopy)
     EXPECT_EQ(c.Px32(3, 2), 0u);
     DeleteObject(brush);
 }
+
+TEST(GdiShape, HugeCoordinatesAreCutOrRefusedQuickly)
+{
+    CCanvas c(10, 10, 32);
+    c.Fill32(kWhite);
+    MoveToEx(c.dc(), -1000000000, 5, nullptr);
+    LineTo(c.dc(), 1000000000, 5);
+    EXPECT_EQ(c.Count32(0), 10);
+    EXPECT_TRUE(Ellipse(c.dc(), -2000000000, -2000000000, 2000000000, 2000000000));
+    HRGN huge = CreateEllipticRgn(0, 0, 2000000000, 10);
+    EXPECT_EQ(CombineRgn(huge, huge, nullptr, RGN_COPY), NULLREGION);  // refused as empty
+    DeleteObject(huge);
+    EXPECT_FALSE(BitBlt(c.dc(), 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, c.dc(), 0, 0, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(c.dc(), 0, 0, 10, 10, c.dc(), -0x7FFFFFFF, 0, 0x7FFFFFFF, 10, SRCCOPY));
+    EXPECT_TRUE(PatBlt(c.dc(), -100000, -100000, 200000, 200000, BLACKNESS));
+    EXPECT_EQ(c.Count32(0), 100);
+}
