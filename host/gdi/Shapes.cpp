@@ -33,7 +33,7 @@ void EllipseRows(const RECT& bounds, std::vector<std::vector<CRegion::Span>>& ro
 {
     RECT r = Normalized(bounds);
     rows.clear();
-    if (r.right - r.left <= 0 || TooLarge((long long)r.right - r.left, (long long)r.bottom - r.top))
+    if (TooLarge((long long)r.right - r.left, (long long)r.bottom - r.top) || r.right - r.left <= 0)
         return;
     rows.assign(size_t(std::max<LONG>(0, r.bottom - r.top)), {});
     double a = (r.right - r.left) / 2.0, b = (r.bottom - r.top) / 2.0;
