@@ -102,9 +102,12 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
         return nullptr;
     int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     // A DC-compatible bitmap, unless the header asks for one bit per pixel.
-    HBITMAP handle = header->biBitCount == 1 ? NewDeviceBitmap(header->biWidth, height, 1)
-                                             : CreateCompatibleBitmap(dc != nullptr ? dc : nullptr, header->biWidth, height);
-    if (handle == nullptr && dc == nullptr)
+    HBITMAP handle = nullptr;
+    if (header->biBitCount == 1)
+        handle = NewDeviceBitmap(header->biWidth, height, 1);
+    else if (dc != nullptr)
+        handle = CreateCompatibleBitmap(dc, header->biWidth, height);
+    else
         handle = NewDeviceBitmap(header->biWidth, height, GdiGetScreenDepth());
     if (handle != nullptr && (init & CBM_INIT) && bits != nullptr && info != nullptr)
         SetDIBits(dc, handle, 0, UINT(height), bits, info, usage);
@@ -145,7 +148,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits)
 
 namespace {
 
-// The DIB rows [first, first + count) counted from the bottom, as a wrapped surface band.
+// The whole DIB of a caller's memory as a surface.
 void DibBand(const CDibFormat& f, const void* bits, CSurface& out) { WrapDib(f, bits, f.height, out); }
 
 // Describes a bitmap in the caller's header when biBitCount is 0.
@@ -214,13 +217,11 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
     WrapDib(f, bits, int(lines), out);
     std::vector<DWORD> raw(static_cast<size_t>(s.Width())), conv(static_cast<size_t>(s.Width()));
     int w = std::min(f.width, s.Width());
-    bool mono = !b->m_isDib && s.Bpp() == 1;
     for (UINT i = 0; i < lines; ++i) {
         int srcRow = f.topDown ? int(start + i) : int(s.Height() - 1 - (start + i));
         int dstRow = f.topDown ? int(i) : int(lines - 1 - i);
         s.ReadRow(0, srcRow, w, raw.data());
         ConvertNative(s, false, 0, out, false, 0, 0, raw.data(), conv.data(), w);
-        (void)mono;
         out.WriteRow(0, dstRow, w, conv.data());
     }
     return int(lines);

@@ -12,6 +12,7 @@ namespace {
 struct CScreen {
     std::mutex lock;  // guards surface and depth
     std::unique_ptr<CSurface> surface;
+    std::vector<std::unique_ptr<CSurface>> retired;  // old screens stay valid for DCs that still use them
     int depth = 32;
     int width = 1024;
     int height = 768;
@@ -43,7 +44,8 @@ bool GdiSetScreenDepth(int bpp)
     CScreen& s = Screen();
     std::lock_guard<std::mutex> guard(s.lock);
     s.depth = bpp;
-    s.surface.reset();
+    if (s.surface)
+        s.retired.push_back(std::move(s.surface));
     return true;
 }
 
@@ -62,7 +64,8 @@ bool GdiSetScreenSize(int width, int height)
     std::lock_guard<std::mutex> guard(s.lock);
     s.width = width;
     s.height = height;
-    s.surface.reset();
+    if (s.surface)
+        s.retired.push_back(std::move(s.surface));
     return true;
 }
 

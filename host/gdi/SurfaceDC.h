@@ -6,8 +6,8 @@
 #include "host/gdi/wingdi.h"
 
 // The virtual screen: 1024x768 at 32 bits unless changed. Changing the depth (16 or 32) or the
-// size makes a new, black screen surface; DCs made earlier keep drawing into the old one only
-// until they are deleted, so change these before drawing.
+// size makes a new, black screen surface; DCs made earlier keep drawing into the old one (kept
+// alive for them), so change these before drawing.
 CSurface* GdiScreenSurface();
 bool GdiSetScreenDepth(int bpp);
 int GdiGetScreenDepth();
