@@ -217,6 +217,21 @@ void CRegion::RowSpans(LONG y, std::vector<Span>& out) const
     }
 }
 
+namespace {
+
+// Spans of the band covering y, for y visited in increasing order: cursor walks the rectangles
+// once, so a whole combination is linear in the number of rectangles.
+void BandSpans(const std::vector<RECT>& rects, size_t& cursor, LONG y, std::vector<Span>& out)
+{
+    out.clear();
+    while (cursor < rects.size() && rects[cursor].bottom <= y)
+        ++cursor;
+    for (size_t i = cursor; i < rects.size() && rects[i].top == rects[cursor].top && rects[i].top <= y; ++i)
+        out.push_back(Span{rects[i].left, rects[i].right});
+}
+
+}  // namespace
+
 CRegion CRegion::Combine(const CRegion& a, const CRegion& b, int mode)
 {
     CRegion result;
@@ -232,9 +247,10 @@ CRegion CRegion::Combine(const CRegion& a, const CRegion& b, int mode)
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::vector<Span> sa, sb, out;
+    size_t ca = 0, cb = 0;
     for (size_t k = 0; k + 1 < ys.size(); ++k) {
-        a.RowSpans(ys[k], sa);
-        b.RowSpans(ys[k], sb);
+        BandSpans(a.m_rects, ca, ys[k], sa);
+        BandSpans(b.m_rects, cb, ys[k], sb);
         CombineSpans(sa, sb, mode, out);
         result.AppendBand(ys[k], ys[k + 1], out);
     }

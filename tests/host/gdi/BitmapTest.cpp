@@ -237,3 +237,42 @@ TEST(GdiBitmap, BitmapSelectedInOneDcCannotBeSelectedInAnother)
     EXPECT_EQ(SelectObject(other, c.bitmap()), nullptr);
     DeleteDC(other);
 }
+
+TEST(GdiBitmap, IndexedDibsReadThroughTheirColourTables)
+{
+    // 4 bpp, two pixels per byte, high nibble first; 1 bpp, high bit first.
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[16];
+    } info{};
+    info.h = BITMAPINFOHEADER{40, 3, -1, 1, 4, BI_RGB, 0, 0, 0, 2, 0};
+    info.colors[0] = RGBQUAD{0, 0, 255, 0};  // red
+    info.colors[1] = RGBQUAD{255, 0, 0, 0};  // blue
+    BYTE nibbles[4] = {0x10, 0x10, 0, 0};
+    CCanvas out(3, 1, 32);
+    ASSERT_EQ(SetDIBitsToDevice(out.dc(), 0, 0, 3, 1, 0, 0, 0, 1, nibbles, reinterpret_cast<BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS),
+              1);
+    EXPECT_EQ(out.Px32(0, 0), 0x000000FFu);
+    EXPECT_EQ(out.Px32(1, 0), 0x00FF0000u);
+    EXPECT_EQ(out.Px32(2, 0), 0x000000FFu);
+    info.h.biBitCount = 1;
+    BYTE bits[4] = {0xA0, 0, 0, 0};  // 1 0 1
+    SetDIBitsToDevice(out.dc(), 0, 0, 3, 1, 0, 0, 0, 1, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    EXPECT_EQ(out.Px32(0, 0), 0x000000FFu);
+    EXPECT_EQ(out.Px32(1, 0), 0x00FF0000u);
+    EXPECT_EQ(out.Px32(2, 0), 0x000000FFu);
+}
+
+TEST(GdiBitmap, DeviceBitmapBitsUseWordAlignedRows)
+{
+    HBITMAP b = CreateBitmap(3, 2, 1, 16, nullptr);
+    WORD in[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(SetBitmapBits(b, sizeof(in), in), LONG(sizeof(in)));
+    WORD out[6] = {};
+    EXPECT_EQ(GetBitmapBits(b, sizeof(out), out), LONG(sizeof(out)));
+    EXPECT_EQ(out[3], 4);
+    EXPECT_EQ(GetBitmapBits(b, 0, nullptr), 12);
+    EXPECT_EQ(GetBitmapBits(b, 4, out), 4);  // never more than asked
+    DeleteObject(b);
+}

@@ -171,6 +171,18 @@ TEST_F(TextFixture, PrefixUnderlinesTheCharacterUnlessHidden)
     EXPECT_EQ(InkColumns(14), 0);
 }
 
+TEST_F(TextFixture, UnderlineAndStrikeOutRunUnderTheWholeText)
+{
+    HFONT lined = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, TRUE, TRUE, 0, 0, 0, 0, 0, TEST_FONT_FACE);
+    HGDIOBJ prev = SelectObject(canvas.dc(), lined);
+    TextOut(canvas.dc(), 0, 0, "a b", 3);
+    EXPECT_EQ(InkColumns(14), 24);  // one row below the baseline, across the blank too
+    EXPECT_EQ(canvas.Px32(11, 9), 0u);  // the strike-out line crosses the blank cell
+    EXPECT_EQ(canvas.Px32(11, 5), 0x00FFFFFFu);
+    SelectObject(canvas.dc(), prev);
+    DeleteObject(lined);
+}
+
 TEST_F(TextFixture, ForcingTheTestFontCoversEveryFace)
 {
     GdiUseTestFont(TRUE);
@@ -240,9 +252,19 @@ TEST(GdiFreeType, LatinFacesBoldAndWidthRequestsChangeMetrics)
     EXPECT_EQ(tm.tmAveCharWidth, 4);
     EXPECT_LT(slim.cx, wide.cx);
     EXPECT_NEAR(slim.cx, 16, 2);
+    // Positive heights are cell heights, negative ones character (em) heights.
+    HFONT cell = CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SelectObject(canvas.dc(), cell);
+    GetTextMetrics(canvas.dc(), &tm);
+    EXPECT_NEAR(tm.tmHeight, 20, 1);
+    SelectObject(canvas.dc(), normal);
+    GetTextMetrics(canvas.dc(), &tm);
+    EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 20, 1);
+    EXPECT_GT(tm.tmHeight, 20);
     SelectObject(canvas.dc(), old);
     DeleteObject(normal);
     DeleteObject(narrow);
+    DeleteObject(cell);
 }
 
 TEST(GdiFreeType, EscapementTurnsTheTextUpwards)
