@@ -99,11 +99,10 @@ struct CFaceFile {
 std::string FamilyFor(const std::string& utf8Face)
 {
     static const char* const cjk[] = {"宋体", "新宋体", "黑体", "微软雅黑", "楷体", "楷体_GB2312", "仿宋",
-                                      "仿宋_GB2312", "幼圆", "隶书", "SimSun", "NSimSun", "SimHei",
-                                      "Microsoft YaHei", "KaiTi", "FangSong"};
-    static const char* const sans[] = {"Arial", "Tahoma", "Verdana", "MS Sans Serif", "MS Shell Dlg",
-                                       "MS Shell Dlg 2", "Segoe UI", "System", "Helvetica"};
-    static const char* const mono[] = {"Courier New", "Courier", "Fixedsys", "Terminal", "Lucida Console"};
+                                      "仿宋_GB2312", "幼圆", "隶书", "SimSun", "NSimSun", "SimHei", "KaiTi",
+                                      "FangSong"};
+    static const char* const sans[] = {"Arial", "Tahoma", "Verdana", "System", "Helvetica"};
+    static const char* const mono[] = {"Courier New", "Courier", "Fixedsys", "Terminal"};
     for (const char* n : cjk)
         if (strcasecmp(n, utf8Face.c_str()) == 0)
             return "WenQuanYi Micro Hei";
