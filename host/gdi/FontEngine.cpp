@@ -95,8 +95,9 @@ struct CFaceFile {
     bool italic = false;
 };
 
-// The program's face names, mapped to families that exist here.
-std::string FamilyFor(const std::string& utf8Face)
+// The program's face names (GBK, as the literals here are at run time), mapped to families that
+// exist here; other names go to fontconfig as they are, in UTF-8.
+std::string FamilyFor(const std::string& face)
 {
     static const char* const cjk[] = {"宋体", "新宋体", "黑体", "微软雅黑", "楷体", "楷体_GB2312", "仿宋",
                                       "仿宋_GB2312", "幼圆", "隶书", "SimSun", "NSimSun", "SimHei", "KaiTi",
@@ -104,18 +105,18 @@ std::string FamilyFor(const std::string& utf8Face)
     static const char* const sans[] = {"Arial", "Tahoma", "Verdana", "System", "Helvetica"};
     static const char* const mono[] = {"Courier New", "Courier", "Fixedsys", "Terminal"};
     for (const char* n : cjk)
-        if (strcasecmp(n, utf8Face.c_str()) == 0)
+        if (strcasecmp(n, face.c_str()) == 0)
             return "WenQuanYi Micro Hei";
     for (const char* n : sans)
-        if (strcasecmp(n, utf8Face.c_str()) == 0)
+        if (strcasecmp(n, face.c_str()) == 0)
             return "DejaVu Sans";
     for (const char* n : mono)
-        if (strcasecmp(n, utf8Face.c_str()) == 0)
+        if (strcasecmp(n, face.c_str()) == 0)
             return "DejaVu Sans Mono";
-    if (strcasecmp(utf8Face.c_str(), "Times New Roman") == 0)
+    if (strcasecmp(face.c_str(), "Times New Roman") == 0)
         return "DejaVu Serif";
     // No name: the program's default face is a Chinese one.
-    return utf8Face.empty() ? "WenQuanYi Micro Hei" : utf8Face;
+    return face.empty() ? "WenQuanYi Micro Hei" : GbkToUtf8(face);
 }
 
 bool MatchFace(const std::string& family, int weight, bool italic, bool chinese, CFaceFile& out)
@@ -176,10 +177,11 @@ public:
     bool Open(const LOGFONT& lf)
     {
         m_logFont = lf;
-        std::string face = GbkToUtf8(std::string_view(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
+        std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
         CFaceFile main, cjk;
         if (!MatchFace(FamilyFor(face), lf.lfWeight, lf.lfItalic != 0, false, main))
             return false;
+        m_file = main.path;
         m_face = OpenFace(main);
         if (m_face == nullptr)
             return false;
@@ -190,6 +192,8 @@ public:
         SetupMetrics();
         return true;
     }
+
+    std::string FileName() const override { return m_file; }
 
     const CGlyph& Glyph(char32_t code) override
     {
@@ -290,6 +294,7 @@ private:
 
     FT_Face m_face = nullptr;
     FT_Face m_fallback = nullptr;
+    std::string m_file;
     bool m_emboldenFake = false;
     bool m_italicFake = false;
     double m_em = 12;

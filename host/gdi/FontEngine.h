@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 struct CGlyph {
@@ -25,6 +26,8 @@ public:
     const LOGFONT& LogFont() const { return m_logFont; }
     // Glyph of one character (a code point); never null.
     virtual const CGlyph& Glyph(char32_t codePoint) = 0;
+    // The font file drawn from; empty for the test font.
+    virtual std::string FileName() const { return {}; }
     // Escapement in tenths of degrees, counter-clockwise.
     int Escapement() const { return m_logFont.lfEscapement; }
     int UnderlinePosition() const { return m_underlinePos; }  // below the baseline

@@ -1,5 +1,6 @@
 #include "GdiTestUtil.h"
 
+#include "host/gdi/FontEngine.h"
 #include "host/gdi/text.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +291,19 @@ TEST(GdiFreeType, EscapementTurnsTheTextUpwards)
     EXPECT_GE(left, 10);
     SelectObject(canvas.dc(), old);
     DeleteObject(font);
+}
+
+TEST(GdiFreeType, FaceNamesMapToInstalledFamilies)
+{
+    struct Case {
+        const char* face;
+        const char* file;
+    } cases[] = {{"宋体", "wqy"}, {"楷体_GB2312", "wqy"}, {"", "wqy"}, {"Courier New", "Mono"}, {"Arial", "DejaVuSans"}};
+    for (const Case& c : cases) {
+        LOGFONT lf{};
+        lf.lfHeight = -12;
+        std::strcpy(lf.lfFaceName, c.face);
+        std::lock_guard<std::mutex> guard(FontLock());
+        EXPECT_NE(RealizeFont(lf)->FileName().find(c.file), std::string::npos) << c.face;
+    }
 }
