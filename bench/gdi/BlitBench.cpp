@@ -66,6 +66,15 @@ void SrcCopy(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.bytes));
 }
 
+// A frame of the other depth copied in: 16-bit pictures shown on a 32-bit screen and back.
+void ConvertCopy(benchmark::State& state)
+{
+    CFrame src(state.range(0) == 16 ? 32 : 16), dst(int(state.range(0)));
+    for (auto _ : state)
+        BitBlt(dst.dc, 0, 0, kWidth, kHeight, src.dc, 0, 0, SRCCOPY);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(dst.bytes));
+}
+
 void ColourKey(benchmark::State& state)
 {
     CFrame src(int(state.range(0))), dst(int(state.range(0)));
@@ -121,6 +130,7 @@ private:
 
 BENCHMARK(Memcpy)->Arg(16)->Arg(32);
 BENCHMARK(SrcCopy)->Arg(16)->Arg(32);
+BENCHMARK(ConvertCopy)->Arg(16)->Arg(32);
 BENCHMARK(ColourKey)->Arg(16)->Arg(32);
 BENCHMARK(ConstantAlpha)->Arg(16)->Arg(32);
 BENCHMARK(PixelAlpha)->Arg(16)->Arg(32);

@@ -115,10 +115,46 @@ void CopyPart(const CBlitJob& job, const RECT& part)
     }
 }
 
+// Unstretched copies between RGB565 and 32 bits: the path a 16-bit picture takes to the screen.
+bool ConvertingCopy(const CBlitJob& job)
+{
+    const CSurface& s = *job.src->surface;
+    const CSurface& d = *job.dst;
+    bool pair = (s.Bpp() == 16 && !s.Is555() && d.Bpp() == 32) || (s.Bpp() == 32 && d.Bpp() == 16 && !d.Is555());
+    return pair && job.rop == 0xCC && !job.mirrorX && !job.mirrorY &&
+           job.s.right - job.s.left == job.d.right - job.d.left && job.s.bottom - job.s.top == job.d.bottom - job.d.top;
+}
+
+void ConvertPart(const CBlitJob& job, const RECT& part)
+{
+    const CSurface& s = *job.src->surface;
+    LONG n = part.right - part.left;
+    LONG sx = job.s.left + (part.left - job.d.left), sy = job.s.top + (part.top - job.d.top);
+    for (LONG y = part.top; y < part.bottom; ++y) {
+        const BYTE* from = s.Row(sy + (y - part.top));
+        BYTE* to = job.dst->Row(y);
+        if (s.Bpp() == 16) {
+            const WORD* in = reinterpret_cast<const WORD*>(from) + sx;
+            DWORD* out = reinterpret_cast<DWORD*>(to) + part.left;
+            for (LONG i = 0; i < n; ++i)
+                out[i] = XrgbFrom565(in[i]);
+        } else {
+            const DWORD* in = reinterpret_cast<const DWORD*>(from) + sx;
+            WORD* out = reinterpret_cast<WORD*>(to) + part.left;
+            for (LONG i = 0; i < n; ++i)
+                out[i] = Rgb565FromXrgb(in[i]);
+        }
+    }
+}
+
 void BlitPart(const CBlitJob& job, const RECT& part)
 {
     if (job.src != nullptr && StraightCopy(job)) {
         CopyPart(job, part);
+        return;
+    }
+    if (job.src != nullptr && ConvertingCopy(job)) {
+        ConvertPart(job, part);
         return;
     }
     const CDCState& st = job.dc->m_state;
