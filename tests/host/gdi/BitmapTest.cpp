@@ -1,0 +1,278 @@
+#include "GdiTestUtil.h"
+
+#include "host/gdi/SurfaceDC.h"
+
+#include <gtest/gtest.h>
+
+TEST(GdiBitmap, DibSectionsHandOutDwordAlignedRowsInEveryDepth)
+{
+    struct Case {
+        int bpp;
+        int width;
+        LONG pitch;
+    } cases[] = {{1, 33, 8}, {4, 3, 4}, {8, 1, 4}, {16, 3, 8}, {24, 5, 16}, {32, 3, 12}};
+    for (const Case& c : cases) {
+        for (bool bottomUp : {false, true}) {
+            CCanvas canvas(c.width, 2, c.bpp, false, bottomUp);
+            ASSERT_NE(canvas.bitmap(), nullptr) << c.bpp;
+            DIBSECTION ds{};
+            ASSERT_EQ(GetObject(canvas.bitmap(), sizeof(ds), &ds), int(sizeof(ds)));
+            EXPECT_EQ(ds.dsBm.bmWidthBytes, c.pitch) << c.bpp;
+            EXPECT_EQ(ds.dsBm.bmBitsPixel, c.bpp);
+            EXPECT_NE(ds.dsBm.bmBits, nullptr);
+            BITMAP bm{};
+            ASSERT_EQ(GetObject(canvas.bitmap(), sizeof(bm), &bm), int(sizeof(bm)));
+            EXPECT_EQ(bm.bmWidth, c.width);
+            EXPECT_EQ(bm.bmHeight, 2);
+        }
+    }
+}
+
+TEST(GdiBitmap, BadDibHeadersAreRefused)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = 4;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 12;
+    void* bits = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biWidth = -4;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biCompression = BI_RLE8;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+}
+
+TEST(GdiBitmap, ColourTo565TruncatesAnd565ToColourRepeatsTopBits)
+{
+    CCanvas c32(2, 1, 32), c16(2, 1, 16);
+    c32.Px32(0, 0) = 0x00FFFFFF;
+    c32.Px32(1, 0) = 0x00C7A30F;  // r 0xC7 g 0xA3 b 0x0F
+    ASSERT_TRUE(BitBlt(c16.dc(), 0, 0, 2, 1, c32.dc(), 0, 0, SRCCOPY));
+    EXPECT_EQ(c16.Px16(0, 0), 0xFFFF);
+    EXPECT_EQ(c16.Px16(1, 0), WORD((0xC7 >> 3) << 11 | (0xA3 >> 2) << 5 | (0x0F >> 3)));
+    c16.Px16(0, 0) = WORD(31 << 11 | 32 << 5 | 1);
+    c32.Fill32(0xAB000000);
+    ASSERT_TRUE(BitBlt(c32.dc(), 0, 0, 2, 1, c16.dc(), 0, 0, SRCCOPY));
+    // r 31 -> 255, g 32 -> 130, b 1 -> 8; alpha 0 from a 16-bit source.
+    EXPECT_EQ(c32.Px32(0, 0), 0x00FF8208u);
+    EXPECT_EQ(GetPixel(c16.dc(), 0, 0), RGB(255, 130, 8));
+}
+
+TEST(GdiBitmap, ThirtyTwoBitBlitsCopyAlphaAndDrawingWritesAlphaZero)
+{
+    CCanvas a(2, 1, 32), b(2, 1, 32);
+    a.Px32(0, 0) = 0x80112233;
+    b.Fill32(0xFF000000);
+    BitBlt(b.dc(), 0, 0, 1, 1, a.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(b.Px32(0, 0), 0x80112233u);
+    RECT r{1, 0, 2, 1};
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    FillRect(b.dc(), &r, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(b.Px32(1, 0), 0x00010203u);
+    PatBlt(b.dc(), 0, 0, 2, 1, WHITENESS);
+    EXPECT_EQ(b.Px32(0, 0), 0x00FFFFFFu);
+}
+
+TEST(GdiBitmap, FiveFiveFiveAndIndexedFormatsConvert)
+{
+    CCanvas c555(1, 1, 16, true), c8(2, 1, 8), c32(2, 1, 32);
+    c32.Px32(0, 0) = 0x00FF0000;
+    c32.Px32(1, 0) = 0x00808080;
+    BitBlt(c555.dc(), 0, 0, 1, 1, c32.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(c555.Px16(0, 0), 0x7C00);
+    BitBlt(c8.dc(), 0, 0, 2, 1, c32.dc(), 0, 0, SRCCOPY);
+    // Nearest grey of the ramp: pure red has luminance-free distance nearest to 85 of 255.
+    EXPECT_EQ(c8.Row(0)[1], 128);
+    BitBlt(c32.dc(), 0, 0, 2, 1, c8.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(c32.Px32(1, 0), 0x00808080u);
+}
+
+TEST(GdiBitmap, MonochromeRulesUseTheDcColours)
+{
+    CCanvas colour(3, 1, 32);
+    colour.Px32(0, 0) = 0x00FF00FF;  // magenta: the key
+    colour.Px32(1, 0) = 0x00000000;
+    colour.Px32(2, 0) = 0x00FF00FF;
+    HDC monoDC = CreateCompatibleDC(nullptr);
+    HBITMAP mono = CreateBitmap(3, 1, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(monoDC, mono);
+    // Colour to mono: pixels of the source DC's background colour become 1.
+    SetBkColor(colour.dc(), RGB(255, 0, 255));
+    BitBlt(monoDC, 0, 0, 3, 1, colour.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(monoDC, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(monoDC, 1, 0), RGB(0, 0, 0));
+    // Mono to colour: 1 takes the destination background colour, 0 its text colour.
+    CCanvas out(3, 1, 32);
+    SetBkColor(out.dc(), RGB(10, 20, 30));
+    SetTextColor(out.dc(), RGB(200, 100, 50));
+    BitBlt(out.dc(), 0, 0, 3, 1, monoDC, 0, 0, SRCCOPY);
+    EXPECT_EQ(out.Px32(0, 0), 0x000A141Eu);
+    EXPECT_EQ(out.Px32(1, 0), 0x00C86432u);
+    SelectObject(monoDC, old);
+    DeleteObject(mono);
+    DeleteDC(monoDC);
+}
+
+TEST(GdiBitmap, CompatibleBitmapsFollowTheirDc)
+{
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP fresh = CreateCompatibleBitmap(mem, 4, 4);
+    BITMAP bm{};
+    GetObject(fresh, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP screenBitmap = CreateCompatibleBitmap(screen, 4, 4);
+    GetObject(screenBitmap, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE, 0);
+    DeleteObject(screenBitmap);
+    DeleteObject(fresh);
+    DeleteDC(screen);
+    DeleteDC(mem);
+}
+
+TEST(GdiBitmap, ScreenDepthSixteenIsSelectable)
+{
+    ASSERT_TRUE(GdiSetScreenDepth(16));
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
+    HBITMAP b = CreateCompatibleBitmap(screen, 3, 3);
+    BITMAP bm{};
+    GetObject(b, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 16);
+    EXPECT_EQ(bm.bmWidthBytes, 6);  // device bitmaps have WORD-aligned rows
+    DeleteObject(b);
+    DeleteDC(screen);
+    EXPECT_FALSE(GdiSetScreenDepth(24));
+    ASSERT_TRUE(GdiSetScreenDepth(32));
+}
+
+TEST(GdiBitmap, DibSourceYCountsFromTheBottomEvenForTopDownDibs)
+{
+    // A 1x4 top-down DIB whose rows are 0x10, 0x20, 0x30, 0x40 in blue.
+    for (bool topDown : {true, false}) {
+        struct {
+            BITMAPINFOHEADER h;
+        } info{};
+        info.h = BITMAPINFOHEADER{40, 1, topDown ? -4 : 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD rows[4];
+        for (int i = 0; i < 4; ++i)
+            rows[topDown ? i : 3 - i] = DWORD(0x10 * (i + 1));  // screen row i
+        CCanvas out(1, 2, 32);
+        // Rows 1..2 from the top: bottom of that rectangle is 3, so srcY = 4 - 3 = 1.
+        int lines = SetDIBitsToDevice(out.dc(), 0, 0, 1, 2, 0, 1, 0, 4, rows,
+                                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+        EXPECT_EQ(lines, 2);
+        EXPECT_EQ(out.Px32(0, 0), 0x20u) << topDown;
+        EXPECT_EQ(out.Px32(0, 1), 0x30u) << topDown;
+        out.Fill32(0);
+        EXPECT_EQ(StretchDIBits(out.dc(), 0, 0, 1, 2, 0, 2, 1, 2, rows, reinterpret_cast<BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS, SRCCOPY),
+                  2);
+        EXPECT_EQ(out.Px32(0, 0), 0x10u) << topDown;
+        EXPECT_EQ(out.Px32(0, 1), 0x20u) << topDown;
+    }
+}
+
+TEST(GdiBitmap, GetDIBitsReadsRowsInTheAskedOrderAndFormat)
+{
+    CCanvas src(2, 2, 16);
+    src.Px16(0, 0) = 0xF800;
+    src.Px16(1, 1) = 0x001F;
+    struct {
+        BITMAPINFOHEADER h;
+        DWORD masks[3];
+    } info{};
+    info.h.biSize = 40;
+    ASSERT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 2, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(info.h.biBitCount, 16);
+    EXPECT_EQ(info.h.biWidth, 2);
+    info.h = BITMAPINFOHEADER{40, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};  // bottom-up 32-bit
+    DWORD px[4] = {};
+    ASSERT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 2, px, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(px[0], 0u);           // bottom row, left
+    EXPECT_EQ(px[1], 0x000000FFu);  // bottom row, right: blue
+    EXPECT_EQ(px[2], 0x00FF0000u);  // top row, left: red
+}
+
+TEST(GdiBitmap, StretchBltScalesAndMirrors)
+{
+    CCanvas src(2, 1, 32), dst(4, 2, 32);
+    src.Px32(0, 0) = 1;
+    src.Px32(1, 0) = 2;
+    SetStretchBltMode(dst.dc(), COLORONCOLOR);
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 2, src.dc(), 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(dst.Px32(0, 0), 1u);
+    EXPECT_EQ(dst.Px32(1, 1), 1u);
+    EXPECT_EQ(dst.Px32(2, 0), 2u);
+    EXPECT_EQ(dst.Px32(3, 1), 2u);
+    ASSERT_TRUE(StretchBlt(dst.dc(), 3, 0, -4, 1, src.dc(), 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(dst.Px32(0, 0), 2u);
+    EXPECT_EQ(dst.Px32(3, 0), 1u);
+}
+
+TEST(GdiBitmap, OverlappingBlitWithinOneBitmapIsExact)
+{
+    CCanvas c(4, 1, 32);
+    for (int i = 0; i < 4; ++i)
+        c.Px32(i, 0) = DWORD(i + 1);
+    BitBlt(c.dc(), 1, 0, 3, 1, c.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(c.Px32(1, 0), 1u);
+    EXPECT_EQ(c.Px32(2, 0), 2u);
+    EXPECT_EQ(c.Px32(3, 0), 3u);
+}
+
+TEST(GdiBitmap, BitmapSelectedInOneDcCannotBeSelectedInAnother)
+{
+    CCanvas c(2, 2, 32);
+    HDC other = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(other, c.bitmap()), nullptr);
+    DeleteDC(other);
+}
+
+TEST(GdiBitmap, IndexedDibsReadThroughTheirColourTables)
+{
+    // 4 bpp, two pixels per byte, high nibble first; 1 bpp, high bit first.
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[16];
+    } info{};
+    info.h = BITMAPINFOHEADER{40, 3, -1, 1, 4, BI_RGB, 0, 0, 0, 2, 0};
+    info.colors[0] = RGBQUAD{0, 0, 255, 0};  // red
+    info.colors[1] = RGBQUAD{255, 0, 0, 0};  // blue
+    BYTE nibbles[4] = {0x10, 0x10, 0, 0};
+    CCanvas out(3, 1, 32);
+    ASSERT_EQ(SetDIBitsToDevice(out.dc(), 0, 0, 3, 1, 0, 0, 0, 1, nibbles, reinterpret_cast<BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS),
+              1);
+    EXPECT_EQ(out.Px32(0, 0), 0x000000FFu);
+    EXPECT_EQ(out.Px32(1, 0), 0x00FF0000u);
+    EXPECT_EQ(out.Px32(2, 0), 0x000000FFu);
+    info.h.biBitCount = 1;
+    BYTE bits[4] = {0xA0, 0, 0, 0};  // 1 0 1
+    SetDIBitsToDevice(out.dc(), 0, 0, 3, 1, 0, 0, 0, 1, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    EXPECT_EQ(out.Px32(0, 0), 0x000000FFu);
+    EXPECT_EQ(out.Px32(1, 0), 0x00FF0000u);
+    EXPECT_EQ(out.Px32(2, 0), 0x000000FFu);
+}
+
+TEST(GdiBitmap, DeviceBitmapBitsUseWordAlignedRows)
+{
+    HBITMAP b = CreateBitmap(3, 2, 1, 16, nullptr);
+    WORD in[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(SetBitmapBits(b, sizeof(in), in), LONG(sizeof(in)));
+    WORD out[6] = {};
+    EXPECT_EQ(GetBitmapBits(b, sizeof(out), out), LONG(sizeof(out)));
+    EXPECT_EQ(out[3], 4);
+    EXPECT_EQ(GetBitmapBits(b, 0, nullptr), 12);
+    EXPECT_EQ(GetBitmapBits(b, 4, out), 4);  // never more than asked
+    DeleteObject(b);
+}

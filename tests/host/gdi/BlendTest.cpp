@@ -1,0 +1,89 @@
+#include "GdiTestUtil.h"
+
+#include <gtest/gtest.h>
+
+TEST(GdiBlend, TransparentBltSkipsTheKeyColourInEveryPath)
+{
+    for (int bpp : {16, 32}) {
+        CCanvas src(3, 1, bpp), dst(3, 1, bpp), wide(6, 1, bpp);
+        SetPixel(src.dc(), 0, 0, RGB(255, 0, 255));
+        SetPixel(src.dc(), 1, 0, RGB(0, 128, 0));
+        SetPixel(src.dc(), 2, 0, RGB(255, 0, 255));
+        PatBlt(dst.dc(), 0, 0, 3, 1, WHITENESS);
+        PatBlt(wide.dc(), 0, 0, 6, 1, WHITENESS);
+        ASSERT_TRUE(TransparentBlt(dst.dc(), 0, 0, 3, 1, src.dc(), 0, 0, 3, 1, RGB(255, 0, 255)));
+        EXPECT_EQ(GetPixel(dst.dc(), 0, 0), RGB(255, 255, 255)) << bpp;
+        EXPECT_EQ(GetPixel(dst.dc(), 1, 0), bpp == 16 ? RGB(0, 130, 0) : RGB(0, 128, 0)) << bpp;
+        // Stretched: each source pixel covers two.
+        ASSERT_TRUE(TransparentBlt(wide.dc(), 0, 0, 6, 1, src.dc(), 0, 0, 3, 1, RGB(255, 0, 255)));
+        EXPECT_EQ(GetPixel(wide.dc(), 1, 0), RGB(255, 255, 255)) << bpp;
+        EXPECT_NE(GetPixel(wide.dc(), 2, 0), RGB(255, 255, 255)) << bpp;
+        EXPECT_NE(GetPixel(wide.dc(), 3, 0), RGB(255, 255, 255)) << bpp;
+        EXPECT_EQ(GetPixel(wide.dc(), 4, 0), RGB(255, 255, 255)) << bpp;
+    }
+}
+
+TEST(GdiBlend, ConstantAlphaMixesSourceAndDestination)
+{
+    CCanvas src(1, 1, 32), dst(1, 1, 32);
+    src.Px32(0, 0) = 0x00FF0000;
+    dst.Px32(0, 0) = 0x000000FF;
+    BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+    ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, half));
+    EXPECT_EQ(dst.Px32(0, 0), 0x0080007Fu);
+    BLENDFUNCTION full{AC_SRC_OVER, 0, 255, 0};
+    AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, full);
+    EXPECT_EQ(dst.Px32(0, 0), 0x00FF0000u);
+    BLENDFUNCTION none{AC_SRC_OVER, 0, 0, 0};
+    dst.Px32(0, 0) = 0x00123456;
+    AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, none);
+    EXPECT_EQ(dst.Px32(0, 0), 0x00123456u);
+}
+
+TEST(GdiBlend, PerPixelAlphaUsesPremultipliedSource)
+{
+    CCanvas src(3, 1, 32), dst(3, 1, 32);
+    src.Px32(0, 0) = 0xFF00FF00;  // opaque green
+    src.Px32(1, 0) = 0x00000000;  // fully transparent
+    src.Px32(2, 0) = 0x80800000;  // half red, premultiplied
+    dst.Fill32(0x000000FF);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 3, 1, src.dc(), 0, 0, 3, 1, blend));
+    EXPECT_EQ(dst.Px32(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(dst.Px32(1, 0), 0x000000FFu);
+    EXPECT_EQ(dst.Px32(2, 0), 0x8080007Fu);
+}
+
+TEST(GdiBlend, SixteenBitDestinationsBlendPerChannel)
+{
+    CCanvas src(2, 1, 16), dst(2, 1, 16), src32(1, 1, 32);
+    src.Fill16(0xF800);
+    dst.Fill16(0x001F);
+    BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+    ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, 2, 1, half));
+    EXPECT_EQ(dst.Px16(0, 0), WORD(15 << 11 | 15));  // 31 x 128 / 255 and 31 x 127 / 255, truncated
+    src32.Px32(0, 0) = 0xFF00FF00;
+    BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(AlphaBlend(dst.dc(), 1, 0, 1, 1, src32.dc(), 0, 0, 1, 1, perPixel));
+    EXPECT_EQ(dst.Px16(1, 0), 0x07E0);
+}
+
+TEST(GdiBlend, AlphaBlendRefusesASourceOutsideItsBitmap)
+{
+    CCanvas src(2, 2, 32), dst(4, 4, 32);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, 0};
+    EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 3, 3, src.dc(), 0, 0, 3, 3, blend));
+    EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 2, 2, nullptr, 0, 0, 2, 2, blend));
+}
+
+TEST(GdiBlend, GradientFillInterpolatesBands)
+{
+    CCanvas c(4, 1, 32);
+    TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {4, 1, 0xFF00, 0, 0, 0}};
+    GRADIENT_RECT r{0, 1};
+    ASSERT_TRUE(GradientFill(c.dc(), v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(c.Px32(0, 0), 0u);
+    EXPECT_EQ(c.Px32(2, 0), 0x007F0000u);
+    GRADIENT_RECT bad{0, 5};
+    EXPECT_FALSE(GradientFill(c.dc(), v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
+}
