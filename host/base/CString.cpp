@@ -296,10 +296,9 @@ int CString::Remove(char ch)
 
 int CString::Insert(int index, char ch)
 {
-    char text[2] = {ch, 0};
-    if (ch == 0)
-        return GetLength();
-    return Insert(index, text);
+    if (ch != 0)
+        m_str.insert(size_t(std::clamp(index, 0, GetLength())), 1, ch);
+    return GetLength();
 }
 
 int CString::Insert(int index, LPCTSTR text)
