@@ -483,6 +483,35 @@ void CMahjongPlayer::GetHandInfo(HandRecord* record) const
     record->seatWind = MakeWindKindCode(m_nSeatWind);
 }
 
+std::string CMahjongPlayer::FormatHand()
+{
+    CSectionLock hold(&m_lock);
+    auto names = [](std::string& text, CMahjongTile* const* tiles, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (tiles[i] != nullptr)
+                text += std::string(tiles[i]->GetLongName()) + ",";
+        }
+    };
+    std::string text = std::string(m_szName) + "[" + m_szSecondName + "] 手中牌:";
+    names(text, m_pHand, m_nHandCount);
+    text += "吃碰杠的牌:";
+    for (int m = 0; m < m_nMeldCount; ++m) {
+        text += "[" + std::to_string(m_nMeldKinds[m]) + ":";
+        names(text, m_pMelds[m], kMeldTiles);
+        text += "],";
+    }
+    text += "出的牌:";
+    names(text, m_pRiver, m_nRiverCount);
+    text += "刚抓的牌:";
+    text += m_pDrawnTile ? m_pDrawnTile->GetLongName() : "(无)";
+    return text;
+}
+
+void CMahjongPlayer::DumpHand()
+{
+    TheLog().Printf("%s", FormatHand().c_str());
+}
+
 int CMahjongPlayer::AddMeld(LONG kind, CMahjongTile* const* tiles, int n)
 {
     CSectionLock hold(&m_lock);

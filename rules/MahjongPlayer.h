@@ -10,6 +10,8 @@
 #include "rules/TileCode.h"
 #include "rules/WinCheckResult.h"
 
+#include <string>
+
 class CMahjongTile;
 
 constexpr int kMaxHandTiles = 14;
@@ -101,6 +103,8 @@ public:
     CMahjongTile* SortHand();
     // The caller zeroes the record and adds the prevailing wind, option word and win flags.
     void GetHandInfo(HandRecord* record) const;
+    // One log line with the names, the hand, the melds, the river and the drawn tile.
+    void DumpHand();
     // Returns the meld index; -1 when the store is full or n is not 1-4.
     int AddMeld(LONG kind, CMahjongTile* const* tiles, int n);
     bool AddDiscard(CMahjongTile* tile);
@@ -158,6 +162,7 @@ public:
     WinCheckResult& GetJudgeResult() { return m_judgeResult; }
 
 protected:
+    std::string FormatHand();
     void ClearHandState();
     void ClearTiles();
     static void CopyName(char (&dst)[kPlayerNameSize], const char (&src)[kPlayerNameSize]);

@@ -315,3 +315,34 @@ TEST_F(PlayerTest, HandRecordFromTheHandMeldsAndFlowers)
     EXPECT_EQ(after.melds[2].tiles[3].code, 0u);
     player.GetHandInfo(nullptr);
 }
+
+TEST_F(PlayerTest, HandDumpListsHandMeldsRiverAndDrawnTile)
+{
+    PlayerRecord record{};
+    std::strcpy(record.name, "Bob");
+    std::strcpy(record.secondName, "B2");
+    record.words[5] = 1;
+    player.SetPlayerInfo(record);
+    player.SetOwnSeat(true);
+    AddHand({0x001});
+    CMahjongTile* pong[3] = {Tile(0x421), Tile(0x422), Tile(0x423)};
+    player.Pong(pong[0], pong, 0);
+    ASSERT_TRUE(player.AddDiscard(Tile(0x231)));
+    {
+        CLogCapture log;
+        player.DumpHand();
+        EXPECT_EQ(log.Entries(), std::vector<std::string>{"Bob[B2] 手中牌:1万(0x001),"
+                                                          "吃碰杠的牌:[2:白板(0x421),白板(0x422),白板(0x423),],"
+                                                          "出的牌:4饼(0x231),刚抓的牌:(无)"});
+    }
+    CMahjongTile* drawn = Tile(0x111);
+    ASSERT_TRUE(player.AddHandTile(drawn));
+    ASSERT_EQ(player.GetDrawnTile(), drawn);
+    CLogCapture log;
+    player.DumpHand();
+    ASSERT_EQ(log.Entries().size(), 1u);
+    const std::string line = log.Entries()[0];
+    EXPECT_NE(line.find("手中牌:1万(0x001),2条(0x111),吃碰杠的牌:"), std::string::npos) << line;
+    const std::string tail = "出的牌:4饼(0x231),刚抓的牌:2条(0x111)";
+    EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+}
