@@ -138,7 +138,7 @@ protected:
                            WinCheckResult& result);
     int CheckSevenPairs(const TileInfo* tiles, int real, const HandStatistics& stats, const WinCheckResult& base,
                         WinCheckResult& result, bool resultWins);
-    bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int real) const;
+    bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
     int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
     int CountWindRuns(const WinCheckResult& result) const;

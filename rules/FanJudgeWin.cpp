@@ -138,7 +138,7 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     const int split = CheckStandardSplit(tiles, real, wildcards, base, result);
     if (split == 0) {
         if (result.resultType != kResultStandard || (m_dwRuleFlags & kRuleNeeds258) == 0 ||
-            HasTile258(hand, tiles, real)) {
+            HasTile258(hand, tiles, count)) {
             standing = 0;
         } else {
             standing = 2;
@@ -233,12 +233,13 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, int wildcards
     return answer;
 }
 
-bool CFanJudge::HasTile258(const HandRecord& hand, const TileInfo* tiles, int real) const
+// Every loose tile counts by its own face, a wildcard included.
+bool CFanJudge::HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const
 {
     auto is258 = [](const TileInfo& tile) {
         return IsNumberedSuit(tile.suit) && (tile.rank == 1 || tile.rank == 4 || tile.rank == 7);
     };
-    for (int i = 0; i < real; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (is258(tiles[i]))
             return true;
     }

@@ -81,6 +81,11 @@ TEST(FanJudge, SetUpDefaultsAndSetters)
     for (int i = 0; i < kFanRuleCount; ++i)
         EXPECT_EQ(judge.GetFanRule(i).value, values[i]) << i;
     EXPECT_EQ(judge.GetOption(), 7);
+    judge.SetRuleMode(2, 1);  // the rule mode keeps the game mode and its fan values
+    EXPECT_EQ(judge.GetRuleMode(), 2);
+    EXPECT_EQ(judge.GetOption(), 1);
+    EXPECT_EQ(judge.GetGameMode(), 1);
+    EXPECT_EQ(judge.GetFanRule(3).value, 4);
 
     judge.SetWildcard(0x131);
     EXPECT_TRUE(judge.IsWildcardCode(0x134));

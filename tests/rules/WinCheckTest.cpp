@@ -76,6 +76,9 @@ TEST_F(Judge, CheckWinTable)
          kResultStandard},
         {"2-5-8 in a meld", "111m 999p 666p 44m", {{kGroupPong, "222s"}}, 0, kRuleNeeds258, false, 0, 0, 0, 1, {7},
          kResultStandard},
+        // The wildcard (a 5s) pairs the 4m; its own face is the 2-5-8 tile.
+        {"2-5-8 by a wildcard's face", "111m 333s 999p 666p 4m X", {}, 0, kRuleNeeds258, true, 0, 0, 0, 1, {7},
+         kResultStandard},
         {"2-5-8 not asked of seven pairs", "11m 33m 44s 66s 77p 99p 11s", {}, 0, kRuleNeeds258, false, 0, 0, 0, 2,
          {1}, kResultSevenPairs},
         {"wildcard closes a chow", "123m 456m 78m X 99m 111p", {}, 0, 0, true, 0, 0, 0, 1, {7}, kResultStandard},
