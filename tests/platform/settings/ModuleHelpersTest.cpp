@@ -63,8 +63,20 @@ TEST(ModuleHelpers, AvatarIconsComeFromThePeopleLibrary)
         EXPECT_TRUE(log.Contains("【GetAvatarIcon】"));
     }
     CBuiltinModuleRegistry::Instance().Register("people.dll", kPeopleExports, 2);
+    EXPECT_EQ(GetAvatarIcon(3), nullptr);  // a failed load is not tried again
+    ResetAvatarLibrary();
     EXPECT_EQ(GetAvatarIcon(3), FakeIcon(3));
     EXPECT_EQ(GetAvatarIconSized(2, 32), FakeIconSized(2, 32));
+    ResetAvatarLibrary();
+    CBuiltinModuleRegistry::Instance().Unregister("people.dll");
+
+    // A library without one of its exports serves neither.
+    CBuiltinModuleRegistry::Instance().Register("people.dll", kPeopleExports, 1);
+    {
+        CLogCapture log;
+        EXPECT_EQ(GetAvatarIcon(3), nullptr);
+        EXPECT_TRUE(log.Contains("lacks"));
+    }
     ResetAvatarLibrary();
     CBuiltinModuleRegistry::Instance().Unregister("people.dll");
 }
