@@ -76,7 +76,7 @@ HMODULE LoadThemeResModule()
     if (GetPrivateProfileIntA("Settings", "UseThemeResDll", 0, paths.m_szIniPath) == 0)
         return nullptr;
     char path[MAX_PATH];
-    int length = std::snprintf(path, sizeof(path), "%s%s_thm.dll", paths.m_szThemeFolder, paths.m_szGameName);
+    int length = std::snprintf(path, sizeof(path), "%s\\%s_thm.dll", paths.m_szExeFolder, paths.m_szGameName);
     if (length < 0 || length >= int(sizeof(path)))
         return nullptr;
     HMODULE module = LoadLibraryA(path);

@@ -17,7 +17,7 @@ HICON GetAvatarIconSized(int index, int size);
 // Forgets the people library, loaded or failed, so the next use loads it again (tests).
 void ResetAvatarLibrary();
 
-// When the game ini's [Settings] UseThemeResDll is set, loads "<theme folder>\<game>_thm.dll";
+// When the game ini's [Settings] UseThemeResDll is set, loads "<executable folder>\<game>_thm.dll";
 // null otherwise or when it cannot be loaded.
 HMODULE LoadThemeResModule();
 
