@@ -4,6 +4,7 @@
 #include "host/base/lasterror.h"
 #include "host/kernel/module.h"
 #include "host/kernel/paths.h"
+#include "host/kernel/regprofile.h"
 #include "host/kernel/resource.h"
 #include "host/kernel/version.h"
 #include "platform/CodePageConverter.h"
@@ -21,7 +22,6 @@ constexpr UINT MB_ICONSTOP_OK = 0x10;
 // UI thread only; written during start-up.
 ResDllVersionRecord g_record;
 ResDllMessageBox g_messageBox = nullptr;
-ResDllProfileReader g_profileReader = nullptr;
 
 void Message(LPCSTR format, LPCSTR name)
 {
@@ -51,9 +51,7 @@ HMODULE LoadResDllWithReason(LPCSTR name, LPSTR path, CString& refusal)
         return nullptr;
     if (HMODULE module = TryLoad(GetModuleFolder().c_str(), name, path, refusal))
         return module;
-    if (g_profileReader == nullptr)
-        return nullptr;
-    CString folder = g_profileReader("", "Path");
+    CString folder = TheAppProfile().GetProfileString("", "Path");
     if (folder.IsEmpty())
         return nullptr;
     return TryLoad(folder, name, path, refusal);
@@ -235,7 +233,7 @@ BOOL CheckResDllVersion(LPCSTR name)
         if (refusal.IsEmpty()) {
             Message("%s_Res.dll not found !", name);
         } else {
-            // The file is there but is not a sound module: say so, with the reason in the log.
+            // The file is there but is no resource module: say so, with the reason in the log.
             TheLog().Printf("【CheckResDllVersion】 %s", refusal.GetString());
             Message("%s_Res.dll is not a valid resource file !", name);
         }
@@ -254,9 +252,4 @@ BOOL CheckResDllVersion(LPCSTR name)
 void SetResDllMessageBox(ResDllMessageBox messageBox)
 {
     g_messageBox = messageBox;
-}
-
-void SetResDllProfileReader(ResDllProfileReader reader)
-{
-    g_profileReader = reader;
 }

@@ -39,8 +39,9 @@ CString FormatVersionText(DWORD versionMS, DWORD versionLS);
 // "%d.%02d%s": major, minor and " Beta%d" (the revision) unless the revision is 255.
 CString FormatShortVersionText(DWORD versionMS, DWORD versionLS);
 
-// Tries "<executable folder>\<name>_Res.dll", then "<profile Path>\<name>_Res.dll". Returns the
-// module or null; path (MAX_PATH bytes, may be null) holds the last file tried.
+// Tries "<executable folder>\<name>_Res.dll", then "<Path>\<name>_Res.dll" with the application
+// profile's value "Path" (the profile's own key) when it is set. Returns the module or null;
+// path (MAX_PATH bytes, may be null) holds the last file tried.
 HMODULE LoadResDll(LPCSTR name, LPSTR path);
 
 // 1 when the module is loaded, installed as the resource module and matches the executable;
@@ -52,8 +53,3 @@ BOOL CheckResDllVersion(LPCSTR name);
 // Without one they are only logged.
 using ResDllMessageBox = int (*)(LPCSTR text, UINT style);
 void SetResDllMessageBox(ResDllMessageBox messageBox);
-
-// Reads a value of the application profile (section, key); installed by the application.
-// Without one the second place to look is skipped.
-using ResDllProfileReader = CString (*)(LPCSTR section, LPCSTR key);
-void SetResDllProfileReader(ResDllProfileReader reader);

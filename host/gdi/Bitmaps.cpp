@@ -1,6 +1,7 @@
 // Device bitmaps, DIB sections and the DIB transfer calls.
 #include "host/gdi/Blit.h"
 #include "host/gdi/Dib.h"
+#include "host/gdi/ResourceImages.h"
 #include "host/gdi/SurfaceDC.h"
 #include "host/gdi/gdi.h"
 
@@ -28,6 +29,8 @@ HBITMAP NewDeviceBitmap(int width, int height, int bpp)
     return AddBitmap(std::move(b));
 }
 
+// Every program that draws links this file: from then on resource images are drawing objects.
+[[maybe_unused]] const bool g_resourceImagesInstalled = (GdiInstallResourceImages(), true);
 
 }  // namespace
 

@@ -73,9 +73,10 @@ HINSTANCE AfxGetResourceHandle();
 // when it does, else the resource handle.
 HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type);
 
-// Images. Until a drawing layer installs its factory, these give the raw resource bytes in
-// place of an object: a packed bitmap (header and bits, no file header) for bitmaps, the icon or
-// cursor file for icons and cursors. Null when the resource is missing.
+// Images. The drawing layer, when linked, installs its factory (host/gdi/ResourceImages.h) and
+// these give drawing objects; without it they give the raw resource bytes in place of an object:
+// a packed bitmap (header and bits, no file header) for bitmaps, the icon or cursor file for
+// icons and cursors. Null when the resource is missing.
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
 constexpr UINT IMAGE_CURSOR = 2;

@@ -13,44 +13,61 @@ namespace {
 
 constexpr const char* kPeopleLibrary = "people.dll";
 
-// The people library is loaded once on the UI thread; a failed load is tried again next time,
-// since the share folder may appear after start-up.
-HMODULE g_people = nullptr;
+// The people library as the first use found it: loaded once on the UI thread with both exports
+// bound; a failed load or a missing export is not tried again.
+struct CPeopleLibrary {
+    bool m_bTried = false;
+    HMODULE m_module = nullptr;
+    PFN_GetIcon m_getIcon = nullptr;
+    PFN_GetIconSized m_getIconSized = nullptr;
+};
+CPeopleLibrary g_people;
 
-FARPROC PeopleExport(LPCSTR name)
+const CPeopleLibrary& People()
 {
-    if (g_people == nullptr) {
-        CString path = GetSharePath();
-        path += path.IsEmpty() ? "" : "\\";
-        path += kPeopleLibrary;
-        g_people = LoadLibraryA(path);
-        if (g_people == nullptr) {
-            TheLog().Printf("【GetAvatarIcon】cannot load %s", path.GetString());
-            return nullptr;
-        }
+    if (g_people.m_bTried)
+        return g_people;
+    g_people.m_bTried = true;
+    CString path = GetSharePath();
+    path += path.IsEmpty() ? "" : "\\";
+    path += kPeopleLibrary;
+    HMODULE module = LoadLibraryA(path);
+    if (module == nullptr) {
+        TheLog().Printf("【GetAvatarIcon】cannot load %s", path.GetString());
+        return g_people;
     }
-    return GetProcAddress(g_people, name);
+    auto getIcon = reinterpret_cast<PFN_GetIcon>(GetProcAddress(module, "GetIcon"));
+    auto getIconSized = reinterpret_cast<PFN_GetIconSized>(GetProcAddress(module, "GetIconSized"));
+    if (getIcon == nullptr || getIconSized == nullptr) {
+        TheLog().Printf("【GetAvatarIcon】%s lacks GetIcon or GetIconSized", path.GetString());
+        FreeLibrary(module);
+        return g_people;
+    }
+    g_people.m_module = module;
+    g_people.m_getIcon = getIcon;
+    g_people.m_getIconSized = getIconSized;
+    return g_people;
 }
 
 } // namespace
 
 HICON GetAvatarIcon(int index)
 {
-    auto getIcon = reinterpret_cast<PFN_GetIcon>(PeopleExport("GetIcon"));
-    return getIcon ? getIcon(index) : nullptr;
+    const CPeopleLibrary& people = People();
+    return people.m_getIcon ? people.m_getIcon(index) : nullptr;
 }
 
 HICON GetAvatarIconSized(int index, int size)
 {
-    auto getIcon = reinterpret_cast<PFN_GetIconSized>(PeopleExport("GetIconSized"));
-    return getIcon ? getIcon(index, size) : nullptr;
+    const CPeopleLibrary& people = People();
+    return people.m_getIconSized ? people.m_getIconSized(index, size) : nullptr;
 }
 
 void ResetAvatarLibrary()
 {
-    if (g_people)
-        FreeLibrary(g_people);
-    g_people = nullptr;
+    if (g_people.m_module)
+        FreeLibrary(g_people.m_module);
+    g_people = CPeopleLibrary{};
 }
 
 HMODULE LoadThemeResModule()
@@ -59,7 +76,7 @@ HMODULE LoadThemeResModule()
     if (GetPrivateProfileIntA("Settings", "UseThemeResDll", 0, paths.m_szIniPath) == 0)
         return nullptr;
     char path[MAX_PATH];
-    int length = std::snprintf(path, sizeof(path), "%s%s_thm.dll", paths.m_szThemeFolder, paths.m_szGameName);
+    int length = std::snprintf(path, sizeof(path), "%s\\%s_thm.dll", paths.m_szExeFolder, paths.m_szGameName);
     if (length < 0 || length >= int(sizeof(path)))
         return nullptr;
     HMODULE module = LoadLibraryA(path);

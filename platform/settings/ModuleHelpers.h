@@ -10,13 +10,14 @@
 using PFN_GetIcon = HICON (*)(int index);
 using PFN_GetIconSized = HICON (*)(int index, int size);
 
-// Null when the library or its export is missing. The library stays loaded after the first use.
+// Null when the library or one of its exports is missing. The first use loads the library once;
+// a failed load is not tried again.
 HICON GetAvatarIcon(int index);
 HICON GetAvatarIconSized(int index, int size);
-// Forgets the loaded people library (tests).
+// Forgets the people library, loaded or failed, so the next use loads it again (tests).
 void ResetAvatarLibrary();
 
-// When the game ini's [Settings] UseThemeResDll is set, loads "<theme folder>\<game>_thm.dll";
+// When the game ini's [Settings] UseThemeResDll is set, loads "<executable folder>\<game>_thm.dll";
 // null otherwise or when it cannot be loaded.
 HMODULE LoadThemeResModule();
 

@@ -1,10 +1,12 @@
 #include "host/kernel/module.h"
+#include "host/kernel/regprofile.h"
 #include "host/kernel/respack.h"
 #include "host/kernel/resource.h"
 #include "host/kernel/verblock.h"
 #include "platform/CodePageConverter.h"
 #include "platform/ResDll.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RegistrySandbox.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,26 +62,25 @@ std::vector<BYTE> ModuleImage(const VersionSetup& setup, const char* codePage)
 }
 
 std::vector<std::string> g_messages;
-std::string g_profileFolder;
 
 class ResDll : public ::testing::Test {
 protected:
     void SetUp() override
     {
         g_messages.clear();
-        g_profileFolder = m_dir.Path();
         SetResDllMessageBox([](LPCSTR text, UINT style) {
             g_messages.push_back(std::string(text) + "|" + std::to_string(style));
             return 1;
         });
-        SetResDllProfileReader([](LPCSTR section, LPCSTR key) {
-            return CString(std::strcmp(section, "") == 0 && std::strcmp(key, "Path") == 0 ? g_profileFolder.c_str() : "");
-        });
+        // The module is not beside the test program: the profile's Path leads to it.
+        TheAppProfile().SetRegistryKey("TessalyNet\\Game");
+        TheAppProfile().SetProfileName("TESTGAME");
+        ASSERT_TRUE(TheAppProfile().WriteProfileString("", "Path", m_dir.Path().c_str()));
     }
     void TearDown() override
     {
         SetResDllMessageBox(nullptr);
-        SetResDllProfileReader(nullptr);
+        TheAppProfile().SetRegistryKey(nullptr);
         RegisterExecutableResources(nullptr, 0);
         if (AfxGetResourceHandle() != GetModuleHandleA(nullptr))
             FreeLibrary(AfxGetResourceHandle());
@@ -101,6 +102,7 @@ protected:
         return setup;
     }
 
+    CRegistrySandbox m_registry;
     CTempDir m_dir;
 };
 
@@ -250,7 +252,7 @@ TEST_F(ResDll, LoadResDllLooksInTheProgramFolderThenTheProfilePath)
     EXPECT_EQ(std::string(path), m_dir.Path() + "\\TESTGAME_Res.dll");
     FreeLibrary(module);
 
-    SetResDllProfileReader(nullptr);
+    ASSERT_TRUE(TheAppProfile().WriteProfileString("", "Path", nullptr));
     EXPECT_EQ(LoadResDll("TESTGAME", path), nullptr);
     EXPECT_NE(std::string(path).find("\\TESTGAME_Res.dll"), std::string::npos);
     EXPECT_EQ(LoadResDll(nullptr, nullptr), nullptr);

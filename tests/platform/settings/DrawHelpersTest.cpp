@@ -5,6 +5,9 @@
 #include "host/gdi/SurfaceDC.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/text.h"
+#include "host/kernel/module.h"
+#include "tests/host/kernel/ResourcePackFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,35 @@ protected:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
+};
+
+constexpr UINT kFaceId = 29931;
+constexpr UINT kStatusId = 29920;
+
+// A resource module holding the face name and a status text, made the resource module for the
+// life of the object.
+class CTextModule {
+public:
+    CTextModule()
+    {
+        const UINT block = (kFaceId >> 4) + 1;
+        CResourcePackWriter writer;
+        writer.Add(ResKey::Id(RT_ID_STRING), ResKey::Id(block), 0x0804,
+                   StringBlock(block, {{kFaceId, "宋体"}, {kStatusId, "正在连接服务器"}}));
+        std::string path = m_dir.Write("text.dll", ImageText(writer.Build()));
+        m_module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        AfxSetResourceHandle(m_module);
+    }
+    ~CTextModule()
+    {
+        AfxSetResourceHandle(nullptr);
+        FreeLibrary(m_module);
+    }
+    bool Loaded() const { return m_module != nullptr; }
+
+private:
+    CTempDir m_dir;
+    HMODULE m_module = nullptr;
 };
 
 } // namespace
@@ -123,6 +155,13 @@ TEST(DrawHelpers, DefaultFontHasTheFixedMetrics)
     EXPECT_EQ(logFont.lfWidth, 7);
     EXPECT_EQ(logFont.lfWeight, 500);
     EXPECT_EQ(logFont.lfCharSet, 1);
+
+    // The face is the resource module's string, not a name of our choosing.
+    CTextModule module;
+    ASSERT_TRUE(module.Loaded());
+    ASSERT_TRUE(CreateDefaultFont(font));
+    ASSERT_TRUE(font.GetLogFont(&logFont));
+    EXPECT_STREQ(logFont.lfFaceName, "宋体");
 }
 
 TEST(WindowHelpers, MainWindowStatusVisibilityAndScreen)
@@ -135,6 +174,12 @@ TEST(WindowHelpers, MainWindowStatusVisibilityAndScreen)
     app.m_pMainWnd = &frame;
     EXPECT_TRUE(SetMainStatusText("连接中"));
     EXPECT_EQ(frame.m_status, "连接中");
+    {
+        CTextModule module;
+        ASSERT_TRUE(module.Loaded());
+        EXPECT_TRUE(SetMainStatusTextById(kStatusId));
+        EXPECT_EQ(frame.m_status, "正在连接服务器");
+    }
     EXPECT_FALSE(IsMainWindowVisible());
     frame.ShowWindow(SW_SHOW);
     EXPECT_TRUE(IsMainWindowVisible());

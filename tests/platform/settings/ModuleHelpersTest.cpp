@@ -8,6 +8,7 @@
 #include "platform/compress/BuiltinModuleRegistry.h"
 #include "platform/settings/GamePaths.h"
 
+#include "tests/host/kernel/ResourcePackFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RegistrySandbox.h"
 #include "tests/support/TempDir.h"
@@ -32,8 +33,6 @@ const BuiltinExport kPeopleExports[] = {
     {"GetIcon", reinterpret_cast<BUILTINPROC>(&FakeIcon)},
     {"GetIconSized", reinterpret_cast<BUILTINPROC>(&FakeIconSized)},
 };
-
-const BuiltinExport kThemeExports[] = {{"Unused", nullptr}};
 
 // A resource module whose string 29936 names the local code page.
 HMODULE LocalCodePageModule(const CTempDir& dir, const char* codePage)
@@ -63,8 +62,20 @@ TEST(ModuleHelpers, AvatarIconsComeFromThePeopleLibrary)
         EXPECT_TRUE(log.Contains("【GetAvatarIcon】"));
     }
     CBuiltinModuleRegistry::Instance().Register("people.dll", kPeopleExports, 2);
+    EXPECT_EQ(GetAvatarIcon(3), nullptr);  // a failed load is not tried again
+    ResetAvatarLibrary();
     EXPECT_EQ(GetAvatarIcon(3), FakeIcon(3));
     EXPECT_EQ(GetAvatarIconSized(2, 32), FakeIconSized(2, 32));
+    ResetAvatarLibrary();
+    CBuiltinModuleRegistry::Instance().Unregister("people.dll");
+
+    // A library without one of its exports serves neither.
+    CBuiltinModuleRegistry::Instance().Register("people.dll", kPeopleExports, 1);
+    {
+        CLogCapture log;
+        EXPECT_EQ(GetAvatarIcon(3), nullptr);
+        EXPECT_TRUE(log.Contains("lacks"));
+    }
     ResetAvatarLibrary();
     CBuiltinModuleRegistry::Instance().Unregister("people.dll");
 }
@@ -81,11 +92,14 @@ TEST(ModuleHelpers, ThemeModuleOnlyWhenTheGameIniAsksForIt)
         EXPECT_EQ(LoadThemeResModule(), nullptr);
         EXPECT_TRUE(log.Contains("TORVA_thm.dll"));
     }
-    CBuiltinModuleRegistry::Instance().Register("TORVA_thm.dll", kThemeExports, 1);
+    // The theme module is a resource module beside the game's executable.
+    CResourcePackWriter writer;
+    writer.Add(ResKey::Id(RT_ID_RCDATA), ResKey::Id(1), 0, Bytes("theme"));
+    dir.Write("TORVA_thm.dll", ImageText(writer.Build()));
     HMODULE theme = LoadThemeResModule();
-    EXPECT_NE(theme, nullptr);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_NE(FindResourceA(theme, MAKEINTRESOURCE(1), RT_RCDATA), nullptr);
     FreeLibrary(theme);
-    CBuiltinModuleRegistry::Instance().Unregister("TORVA_thm.dll");
     dir.Write("TORVA.ini", "[Settings]\nUseThemeResDll=0\n");
     EXPECT_EQ(LoadThemeResModule(), nullptr);
 }
