@@ -40,7 +40,7 @@ BOOL CreateLevels(LPCSTR path, LPCSTR caller)
         if (!end && copy[i] != '\\' && copy[i] != '/')
             continue;
         std::string level = copy.substr(0, i);
-        // The root and drive specifications ("C:") are not folders to make.
+        // The root and drive names ("C:") are not folders to make.
         bool skip = level.empty() || level.back() == ':' || IsDirectory(level.c_str());
         if (!skip && !CreateDirectoryA(level.c_str(), nullptr) && !IsDirectory(level.c_str()))
             return FALSE;
