@@ -5,10 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +107,9 @@ void PixelAlpha(benchmark::State& state)
 // Adds each blit's rate relative to memcpy of the same depth to its report line.
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so saved output stays plain text.
+    CRatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         std::vector<Run> copy = runs;

@@ -2,6 +2,7 @@
 
 #include "host/afx/WinApp.h"
 #include "host/afx/Wnd.h"
+#include "host/gdi/afx/GdiObject.h"
 #include "host/kernel/sync.h"
 #include "host/user/hostwait.h"
 
@@ -14,6 +15,15 @@ namespace {
 
 thread_local CWinThread* t_pThread = nullptr;
 thread_local MSG t_msgCur{};  // the last message pumped on a thread without a thread object
+
+// The wrappers FromHandle made for this thread's windows, device contexts and drawing objects:
+// their handles may be gone and their values given to new objects, so they do not outlive a
+// burst of messages.
+void DeleteTempMaps()
+{
+    CWnd::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+}
 
 } // namespace
 
@@ -138,7 +148,7 @@ void CWinThread::ThreadMain(CStartSignal* signal)
     else
         code = DWORD(Run());
     m_dwExitCode = code;
-    CWnd::DeleteTempMap();
+    DeleteTempMaps();
     t_pThread = nullptr;
     bool autoDelete = m_bAutoDelete != FALSE;
     if (autoDelete) {
@@ -175,7 +185,7 @@ BOOL CWinThread::InitInstance()
 
 int CWinThread::ExitInstance()
 {
-    CWnd::DeleteTempMap();
+    DeleteTempMaps();
     return int(m_msgCur.wParam);
 }
 
@@ -232,7 +242,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 BOOL CWinThread::OnIdle(LONG lCount)
 {
     if (lCount >= 1)
-        CWnd::DeleteTempMap();
+        DeleteTempMaps();
     return lCount < 1;
 }
 

@@ -137,21 +137,18 @@ void BlendRowAlpha32(DWORD* d, const DWORD* s, LONG n, DWORD c)
     }
 }
 
-// The same onto RGB565: the destination is widened to 8 bits per channel and truncated back.
+// The same onto RGB565: the destination row is widened to 8 bits per channel, blended as above
+// and truncated back, each pass a plain loop.
 void BlendRowAlpha32To565(WORD* d, const DWORD* s, LONG n, DWORD c)
 {
-    const WORD wc = WORD(c);
-    for (LONG i = 0; i < n; ++i) {
-        DWORD sp = s[i], dp = XrgbFrom565(d[i]);
-        WORD inv = WORD(255 - Div255w(WORD((sp >> 24) * wc)));
-        WORD r = WORD(Div255w(WORD(((sp >> 16) & 0xFF) * wc)) + Div255w(WORD(((dp >> 16) & 0xFF) * inv)));
-        WORD g = WORD(Div255w(WORD(((sp >> 8) & 0xFF) * wc)) + Div255w(WORD(((dp >> 8) & 0xFF) * inv)));
-        WORD b = WORD(Div255w(WORD((sp & 0xFF) * wc)) + Div255w(WORD((dp & 0xFF) * inv)));
-        r = r > 255 ? 255 : r;
-        g = g > 255 ? 255 : g;
-        b = b > 255 ? 255 : b;
-        d[i] = WORD(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-    }
+    thread_local std::vector<DWORD> wide;
+    wide.resize(size_t(n));
+    DWORD* w = wide.data();
+    for (LONG i = 0; i < n; ++i)
+        w[i] = XrgbFrom565(d[i]);
+    BlendRowAlpha32(w, s, n, c);
+    for (LONG i = 0; i < n; ++i)
+        d[i] = WORD(((w[i] >> 8) & 0xF800) | ((w[i] >> 5) & 0x07E0) | ((w[i] >> 3) & 0x001F));
 }
 
 void BlendRowConst565(WORD* d, const WORD* s, LONG n, DWORD a)

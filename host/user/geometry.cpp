@@ -218,6 +218,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (result.hidden && result.topLevel && GetActiveWindow() == hwnd)
         ActivateNextAfter(hwnd);
+    if (result.hidden) {
+        // Keys must not keep going to a window nobody sees: the focus falls back to the parent.
+        HWND focus = GetFocus();
+        if (focus && (focus == hwnd || IsChild(hwnd, focus)))
+            SetFocus(result.topLevel ? nullptr : GetAncestor(hwnd, GA_PARENT));
+    }
     if (result.topLevel && !result.hidden && !(wp.flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd))
         ActivateWindow(hwnd, WA_ACTIVE);
     if (!result.moved)

@@ -1,5 +1,7 @@
 #include "tests/host/afx/AfxTest.h"
 
+#include "host/gdi/afx/DC.h"
+
 namespace {
 
 constexpr UINT WM_MAPPED = WM_USER + 10;
@@ -114,6 +116,27 @@ TEST_F(AfxTest, SubclassingAnExistingWindowAndTemporaryObjects)
     EXPECT_EQ(TakeTrace(), (Trace{"class"}));
     EXPECT_EQ(wnd.m_hWnd, nullptr);
     ::DestroyWindow(raw);
+}
+
+TEST_F(AfxTest, IdleTimeReleasesTemporaryDrawingWrappers)
+{
+    class CIdleApp : public CWinApp {
+    public:
+        CIdleApp() : CWinApp("IdleTests") {}
+    } app;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    CDC* temp = CDC::FromHandle(dc);
+    temp->m_bPrinting = TRUE;  // marks this wrapper
+    // The first idle call comes straight after a message whose handler may still hold it.
+    app.OnIdle(0);
+    EXPECT_EQ(CDC::FromHandle(dc), temp);
+    EXPECT_TRUE(temp->m_bPrinting);
+    // A later one lets it go: the handle may be gone and its value given to something new.
+    app.OnIdle(1);
+    CDC* fresh = CDC::FromHandle(dc);
+    EXPECT_FALSE(fresh->m_bPrinting);
+    EXPECT_EQ(fresh->m_hDC, dc);
+    ::DeleteDC(dc);
 }
 
 TEST_F(AfxTest, ObjectDestroyedBeforeItsWindowLetsTheWindowGo)

@@ -87,10 +87,50 @@ TEST(GdiBitmap, FiveFiveFiveAndIndexedFormatsConvert)
     BitBlt(c555.dc(), 0, 0, 1, 1, c32.dc(), 0, 0, SRCCOPY);
     EXPECT_EQ(c555.Px16(0, 0), 0x7C00);
     BitBlt(c8.dc(), 0, 0, 2, 1, c32.dc(), 0, 0, SRCCOPY);
-    // Nearest grey of the ramp: pure red has luminance-free distance nearest to 85 of 255.
+    // The grey 0x80 is entry 128 of the grey ramp.
     EXPECT_EQ(c8.Row(0)[1], 128);
     BitBlt(c32.dc(), 0, 0, 2, 1, c8.dc(), 0, 0, SRCCOPY);
     EXPECT_EQ(c32.Px32(1, 0), 0x00808080u);
+}
+
+TEST(GdiBitmap, EveryDepthConvertsToAndFromThirtyTwoBits)
+{
+    // Colours copied from 32 bits into each depth and back. Indexed depths (grey ramps) take the
+    // nearest entry; 16 bits truncate on the way in and repeat the top bits on the way out; 24
+    // bits keep everything.
+    const DWORD in[] = {0x00FF0000, 0x0000FF00, 0x00FFFFFF, 0x00000000, 0x00808080, 0x00C7A30F};
+    struct Case {
+        const char* name;
+        int bpp;
+        bool rgb555;
+        DWORD back[6];
+    } cases[] = {
+        {"1", 1, false, {0x000000, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000}},
+        {"4", 4, false, {0x555555, 0x555555, 0xFFFFFF, 0x000000, 0x888888, 0x777777}},
+        {"8", 8, false, {0x555555, 0x555555, 0xFFFFFF, 0x000000, 0x808080, 0x7E7E7E}},
+        {"565", 16, false, {0xFF0000, 0x00FF00, 0xFFFFFF, 0x000000, 0x848284, 0xC6A208}},
+        {"555", 16, true, {0xFF0000, 0x00FF00, 0xFFFFFF, 0x000000, 0x848484, 0xC6A508}},
+        {"24", 24, false, {0xFF0000, 0x00FF00, 0xFFFFFF, 0x000000, 0x808080, 0xC7A30F}},
+    };
+    for (const Case& c : cases) {
+        CCanvas src(6, 1, 32), mid(6, 1, c.bpp, c.rgb555), back(6, 1, 32);
+        for (int i = 0; i < 6; ++i)
+            src.Px32(i, 0) = in[i];
+        back.Fill32(0xAB123456);
+        ASSERT_TRUE(BitBlt(mid.dc(), 0, 0, 6, 1, src.dc(), 0, 0, SRCCOPY)) << c.name;
+        ASSERT_TRUE(BitBlt(back.dc(), 0, 0, 6, 1, mid.dc(), 0, 0, SRCCOPY)) << c.name;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(back.Px32(i, 0), c.back[i]) << c.name << " colour " << i;
+            DWORD b = c.back[i];
+            EXPECT_EQ(GetPixel(mid.dc(), i, 0), RGB(b >> 16, (b >> 8) & 0xFF, b & 0xFF)) << c.name << " colour " << i;
+        }
+    }
+    // 24-bit pixels are three bytes, blue first, with no gap between pixels.
+    CCanvas c24(2, 1, 24);
+    SetPixel(c24.dc(), 1, 0, RGB(1, 2, 3));
+    EXPECT_EQ(c24.Row(0)[3], 3);
+    EXPECT_EQ(c24.Row(0)[4], 2);
+    EXPECT_EQ(c24.Row(0)[5], 1);
 }
 
 TEST(GdiBitmap, MonochromeRulesUseTheDcColours)

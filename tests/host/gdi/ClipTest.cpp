@@ -1,6 +1,10 @@
 #include "GdiTestUtil.h"
 
+#include "host/gdi/text.h"
+
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -33,14 +37,61 @@ TEST(GdiClip, EveryOperationHonoursAnEllipticClip)
                 for (int x = 0; x < 20; ++x)
                     SetPixel(dc, x, y, RGB(1, 1, 1));
         },
+        [](HDC dc, HDC s) { TransparentBlt(dc, 0, 0, 20, 20, s, 0, 0, 20, 20, RGB(1, 2, 3)); },
+        [](HDC dc, HDC s) { AlphaBlend(dc, 0, 0, 20, 20, s, 0, 0, 20, 20, BLENDFUNCTION{AC_SRC_OVER, 0, 200, 0}); },
+        [](HDC dc, HDC) {
+            static const DWORD pixels[4] = {5, 5, 5, 5};
+            BITMAPINFO info{};
+            info.bmiHeader = BITMAPINFOHEADER{40, 2, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            StretchDIBits(dc, 0, 0, 20, 20, 0, 0, 2, 2, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+        },
+        [](HDC dc, HDC s) {
+            DIBSECTION ds{};
+            GetObject(GetCurrentObject(s, OBJ_BITMAP), sizeof(ds), &ds);
+            SetDIBitsToDevice(dc, 0, 0, 20, 20, 0, 0, 0, 20, ds.dsBm.bmBits, reinterpret_cast<BITMAPINFO*>(&ds.dsBmih),
+                              DIB_RGB_COLORS);
+        },
+        [](HDC dc, HDC) {
+            HPEN pen = CreatePen(PS_SOLID, 3, RGB(9, 9, 9));
+            HGDIOBJ old = SelectObject(dc, pen);
+            for (int y = 0; y < 20; ++y) {
+                MoveToEx(dc, 0, y, nullptr);
+                LineTo(dc, 20, y);
+            }
+            SelectObject(dc, old);
+            DeleteObject(pen);
+        },
+        [](HDC dc, HDC) { Ellipse(dc, -10, -10, 30, 30); },
+        [](HDC dc, HDC) {
+            POINT corners[4] = {{-5, -5}, {25, -5}, {25, 25}, {-5, 25}};
+            Polygon(dc, corners, 4);
+        },
+        [](HDC dc, HDC) {
+            RECT all{0, 0, 20, 20};
+            InvertRect(dc, &all);
+        },
+        [](HDC dc, HDC) {
+            TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {20, 20, 0xFF00, 0, 0, 0}};
+            GRADIENT_RECT r{0, 1};
+            GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_V);
+        },
+        [](HDC dc, HDC) {
+            HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, TEST_FONT_FACE);
+            HGDIOBJ old = SelectObject(dc, font);
+            SetBkMode(dc, OPAQUE);
+            TextOut(dc, 0, 0, "abc", 3);
+            TextOut(dc, 0, 16, "abc", 3);
+            SelectObject(dc, old);
+            DeleteObject(font);
+        },
     };
-    for (Draw op : ops) {
+    for (size_t i = 0; i < std::size(ops); ++i) {
         c.Fill32(0x00ABCDEF);
-        op(c.dc(), src.dc());
-        EXPECT_EQ(c.Px32(0, 0), 0x00ABCDEFu);
-        EXPECT_EQ(c.Px32(19, 19), 0x00ABCDEFu);
-        EXPECT_NE(c.Px32(10, 10), 0x00ABCDEFu);
-        EXPECT_NE(c.Px32(0, 10), 0x00ABCDEFu);
+        ops[i](c.dc(), src.dc());
+        EXPECT_EQ(c.Px32(0, 0), 0x00ABCDEFu) << "operation " << i;
+        EXPECT_EQ(c.Px32(19, 19), 0x00ABCDEFu) << "operation " << i;
+        EXPECT_NE(c.Px32(10, 10), 0x00ABCDEFu) << "operation " << i;
+        EXPECT_NE(c.Px32(0, 10), 0x00ABCDEFu) << "operation " << i;
     }
     EXPECT_EQ(GetPixel(c.dc(), 0, 0), CLR_INVALID);
     SelectClipRgn(c.dc(), nullptr);

@@ -31,14 +31,26 @@ TEST_F(UserTest, FocusMovesWithKillAndSetFocus)
     EXPECT_EQ(SetFocus(a), top);
     EXPECT_EQ(SetFocus(b), a);
     EXPECT_EQ(m_log.Take(), (Log{"T:WM_KILLFOCUS", "A:WM_SETFOCUS", "A:WM_KILLFOCUS", "B:WM_SETFOCUS"}));
-    // Disabling or destroying the focus window takes the focus away.
+    // Disabling the focus window takes the focus away.
     EnableWindow(b, FALSE);
     EXPECT_EQ(GetFocus(), nullptr);
+    // Hiding or destroying a shown one gives it back to the parent, so keys never go to a window
+    // nobody sees.
+    SetFocus(a);
+    m_log.Take();
+    ShowWindow(a, SW_HIDE);
+    EXPECT_EQ(GetFocus(), top);
+    EXPECT_EQ(Only(m_log.Take(), {"WM_KILLFOCUS", "WM_SETFOCUS"}), (Log{"A:WM_KILLFOCUS", "T:WM_SETFOCUS"}));
+    ShowWindow(a, SW_SHOW);
     SetFocus(a);
     m_log.Take();
     DestroyWindow(a);
+    EXPECT_EQ(GetFocus(), top);
+    EXPECT_EQ(Only(m_log.Take(), {"WM_KILLFOCUS", "WM_SETFOCUS", "WM_DESTROY"}),
+              (Log{"A:WM_KILLFOCUS", "T:WM_SETFOCUS", "A:WM_DESTROY"}));
+    // A hidden top-level window with nothing to hand the activation to keeps no focus either.
+    ShowWindow(top, SW_HIDE);
     EXPECT_EQ(GetFocus(), nullptr);
-    EXPECT_EQ(Only(m_log.Take(), {"WM_KILLFOCUS", "WM_DESTROY"}), (Log{"A:WM_KILLFOCUS", "A:WM_DESTROY"}));
 }
 
 TEST_F(UserTest, CaptureChangesAreAnnounced)
