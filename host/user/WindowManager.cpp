@@ -3,6 +3,7 @@
 #include "host/base/gbk.h"
 #include "host/kernel/sync.h"
 #include "host/user/backend.h"
+#include "host/user/internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -189,7 +190,14 @@ void CWindowManager::Insert(std::unique_ptr<CWindowRecord> rec)
 
 void CWindowManager::Erase(HWND hwnd)
 {
-    m_windows.erase(hwnd);
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end())
+        return;
+    CWindowRecord& rec = *it->second;
+    DropWindowDCs(rec);
+    if (rec.surface && (rec.style & WS_VISIBLE))
+        DamageScreen(ScreenRect(rec));
+    m_windows.erase(it);
 }
 
 void CWindowManager::Unlink(CWindowRecord& rec)
@@ -222,6 +230,8 @@ void CWindowManager::Link(CWindowRecord& rec, HWND after)
         pos = it == bandEnd ? bandBegin : it + 1;
     }
     list.insert(pos, rec.hwnd);
+    if (topLevel)
+        DamageScreen(ScreenRect(rec));
 }
 
 void CWindowManager::BringToTop(CWindowRecord& rec)
@@ -250,8 +260,7 @@ HWND CWindowManager::WindowFromPoint(POINT screen)
             CWindowRecord* rec = FindAlive(hwnd);
             if (!rec || !(rec->style & WS_VISIBLE))
                 continue;
-            RECT r = ScreenRect(*rec);
-            if (!PtInRect(&r, screen))
+            if (!HitsShape(*rec, screen))
                 continue;
             next = hwnd;
             break;
