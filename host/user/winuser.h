@@ -348,8 +348,8 @@ using LPANIMATIONINFO = ANIMATIONINFO*;
 
 // SPI_GETWORKAREA (RECT*: the whole screen, there is no task bar), SPI_GETWHEELSCROLLLINES (UINT*:
 // 3), SPI_GETMOUSEHOVERTIME (UINT*: 400 ms), SPI_GETMOUSEHOVERWIDTH / HEIGHT (UINT*: 4),
-// SPI_GETNONCLIENTMETRICS (cbSize must be the structure's size or the older, 4 bytes shorter one;
-// the fonts are the default GUI face, 12 pixels high), SPI_GETICONTITLELOGFONT (LOGFONT*) and
+// SPI_GETNONCLIENTMETRICS (cbSize must be the structure's size, or 4 more for the newer form that
+// ends in a padded border width; the fonts are the default GUI face, 12 pixels high), SPI_GETICONTITLELOGFONT (LOGFONT*) and
 // SPI_GETANIMATION / SPI_SETANIMATION (ANIMATIONINFO*, a stored switch that changes nothing);
 // anything else fails with ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfo(UINT action, UINT param, LPVOID data, UINT winIni);
