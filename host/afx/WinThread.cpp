@@ -231,8 +231,11 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 
 BOOL CWinThread::OnIdle(LONG lCount)
 {
-    if (lCount >= 1)
+    if (lCount >= 1) {
         CWnd::DeleteTempMap();
+        CDC::DeleteTempMap();
+        CGdiObject::DeleteTempMap();
+    }
     return lCount < 1;
 }
 

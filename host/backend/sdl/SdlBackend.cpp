@@ -176,6 +176,9 @@ CSdlBackend::~CSdlBackend()
     if (m_window)
         SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last part of SDL to go takes SDL's own connections (the session bus) along.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 bool CSdlBackend::MakeTexture()

@@ -36,22 +36,24 @@ TEST(Backend, TheEnvironmentChoosesAndUnavailableBackendsFallBackToHeadless)
 {
     struct Case {
         const char* wanted;
-        const char* display;
+        const char* display;  // where there is one
         const char* message;  // its beginning
     };
     // SDL is told to use a video driver that does not exist, so it cannot start anywhere.
     CEnvScope driver("SDL_VIDEODRIVER", "no-such-driver");
     const Case cases[] = {
-        {"headless", ":0", "display backend headless"},
+        {"headless", "wayland-0", "display backend headless"},
         {"", "", "no display; display backend headless"},
-        {"sdl", ":0", "display backend sdl failed to start (SDL video could not start: "},
-        {"", ":0", "display backend sdl failed to start (SDL video could not start: "},
+        {"sdl", "wayland-0", "display backend sdl failed to start (SDL video could not start: "},
+        {"", "wayland-0", "display backend sdl failed to start (SDL video could not start: "},
         {"vga", "", "unknown display backend \"vga\"; using headless"},
     };
     for (const Case& c : cases) {
         CEnvScope env("TORVA_BACKEND", c.wanted);
-        CEnvScope display("DISPLAY", c.display);
-        CEnvScope wayland("WAYLAND_DISPLAY", "");
+        // The display is named as a Wayland one: SDL given an X display it cannot reach holds on
+        // to a session-bus buffer the leak checker reports.
+        CEnvScope display("DISPLAY", "");
+        CEnvScope wayland("WAYLAND_DISPLAY", c.display);
         std::string message;
         std::unique_ptr<IUserBackend> backend = StartDisplayBackend(&message);
         ASSERT_NE(backend, nullptr);
