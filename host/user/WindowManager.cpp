@@ -215,13 +215,15 @@ void CWindowManager::Link(CWindowRecord& rec, HWND after)
     std::erase(list, rec.hwnd);
     bool topLevel = IsTopLevel(rec);
     bool topmost = topLevel && (rec.exStyle & WS_EX_TOPMOST);
-    // The band of a top-level window: topmost windows come first.
-    auto inBand = [&](HWND other) {
+    // The band of a top-level window: topmost windows come first, the others after them (an
+    // empty band starts where the topmost ones end).
+    auto isTopmost = [&](HWND other) {
         CWindowRecord* o = Find(other);
-        return !topLevel || (o && bool(o->exStyle & WS_EX_TOPMOST) == topmost);
+        return topLevel && o && (o->exStyle & WS_EX_TOPMOST);
     };
-    auto bandBegin = std::find_if(list.begin(), list.end(), inBand);
-    auto bandEnd = std::find_if_not(bandBegin, list.end(), inBand);
+    auto topmostEnd = std::find_if_not(list.begin(), list.end(), isTopmost);
+    auto bandBegin = topmost || !topLevel ? list.begin() : topmostEnd;
+    auto bandEnd = topmost ? topmostEnd : list.end();
     auto pos = bandBegin;
     if (after == HWND_BOTTOM) {
         pos = bandEnd;
