@@ -304,6 +304,9 @@ constexpr int SM_CXVIRTUALSCREEN = 78;
 constexpr int SM_CYVIRTUALSCREEN = 79;
 constexpr int SM_CMONITORS = 80;
 int GetSystemMetrics(int index);
+// The fixed colour scheme (COLOR_ values), kept by the drawing layer.
+DWORD GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);
 
 constexpr int SM_CXMENUSIZE = 54;
 constexpr int SM_CYMENUSIZE = 55;
