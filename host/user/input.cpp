@@ -258,7 +258,7 @@ void InputMouseButton(UINT button, BOOL down)
     bool client = target.hit == HTCLIENT;
     UINT message = down ? (client ? messages->down : messages->ncDown) : (client ? messages->up : messages->ncUp);
     bool enabled = SetCursorFor(target, message);
-    if (!target.hwnd || (!enabled && down)) {
+    if (!target.hwnd || !enabled) {
         SetUnsentKey(button, down != FALSE);
         return;
     }

@@ -22,8 +22,12 @@ void WatchPainting(CMessageLog* log)
 
 bool SolidPainter(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result)
 {
-    if (g_watch && (message == WM_ERASEBKGND || message == WM_NCPAINT))
-        g_watch->Note(g_watch->NameOf(hwnd) + (message == WM_ERASEBKGND ? ":WM_ERASEBKGND" : ":WM_NCPAINT"));
+    const char* name = message == WM_ERASEBKGND ? ":WM_ERASEBKGND"
+                       : message == WM_NCPAINT  ? ":WM_NCPAINT"
+                       : message == WM_MOUSEHOVER ? ":WM_MOUSEHOVER"
+                                                  : nullptr;
+    if (g_watch && name)
+        g_watch->Note(g_watch->NameOf(hwnd) + name);
     LONG_PTR color = GetWindowLongPtr(hwnd, GWLP_USERDATA);
     if (message != WM_PAINT || !(color & kPainted))
         return false;

@@ -11,8 +11,8 @@
 // The window fills its client area with the colour whenever it paints (SolidPainter must be the
 // log's handler). Windows without a colour paint as DefWindowProc does.
 void PaintSolid(HWND hwnd, COLORREF color);
-// A CMessageLog handler: the colour painting above, and "name:WM_ERASEBKGND" / "name:WM_NCPAINT"
-// entries in the log given to WatchPainting.
+// A CMessageLog handler: the colour painting above, and "name:WM_ERASEBKGND", "name:WM_NCPAINT" and
+// "name:WM_MOUSEHOVER" entries in the log given to WatchPainting.
 bool SolidPainter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 void WatchPainting(CMessageLog* log);
 // Composites the screen and reads one of its pixels.
