@@ -33,7 +33,7 @@ struct CWindowClass {
 };
 
 // A DC handed out for a window by GetDC, GetWindowDC, GetDCEx or BeginPaint.
-struct CWindowDC {
+struct CDCRecord {
     HDC dc = nullptr;
     DWORD flags = 0;      // DCX_ flags
     bool paint = false;   // made by BeginPaint
@@ -98,7 +98,7 @@ struct CWindowRecord {
     std::unique_ptr<CSurface> surface;  // top-level windows: where the window and its children draw
     std::unique_ptr<CRegion> shape;     // SetWindowRgn, window coordinates
     CLayeredState layered;
-    std::vector<CWindowDC> dcs;         // DCs handed out and not yet released
+    std::vector<CDCRecord> dcs;         // DCs handed out and not yet released
     CScrollBarState scroll[2];          // SB_HORZ, SB_VERT
 };
 

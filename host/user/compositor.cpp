@@ -251,7 +251,7 @@ bool ComposeScreen(RECT* changed)
     }
     // Drawing through DCs not yet released may have changed their windows.
     for (auto& [hwnd, rec] : WM().Windows()) {
-        for (const CWindowDC& dc : rec->dcs)
+        for (const CDCRecord& dc : rec->dcs)
             DamageScreen(dc.drawable);
     }
     CRegion area = CRegion::Combine(WM().m_damage, CRegion(all), RGN_AND);

@@ -102,7 +102,7 @@ CRegion Drawable(CWindowRecord& rec, DWORD flags)
 }
 
 // Points the DC at the window's surface, with its origin and drawing area as they are now.
-void ApplyDC(CWindowRecord& rec, CWindowDC& entry)
+void ApplyDC(CWindowRecord& rec, CDCRecord& entry)
 {
     CWindowRecord* top = WM().Find(WM().Root(rec.hwnd));
     if (!top)
@@ -128,9 +128,9 @@ void ApplyDC(CWindowRecord& rec, CWindowDC& entry)
     OffsetRect(&entry.drawable, topScreen.left, topScreen.top);
 }
 
-CWindowDC* OwnDC(CWindowRecord& rec)
+CDCRecord* OwnDC(CWindowRecord& rec)
 {
-    for (CWindowDC& entry : rec.dcs) {
+    for (CDCRecord& entry : rec.dcs) {
         if (entry.own)
             return &entry;
     }
@@ -146,14 +146,14 @@ HDC MakeWindowDC(HWND hwnd, DWORD flags, const CRegion* limit, bool excludes, bo
         return nullptr;
     flags |= StyleFlags(*rec);
     bool own = !(flags & DCX_WINDOW) && (rec->cls->style & CS_OWNDC);
-    CWindowDC* entry = own ? OwnDC(*rec) : nullptr;
+    CDCRecord* entry = own ? OwnDC(*rec) : nullptr;
     if (!entry) {
         CWindowRecord* top = WM().Find(WM().Root(hwnd));
         CSurface* surface = top ? TreeSurface(*top) : nullptr;
         HDC dc = surface ? GdiCreateSurfaceDC(surface, POINT{0, 0}, nullptr) : nullptr;
         if (!dc)
             return nullptr;
-        rec->dcs.push_back(CWindowDC{});
+        rec->dcs.push_back(CDCRecord{});
         entry = &rec->dcs.back();
         entry->dc = dc;
         entry->own = own;
@@ -242,14 +242,14 @@ void RefreshTreeDCs(HWND hwnd)
         CWindowRecord* rec = WM().Find(window);
         if (!rec)
             continue;
-        for (CWindowDC& entry : rec->dcs)
+        for (CDCRecord& entry : rec->dcs)
             ApplyDC(*rec, entry);
     }
 }
 
 void DropWindowDCs(CWindowRecord& rec)
 {
-    for (CWindowDC& entry : rec.dcs) {
+    for (CDCRecord& entry : rec.dcs) {
         DamageScreen(entry.drawable);
         DeleteDC(entry.dc);
     }
@@ -316,7 +316,7 @@ int ReleaseDC(HWND, HDC dc)
     Lock lock(WM().Lock());
     // The window given is not trusted: the DC is looked up wherever it belongs.
     for (auto& [hwnd, rec] : WM().Windows()) {
-        auto it = std::find_if(rec->dcs.begin(), rec->dcs.end(), [dc](const CWindowDC& e) { return e.dc == dc; });
+        auto it = std::find_if(rec->dcs.begin(), rec->dcs.end(), [dc](const CDCRecord& e) { return e.dc == dc; });
         if (it == rec->dcs.end())
             continue;
         DamageScreen(it->drawable);
@@ -342,7 +342,7 @@ HWND WindowFromDC(HDC dc)
 {
     Lock lock(WM().Lock());
     for (auto& [hwnd, rec] : WM().Windows()) {
-        for (const CWindowDC& entry : rec->dcs) {
+        for (const CDCRecord& entry : rec->dcs) {
             if (entry.dc == dc)
                 return hwnd;
         }
