@@ -201,10 +201,20 @@ void ComposeInto(CSurface& target, POINT origin, const CRegion& area, HWND stopA
         if (!rec || !LayerOf(*rec, &layer, &shape))
             continue;
         shape = CRegion::Combine(shape, clipped, RGN_AND);
+        // An opaque 32 bpp window onto a 32 bpp target is a copy (drawing leaves alpha 0).
+        bool copy = !layer.keyed && !layer.premultiplied && layer.alpha == 255 && layer.pixels->Bpp() == 32 &&
+                    target.Bpp() == 32;
         for (const RECT& r : shape.Rects()) {
             int n = int(r.right - r.left);
             row.resize(size_t(n));
             for (LONG y = r.top; y < r.bottom; ++y) {
+                if (copy) {
+                    layer.pixels->ReadRow(r.left - layer.origin.x, y - layer.origin.y, n, row.data());
+                    for (DWORD& p : row)
+                        p &= 0x00FFFFFF;
+                    target.WriteRow(r.left - origin.x, y - origin.y, n, row.data());
+                    continue;
+                }
                 ReadTarget(t, r.left, y, n, row.data());
                 LayerRow(layer, r.left, y, n, row.data(), buffer);
                 WriteTarget(t, r.left, y, n, row.data());
