@@ -6,6 +6,7 @@
 #include "host/kernel/resource.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -161,26 +162,39 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+struct CLine {
+    int x;
+    int y;
+    const char* text;
+    COLORREF color;
+};
+
+// A popup's painting: one colour and lines of text.
+void PaintCard(HWND hwnd, COLORREF fill, std::initializer_list<CLine> lines)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    for (const CLine& line : lines)
+        Text(dc, line.x, line.y, line.text, line.color);
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+}
+
 // The shaped popup: a rounded balloon whose top band drags it.
 LRESULT ShapedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static bool warm = true;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        HBRUSH brush = CreateSolidBrush(warm ? RGB(255, 200, 80) : RGB(120, 220, 140));
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        Text(dc, 30, 8, "拖这里移动", RGB(90, 60, 0));
-        Text(dc, 30, 50, "形状窗口：点我换色", RGB(0, 0, 0));
-        SelectObject(dc, old);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintCard(hwnd, warm ? RGB(255, 200, 80) : RGB(120, 220, 140),
+                  {{30, 8, "拖这里移动", RGB(90, 60, 0)}, {30, 50, "形状窗口：点我换色", RGB(0, 0, 0)}});
         return 0;
-    }
     case WM_NCHITTEST: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(hwnd, &pt);
@@ -198,20 +212,9 @@ LRESULT ShapedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT TranslucentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        HBRUSH brush = CreateSolidBrush(RGB(40, 70, 200));
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        Text(dc, 14, 14, "半透明窗口：点我变实", RGB(255, 255, 255));
-        SelectObject(dc, old);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintCard(hwnd, RGB(40, 70, 200), {{14, 14, "半透明窗口：点我变实", RGB(255, 255, 255)}});
         return 0;
-    }
     case WM_LBUTTONDOWN: {
         BYTE alpha = 0;
         GetLayeredWindowAttributes(hwnd, nullptr, &alpha, nullptr);

@@ -22,7 +22,8 @@ bool ScrollWatcher(HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT* resu
     if (message != WM_VSCROLL || !g_log)
         return false;
     UINT request = LOWORD(wParam);
-    std::string entry = g_log->NameOf(hwnd) + ":" + RequestName(request);
+    std::string entry = g_log->NameOf(hwnd);
+    entry.append(":").append(RequestName(request));
     if (request == SB_THUMBTRACK || request == SB_THUMBPOSITION) {
         entry += " " + std::to_string(SHORT(HIWORD(wParam)));
         SetScrollPos(hwnd, SB_VERT, SHORT(HIWORD(wParam)), TRUE);
