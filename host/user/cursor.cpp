@@ -57,7 +57,8 @@ HCURSOR SetCursor(HCURSOR cursor)
         WM().m_cursorShape = cursor;
         shown = WM().m_cursorCount >= 0;
     }
-    if (old != cursor && shown)
+    // Told every time: a display backend started since the last change learns the shape too.
+    if (shown)
         Show(cursor);
     return old;
 }

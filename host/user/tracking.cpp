@@ -186,8 +186,12 @@ bool TrackPointerMove(POINT screen)
     CTracking t = Current();
     if (t.kind == Kind::None)
         return false;
-    if (!IsWindow(t.hwnd))
-        return true;
+    if (!IsWindow(t.hwnd)) {
+        // The window went while dragged: the pointer is an ordinary pointer again.
+        Lock lock(WM().Lock());
+        WM().m_tracking = CTracking{};
+        return false;
+    }
     switch (t.kind) {
     case Kind::MoveSize:
         DragTo(t, screen);

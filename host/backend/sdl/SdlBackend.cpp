@@ -341,7 +341,11 @@ void CSdlBackend::FlashWindow(HWND)
 
 void CSdlBackend::ShowCursorShape(HCURSOR cursor)
 {
-    // SDL is left to its own thread: the shape is applied there at the next poll.
+    // SDL is left to its own thread: the shape is applied there at the next poll. The same shape
+    // again (every pointer move sets it) changes nothing.
+    if (cursor == m_wantedCursor.load() && m_shownOnce)
+        return;
+    m_shownOnce = true;
     m_wantedCursor = cursor;
     m_cursorChanged = true;
     if (OnSdlThread() && !m_polling)

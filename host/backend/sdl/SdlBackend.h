@@ -66,6 +66,7 @@ private:
     std::string m_title;
     std::atomic<HCURSOR> m_wantedCursor{nullptr};
     std::atomic<bool> m_cursorChanged{false};
+    std::atomic<bool> m_shownOnce{false};
     std::map<UINT, SDL_Cursor*> m_systemCursors;
     SDL_Cursor* m_programCursor = nullptr;
 };
