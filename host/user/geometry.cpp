@@ -249,8 +249,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         RecalcClient(hwnd, TRUE);
     FollowPlacement(hwnd, result, wp.flags);
     // A top-level window keeps its pixels when it only moves; a child is drawn again where it
-    // went, and its parent where it was.
-    bool whole = result.shown || (wp.flags & SWP_FRAMECHANGED) || (!result.topLevel && result.moved);
+    // went (or when it may have come above a sibling), and its parent where it was.
+    bool restacked = !(wp.flags & SWP_NOZORDER);
+    bool whole = result.shown || (wp.flags & SWP_FRAMECHANGED) || (!result.topLevel && (result.moved || restacked));
     if (whole)
         InvalidateArea(hwnd, nullptr, true, true, true);
     else if (result.sized)

@@ -231,3 +231,19 @@ TEST_F(ScreenTest, TheScreenAndAWindowAreSavedAsPictures)
     EXPECT_EQ(BYTE(png[23]), 20);
     EXPECT_FALSE(SaveWindowPng(nullptr, dir.File("none.png").c_str()));
 }
+
+TEST_F(ScreenTest, APopupWithTheChildStyleIsATopLevelWindowOwnedByItsParent)
+{
+    HWND parent = m_log.Create("P", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 100, 100);
+    HWND menu = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, CMessageLog::kClass, "M",
+                               WS_POPUP | WS_CHILD | WS_VISIBLE, 50, 50, 100, 100, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetAncestor(menu, GA_PARENT), GetDesktopWindow());
+    EXPECT_EQ(GetWindow(menu, GW_OWNER), parent);
+    PaintSolid(parent, kRed);
+    PaintSolid(menu, kBlue);
+    PumpReady();
+    EXPECT_EQ(ScreenPixel(120, 120), kBlue);  // beyond its owner: not clipped to it
+    SetActiveWindow(parent);
+    EXPECT_EQ(ScreenPixel(75, 75), kBlue);
+}
