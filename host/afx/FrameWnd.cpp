@@ -1,6 +1,7 @@
 #include "host/afx/FrameWnd.h"
 
 #include "host/afx/WinApp.h"
+#include "host/kernel/resource.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -24,7 +25,8 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNCLIENT);
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNCLIENT,
+                                           ::LoadCursor(nullptr, IDC_ARROW));
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
     return TRUE;
 }

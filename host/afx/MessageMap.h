@@ -180,6 +180,13 @@ protected:                                              \
     AFX_ON(WM_MOUSEWHEEL, *pResult = self->OnMouseWheel(UINT(LOWORD(wParam)), GET_WHEEL_DELTA_WPARAM(wParam), \
                                                          AFX_POINT))
 #define ON_WM_MOUSELEAVE() AFX_ON(WM_MOUSELEAVE, self->OnMouseLeave())
+#define ON_WM_MOUSEHOVER() AFX_ON(WM_MOUSEHOVER, self->OnMouseHover(UINT(wParam), AFX_POINT))
+#define ON_WM_NCMOUSELEAVE() AFX_ON(WM_NCMOUSELEAVE, self->OnNcMouseLeave())
+#define ON_WM_ERASEBKGND() \
+    AFX_ON(WM_ERASEBKGND, *pResult = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam))))
+#define ON_WM_ENTERSIZEMOVE() AFX_ON(WM_ENTERSIZEMOVE, self->OnEnterSizeMove())
+#define ON_WM_EXITSIZEMOVE() AFX_ON(WM_EXITSIZEMOVE, self->OnExitSizeMove())
+#define ON_WM_SIZING() AFX_ON(WM_SIZING, self->OnSizing(UINT(wParam), reinterpret_cast<LPRECT>(lParam)))
 #define ON_WM_NCMOUSEMOVE() AFX_ON(WM_NCMOUSEMOVE, self->OnNcMouseMove(UINT(wParam), AFX_POINT))
 #define ON_WM_NCLBUTTONDOWN() AFX_ON(WM_NCLBUTTONDOWN, self->OnNcLButtonDown(UINT(wParam), AFX_POINT))
 #define ON_WM_NCLBUTTONUP() AFX_ON(WM_NCLBUTTONUP, self->OnNcLButtonUp(UINT(wParam), AFX_POINT))

@@ -7,6 +7,7 @@
 
 #include "host/afx/CmdTarget.h"
 #include "host/base/CString.h"
+#include "host/gdi/afx/DC.h"
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
@@ -125,6 +126,43 @@ public:
     void ValidateRect(LPCRECT rect) { ::ValidateRect(m_hWnd, rect); }
     void UpdateWindow() { ::UpdateWindow(m_hWnd); }
     void SetRedraw(BOOL bRedraw = TRUE) { ::SendMessage(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
+    void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE) { ::InvalidateRgn(m_hWnd, pRgn ? HRGN(*pRgn) : nullptr, bErase); }
+    BOOL GetUpdateRect(LPRECT rect, BOOL bErase = FALSE) { return ::GetUpdateRect(m_hWnd, rect, bErase); }
+    BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* pRgn = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE)
+    {
+        return ::RedrawWindow(m_hWnd, rect, pRgn ? HRGN(*pRgn) : nullptr, flags);
+    }
+    // The DCs come as temporary objects; give them back with ReleaseDC / EndPaint.
+    CDC* GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+    CDC* GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+    CDC* GetDCEx(CRgn* prgnClip, DWORD flags) { return CDC::FromHandle(::GetDCEx(m_hWnd, prgnClip ? HRGN(*prgnClip) : nullptr, flags)); }
+    int ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->GetSafeHdc()) : 0; }
+    CDC* BeginPaint(LPPAINTSTRUCT paint) { return CDC::FromHandle(::BeginPaint(m_hWnd, paint)); }
+    void EndPaint(LPPAINTSTRUCT paint) { ::EndPaint(m_hWnd, paint); }
+    void ScrollWindow(int dx, int dy, LPCRECT rect = nullptr, LPCRECT clip = nullptr) { ::ScrollWindow(m_hWnd, dx, dy, rect, clip); }
+    int ScrollWindowEx(int dx, int dy, LPCRECT scroll, LPCRECT clip, CRgn* prgnUpdate, LPRECT update, UINT flags)
+    {
+        return ::ScrollWindowEx(m_hWnd, dx, dy, scroll, clip, prgnUpdate ? HRGN(*prgnUpdate) : nullptr, update, flags);
+    }
+    int SetWindowRgn(HRGN hRgn, BOOL bRedraw) { return ::SetWindowRgn(m_hWnd, hRgn, bRedraw); }
+    int GetWindowRgn(HRGN hRgn) const { return ::GetWindowRgn(m_hWnd, hRgn); }
+    BOOL SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags) { return ::SetLayeredWindowAttributes(m_hWnd, key, alpha, flags); }
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO info, BOOL bRedraw = TRUE) { return ::SetScrollInfo(m_hWnd, nBar, info, bRedraw); }
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO info, UINT mask = SIF_ALL)
+    {
+        if (!info)
+            return FALSE;
+        info->cbSize = sizeof(SCROLLINFO);
+        info->fMask = mask;
+        return ::GetScrollInfo(m_hWnd, nBar, info);
+    }
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE) { return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw); }
+    int GetScrollPos(int nBar) const { return ::GetScrollPos(m_hWnd, nBar); }
+    void SetScrollRange(int nBar, int nMin, int nMax, BOOL bRedraw = TRUE) { ::SetScrollRange(m_hWnd, nBar, nMin, nMax, bRedraw); }
+    void GetScrollRange(int nBar, LPINT min, LPINT max) const { ::GetScrollRange(m_hWnd, nBar, min, max); }
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE) { ::ShowScrollBar(m_hWnd, int(nBar), bShow); }
+    CWnd* WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
+    CWnd* ChildWindowFromPoint(POINT point, UINT flags = CWP_ALL) const { return FromHandle(::ChildWindowFromPointEx(m_hWnd, point, flags)); }
     CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
     static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
     CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
@@ -154,6 +192,12 @@ protected:
     afx_msg void OnClose() { Default(); }
     afx_msg void OnPaint() { Default(); }
     afx_msg void OnNcPaint() { Default(); }
+    afx_msg BOOL OnEraseBkgnd(CDC*) { return BOOL(Default()); }
+    afx_msg void OnMouseHover(UINT, CPoint) { Default(); }
+    afx_msg void OnNcMouseLeave() { Default(); }
+    afx_msg void OnEnterSizeMove() { Default(); }
+    afx_msg void OnExitSizeMove() { Default(); }
+    afx_msg void OnSizing(UINT, LPRECT) { Default(); }
     afx_msg void OnTimer(UINT_PTR) { Default(); }
     afx_msg void OnSize(UINT, int, int) { Default(); }
     afx_msg void OnMove(int, int) { Default(); }

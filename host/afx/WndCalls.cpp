@@ -2,6 +2,7 @@
 // classes.
 
 #include "host/afx/Wnd.h"
+#include "host/kernel/resource.h"
 
 #include <cstdio>
 #include <mutex>
@@ -115,7 +116,8 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
         WNDCLASS wc{};
         wc.style = nClassStyle;
         wc.lpfnWndProc = ::DefWindowProc;
-        wc.hCursor = hCursor;
+        // The framework's plain window class shows the arrow, as program windows expect.
+        wc.hCursor = hCursor || it->compare(kAfxWndClass) != 0 ? hCursor : ::LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = hbrBackground;
         wc.hIcon = hIcon;
         wc.lpszClassName = it->c_str();

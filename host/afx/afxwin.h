@@ -7,6 +7,7 @@
 #include "host/afx/FrameWnd.h"
 #include "host/afx/MessageMap.h"
 #include "host/afx/Object.h"
+#include "host/afx/PaintDC.h"
 #include "host/afx/ProfileStore.h"
 #include "host/afx/SyncObjects.h"
 #include "host/afx/WinApp.h"

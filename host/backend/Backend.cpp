@@ -1,6 +1,7 @@
 #include "host/backend/Backend.h"
 
 #include "host/backend/headless/HeadlessBackend.h"
+#include "host/backend/sdl/SdlBackend.h"
 
 #include <cstdlib>
 
@@ -18,15 +19,23 @@ std::unique_ptr<IUserBackend> StartDisplayBackend(std::string* message)
 {
     std::string wanted = Environment("TORVA_BACKEND");
     bool display = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
-    if (wanted.empty())
+    bool chosen = !wanted.empty();
+    if (!chosen)
         wanted = display ? "sdl" : "headless";
     std::string note;
-    if (wanted == "sdl")
-        note = "display backend sdl is not built in; using headless";
-    else if (wanted != "headless")
+    if (wanted == "sdl") {
+        std::string cause;
+        if (std::unique_ptr<CSdlBackend> sdl = CSdlBackend::Start(&cause)) {
+            if (message)
+                *message = "display backend sdl";
+            return sdl;
+        }
+        note = "display backend sdl failed to start (" + cause + "); using headless";
+    } else if (wanted != "headless") {
         note = "unknown display backend \"" + wanted + "\"; using headless";
-    else
-        note = "display backend headless";
+    } else {
+        note = chosen ? "display backend headless" : "no display; display backend headless";
+    }
     if (message)
         *message = note;
     return std::make_unique<CHeadlessBackend>();

@@ -301,6 +301,16 @@ BOOL GdiSetDCVisible(HDC dc, POINT origin, const CRegion* visible)
     return TRUE;
 }
 
+BOOL GdiSetDCSurface(HDC dc, CSurface* surface, POINT origin, const CRegion* visible)
+{
+    CDeviceContext* d = DCOf(dc);
+    if (d == nullptr || d->IsMemory() || surface == nullptr || surface->Empty())
+        return FALSE;
+    d->m_fixedTarget = surface;
+    d->SetVisible(origin, visible);
+    return TRUE;
+}
+
 CSurface* GdiDCSurface(HDC dc)
 {
     CDeviceContext* d = DCOf(dc);

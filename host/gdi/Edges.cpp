@@ -1,4 +1,5 @@
 // Three-dimensional edges and the standard frame controls, in the fixed system colours.
+#include "host/gdi/Region.h"
 #include "host/gdi/gdi.h"
 
 namespace {
@@ -85,6 +86,44 @@ void Arrow(HDC dc, const RECT& r, UINT kind, COLORREF color)
     }
 }
 
+// The caption button pictures: a cross, a bar at the bottom, a window, two windows.
+void CaptionGlyph(HDC dc, const RECT& r, UINT kind, COLORREF color)
+{
+    LONG w = r.right - r.left, h = r.bottom - r.top;
+    LONG size = (w < h ? w : h) * 3 / 5;
+    if (size < 4)
+        size = 4;
+    LONG x = r.left + (w - size) / 2, y = r.top + (h - size) / 2;
+    switch (kind) {
+    case DFCS_CAPTIONCLOSE:
+        for (LONG i = 0; i < size; ++i) {
+            Solid(dc, RECT{x + i, y + i, x + i + 2, y + i + 1}, color);
+            Solid(dc, RECT{x + size - 2 - i, y + i, x + size - i, y + i + 1}, color);
+        }
+        break;
+    case DFCS_CAPTIONMIN:
+        Solid(dc, RECT{x, y + size - 2, x + size - 2, y + size}, color);
+        break;
+    case DFCS_CAPTIONMAX:
+        Solid(dc, RECT{x, y, x + size, y + 2}, color);
+        Solid(dc, RECT{x, y, x + 1, y + size}, color);
+        Solid(dc, RECT{x + size - 1, y, x + size, y + size}, color);
+        Solid(dc, RECT{x, y + size - 1, x + size, y + size}, color);
+        break;
+    default: {
+        LONG s = size * 2 / 3;
+        for (LONG k = 0; k < 2; ++k) {
+            LONG bx = x + (k == 0 ? size - s : 0), by = y + (k == 0 ? 0 : size - s);
+            Solid(dc, RECT{bx, by, bx + s, by + 2}, color);
+            Solid(dc, RECT{bx, by, bx + 1, by + s}, color);
+            Solid(dc, RECT{bx + s - 1, by, bx + s, by + s}, color);
+            Solid(dc, RECT{bx, by + s - 1, bx + s, by + s}, color);
+        }
+        break;
+    }
+    }
+}
+
 void CheckMark(HDC dc, const RECT& r, COLORREF color)
 {
     LONG x = r.left + (r.right - r.left) / 2 - 3, y = r.top + (r.bottom - r.top) / 2 - 1;
@@ -142,6 +181,13 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state)
         Arrow(dc, r, state & 0x0F, glyph);
         if (pushed)
             OffsetViewportOrgEx(dc, -1, -1, nullptr);
+        return TRUE;
+    }
+    if (type == DFC_CAPTION) {
+        DrawEdge(dc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | (flat ? BF_FLAT : 0));
+        if (pushed)
+            RectOffset(r, 1, 1);
+        CaptionGlyph(dc, r, state & 0x0F, glyph);
         return TRUE;
     }
     if (type != DFC_BUTTON)

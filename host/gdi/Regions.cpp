@@ -1,6 +1,7 @@
 // Region objects and the DC's clip region.
 #include "host/gdi/DeviceContext.h"
 #include "host/gdi/Shapes.h"
+#include "host/gdi/SurfaceDC.h"
 #include "host/gdi/gdi.h"
 
 #include "host/base/lasterror.h"
@@ -20,6 +21,29 @@ HRGN NewRegion(const CRegion& region)
 int Complexity(const CRegion& r) { return r.Complexity(); }
 
 }  // namespace
+
+bool GdiGetRegion(HRGN region, CRegion* out)
+{
+    CRegionObject* r = RegionOf(region);
+    if (r == nullptr || out == nullptr)
+        return false;
+    *out = r->m_region;
+    return true;
+}
+
+BOOL GdiSetRegion(HRGN region, const CRegion& value)
+{
+    CRegionObject* r = RegionOf(region);
+    if (r == nullptr)
+        return FALSE;
+    r->m_region = value;
+    return TRUE;
+}
+
+HRGN GdiCreateRegion(const CRegion& value)
+{
+    return NewRegion(value);
+}
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {

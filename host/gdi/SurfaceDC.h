@@ -17,6 +17,13 @@ bool GdiSetScreenSize(int width, int height);
 // where the DC's (0, 0) lies on the surface; visible (surface pixels, null = all) limits drawing.
 HDC GdiCreateSurfaceDC(CSurface* surface, POINT origin, const CRegion* visible);
 BOOL GdiSetDCVisible(HDC dc, POINT origin, const CRegion* visible);
+// Points a surface DC at another surface (its window's surface was made anew).
+BOOL GdiSetDCSurface(HDC dc, CSurface* surface, POINT origin, const CRegion* visible);
+
+// Regions between handles and the window manager's own region values.
+bool GdiGetRegion(HRGN region, CRegion* out);
+BOOL GdiSetRegion(HRGN region, const CRegion& value);
+HRGN GdiCreateRegion(const CRegion& value);
 
 CSurface* GdiDCSurface(HDC dc);
 CSurface* GdiBitmapSurface(HBITMAP bitmap);

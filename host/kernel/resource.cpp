@@ -128,6 +128,19 @@ BOOL LoadStringIntoCString(UINT id, CString& out)
     return FALSE;
 }
 
+// The system's own cursors (32512 and up) have no resource: their handle is their number, which
+// the window manager and the display backend recognise.
+bool IsSystemCursorName(LPCSTR name)
+{
+    ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
+    return IS_INTRESOURCE(name) && id >= 32512 && id <= 32651;
+}
+
+HCURSOR SystemCursorHandle(LPCSTR name)
+{
+    return reinterpret_cast<HCURSOR>(const_cast<LPSTR>(name));
+}
+
 HANDLE LoadImageResource(HINSTANCE handle, LPCSTR name, LPCSTR type, UINT imageType, int cx, int cy, UINT flags)
 {
     HRSRC resource = FindResourceA(handle, name, type);
@@ -243,6 +256,8 @@ HICON LoadIconA(HINSTANCE module, LPCSTR name)
 
 HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name)
 {
+    if (module == nullptr && IsSystemCursorName(name))
+        return SystemCursorHandle(name);
     return static_cast<HCURSOR>(LoadImageResource(module, name, RT_GROUP_CURSOR, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
 }
 
@@ -252,6 +267,8 @@ HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (module == nullptr && type == IMAGE_CURSOR && IsSystemCursorName(name))
+        return SystemCursorHandle(name);
     if (flags & LR_LOADFROMFILE) {
         ResourceImageFactory factory = g_imageFactory.load();
         std::string bytes;

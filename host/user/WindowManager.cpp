@@ -3,6 +3,7 @@
 #include "host/base/gbk.h"
 #include "host/kernel/sync.h"
 #include "host/user/backend.h"
+#include "host/user/internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -189,7 +190,14 @@ void CWindowManager::Insert(std::unique_ptr<CWindowRecord> rec)
 
 void CWindowManager::Erase(HWND hwnd)
 {
-    m_windows.erase(hwnd);
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end())
+        return;
+    CWindowRecord& rec = *it->second;
+    DropWindowDCs(rec);
+    if (rec.surface && (rec.style & WS_VISIBLE))
+        DamageScreen(ScreenRect(rec));
+    m_windows.erase(it);
 }
 
 void CWindowManager::Unlink(CWindowRecord& rec)
@@ -207,13 +215,15 @@ void CWindowManager::Link(CWindowRecord& rec, HWND after)
     std::erase(list, rec.hwnd);
     bool topLevel = IsTopLevel(rec);
     bool topmost = topLevel && (rec.exStyle & WS_EX_TOPMOST);
-    // The band of a top-level window: topmost windows come first.
-    auto inBand = [&](HWND other) {
+    // The band of a top-level window: topmost windows come first, the others after them (an
+    // empty band starts where the topmost ones end).
+    auto isTopmost = [&](HWND other) {
         CWindowRecord* o = Find(other);
-        return !topLevel || (o && bool(o->exStyle & WS_EX_TOPMOST) == topmost);
+        return topLevel && o && (o->exStyle & WS_EX_TOPMOST);
     };
-    auto bandBegin = std::find_if(list.begin(), list.end(), inBand);
-    auto bandEnd = std::find_if_not(bandBegin, list.end(), inBand);
+    auto topmostEnd = std::find_if_not(list.begin(), list.end(), isTopmost);
+    auto bandBegin = topmost || !topLevel ? list.begin() : topmostEnd;
+    auto bandEnd = topmost ? topmostEnd : list.end();
     auto pos = bandBegin;
     if (after == HWND_BOTTOM) {
         pos = bandEnd;
@@ -222,6 +232,8 @@ void CWindowManager::Link(CWindowRecord& rec, HWND after)
         pos = it == bandEnd ? bandBegin : it + 1;
     }
     list.insert(pos, rec.hwnd);
+    if (topLevel)
+        DamageScreen(ScreenRect(rec));
 }
 
 void CWindowManager::BringToTop(CWindowRecord& rec)
@@ -250,8 +262,7 @@ HWND CWindowManager::WindowFromPoint(POINT screen)
             CWindowRecord* rec = FindAlive(hwnd);
             if (!rec || !(rec->style & WS_VISIBLE))
                 continue;
-            RECT r = ScreenRect(*rec);
-            if (!PtInRect(&r, screen))
+            if (!HitsShape(*rec, screen))
                 continue;
             next = hwnd;
             break;

@@ -5,6 +5,8 @@
 // Rule of the lock: it is never held while a window procedure, hook or timer procedure runs. Code
 // reads and changes state under it, lets go, then sends the messages that follow from the change.
 
+#include "host/gdi/Region.h"
+#include "host/gdi/Surface.h"
 #include "host/user/ThreadQueue.h"
 #include "host/user/winuser.h"
 
@@ -30,6 +32,40 @@ struct CWindowClass {
     int windows = 0;  // windows of this class that exist
 };
 
+// A DC handed out for a window by GetDC, GetWindowDC, GetDCEx or BeginPaint.
+struct CDCRecord {
+    HDC dc = nullptr;
+    DWORD flags = 0;      // DCX_ flags
+    bool paint = false;   // made by BeginPaint
+    bool own = false;     // the class's own DC (CS_OWNDC): stays until the window goes
+    bool hasLimit = false;
+    bool limitExcludes = false;  // the limit is taken away instead of intersected
+    CRegion limit;        // client coordinates (window coordinates with DCX_WINDOW)
+    RECT drawable{};      // screen bounds of where it may draw, for the compositor
+};
+
+// One of the frame's scroll bars.
+struct CScrollBarState {
+    int min = 0;
+    int max = 100;
+    int page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT disabled = 0;  // ESB_ flags
+};
+
+struct CLayeredState {
+    DWORD flags = 0;  // LWA_ flags of SetLayeredWindowAttributes
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    // After UpdateLayeredWindow the picture below is shown instead of the window's surface.
+    bool picture = false;
+    DWORD pictureFlags = 0;  // ULW_ flags
+    COLORREF pictureKey = 0;
+    BYTE pictureAlpha = 255;  // the blend's constant alpha
+    std::unique_ptr<CSurface> bits;  // 32 bpp, premultiplied alpha in the top byte
+};
+
 struct CWindowRecord {
     enum class State { Alive, Destroying };
 
@@ -51,12 +87,19 @@ struct CWindowRecord {
     RECT restore{};  // rectangle to go back to after maximise or minimise
     std::vector<HWND> children;  // z-order, top first
     std::vector<std::pair<std::string, HANDLE>> props;  // names folded to lower case
-    RECT invalid{};            // bounding rectangle of the update area, client coordinates
-    bool needsPaint = false;
+    CRegion update;            // the update area, client coordinates
+    bool needsPaint = false;   // the update area is not empty
     bool erase = false;
+    bool ncPaint = false;      // the frame waits for WM_NCPAINT
     bool redraw = true;        // WM_SETREDRAW
+    bool ncActive = false;     // the caption is drawn active (WM_NCACTIVATE)
     unsigned paintGeneration = 0;  // changes on every invalidation or validation
     State state = State::Alive;
+    std::unique_ptr<CSurface> surface;  // top-level windows: where the window and its children draw
+    std::unique_ptr<CRegion> shape;     // SetWindowRgn, window coordinates
+    CLayeredState layered;
+    std::vector<CDCRecord> dcs;         // DCs handed out and not yet released
+    CScrollBarState scroll[2];          // SB_HORZ, SB_VERT
 };
 
 struct CHook {
@@ -68,7 +111,25 @@ struct CHook {
 
 struct CMouseTrack {
     HWND hwnd = nullptr;
-    DWORD flags = 0;
+    DWORD flags = 0;           // TME_LEAVE, TME_HOVER, TME_NONCLIENT still to be reported
+    DWORD hoverTime = 0;
+    POINT hoverStart{};        // where the pointer began to rest
+    UINT_PTR hoverTimer = 0;   // thread timer that reports the hover
+};
+
+// A drag the window manager follows itself while the left button is down: moving or sizing a
+// window by its frame, working a scroll bar, or pressing a caption button.
+struct CTracking {
+    enum class Kind { None, MoveSize, ScrollBar, CaptionButton };
+    Kind kind = Kind::None;
+    HWND hwnd = nullptr;
+    int hit = HTNOWHERE;     // what was pressed
+    POINT start{};           // pointer when it began (screen)
+    RECT startRect{};        // window rectangle when it began (parent coordinates)
+    int bar = 0;             // scroll bars: SB_HORZ or SB_VERT
+    UINT request = 0;        // scroll bars: the SB_ request being repeated; SB_THUMBTRACK for the thumb
+    int thumbOffset = 0;     // scroll bars: pointer distance from the thumb's start
+    bool inside = true;      // caption buttons: the pointer is over the pressed button
 };
 
 struct CLastClick {
@@ -108,6 +169,21 @@ public:
     // which stay above it.
     void BringToTop(CWindowRecord& rec);
     HWND WindowFromPoint(POINT screen);
+    // Whether a screen point falls on the window's shape (its rectangle, its region, and for a
+    // layered window a pixel that is not left out).
+    bool HitsShape(const CWindowRecord& rec, POINT screen);
+    // The next window of the thread to get WM_PAINT: parents before children, lower siblings
+    // before upper ones; accept filters the candidates.
+    template <class Accept>
+    HWND NextToPaint(DWORD threadId, Accept accept)
+    {
+        std::vector<HWND> tops = TopLevel();
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+            if (HWND hwnd = NextToPaintIn(*it, threadId, accept))
+                return hwnd;
+        }
+        return nullptr;
+    }
 
     CThreadQueue& CurrentQueue();
     CThreadQueue* QueueOf(DWORD threadId);
@@ -133,9 +209,28 @@ public:
     BYTE m_syncKeys[256] = {};    // the same as of the last input message taken from a queue
     CMouseTrack m_track;
     CLastClick m_lastClick;
+    CTracking m_tracking;
+    HCURSOR m_cursorShape = nullptr;
+    int m_cursorCount = 0;        // ShowCursor's display count
+    CRegion m_damage;             // screen area to composite again
 
 private:
     CWindowManager();
+
+    template <class Accept>
+    HWND NextToPaintIn(HWND hwnd, DWORD threadId, Accept& accept)
+    {
+        CWindowRecord* rec = FindAlive(hwnd);
+        if (!rec || !(rec->style & WS_VISIBLE) || !rec->redraw)
+            return nullptr;
+        if (rec->threadId == threadId && (rec->needsPaint || rec->ncPaint) && accept(hwnd))
+            return hwnd;
+        for (auto it = rec->children.rbegin(); it != rec->children.rend(); ++it) {
+            if (HWND found = NextToPaintIn(*it, threadId, accept))
+                return found;
+        }
+        return nullptr;
+    }
 
     std::mutex m_lock;
     std::map<HWND, std::unique_ptr<CWindowRecord>> m_windows;

@@ -6,6 +6,8 @@
 #include "host/base/handles.h"
 #include "host/base/windef.h"
 
+#include <string>
+
 constexpr SIZE kDefaultScreen{1280, 1024};
 
 class IUserBackend {
@@ -23,6 +25,11 @@ public:
     // Draws the user's attention to a top-level window (a flashing task-bar button where there is
     // one).
     virtual void FlashWindow(HWND) {}
+    // The pointer's shape from now on (null: hidden). Called without the window manager's lock.
+    virtual void ShowCursorShape(HCURSOR) {}
+    // The display's clipboard, text in code page 936; false where there is none.
+    virtual bool SetClipboardText(const std::string&) { return false; }
+    virtual bool GetClipboardText(std::string*) { return false; }
 };
 
 // Installs a backend for the whole process (null: none). Returns the previous one.

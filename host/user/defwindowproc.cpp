@@ -1,6 +1,7 @@
 // The default answers of a window to the messages it does not handle itself.
 
 #include "host/base/gbk.h"
+#include "host/gdi/gdi.h"
 #include "host/user/WindowManager.h"
 #include "host/user/internal.h"
 
@@ -13,23 +14,6 @@ using Lock = std::unique_lock<std::mutex>;
 CWindowManager& WM()
 {
     return CWindowManager::Instance();
-}
-
-// Width of the frame a window's styles give it.
-int FrameWidth(DWORD style, DWORD exStyle)
-{
-    int border = 0;
-    if (style & WS_THICKFRAME)
-        border = GetSystemMetrics(SM_CXFRAME);
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        border = GetSystemMetrics(SM_CXDLGFRAME);
-    else if (style & WS_BORDER)
-        border = GetSystemMetrics(SM_CXBORDER);
-    if (exStyle & WS_EX_CLIENTEDGE)
-        border += GetSystemMetrics(SM_CXEDGE);
-    if (exStyle & WS_EX_STATICEDGE)
-        border += GetSystemMetrics(SM_CXBORDER);
-    return border;
 }
 
 void SetText(HWND hwnd, LPCSTR text)
@@ -64,47 +48,6 @@ void SetRedraw(HWND hwnd, bool redraw)
     Lock lock(WM().Lock());
     if (CWindowRecord* rec = WM().Find(hwnd))
         rec->redraw = redraw;
-}
-
-int EdgeHit(const RECT& window, POINT pt, int frame)
-{
-    bool left = pt.x < window.left + frame;
-    bool right = pt.x >= window.right - frame;
-    bool top = pt.y < window.top + frame;
-    bool bottom = pt.y >= window.bottom - frame;
-    if (top)
-        return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
-    if (bottom)
-        return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
-    if (left)
-        return HTLEFT;
-    if (right)
-        return HTRIGHT;
-    return HTNOWHERE;
-}
-
-LRESULT HitTest(HWND hwnd, POINT pt)
-{
-    Lock lock(WM().Lock());
-    CWindowRecord* rec = WM().Find(hwnd);
-    if (!rec)
-        return HTNOWHERE;
-    RECT window = WM().ScreenRect(*rec);
-    if (!PtInRect(&window, pt))
-        return HTNOWHERE;
-    RECT client = rec->client;
-    OffsetRect(&client, window.left - rec->rect.left, window.top - rec->rect.top);
-    if (PtInRect(&client, pt))
-        return HTCLIENT;
-    int frame = FrameWidth(rec->style, rec->exStyle);
-    if (rec->style & WS_THICKFRAME) {
-        int edge = EdgeHit(window, pt, frame);
-        if (edge != HTNOWHERE)
-            return edge;
-    }
-    if ((rec->style & WS_CAPTION) == WS_CAPTION && pt.y < client.top)
-        return HTCAPTION;
-    return HTBORDER;
 }
 
 // WM_SIZE and WM_MOVE follow a change of place.
@@ -155,6 +98,14 @@ void FocusOnActivate(HWND hwnd)
 LRESULT SysCommand(HWND hwnd, WPARAM command)
 {
     switch (command & 0xFFF0) {
+    case SC_MOVE: BeginTracking(hwnd, HTCAPTION); break;
+    case SC_SIZE: {
+        // The low bits name the edge as WM_SIZING does (1 left ... 8 bottom right).
+        int edge = int(command & 0x0F);
+        if (edge >= 1 && edge <= 8)
+            BeginTracking(hwnd, HTLEFT + edge - 1);
+        break;
+    }
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
@@ -164,29 +115,80 @@ LRESULT SysCommand(HWND hwnd, WPARAM command)
     return 0;
 }
 
-} // namespace
-
-RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& window)
+// Erases with the class brush (a system colour index + 1 stands for that colour's brush).
+LRESULT EraseBackground(HWND hwnd, HDC dc)
 {
-    RECT r = window;
-    int frame = FrameWidth(style, exStyle);
-    InflateRect(&r, -frame, -frame);
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        r.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-    if (style & WS_VSCROLL) {
-        if (exStyle & WS_EX_LEFTSCROLLBAR)
-            r.left += GetSystemMetrics(SM_CXVSCROLL);
-        else
-            r.right -= GetSystemMetrics(SM_CXVSCROLL);
+    HBRUSH brush = nullptr;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec)
+            return 0;
+        brush = rec->cls->hbrBackground;
     }
-    if (style & WS_HSCROLL)
-        r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    return r;
+    if (!brush || !dc)
+        return 0;
+    ULONG_PTR value = reinterpret_cast<ULONG_PTR>(brush);
+    if (value <= ULONG_PTR(COLOR_MENUBAR + 1))
+        brush = GetSysColorBrush(int(value) - 1);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, brush);
+    return 1;
 }
+
+void DefaultPaint(HWND hwnd)
+{
+    PAINTSTRUCT paint;
+    if (BeginPaint(hwnd, &paint))
+        EndPaint(hwnd, &paint);
+}
+
+void RepaintCaption(HWND hwnd)
+{
+    DWORD style = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE));
+    if ((style & WS_CAPTION) == WS_CAPTION && IsWindowVisible(hwnd))
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+}
+
+LRESULT NcActivate(HWND hwnd, bool active)
+{
+    bool repaint = false;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec)
+            return TRUE;
+        repaint = rec->ncActive != active && (rec->style & WS_CAPTION) == WS_CAPTION && WM().IsVisibleChain(*rec);
+        rec->ncActive = active;
+    }
+    if (repaint)
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    return TRUE;
+}
+
+// A left press on the frame: moving, sizing, a scroll bar or a caption button.
+LRESULT NcLeftDown(HWND hwnd, int hit)
+{
+    if (hit == HTCAPTION)
+        return SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
+    if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+        return SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + 1), 0);
+    if (hit == HTHSCROLL || hit == HTVSCROLL || hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON)
+        BeginTracking(hwnd, hit);
+    return 0;
+}
+
+LRESULT NcLeftDoubleClick(HWND hwnd, int hit)
+{
+    if (hit == HTCAPTION && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
+        SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
+    else if (hit == HTHSCROLL || hit == HTVSCROLL)
+        BeginTracking(hwnd, hit);
+    return 0;
+}
+
+} // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -205,19 +207,27 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             *r = DefaultClientRect(style, exStyle, *r);
         return 0;
     }
-    case WM_NCHITTEST: return HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_SETTEXT: SetText(hwnd, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
+    case WM_NCHITTEST: return DefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT: PaintDefaultFrame(hwnd); return 0;
+    case WM_ERASEBKGND: return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_NCLBUTTONDOWN: return NcLeftDown(hwnd, int(wParam));
+    case WM_NCLBUTTONDBLCLK: return NcLeftDoubleClick(hwnd, int(wParam));
+    case WM_SETCURSOR: return DefaultSetCursor(hwnd, wParam, lParam);
+    case WM_SETTEXT:
+        SetText(hwnd, reinterpret_cast<LPCSTR>(lParam));
+        RepaintCaption(hwnd);
+        return TRUE;
     case WM_GETTEXT: return CopyText(hwnd, reinterpret_cast<LPSTR>(lParam), int(wParam));
     case WM_GETTEXTLENGTH: return TextLength(hwnd);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    case WM_PAINT: DefaultPaint(hwnd); return 0;
     case WM_SETREDRAW: SetRedraw(hwnd, wParam != 0); return 0;
     case WM_WINDOWPOSCHANGED: SendSizeAndMove(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
             FocusOnActivate(hwnd);
         return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE: return NcActivate(hwnd, wParam != FALSE);
     case WM_CANCELMODE:
         if (GetCapture() == hwnd)
             ReleaseCapture();
@@ -232,8 +242,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
     }
     // Messages a child passes on to its parent when it does not handle them.
-    if (message == WM_MOUSEACTIVATE || message == WM_SETCURSOR || message == WM_CONTEXTMENU ||
-        message == WM_MOUSEWHEEL) {
+    if (message == WM_MOUSEACTIVATE || message == WM_CONTEXTMENU || message == WM_MOUSEWHEEL) {
         HWND parent = ChildParent(hwnd);
         LRESULT answer = parent ? SendMessage(parent, message, wParam, lParam) : 0;
         if (message == WM_MOUSEACTIVATE && answer == 0)

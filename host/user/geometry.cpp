@@ -77,29 +77,6 @@ bool Activates(int command)
            command != SW_MINIMIZE;
 }
 
-void Wake(DWORD threadId)
-{
-    if (CThreadQueue* queue = WM().QueueOf(threadId))
-        queue->Signal().notify_all();
-}
-
-// Invalidates the part of the parent where a child window was.
-void InvalidateParentArea(HWND hwnd, const RECT& rectInParent)
-{
-    HWND parent = nullptr;
-    RECT area = rectInParent;
-    {
-        Lock lock(WM().Lock());
-        CWindowRecord* rec = WM().Find(hwnd);
-        CWindowRecord* parentRec = rec ? WM().Find(rec->parent) : nullptr;
-        if (!parentRec || parentRec->hwnd == WM().DesktopHandle())
-            return;
-        parent = parentRec->hwnd;
-        OffsetRect(&area, -parentRec->client.left, -parentRec->client.top);
-    }
-    InvalidateRect(parent, &area, TRUE);
-}
-
 struct CMoveResult {
     bool moved = false;
     bool sized = false;
@@ -107,7 +84,65 @@ struct CMoveResult {
     bool hidden = false;
     bool topLevel = false;
     RECT oldRect{};
+    RECT oldClient{};
+    RECT oldScreenRect{};
 };
+
+// Invalidates the part of the parent where a child window was, with the siblings there.
+void InvalidateParentArea(HWND hwnd, const RECT& rectInParent)
+{
+    HWND parent = nullptr;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().Find(hwnd);
+        CWindowRecord* parentRec = rec ? WM().Find(rec->parent) : nullptr;
+        if (!parentRec || parentRec->hwnd == WM().DesktopHandle())
+            return;
+        parent = parentRec->hwnd;
+    }
+    CRegion area(rectInParent);
+    InvalidateArea(parent, &area, true, false, true);
+}
+
+// What a change of size leaves to repaint: everything with CS_HREDRAW / CS_VREDRAW for the
+// direction that changed, else the client area that was not there before; the frame always.
+void InvalidateAfterSizing(HWND hwnd, const RECT& oldClient)
+{
+    CRegion area;
+    bool whole = false;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec)
+            return;
+        LONG oldWidth = oldClient.right - oldClient.left, oldHeight = oldClient.bottom - oldClient.top;
+        LONG width = rec->client.right - rec->client.left, height = rec->client.bottom - rec->client.top;
+        UINT style = rec->cls->style;
+        whole = ((style & CS_HREDRAW) && width != oldWidth) || ((style & CS_VREDRAW) && height != oldHeight);
+        area = CRegion::Combine(CRegion(RECT{0, 0, width, height}), CRegion(RECT{0, 0, oldWidth, oldHeight}), RGN_DIFF);
+    }
+    InvalidateArea(hwnd, whole ? nullptr : &area, true, true, false);
+}
+
+// The surfaces, the DCs and the screen follow the window's new place.
+void FollowPlacement(HWND hwnd, const CMoveResult& result, UINT flags)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return;
+    if (result.topLevel) {
+        DamageScreen(result.oldScreenRect);
+        if (result.shown)
+            RenewSurface(*rec, false);
+        else if (result.sized && rec->surface)
+            RenewSurface(*rec, true);
+        DamageWindow(*rec);
+    } else if (!(flags & SWP_NOZORDER) || result.moved || result.sized || result.shown || result.hidden) {
+        DamageWindow(*rec);
+    }
+    RefreshTreeDCs(hwnd);
+}
 
 // Applies a WINDOWPOS (after WM_WINDOWPOSCHANGING had its say) to the record.
 bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
@@ -117,6 +152,8 @@ bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
     if (!rec)
         return false;
     out->oldRect = rec->rect;
+    out->oldClient = rec->client;
+    out->oldScreenRect = WM().ScreenRect(*rec);
     RECT next{wp.x, wp.y, wp.x + (wp.cx > 0 ? wp.cx : 0), wp.y + (wp.cy > 0 ? wp.cy : 0)};
     if (wp.flags & SWP_NOMOVE)
         OffsetRect(&next, rec->rect.left - next.left, rec->rect.top - next.top);
@@ -210,12 +247,17 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         return FALSE;
     if (result.sized || (wp.flags & SWP_FRAMECHANGED))
         RecalcClient(hwnd, TRUE);
-    if (!(wp.flags & SWP_NOREDRAW)) {
-        if (result.shown || result.sized || (wp.flags & SWP_FRAMECHANGED))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        if (!result.topLevel && (result.hidden || result.moved || result.sized))
-            InvalidateParentArea(hwnd, result.oldRect);
-    }
+    FollowPlacement(hwnd, result, wp.flags);
+    // A top-level window keeps its pixels when it only moves; a child is drawn again where it
+    // went (or when it may have come above a sibling), and its parent where it was.
+    bool restacked = !(wp.flags & SWP_NOZORDER);
+    bool whole = result.shown || (wp.flags & SWP_FRAMECHANGED) || (!result.topLevel && (result.moved || restacked));
+    if (whole)
+        InvalidateArea(hwnd, nullptr, true, true, true);
+    else if (result.sized)
+        InvalidateAfterSizing(hwnd, result.oldClient);
+    if (!result.topLevel && (result.hidden || result.moved || result.sized) && !(wp.flags & SWP_NOREDRAW))
+        InvalidateParentArea(hwnd, result.oldRect);
     if (result.hidden && result.topLevel && GetActiveWindow() == hwnd)
         ActivateNextAfter(hwnd);
     if (result.hidden) {
@@ -402,6 +444,11 @@ HWND WindowFromPoint(POINT point)
 
 HWND ChildWindowFromPoint(HWND parent, POINT point)
 {
+    return ChildWindowFromPointEx(parent, point, CWP_ALL);
+}
+
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
+{
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().Find(parent);
     if (!rec)
@@ -412,88 +459,19 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
     if (!PtInRect(&r, screen))
         return nullptr;
     for (HWND child : rec->children) {
-        RECT childRect = WM().ScreenRect(*WM().Find(child));
-        if (PtInRect(&childRect, screen))
-            return child;
+        CWindowRecord* c = WM().FindAlive(child);
+        if (!c || !WM().HitsShape(*c, screen))
+            continue;
+        if (((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) ||
+            ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) ||
+            ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)))
+            continue;
+        return child;
     }
     return parent;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+HWND RealChildWindowFromPoint(HWND parent, POINT point)
 {
-    if (!hwnd) {
-        std::vector<HWND> all;
-        {
-            Lock lock(WM().Lock());
-            all = WM().TopLevel();
-        }
-        for (HWND window : all)
-            InvalidateRect(window, nullptr, erase);
-        return TRUE;
-    }
-    Lock lock(WM().Lock());
-    CWindowRecord* rec = WM().FindAlive(hwnd);
-    if (!rec || hwnd == WM().DesktopHandle()) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    if (!rec->redraw)
-        return TRUE;
-    RECT client{0, 0, rec->client.right - rec->client.left, rec->client.bottom - rec->client.top};
-    RECT area = client;
-    if (rect && !IntersectRect(&area, rect, &client))
-        return TRUE;
-    if (IsRectEmpty(&area))
-        return TRUE;
-    UnionRect(&rec->invalid, &rec->invalid, &area);
-    rec->needsPaint = true;
-    rec->erase = rec->erase || erase;
-    ++rec->paintGeneration;
-    Wake(rec->threadId);
-    return TRUE;
-}
-
-BOOL ValidateRect(HWND hwnd, const RECT* rect)
-{
-    Lock lock(WM().Lock());
-    CWindowRecord* rec = WM().FindAlive(hwnd);
-    if (!rec)
-        return FALSE;
-    if (!rec->needsPaint)
-        return TRUE;
-    RECT left{};
-    if (rect)
-        SubtractRect(&left, &rec->invalid, rect);
-    rec->invalid = left;
-    rec->needsPaint = !IsRectEmpty(&left);
-    if (!rec->needsPaint)
-        rec->erase = false;
-    ++rec->paintGeneration;
-    return TRUE;
-}
-
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
-{
-    Lock lock(WM().Lock());
-    CWindowRecord* rec = WM().FindAlive(hwnd);
-    if (!rec)
-        return FALSE;
-    if (rect)
-        *rect = rec->needsPaint ? rec->invalid : RECT{};
-    return rec->needsPaint ? TRUE : FALSE;
-}
-
-BOOL UpdateWindow(HWND hwnd)
-{
-    {
-        Lock lock(WM().Lock());
-        CWindowRecord* rec = WM().FindAlive(hwnd);
-        if (!rec)
-            return FALSE;
-        if (!rec->needsPaint || !WM().IsVisibleChain(*rec) || rec->threadId != GetCurrentThreadId())
-            return TRUE;
-    }
-    MSG paint{hwnd, WM_PAINT, 0, 0, 0, POINT{}};
-    DispatchMessage(&paint);
-    return TRUE;
+    return ChildWindowFromPointEx(parent, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
 }

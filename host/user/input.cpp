@@ -21,6 +21,7 @@ CWindowManager& WM()
 struct CTarget {
     HWND hwnd = nullptr;
     int hit = HTNOWHERE;
+    bool captured = false;
 };
 
 // The capture window takes everything as client input; otherwise the window under the point
@@ -31,18 +32,32 @@ CTarget MouseTarget(POINT pt)
     {
         Lock lock(WM().Lock());
         if (WM().FindAlive(WM().m_capture))
-            return CTarget{WM().m_capture, HTCLIENT};
+            return CTarget{WM().m_capture, HTCLIENT, true};
         hwnd = WM().WindowFromPoint(pt);
     }
     while (hwnd) {
         int hit = int(SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)));
         if (hit != HTTRANSPARENT)
-            return CTarget{hwnd, hit};
+            return CTarget{hwnd, hit, false};
         HWND parent = GetAncestor(hwnd, GA_PARENT);
         hwnd = parent == GetDesktopWindow() ? nullptr : parent;
     }
     return CTarget{};
 }
+
+// The window under the pointer chooses the pointer's shape (not while the mouse is captured). A
+// disabled window answers for the error case and takes no mouse input.
+bool SetCursorFor(const CTarget& target, UINT mouseMessage)
+{
+    if (!target.hwnd || target.captured)
+        return true;
+    bool enabled = IsWindowEnabled(target.hwnd) && IsWindowEnabled(GetAncestor(target.hwnd, GA_ROOT));
+    int hit = enabled ? target.hit : HTERROR;
+    SendMessage(target.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(target.hwnd), MAKELPARAM(hit, mouseMessage));
+    return enabled;
+}
+
+} // namespace
 
 WPARAM MouseKeyFlags()
 {
@@ -60,6 +75,8 @@ WPARAM MouseKeyFlags()
         flags |= MK_CONTROL;
     return flags;
 }
+
+namespace {
 
 // Posts a mouse message; a pointer move replaces one still waiting at the end of the queue, so a
 // busy window sees the latest position instead of a backlog.
@@ -96,25 +113,6 @@ void PostPointerMessage(const CTarget& target, UINT clientMessage, UINT ncMessag
     } else {
         PostMouse(target.hwnd, ncMessage, WPARAM(target.hit), MAKELPARAM(pt.x, pt.y));
     }
-}
-
-// A window that tracks the leave and is no longer under the pointer gets WM_MOUSELEAVE.
-void CheckMouseLeave(const CTarget& target)
-{
-    HWND left = nullptr;
-    {
-        Lock lock(WM().Lock());
-        CMouseTrack& track = WM().m_track;
-        if (!track.hwnd)
-            return;
-        bool nonClient = (track.flags & TME_NONCLIENT) != 0;
-        bool still = target.hwnd == track.hwnd && (nonClient || target.hit == HTCLIENT);
-        if (still)
-            return;
-        left = track.hwnd;
-        track = CMouseTrack{};
-    }
-    PostMessage(left, WM_MOUSELEAVE, 0, 0);
 }
 
 struct CButtonMessages {
@@ -233,9 +231,11 @@ void InputMouseMove(int x, int y)
         Lock lock(WM().Lock());
         WM().m_cursor = POINT{x, y};
     }
+    if (TrackPointerMove(POINT{x, y}))
+        return;
     CTarget target = MouseTarget(POINT{x, y});
-    CheckMouseLeave(target);
-    if (target.hwnd)
+    FollowMouseTracking(target.hwnd, target.hit, POINT{x, y});
+    if (SetCursorFor(target, WM_MOUSEMOVE) && target.hwnd)
         PostPointerMessage(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE);
 }
 
@@ -250,8 +250,15 @@ void InputMouseButton(UINT button, BOOL down)
         SetAsyncKey(button, down != FALSE);
         pt = WM().m_cursor;
     }
+    if (button == VK_LBUTTON && !down && TrackButtonUp()) {
+        SetUnsentKey(button, false);
+        return;
+    }
     CTarget target = MouseTarget(pt);
-    if (!target.hwnd) {
+    bool client = target.hit == HTCLIENT;
+    UINT message = down ? (client ? messages->down : messages->ncDown) : (client ? messages->up : messages->ncUp);
+    bool enabled = SetCursorFor(target, message);
+    if (!target.hwnd || !enabled) {
         SetUnsentKey(button, down != FALSE);
         return;
     }

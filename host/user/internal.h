@@ -1,6 +1,8 @@
 #pragma once
 // Steps shared between the files of the window manager. Call without the user lock held.
 
+#include "host/gdi/Region.h"
+#include "host/gdi/Surface.h"
 #include "host/user/winuser.h"
 
 // Makes a top-level window the active one (null: none), sending WM_NCACTIVATE and WM_ACTIVATE to
@@ -19,3 +21,79 @@ void RecalcClient(HWND hwnd, BOOL calcValidRects);
 RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& window);
 // Calls the creation hooks of the calling thread; non-zero refuses the creation.
 LRESULT CallCreateHooks(HWND hwnd, CREATESTRUCT* cs);
+
+// ---- Painting (paint.cpp) ---------------------------------------------------------------------
+// Adds area (client coordinates; null = the whole client area) to the window's update area, and to
+// its children's under the area when the window lacks WS_CLIPCHILDREN or allChildren is set. frame
+// also asks for the frames to be painted.
+void InvalidateArea(HWND hwnd, const CRegion* area, bool erase, bool frame, bool allChildren);
+// Sends WM_NCPAINT when the window's frame waits to be painted.
+void PaintFrameIfPending(HWND hwnd);
+
+// ---- Window surfaces and DCs (windowdc.cpp); the user lock must be held ----------------------
+struct CWindowRecord;
+// Where the window's top-left corner lies on its top-level window's surface.
+POINT SurfaceOrigin(CWindowRecord& rec);
+// Where a DC of the window may draw (DCX_ flags, with those of its styles), in surface pixels.
+CRegion DrawableArea(CWindowRecord& rec, DWORD flags);
+// The top-level window's surface, made when missing.
+CSurface* TreeSurface(CWindowRecord& top);
+// A top-level window was shown or changed size: its surface takes the new size, starting from
+// what is on the screen beneath it, with the old picture kept where it still fits.
+void RenewSurface(CWindowRecord& top, bool fromBeneath);
+// Every DC of the window's tree follows a change of place, size, order or shape.
+void RefreshTreeDCs(HWND hwnd);
+// The DCs of a window that goes away are deleted.
+void DropWindowDCs(CWindowRecord& rec);
+// BeginPaint's DC: the client area limited to the update area (client coordinates). Call without
+// the lock.
+HDC MakePaintDC(HWND hwnd, const CRegion& update);
+
+// ---- The compositor (compositor.cpp); the user lock must be held -----------------------------
+void DamageScreen(const RECT& screenRect);
+// The window's rectangle on the screen needs compositing again (top-level windows).
+void DamageWindow(CWindowRecord& rec);
+// Composites the top-level windows below stopAt (all when null) over the desktop, for the screen
+// area given, into target; target's pixel (0, 0) shows the screen point origin.
+void ComposeInto(CSurface& target, POINT origin, const CRegion& area, HWND stopAt);
+
+// ---- The frame (nonclient.cpp) ----------------------------------------------------------------
+// Width of the border the styles give a window.
+int FrameWidth(DWORD style, DWORD exStyle);
+// What DefWindowProc answers to WM_NCHITTEST at a screen point.
+LRESULT DefaultHitTest(HWND hwnd, POINT pt);
+// DefWindowProc's WM_NCPAINT: border, edges, caption and scroll bars.
+void PaintDefaultFrame(HWND hwnd);
+// Rectangle of a caption button (HTCLOSE, HTMAXBUTTON, HTMINBUTTON) in window coordinates; empty
+// when the window has none.
+RECT CaptionButtonRect(DWORD style, DWORD exStyle, LONG windowWidth, int hit);
+
+// ---- Scroll bars (scrollbars.cpp) -------------------------------------------------------------
+// The scroll bar's rectangle in window coordinates (empty without the style).
+RECT ScrollBarRect(const CWindowRecord& rec, int bar);
+// Draws the frame's scroll bars into a window DC.
+void PaintScrollBars(HWND hwnd, HDC windowDC);
+// The SB_ request a press at a screen point on the bar asks for; SB_THUMBTRACK on the thumb.
+UINT ScrollBarPart(HWND hwnd, int bar, POINT screen, int* thumbOffset);
+// The position the thumb stands for when dragged to the screen point.
+int ScrollBarThumbPos(HWND hwnd, int bar, POINT screen, int thumbOffset);
+
+// ---- Dragging with the left button (tracking.cpp) ---------------------------------------------
+// Starts moving (HTCAPTION) or sizing (the border codes) a window, or working a scroll bar
+// (HTHSCROLL, HTVSCROLL), or pressing a caption button, while the left button is down.
+void BeginTracking(HWND hwnd, int hit);
+// Input while tracking: true when the tracking took the event.
+bool TrackPointerMove(POINT screen);
+bool TrackButtonUp();
+
+// ---- The pointer (cursor.cpp) -----------------------------------------------------------------
+// DefWindowProc's WM_SETCURSOR: the parent first, then the class cursor in the client area, the
+// sizing cursors on the border, the arrow elsewhere.
+LRESULT DefaultSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam);
+
+// ---- Mouse input (input.cpp, mousetrack.cpp) --------------------------------------------------
+// MK_ flags of the buttons and modifier keys down now. The user lock must be held.
+WPARAM MouseKeyFlags();
+// The pointer is over target (hit: its hit-test code) at a screen point: a tracked window it left
+// gets its leave message, and a hover wait starts again when the pointer moved off its rest.
+void FollowMouseTracking(HWND target, int hit, POINT screen);

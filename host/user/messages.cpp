@@ -7,6 +7,7 @@
 #include "host/user/WindowManager.h"
 #include "host/user/backend.h"
 #include "host/user/hostwait.h"
+#include "host/user/internal.h"
 
 #include <condition_variable>
 
@@ -141,15 +142,11 @@ bool TakePaint(CThreadQueue& queue, const CFilter& filter, MSG* out)
 {
     if (!filter.Number(WM_PAINT))
         return false;
-    for (auto& [hwnd, rec] : WM().Windows()) {
-        if (rec->threadId != queue.ThreadId() || !rec->needsPaint || rec->state != CWindowRecord::State::Alive)
-            continue;
-        if (!filter.Window(hwnd) || !WM().IsVisibleChain(*rec))
-            continue;
-        *out = MakeMsg(hwnd, WM_PAINT, 0, 0);
-        return true;
-    }
-    return false;
+    HWND hwnd = WM().NextToPaint(queue.ThreadId(), [&](HWND candidate) { return filter.Window(candidate); });
+    if (!hwnd)
+        return false;
+    *out = MakeMsg(hwnd, WM_PAINT, 0, 0);
+    return true;
 }
 
 // The next message for the calling thread, in priority order.
@@ -247,8 +244,10 @@ LRESULT Broadcast(UINT message, WPARAM wParam, LPARAM lParam, bool post)
 }
 
 // The paint request stays until validated; a handler that left it untouched is validated here.
+// The frame is painted first.
 LRESULT CallPaint(WNDPROC proc, HWND hwnd, const MSG& msg)
 {
+    PaintFrameIfPending(hwnd);
     unsigned generation = 0;
     {
         Lock lock(WM().Lock());
@@ -261,7 +260,7 @@ LRESULT CallPaint(WNDPROC proc, HWND hwnd, const MSG& msg)
     if (rec && rec->needsPaint && rec->paintGeneration == generation) {
         rec->needsPaint = false;
         rec->erase = false;
-        rec->invalid = RECT{};
+        rec->update.SetEmpty();
         ++rec->paintGeneration;
     }
     return result;

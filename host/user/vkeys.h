@@ -63,3 +63,15 @@ constexpr UINT VK_LCONTROL = 0xA2;
 constexpr UINT VK_RCONTROL = 0xA3;
 constexpr UINT VK_LMENU = 0xA4;
 constexpr UINT VK_RMENU = 0xA5;
+// Punctuation keys of a US layout.
+constexpr UINT VK_OEM_1 = 0xBA;       // ;:
+constexpr UINT VK_OEM_PLUS = 0xBB;    // =+
+constexpr UINT VK_OEM_COMMA = 0xBC;   // ,<
+constexpr UINT VK_OEM_MINUS = 0xBD;   // -_
+constexpr UINT VK_OEM_PERIOD = 0xBE;  // .>
+constexpr UINT VK_OEM_2 = 0xBF;       // /?
+constexpr UINT VK_OEM_3 = 0xC0;       // `~
+constexpr UINT VK_OEM_4 = 0xDB;       // [{
+constexpr UINT VK_OEM_5 = 0xDC;       // \|
+constexpr UINT VK_OEM_6 = 0xDD;       // ]}
+constexpr UINT VK_OEM_7 = 0xDE;       // '"

@@ -41,7 +41,8 @@ HWND MakeRecord(CREATESTRUCT& cs, DWORD style, bool& visible)
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
-    bool child = (style & WS_CHILD) != 0;
+    // WS_POPUP wins over WS_CHILD: such a window is an owned top-level window (popup menus).
+    bool child = (style & (WS_CHILD | WS_POPUP)) == WS_CHILD;
     CWindowRecord* parent = cs.hwndParent ? WM().FindAlive(cs.hwndParent) : nullptr;
     if (cs.hwndParent && !parent) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -301,9 +302,14 @@ HWND SetParent(HWND hwnd, HWND newParent)
     HWND old = rec->parent;
     WM().Unlink(*rec);
     rec->parent = target;
-    if (target != WM().DesktopHandle())
+    if (target != WM().DesktopHandle()) {
         rec->owner = nullptr;
+        rec->surface.reset();  // it draws into its new tree's surface now
+    }
     WM().Link(*rec, HWND_TOP);
+    RefreshTreeDCs(hwnd);
+    lock.unlock();
+    InvalidateArea(hwnd, nullptr, true, true, true);
     return old;
 }
 

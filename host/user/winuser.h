@@ -11,8 +11,12 @@
 #include "host/base/handles.h"
 #include "host/base/lasterror.h"
 #include "host/base/windef.h"
+#include "host/gdi/wingdi.h"
+#include "host/user/cursor.h"
 #include "host/user/messages.h"
+#include "host/user/painting.h"
 #include "host/user/rect.h"
+#include "host/user/scrollbar.h"
 #include "host/user/styles.h"
 #include "host/user/vkeys.h"
 
@@ -156,15 +160,18 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 // The deepest visible window at a screen point; a disabled child stands for nothing and its
 // parent is returned.
 HWND WindowFromPoint(POINT point);
+// The child of parent whose rectangle (and shape) holds a point in parent's client coordinates;
+// parent itself when no child does, null when the point is outside parent.
 HWND ChildWindowFromPoint(HWND parent, POINT point);
-
-// The update area is kept as one bounding rectangle. WM_PAINT is generated while it is not empty;
-// DefWindowProc(WM_PAINT) validates it. A WM_PAINT handler that neither validates nor invalidates
-// is validated after it returns, so a handler cannot make the queue repeat WM_PAINT forever.
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-BOOL ValidateRect(HWND hwnd, const RECT* rect);
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
-BOOL UpdateWindow(HWND hwnd);
+constexpr UINT CWP_ALL = 0x0000;
+constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
+constexpr UINT CWP_SKIPDISABLED = 0x0002;
+constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
+HWND RealChildWindowFromPoint(HWND parent, POINT point);
+// The window rectangle that gives the client rectangle rect with these styles (and a menu bar).
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 
 // Messages.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -224,8 +231,10 @@ struct TRACKMOUSEEVENT {
     DWORD dwHoverTime;
 };
 using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
-// TME_LEAVE: WM_MOUSELEAVE is posted once when the pointer leaves the window (at once when it is
-// not over it now).
+// TME_LEAVE: WM_MOUSELEAVE (WM_NCMOUSELEAVE with TME_NONCLIENT) is posted once when the pointer
+// leaves the window (at once when it is not over it now). TME_HOVER: WM_MOUSEHOVER is posted once
+// when the pointer rests over the window for the hover time (HOVER_DEFAULT: 400 ms of the host
+// clock) within the hover rectangle (4 x 4 pixels). Both stop when the pointer leaves.
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 inline BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT track) { return TrackMouseEvent(track); }
 
@@ -295,9 +304,55 @@ constexpr int SM_CXVIRTUALSCREEN = 78;
 constexpr int SM_CYVIRTUALSCREEN = 79;
 constexpr int SM_CMONITORS = 80;
 int GetSystemMetrics(int index);
+// The fixed colour scheme (COLOR_ values), kept by the drawing layer.
+DWORD GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);
 
+constexpr int SM_CXMENUSIZE = 54;
+constexpr int SM_CYMENUSIZE = 55;
+constexpr int SM_CXSMSIZE = 52;
+constexpr int SM_CYSMSIZE = 53;
+
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETANIMATION = 0x0048;
+constexpr UINT SPI_SETANIMATION = 0x0049;
+constexpr UINT SPI_GETMOUSEHOVERWIDTH = 0x0062;
+constexpr UINT SPI_GETMOUSEHOVERHEIGHT = 0x0064;
+constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
-// SPI_GETWORKAREA (RECT*: the whole screen, there is no task bar) and SPI_GETWHEELSCROLLLINES
-// (UINT*: 3); anything else fails with ERROR_INVALID_PARAMETER.
+constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F;
+
+struct NONCLIENTMETRICS {
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONT lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONT lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONT lfMenuFont;
+    LOGFONT lfStatusFont;
+    LOGFONT lfMessageFont;
+};
+using NONCLIENTMETRICSA = NONCLIENTMETRICS;
+using LPNONCLIENTMETRICS = NONCLIENTMETRICS*;
+
+struct ANIMATIONINFO {
+    UINT cbSize;
+    int iMinAnimate;
+};
+using LPANIMATIONINFO = ANIMATIONINFO*;
+
+// SPI_GETWORKAREA (RECT*: the whole screen, there is no task bar), SPI_GETWHEELSCROLLLINES (UINT*:
+// 3), SPI_GETMOUSEHOVERTIME (UINT*: 400 ms), SPI_GETMOUSEHOVERWIDTH / HEIGHT (UINT*: 4),
+// SPI_GETNONCLIENTMETRICS (cbSize must be the structure's size, or 4 more for the newer form that
+// ends in a padded border width; the fonts are the default GUI face, 12 pixels high), SPI_GETICONTITLELOGFONT (LOGFONT*) and
+// SPI_GETANIMATION / SPI_SETANIMATION (ANIMATIONINFO*, a stored switch that changes nothing);
+// anything else fails with ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfo(UINT action, UINT param, LPVOID data, UINT winIni);

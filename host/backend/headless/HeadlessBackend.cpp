@@ -3,6 +3,7 @@
 #include "host/kernel/clock.h"
 #include "host/user/hostwait.h"
 #include "host/user/input.h"
+#include "host/user/screen.h"
 
 CHeadlessBackend::CHeadlessBackend(SIZE screen) : m_screen(screen)
 {
@@ -127,4 +128,38 @@ int CHeadlessBackend::FlashCount(HWND hwnd) const
 {
     auto it = m_flashes.find(hwnd);
     return it == m_flashes.end() ? 0 : it->second;
+}
+
+bool CHeadlessBackend::SetClipboardText(const std::string& text)
+{
+    SetDisplayClipboard(text);
+    return true;
+}
+
+bool CHeadlessBackend::GetClipboardText(std::string* text)
+{
+    return DisplayClipboard(text);
+}
+
+void CHeadlessBackend::SetDisplayClipboard(const std::string& text)
+{
+    m_clipboard = text;
+    m_hasClipboard = true;
+}
+
+bool CHeadlessBackend::DisplayClipboard(std::string* text) const
+{
+    if (m_hasClipboard && text)
+        *text = m_clipboard;
+    return m_hasClipboard;
+}
+
+bool CHeadlessBackend::SaveScreen(const char* path)
+{
+    return SaveScreenPng(path);
+}
+
+bool CHeadlessBackend::SaveWindow(HWND hwnd, const char* path)
+{
+    return SaveWindowPng(hwnd, path);
 }

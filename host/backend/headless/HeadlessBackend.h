@@ -7,6 +7,7 @@
 #include "host/user/winuser.h"
 
 #include <map>
+#include <string>
 
 class CHeadlessBackend final : public IUserBackend {
 public:
@@ -21,6 +22,9 @@ public:
     void PollInput() override {}
     DWORD PollInterval() const override { return INFINITE; }
     void FlashWindow(HWND hwnd) override;
+    void ShowCursorShape(HCURSOR cursor) override { m_cursor = cursor; }
+    bool SetClipboardText(const std::string& text) override;
+    bool GetClipboardText(std::string* text) override;
 
     // The screen changes size: every top-level window gets WM_DISPLAYCHANGE.
     void SetScreenSize(SIZE screen);
@@ -53,6 +57,17 @@ public:
     bool QuitSeen(int* code = nullptr) const;
     // How often FlashWindow asked for attention to the window.
     int FlashCount(HWND hwnd) const;
+    // The pointer's shape the window manager asked for last (null: hidden).
+    HCURSOR ShownCursor() const { return m_cursor; }
+    // The display's clipboard as another program would fill it (code page 936 text), and what
+    // the program put there.
+    void SetDisplayClipboard(const std::string& text);
+    bool DisplayClipboard(std::string* text) const;
+
+    // The screen and the windows on it as pictures: composites the screen, then saves it, or
+    // saves one window's own pixels, as PNG.
+    bool SaveScreen(const char* path);
+    bool SaveWindow(HWND hwnd, const char* path);
 
 private:
     SIZE m_screen;
@@ -61,4 +76,7 @@ private:
     bool m_quitSeen = false;
     int m_quitCode = 0;
     std::map<HWND, int> m_flashes;
+    HCURSOR m_cursor = nullptr;
+    bool m_hasClipboard = false;
+    std::string m_clipboard;
 };

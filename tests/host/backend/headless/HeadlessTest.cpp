@@ -2,7 +2,9 @@
 
 #include "host/afx/afxwin.h"
 #include "host/kernel/sync.h"
+#include "host/kernel/resource.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +145,25 @@ TEST_F(HeadlessTest, ScreenSizeForegroundAndQuit)
     EXPECT_EQ(code, 4);
     MSG msg;
     EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // still there for its loop
+}
+
+TEST_F(HeadlessTest, ThePointersShapeReachesTheDisplayAndTheScreenIsSaved)
+{
+    // Frames have the arrow as class cursor; the system's cursors load without a module.
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), SystemCursor(32512));
+    m_screen.MoveMouse(10, 10);  // the desktop
+    m_screen.MoveMouse(200, 200);
+    EXPECT_EQ(m_screen.ShownCursor(), LoadCursor(nullptr, IDC_ARROW));
+    ::SetCursor(LoadCursor(nullptr, IDC_HAND));
+    EXPECT_EQ(m_screen.ShownCursor(), SystemCursor(32649));
+    ::ShowCursor(FALSE);
+    EXPECT_EQ(m_screen.ShownCursor(), nullptr);
+    ::ShowCursor(TRUE);
+    EXPECT_EQ(m_screen.ShownCursor(), SystemCursor(32649));
+    CTempDir dir;
+    ASSERT_TRUE(m_screen.SaveScreen(dir.File("screen.png").c_str()));
+    ASSERT_TRUE(m_screen.SaveWindow(m_hwnd(), dir.File("table.png").c_str()));
+    std::string screen = dir.Read("screen.png");
+    ASSERT_GT(screen.size(), 24u);
+    EXPECT_EQ(BYTE(screen[18]) * 256 + BYTE(screen[19]), 800);  // the header's width
 }

@@ -1,0 +1,318 @@
+// Update areas and painting: invalidation and validation, WM_PAINT with BeginPaint / EndPaint,
+// WM_NCPAINT and WM_ERASEBKGND.
+
+#include "host/gdi/SurfaceDC.h"
+#include "host/gdi/gdi.h"
+#include "host/kernel/clock.h"
+#include "host/kernel/sync.h"
+#include "host/user/WindowManager.h"
+#include "host/user/internal.h"
+
+namespace {
+
+using Lock = std::unique_lock<std::mutex>;
+
+CWindowManager& WM()
+{
+    return CWindowManager::Instance();
+}
+
+enum class Children { Default, All, None };
+
+void Wake(DWORD threadId)
+{
+    if (CThreadQueue* queue = WM().QueueOf(threadId))
+        queue->Signal().notify_all();
+}
+
+RECT ClientBox(const CWindowRecord& rec)
+{
+    return RECT{0, 0, rec.client.right - rec.client.left, rec.client.bottom - rec.client.top};
+}
+
+bool HasFrame(const CWindowRecord& rec)
+{
+    return !EqualRect(&rec.rect, &rec.client);
+}
+
+// Adds area (client coordinates) to the update area; children under it follow unless the window
+// clips them. A child's frame under the area waits for WM_NCPAINT too.
+void AddUpdate(CWindowRecord& rec, const CRegion& area, bool erase, bool frame, Children children)
+{
+    if (!rec.redraw || rec.state != CWindowRecord::State::Alive || rec.hwnd == WM().DesktopHandle())
+        return;
+    CRegion add = CRegion::Combine(area, CRegion(ClientBox(rec)), RGN_AND);
+    if (!add.IsEmpty()) {
+        rec.update = CRegion::Combine(rec.update, add, RGN_OR);
+        rec.needsPaint = true;
+        rec.erase = rec.erase || erase;
+        ++rec.paintGeneration;
+        Wake(rec.threadId);
+    }
+    if (frame && HasFrame(rec)) {
+        rec.ncPaint = true;
+        ++rec.paintGeneration;
+        Wake(rec.threadId);
+    }
+    bool down = children == Children::All || (children == Children::Default && !(rec.style & WS_CLIPCHILDREN));
+    if (!down)
+        return;
+    // area is in this window's client coordinates, which are the children's parent coordinates.
+    CRegion inParent = area;
+    for (HWND child : rec.children) {
+        CWindowRecord* c = WM().FindAlive(child);
+        if (!c || !(c->style & WS_VISIBLE))
+            continue;
+        CRegion part = CRegion::Combine(inParent, CRegion(c->rect), RGN_AND);
+        if (part.IsEmpty())
+            continue;
+        bool onFrame = !CRegion::Combine(part, CRegion(c->client), RGN_DIFF).IsEmpty();
+        part.Offset(-c->client.left, -c->client.top);
+        AddUpdate(*c, part, erase, onFrame, children == Children::All ? Children::All : Children::Default);
+    }
+}
+
+void RemoveUpdate(CWindowRecord& rec, const CRegion* area)
+{
+    if (area)
+        rec.update = CRegion::Combine(rec.update, *area, RGN_DIFF);
+    else
+        rec.update.SetEmpty();
+    rec.needsPaint = !rec.update.IsEmpty();
+    if (!rec.needsPaint)
+        rec.erase = false;
+    ++rec.paintGeneration;
+}
+
+bool Invalidate(HWND hwnd, const CRegion* area, bool erase, bool frame, Children children)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec || hwnd == WM().DesktopHandle()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    AddUpdate(*rec, area ? *area : CRegion(ClientBox(*rec)), erase, frame, children);
+    return true;
+}
+
+bool Validate(HWND hwnd, const CRegion* area)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return false;
+    RemoveUpdate(*rec, area);
+    return true;
+}
+
+std::vector<HWND> AllTopLevel()
+{
+    Lock lock(WM().Lock());
+    return WM().TopLevel();
+}
+
+// Paints the frames and erases the backgrounds the subtree waits for, without WM_PAINT.
+void EraseNow(HWND hwnd)
+{
+    std::vector<HWND> tree;
+    {
+        Lock lock(WM().Lock());
+        tree = WM().Subtree(hwnd);
+    }
+    for (HWND window : tree) {
+        PaintFrameIfPending(window);
+        CRegion update;
+        {
+            Lock lock(WM().Lock());
+            CWindowRecord* rec = WM().FindAlive(window);
+            if (!rec || !rec->erase || !WM().IsVisibleChain(*rec))
+                continue;
+            rec->erase = false;
+            update = rec->update;
+        }
+        HDC dc = MakePaintDC(window, update);
+        if (dc) {
+            SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+            ReleaseDC(window, dc);
+        }
+    }
+}
+
+} // namespace
+
+void InvalidateArea(HWND hwnd, const CRegion* area, bool erase, bool frame, bool allChildren)
+{
+    Invalidate(hwnd, area, erase, frame, allChildren ? Children::All : Children::Default);
+}
+
+void PaintFrameIfPending(HWND hwnd)
+{
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec || !rec->ncPaint)
+            return;
+        rec->ncPaint = false;
+        if (!HasFrame(*rec))
+            return;
+    }
+    // 1 stands for the whole frame.
+    SendMessage(hwnd, WM_NCPAINT, 1, 0);
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    if (!hwnd) {
+        for (HWND top : AllTopLevel())
+            Invalidate(top, nullptr, erase != FALSE, true, Children::All);
+        return TRUE;
+    }
+    CRegion area(rect ? *rect : RECT{});
+    return Invalidate(hwnd, rect ? &area : nullptr, erase != FALSE, false, Children::Default) ? TRUE : FALSE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    if (!region)
+        return InvalidateRect(hwnd, nullptr, erase);
+    CRegion area;
+    if (!GdiGetRegion(region, &area))
+        return FALSE;
+    return Invalidate(hwnd, &area, erase != FALSE, false, Children::Default) ? TRUE : FALSE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    CRegion area(rect ? *rect : RECT{});
+    return Validate(hwnd, rect ? &area : nullptr) ? TRUE : FALSE;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region)
+{
+    CRegion area;
+    if (region && !GdiGetRegion(region, &area))
+        return FALSE;
+    return Validate(hwnd, region ? &area : nullptr) ? TRUE : FALSE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return FALSE;
+    if (rect)
+        *rect = rec->update.Bounds();
+    return rec->needsPaint ? TRUE : FALSE;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec || !GdiSetRegion(region, rec->update))
+        return ERROR;
+    return rec->update.Complexity();
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    size_t guard = 0;
+    {
+        Lock lock(WM().Lock());
+        guard = WM().Subtree(hwnd).size() * 2 + 2;
+    }
+    // A handler that keeps invalidating cannot hold the caller here for ever.
+    for (size_t i = 0; i < guard; ++i) {
+        HWND next = nullptr;
+        {
+            Lock lock(WM().Lock());
+            next = WM().NextToPaint(GetCurrentThreadId(), [&](HWND h) { return WM().IsDescendant(hwnd, h); });
+        }
+        if (!next)
+            break;
+        MSG paint{next, WM_PAINT, 0, 0, GetTickCount(), POINT{}};
+        DispatchMessage(&paint);
+    }
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
+{
+    if (!hwnd) {
+        for (HWND top : AllTopLevel())
+            RedrawWindow(top, nullptr, nullptr, flags);
+        return TRUE;
+    }
+    CRegion area;
+    const CRegion* given = nullptr;
+    if (region) {
+        if (!GdiGetRegion(region, &area))
+            return FALSE;
+        given = &area;
+    } else if (rect) {
+        area.SetRect(*rect);
+        given = &area;
+    }
+    Children children = (flags & RDW_ALLCHILDREN) ? Children::All
+                        : (flags & RDW_NOCHILDREN) ? Children::None
+                                                   : Children::Default;
+    if ((flags & RDW_INVALIDATE) && !Invalidate(hwnd, given, (flags & RDW_ERASE) != 0, (flags & RDW_FRAME) != 0, children))
+        return FALSE;
+    if (flags & RDW_VALIDATE) {
+        Lock lock(WM().Lock());
+        if (CWindowRecord* rec = WM().FindAlive(hwnd)) {
+            RemoveUpdate(*rec, given);
+            if (flags & RDW_NOFRAME)
+                rec->ncPaint = false;
+        }
+    }
+    if (flags & RDW_NOERASE) {
+        Lock lock(WM().Lock());
+        if (CWindowRecord* rec = WM().FindAlive(hwnd))
+            rec->erase = false;
+    }
+    if (flags & RDW_UPDATENOW)
+        UpdateWindow(hwnd);
+    else if (flags & RDW_ERASENOW)
+        EraseNow(hwnd);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
+{
+    if (!paint)
+        return nullptr;
+    PaintFrameIfPending(hwnd);
+    CRegion update;
+    bool erase = false;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        update = rec->update;
+        erase = rec->erase;
+        RemoveUpdate(*rec, nullptr);
+    }
+    HDC dc = MakePaintDC(hwnd, update);
+    *paint = PAINTSTRUCT{};
+    paint->hdc = dc;
+    paint->rcPaint = update.Bounds();
+    if (dc && erase)
+        paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
+{
+    if (!paint || !paint->hdc)
+        return FALSE;
+    ReleaseDC(hwnd, paint->hdc);
+    return TRUE;
+}
