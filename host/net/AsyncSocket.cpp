@@ -378,8 +378,8 @@ void CAsyncSocket::HandleReadable()
     char probe = 0;
     ssize_t got = recv(m_hSocket, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
     if (got > 0) {
-        if (m_lEvent & FD_READ)
-            OnReceive(0);
+        // Told even when reading was switched off after the notification was posted.
+        OnReceive(0);
         return;
     }
     int error = got == 0 ? 0 : WsaErrorFromErrno(errno);

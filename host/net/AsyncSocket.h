@@ -3,7 +3,8 @@
 // messages to a hidden socket window of that thread, and from there the virtual On... handlers.
 // Reading is level-triggered: after each Receive, data still waiting is announced again; the end
 // of the stream arrives as OnClose(0) once the data before it has been read; an error as
-// OnClose(error). AsyncSelect switches events off (0) and on again. Errors are WinSock numbers
+// OnClose(error). AsyncSelect switches events off (0) and on again; a notification already
+// posted when they are switched off still arrives. Errors are WinSock numbers
 // (GetLastError). A socket is used only on the thread that made or attached it.
 
 #include "host/afx/Object.h"

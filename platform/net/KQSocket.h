@@ -93,6 +93,9 @@ public:
     BOOL IsCancelled() const { return m_bCancelled; }
     int GetWaitDepth() const { return m_nWaitDepth; }
     void SetPumpMessages(BOOL pump) { m_bPump = pump; }
+    // Whether failures are shown to the user (and the reply time-out is asked about).
+    void SetShowMessages(BOOL show) { m_bShowMessages = show; }
+    BOOL GetShowMessages() const { return m_bShowMessages; }
     int GetCloseError() const { return m_nCloseError; }
     BOOL IsOpen() const { return m_hSocket != INVALID_SOCKET; }
 

@@ -83,8 +83,11 @@ void CKQSocket::HandleFrame(FramePtr frame)
         frame = std::move(unpacked);
     }
     std::memcpy(m_header, frame.get(), frame->HeaderSize());
+
+    // A slot whose reply came already (its wait has not returned yet: a nested wait runs inside
+    // it) is passed over, so a second reply of the same id reaches the next wait.
     for (ReplySlot& slot : m_slots) {
-        if (!slot.inUse || slot.expectedId != frame->m_dwId)
+        if (!slot.inUse || slot.received || slot.expectedId != frame->m_dwId)
             continue;
         slot.received = true;
         if (slot.keep) {
