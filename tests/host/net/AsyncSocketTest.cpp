@@ -175,7 +175,7 @@ TEST(AsyncSocket, ErrorsAreWinSockNumbers)
 
     CRecordingSocket unnamed;
     ASSERT_TRUE(unnamed.Create());
-    EXPECT_FALSE(unnamed.Connect("no-such-host.invalid", 80));
+    EXPECT_FALSE(unnamed.Connect("", 80));
     EXPECT_EQ(CAsyncSocket::GetLastError(), WSAHOST_NOT_FOUND);
 }
 

@@ -50,7 +50,7 @@ TEST(ConnectAttempt, FailuresCarryTheirWinSockError)
     EXPECT_EQ(refused.GetError(), WSAECONNREFUSED);
 
     CConnectAttempt unnamed;
-    EXPECT_FALSE(unnamed.Start("no-such-host.invalid", 80));
+    EXPECT_FALSE(unnamed.Start("", 80));
     EXPECT_EQ(unnamed.GetError(), WSAHOST_NOT_FOUND);
     EXPECT_EQ(unnamed.Poll(), CConnectAttempt::State::Failed);
 }

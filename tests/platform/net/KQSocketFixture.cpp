@@ -74,6 +74,8 @@ void KQSocketTest::SetUp()
 void KQSocketTest::TearDown()
 {
     m_socket.Close();
+    if (m_socket.m_hMain)
+        DestroyWindow(m_socket.m_hMain);
     g_nextWork.clear();
     PumpPending();
     s_current = nullptr;
@@ -144,6 +146,37 @@ void KQSocketTest::AtNextMessage(std::function<void()> work)
 {
     g_nextWork.push_back(std::move(work));
     PostMessage(WorkWindow(), WM_RUN_WORK, 0, 0);
+}
+
+int KQSocketTest::s_nCloseRequests = 0;
+
+namespace {
+
+LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        ++KQSocketTest::s_nCloseRequests;
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+HWND KQSocketTest::CreateMainWindow(bool visible)
+{
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = MainWindowProc;
+        wc.lpszClassName = "KQSocketTestMain";
+        return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    s_nCloseRequests = 0;
+    HWND main = CreateWindowEx(0, "KQSocketTestMain", "main", WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 100, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+    m_socket.m_hMain = main;
+    return main;
 }
 
 void KQSocketTest::SetProxy(DWORD version, uint16_t port, const char* user, const char* password)

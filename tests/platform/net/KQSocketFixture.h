@@ -53,6 +53,9 @@ struct CShown {
 std::ostream& operator<<(std::ostream& out, const CShown& shown);
 
 class KQSocketTest : public ::testing::Test {
+public:
+    static int s_nCloseRequests;  // WM_CLOSE requests the test main window got
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -63,6 +66,8 @@ protected:
     bool WaitPassedOn(size_t count, int timeoutMs = 5000);
     // Runs a function at the next turn of the thread's message loop (a posted message).
     void AtNextMessage(std::function<void()> work);
+    // A main window for the socket (shown or hidden) that counts the WM_CLOSE it is sent.
+    HWND CreateMainWindow(bool visible);
     // Writes the proxy settings into the sandboxed registry.
     void SetProxy(DWORD version, uint16_t port, const char* user = "", const char* password = "");
 
