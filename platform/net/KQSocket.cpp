@@ -3,15 +3,12 @@
 #include "host/afx/WinThread.h"
 #include "host/afx/Wnd.h"
 #include "host/kernel/clock.h"
-#include "host/kernel/module.h"
 #include "host/kernel/sync.h"
 #include "host/user/hostwait.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "platform/settings/SharedRegistry.h"
 #include "platform/ui/MsgBoxFrontEnd.h"
-
-#include <cstring>
 
 IMPLEMENT_DYNAMIC(CKQSocket, CSocket)
 
@@ -82,7 +79,6 @@ void CKQSocket::ResetReceiveBuffer()
 
 void CKQSocket::Close()
 {
-    m_bClosing = TRUE;
     m_bInClose = TRUE;
     m_connect.Abandon();
     CSocket::Close();
@@ -94,15 +90,9 @@ void CKQSocket::Close()
 void CKQSocket::OnClose(int nErrorCode)
 {
     if (m_bRegistered) {
-        char path[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, path, sizeof(path));
-        const char* name = std::strrchr(path, '\\');
-        const char* slash = std::strrchr(path, '/');
-        name = slash > name ? slash : name;
-        RegisterGameProcess(name ? name + 1 : path, GetCurrentProcessId(), FALSE);
+        RegisterGameProcess(ExecutableFileName(), GetCurrentProcessId(), FALSE);
         m_bRegistered = FALSE;
     }
-    m_bClosing = TRUE;
     m_nCloseError = nErrorCode;
     if (m_bInClose)
         return;

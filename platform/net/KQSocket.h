@@ -118,7 +118,6 @@ public:
     // Control messages.
     BOOL SendKeepAlive();
     BOOL SendQuitAndClose();
-    BOOL SendQuit2AndClose();
     BOOL SendReady();
     BOOL SendTrusteeship();
     BOOL SendResultChoice(int choice, DWORD value);
@@ -193,6 +192,8 @@ protected:
     void OnScoreList(const ServerMessage* frame);
     void OnCloseNotice(const ServerMessage* frame);
     BOOL IsOwnName(LPCSTR name) const;
+    // The running program's file name, under which it registers with the room process.
+    static CString ExecutableFileName();
     void CloseMainWindow();
     BOOL StoreLoginReply(FramePtr reply, int* count, BYTE** records, DWORD* extraLength, BYTE** extra,
                          DWORD* trailing, BYTE** after);
@@ -206,7 +207,6 @@ protected:
     // The frame being assembled.
     std::vector<BYTE> m_receiveBuffer;
     DWORD m_nReceived = 0;
-    BYTE m_header[12] = {};  // header of the last frame cut, after unpacking
     int m_nDispatchDepth = 0;
     ReplySlot m_slots[KQ_REPLY_SLOTS];
     unsigned m_nSlotSerial = 0;
@@ -229,7 +229,6 @@ protected:
     ProxySettings m_proxy;
     int m_nPort80 = 0;
     DWORD m_dwPort80Extra = 0;
-    BOOL m_bClosing = FALSE;
     BOOL m_bInClose = FALSE;
     BOOL m_bRegistered = FALSE;
     // Client objects.

@@ -20,7 +20,6 @@ BOOL CKQSocket::Connect(LPCSTR host, UINT port, BOOL showMessages)
         return FALSE;
     Close();
     m_bConnecting = TRUE;
-    m_bClosing = FALSE;
     m_nCloseReason = 0;
     m_proxy = ReadProxySettings();
     BOOL savedShow = m_bShowMessages;

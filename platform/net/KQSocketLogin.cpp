@@ -23,7 +23,6 @@ constexpr UINT IDS_LOGIN_REFUSED = 29915;
 
 constexpr DWORD kKeepAlive = 0x201;
 constexpr DWORD kQuit = 0x202;
-constexpr DWORD kQuit2 = 0x203;
 constexpr DWORD kReady = 0x208;
 constexpr DWORD kTrusteeship = 0x21A;
 constexpr DWORD kResultChoice = 0x174;
@@ -209,13 +208,6 @@ BOOL CKQSocket::SendReady()
 BOOL CKQSocket::SendQuitAndClose()
 {
     BOOL sent = SendEmpty(kQuit);
-    HardClose();
-    return sent;
-}
-
-BOOL CKQSocket::SendQuit2AndClose()
-{
-    BOOL sent = SendEmpty(kQuit2);
     HardClose();
     return sent;
 }

@@ -148,7 +148,7 @@ void CKQSocket::OnGameClosedByServer()
     CloseMainWindow();
 }
 
-void CKQSocket::RegisterMPID(const ServerMessage*)
+CString CKQSocket::ExecutableFileName()
 {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, sizeof(path));
@@ -157,8 +157,13 @@ void CKQSocket::RegisterMPID(const ServerMessage*)
         if (*p == '\\' || *p == '/')
             name = p + 1;
     }
+    return CString(name);
+}
+
+void CKQSocket::RegisterMPID(const ServerMessage*)
+{
     m_bRegistered = TRUE;
-    RegisterGameProcess(name, GetCurrentProcessId(), TRUE);
+    RegisterGameProcess(ExecutableFileName(), GetCurrentProcessId(), TRUE);
 }
 
 void CKQSocket::OnTipMessage(const ServerMessage* frame)

@@ -82,7 +82,6 @@ void CKQSocket::HandleFrame(FramePtr frame)
         }
         frame = std::move(unpacked);
     }
-    std::memcpy(m_header, frame.get(), frame->HeaderSize());
 
     // A slot whose reply came already (its wait has not returned yet: a nested wait runs inside
     // it) is passed over, so a second reply of the same id reaches the next wait.

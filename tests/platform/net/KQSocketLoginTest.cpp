@@ -2,6 +2,7 @@
 
 #include "tests/platform/net/KQSocketFixture.h"
 
+#include "host/kernel/cmdline.h"
 #include "platform/CodePageConverter.h"
 #include "platform/net/LaunchRecord.h"
 #include "platform/net/LoginRequest.h"
@@ -269,4 +270,30 @@ TEST_F(KQSocketTest, TrusteeshipRequestAndItsFailedWait)
     EXPECT_FALSE(m_socket.m_bTrusteeshipExit);
     EXPECT_EQ(m_shown, (std::vector<CShown>{{"29944", 0, 5}}));
     std::memset(TheLaunchRecord().m_szUserName, 0, sizeof(TheLaunchRecord().m_szUserName));
+}
+
+TEST_F(KQSocketTest, LoginTakesTheLaunchRecordFromTheCommandLine)
+{
+    const LaunchRecord savedRecord = TheLaunchRecord();
+    const std::vector<std::string> savedArgs = GetCommandLineArgs();
+    CFakeGameServer server;
+    server.ExpectFrame(0x200).SendFrame(0x80000200, U16Bytes(1) + U16Bytes(2) + UserRecord(3, 0, "carol"), 1);
+    server.Start();
+    SetCommandLineArgs({"TORVA", "2", "carol", "room", "textB", "17", "textA", "127.0.0.1",
+                        std::to_string(server.Port()), "extra", "chat.test", "0", "chat", "5"});
+    EXPECT_TRUE(m_socket.Login());
+    EXPECT_EQ(m_socket.m_nPlayerCount, 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(m_socket.m_pSeatRecords + 24), "carol");
+    ASSERT_TRUE(server.WaitDone());
+    EXPECT_EQ(server.Frames()[0].body, FieldBytes("carol", 20) + FieldBytes("textA", 40) + FieldBytes("textB", 40) +
+                                           U16Bytes(17) + U16Bytes(1) + U32Bytes(3));
+    EXPECT_EQ(TheLaunchRecord().m_nSeat, 1) << "the seat stays the given value minus one";
+
+    m_socket.Close();
+    SetCommandLineArgs({"TORVA", "0", "carol", "room", "textB", "17", "textA", "127.0.0.1", "1", "extra", "chat.test",
+                        "0", "chat", "5"});
+    EXPECT_FALSE(m_socket.Login());
+    EXPECT_EQ(m_shown, (std::vector<CShown>{{"29912", 0x10, -1}}));
+    SetCommandLineArgs(savedArgs);
+    TheLaunchRecord() = savedRecord;
 }
