@@ -199,3 +199,26 @@ TEST_F(KQSocketTest, WithoutTheCompressionComponentPackedFramesClose)
     CBuiltinModuleRegistry::Instance().Register("KQZip.dll", GetKQZipExports(), GetKQZipExportCount());
     ResetZipDll();
 }
+
+TEST_F(KQSocketTest, AHoldKeepsFramesBackUntilItIsReleased)
+{
+    CFakeGameServer server;
+    server.Pause().SendFrame(0x1C00, "held");
+    server.Start();
+    ASSERT_TRUE(ConnectTo(server));
+    m_socket.HoldNotify();
+    m_socket.HoldNotify();
+    server.Continue();
+    ASSERT_TRUE(PumpUntil([&] {
+        DWORD available = 0;
+        return m_socket.IOCtl(FIONREAD_REQUEST, &available) && available > 0;
+    }));
+    PumpPending();
+    m_socket.ReleaseNotify();
+    PumpPending();
+    EXPECT_TRUE(m_socket.m_passedOn.empty()) << "one hold is still in force";
+    EXPECT_TRUE(m_socket.IsNotifyOn()) << "holding is not pausing";
+    m_socket.ReleaseNotify();
+    ASSERT_TRUE(WaitPassedOn(1));
+    EXPECT_EQ(m_socket.PassedOnIds(), std::vector<DWORD>{0x1C00});
+}
