@@ -73,7 +73,7 @@ void CKQSocket::OnReceive(int nErrorCode)
 void CKQSocket::HandleFrame(FramePtr frame)
 {
     if (frame->m_dwId != KQ_CLOSE_NOTICE && (frame->m_dwId & KQ_COMPRESSED_BIT)) {
-        FramePtr unpacked = UncompressFrame(frame.get(), KQ_MAX_FRAME);
+        FramePtr unpacked = UncompressFrame(frame.get(), KQ_MAX_UNPACKED_FRAME);
         if (!unpacked) {
             TheLog().Printf("【CKQSocket::OnReceive】frame 0x%08X does not unpack to its stated length",
                             frame->m_dwId);

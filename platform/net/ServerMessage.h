@@ -13,8 +13,11 @@
 constexpr DWORD KQ_REPLY_BIT = 0x80000000;
 constexpr DWORD KQ_COMPRESSED_BIT = 0x40000000;
 constexpr DWORD KQ_CLOSE_NOTICE = 0xFFFFFFFF;
-// The largest frame the protocol carries, header included, on the wire and once unpacked.
+// The largest frame the protocol carries on the wire, header included.
 constexpr DWORD KQ_MAX_FRAME = 0x10000;
+// The largest frame a compressed frame may unpack to: packing is what lets a large body (the fan
+// tables) travel in one wire frame, so the bound is that of the largest body the client accepts.
+constexpr DWORD KQ_MAX_UNPACKED_FRAME = 0x100000;
 
 struct ServerMessage {
     DWORD m_dwId;

@@ -87,7 +87,7 @@ TEST_F(KQSocketTest, MalformedFramesAreRefusedWithoutACrash)
     };
     std::string hugeLength = U32Bytes(0x1700) + U32Bytes(0xFFFFFFF0);
     std::string oneTooMany = U32Bytes(0x1701) + U32Bytes(KQ_MAX_FRAME - 8 + 1);
-    std::string packedTooLarge = BuildCompressedFrame(0x1702, std::string(KQ_MAX_FRAME, 'l'));
+    std::string packedTooLarge = BuildCompressedFrame(0x1702, std::string(KQ_MAX_UNPACKED_FRAME, 'l'));
     std::string packedStub = BuildFrame(0x40001703, U32Bytes(10));
     std::string notice = BuildFrame(0x234, "short");          // a body too short for its fields
     std::string unterminated = BuildFrame(0x229, "nameless!");  // a name without its zero

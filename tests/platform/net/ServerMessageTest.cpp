@@ -81,9 +81,14 @@ TEST(FrameCompression, PackedBodiesUnpackToTheirStatedLength)
 
     FramePtr wrongLength = FromWire(BuildCompressedFrame(0x500, body, {}, 1999));
     EXPECT_FALSE(UncompressFrame(wrongLength.get()));
-    FramePtr tooLarge = FromWire(BuildCompressedFrame(0x500, std::string(KQ_MAX_FRAME, 'x')));
+    // A body larger than a wire frame unpacks; one beyond the unpacked bound does not.
+    FramePtr large = FromWire(BuildCompressedFrame(0x500, std::string(KQ_MAX_FRAME, 'x')));
+    ASSERT_TRUE(large);
+    EXPECT_TRUE(UncompressFrame(large.get()));
+    FramePtr tooLarge = FromWire(BuildCompressedFrame(0x500, std::string(KQ_MAX_UNPACKED_FRAME, 'x')));
+    ASSERT_TRUE(tooLarge);
     EXPECT_FALSE(UncompressFrame(tooLarge.get()));
-    EXPECT_TRUE(UncompressFrame(tooLarge.get(), KQ_MAX_FRAME + 8));
+    EXPECT_TRUE(UncompressFrame(tooLarge.get(), KQ_MAX_UNPACKED_FRAME + 8));
     std::string damaged = BuildCompressedFrame(0x500, body);
     damaged[damaged.size() - 3] ^= 0x55;
     EXPECT_FALSE(UncompressFrame(FromWire(damaged).get()));
