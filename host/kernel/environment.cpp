@@ -5,6 +5,8 @@
 #include "host/base/lasterror.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 #include <cstring>
 
 extern char** environ;
@@ -93,4 +95,33 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size)
     else if (destination != nullptr && size > 0)
         destination[0] = 0;
     return needed;
+}
+
+BOOL GetUserNameA(LPSTR buffer, LPDWORD size)
+{
+    if (size == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string name;
+    passwd entry{};
+    passwd* found = nullptr;
+    char record[1024];
+    if (getpwuid_r(getuid(), &entry, record, sizeof(record), &found) == 0 && found && found->pw_name)
+        name = found->pw_name;
+    else if (!GetEnvironmentText("USER", name))
+        name.clear();
+    if (name.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    DWORD needed = DWORD(name.size() + 1);
+    if (buffer == nullptr || *size < needed) {
+        *size = needed;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buffer, name.c_str(), needed);
+    *size = needed;
+    return TRUE;
 }

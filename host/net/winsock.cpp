@@ -99,6 +99,27 @@ int WsaErrorFromHostError(int error)
     }
 }
 
+int ResolveHostIPv4(LPCSTR host, in_addr_t* address)
+{
+    if (host == nullptr || address == nullptr || *host == '\0')
+        return WSAHOST_NOT_FOUND;
+    in_addr dotted{};
+    if (inet_pton(AF_INET, host, &dotted) == 1) {
+        *address = dotted.s_addr;
+        return 0;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    int error = getaddrinfo(host, nullptr, &hints, &found);
+    if (error != 0 || found == nullptr)
+        return WsaErrorFromHostError(error);
+    *address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    freeaddrinfo(found);
+    return 0;
+}
+
 int closesocket(SOCKET s)
 {
     if (close(s) != 0) {

@@ -44,6 +44,32 @@ constexpr int WSAHOST_NOT_FOUND = 11001;
 constexpr int WSATRY_AGAIN = 11002;
 constexpr int WSANO_DATA = 11004;
 
+constexpr int WSAEOPNOTSUPP = 10045;
+
+// Socket events a window is told about, and the packing of a notification's lParam.
+constexpr long FD_READ = 0x01;
+constexpr long FD_WRITE = 0x02;
+constexpr long FD_OOB = 0x04;
+constexpr long FD_ACCEPT = 0x08;
+constexpr long FD_CONNECT = 0x10;
+constexpr long FD_CLOSE = 0x20;
+constexpr long FD_ALL_EVENTS = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE;
+constexpr LPARAM WSAMAKESELECTREPLY(long event, int error)
+{
+    return LPARAM(DWORD(WORD(event)) | (DWORD(WORD(error)) << 16));
+}
+constexpr long WSAGETSELECTEVENT(LPARAM lParam)
+{
+    return long(DWORD(lParam) & 0xFFFF);
+}
+constexpr int WSAGETSELECTERROR(LPARAM lParam)
+{
+    return int((DWORD(lParam) >> 16) & 0xFFFF);
+}
+
+using SOCKADDR = sockaddr;
+using SOCKADDR_IN = sockaddr_in;
+
 constexpr int SD_RECEIVE = 0;
 constexpr int SD_SEND = 1;
 constexpr int SD_BOTH = 2;
@@ -74,6 +100,10 @@ int WsaErrorFromErrno(int error);
 int WsaErrorFromHostError(int error);
 
 int closesocket(SOCKET s);
+
+// A dotted IPv4 address as it stands, else the first IPv4 address the name service gives for the
+// name (network order). 0 on success, else the WinSock error (WSAHOST_NOT_FOUND, ...).
+int ResolveHostIPv4(LPCSTR host, in_addr_t* address);
 
 constexpr long FIONBIO_REQUEST = 0x8004667E;
 constexpr long FIONREAD_REQUEST = 0x4004667F;

@@ -465,6 +465,19 @@ BOOL WaitHandlingSentMessages(const std::function<bool()>& ready, DWORD timeoutM
     }
 }
 
+BOOL WaitForThreadMessage(DWORD realMs)
+{
+    PollBackend();
+    Lock lock(WM().Lock());
+    CThreadQueue& queue = WM().CurrentQueue();
+    CFilter all{nullptr, 0, 0};
+    MSG msg;
+    if (NextMessage(lock, queue, all, false, &msg))
+        return TRUE;
+    WaitRealMilliseconds(lock, queue, realMs);
+    return NextMessage(lock, queue, all, false, &msg) ? TRUE : FALSE;
+}
+
 void ChangeAndWakeWaiters(const std::function<void()>& change)
 {
     Lock lock(WM().Lock());

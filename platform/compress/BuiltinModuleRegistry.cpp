@@ -1,6 +1,7 @@
 #include "platform/compress/BuiltinModuleRegistry.h"
 
 #include "platform/compress/KQCompressComponent.h"
+#include "platform/compress/KQZipComponent.h"
 #include "platform/CodePageComponent.h"
 
 #include <cctype>
@@ -34,6 +35,7 @@ CBuiltinModuleRegistry::CBuiltinModuleRegistry()
     // The components every build carries.
     Register(KQCOMPRESS_MODULE_NAME, GetKQCompressExports(), GetKQCompressExportCount());
     Register(CODECVT_MODULE_NAME, GetCodePageExports(), GetCodePageExportCount());
+    Register(KQZIP_MODULE_NAME, GetKQZipExports(), GetKQZipExportCount());
 }
 
 CBuiltinModuleRegistry::Component* CBuiltinModuleRegistry::Find(const std::string& name)

@@ -47,6 +47,12 @@ void SetCompressDllFolder(LPCSTR folder)
     g_folder = folder ? std::string(folder).substr(0, MAX_PATH - 1) : std::string();
 }
 
+std::string GetCompressDllFolder()
+{
+    std::lock_guard<std::mutex> guard(g_loadLock);
+    return g_folder;
+}
+
 BOOL LoadCompressDll()
 {
     if (g_module.load())

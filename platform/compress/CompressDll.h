@@ -4,11 +4,14 @@
 
 #include "host/base/windef.h"
 
+#include <string>
+
 // Largest uncompressed length a block may state; a larger one is refused before allocating.
 constexpr DWORD KQ_MAX_UNCOMPRESSED = 64u * 1024u * 1024u;
 
 // Folder the component is loaded from ("" = by its bare name). At most 259 characters.
 void SetCompressDllFolder(LPCSTR folder);
+std::string GetCompressDllFolder();
 // 1 when both exports are available. Loads at most once; a failed load is final.
 BOOL LoadCompressDll();
 // Forgets the loaded component and a failed load, so the next call loads again.

@@ -1,7 +1,10 @@
 #include "platform/net/BlockSocket.h"
 
 #include "host/base/gbk.h"
+#include "host/afx/WinThread.h"
+#include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
+#include "platform/ui/MsgBoxFrontEnd.h"
 
 #include <cerrno>
 #include <cstring>
@@ -32,9 +35,15 @@ CBlockSocket::CBlockSocket()
 {
     if (g_references++ > 0)
         return;
-    if (WSAStartup(0x0101, &g_wsaData) != 0 || g_wsaData.wVersion != 0x0101) {
-        TheLog().Printf("【CBlockSocket::CBlockSocket】Initial Windows Socket Error");
+    if (WSAStartup(0x0101, &g_wsaData) != 0) {
+        KQMessageBox("Initial Windows Socket Error", 0x1010, 0);
         g_started = false;
+        return;
+    }
+    if (g_wsaData.wVersion != 0x0101) {
+        KQMessageBox("Initial Windows Socket negotiate Socket Version 1.1 Error", 0x1010, 0);
+        g_started = false;
+        WSACleanup();
         return;
     }
     g_started = true;
@@ -155,8 +164,8 @@ int CBlockSocket::Select(BOOL* readable, BOOL* writable, BOOL* failed, DWORD tim
         FD_SET(m_socket, &writeSet);
     if (failed)
         FD_SET(m_socket, &errorSet);
-    timeval wait{long(timeoutMs / 1000), long(timeoutMs % 1000) * 1000};
-    int ready = select(m_socket + 1, &readSet, &writeSet, &errorSet, timeoutMs == 0 ? nullptr : &wait);
+    timeval wait{};
+    int ready = select(m_socket + 1, &readSet, &writeSet, &errorSet, SelectTimeout(timeoutMs, &wait));
     if (ready < 0)
         return Fail();
     if (readable)
@@ -225,6 +234,46 @@ int CBlockSocket::SendAll(const void* buffer, int length, DWORD timeoutMs)
         total += sent;
     }
     return total;
+}
+
+int CBlockSocket::SendAllPumping(const void* buffer, int length, int budgetMs)
+{
+    if (buffer == nullptr || length < 0)
+        return -2;
+    long long budget = budgetMs <= 0 ? 2147483647LL : budgetMs;
+    const char* bytes = static_cast<const char*>(buffer);
+    int total = 0;
+    for (;;) {
+        if (budget < 1) {
+            Abort();
+            return -1;
+        }
+        if (total >= length)
+            return total;
+        if (!IsWritable(10)) {
+            budget -= 10;
+            MSG msg;
+            if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                continue;
+            if (msg.message == WM_QUIT) {
+                // The quit stays for the thread's own loop; the send gives up.
+                PostQuitMessage(int(msg.wParam));
+                Abort();
+                return -2;
+            }
+            if (!AfxPreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            continue;
+        }
+        int sent = Send(bytes + total, length - total);
+        if (sent < 1) {
+            Abort();
+            return -2;
+        }
+        total += sent;
+    }
 }
 
 int CBlockSocket::ShutdownSend()
@@ -401,6 +450,15 @@ int CBlockSocket::ResolveToDotted(LPCSTR host, LPSTR out, int capacity)
     return int(std::strlen(out));
 }
 
+timeval* CBlockSocket::SelectTimeout(DWORD timeoutMs, timeval* out)
+{
+    if (timeoutMs == 0 || out == nullptr)
+        return nullptr;
+    out->tv_sec = long(timeoutMs / 1000);
+    out->tv_usec = long(timeoutMs % 1000) * 1000;
+    return out;
+}
+
 CString CBlockSocket::AddressToText(DWORD address)
 {
     in_addr value{htonl(address)};
@@ -430,9 +488,9 @@ int CBlockSocket::SelectReadablePair(CBlockSocket* a, CBlockSocket* b, DWORD tim
     FD_ZERO(&readSet);
     FD_SET(a->m_socket, &readSet);
     FD_SET(b->m_socket, &readSet);
-    timeval wait{long(timeoutMs / 1000), long(timeoutMs % 1000) * 1000};
+    timeval wait{};
     int ready = select((a->m_socket > b->m_socket ? a->m_socket : b->m_socket) + 1, &readSet, nullptr, nullptr,
-                       timeoutMs == 0 ? nullptr : &wait);
+                       SelectTimeout(timeoutMs, &wait));
     if (ready < 0)
         return -2;
     if (ready == 0)

@@ -5,6 +5,8 @@
 #include "host/base/CString.h"
 #include "host/net/winsock.h"
 
+#include <sys/time.h>
+
 class CBlockSocket {
 public:
     CBlockSocket();
@@ -33,6 +35,10 @@ public:
     // The whole length, -1 error, -2 time-out.
     int SendAll(const void* buffer, int length, DWORD timeoutMs);
     int SendTimeout(const void* buffer, int length, DWORD timeoutMs) { return SendAll(buffer, length, timeoutMs); }
+    // The whole length, while the calling thread's messages keep moving; budgetMs counts 10 ms per
+    // wait for room (0 or less: no limit). -1 when the budget ran out (the connection is reset),
+    // -2 on an error (likewise).
+    int SendAllPumping(const void* buffer, int length, int budgetMs);
     int ShutdownSend();
     int Close();
     // Closes with a reset instead of a graceful end.
@@ -61,6 +67,8 @@ public:
     static int GetLocalHostName(LPSTR buffer, int length);
     // Bit 0: a readable, bit 1: b readable; 0 time-out, -2 select error, -1 bad argument.
     static int SelectReadablePair(CBlockSocket* a, CBlockSocket* b, DWORD timeoutMs);
+    // The select time-out for a millisecond budget; null (no limit) for 0.
+    static timeval* SelectTimeout(DWORD timeoutMs, timeval* out);
 
 private:
     bool Usable() const;

@@ -23,7 +23,9 @@ bool WaitReady(int fd, short events, int timeoutMs)
 
 } // namespace
 
-int Listen(uint16_t* port)
+namespace {
+
+int ListenWithBacklog(uint16_t* port, int backlog)
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -32,12 +34,28 @@ int Listen(uint16_t* port)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof(address);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 4) != 0 ||
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, backlog) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         close(fd);
         return -1;
     }
     *port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+int Listen(uint16_t* port)
+{
+    return ListenWithBacklog(port, 4);
+}
+
+int ListenFull(uint16_t* port, int* filler)
+{
+    int fd = ListenWithBacklog(port, 0);
+    *filler = fd < 0 ? -1 : ConnectLoopback(*port);
+    if (*filler < 0)
+        CloseFd(fd);
     return fd;
 }
 

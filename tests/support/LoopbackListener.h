@@ -12,6 +12,9 @@ constexpr int kWaitMs = 5000;  // upper bound for any single wait of a fake serv
 
 // Listens on 127.0.0.1 with a port chosen by the system. -1 on failure.
 int Listen(uint16_t* port);
+// A listener whose queue is full (backlog 0 and one connection nobody accepts, in *filler): a
+// further connect to it stays under way until it is given up. -1 on failure.
+int ListenFull(uint16_t* port, int* filler);
 // Accepts one connection within kWaitMs; -1 on time-out, on error or when *stop became true.
 int Accept(int listener, const std::atomic<bool>* stop);
 // Reads exactly length bytes; false on close, error or time-out.

@@ -1,8 +1,10 @@
 #include "host/kernel/environment.h"
+#include "host/base/lasterror.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 TEST(Environment, ExpandsSetVariablesOnly)
@@ -42,4 +44,18 @@ TEST(Environment, BufferSizesAndCodePage)
     EXPECT_EQ(ExpandEnvironmentText("%TORVA_TEST_TEXT%"), "温馨");
     setenv("TORVA_TEST_TEXT", "\xff\xfe", 1);
     EXPECT_EQ(ExpandEnvironmentText("%TORVA_TEST_TEXT%"), "\xff\xfe");
+}
+
+TEST(Environment, UserNameNeedsRoomForItsZero)
+{
+    char name[257] = {};
+    DWORD size = sizeof(name);
+    ASSERT_TRUE(GetUserNameA(name, &size));
+    ASSERT_GT(size, 1u);
+    EXPECT_EQ(size, DWORD(std::strlen(name) + 1));
+    DWORD tooSmall = size - 1;
+    EXPECT_FALSE(GetUserNameA(name, &tooSmall));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(tooSmall, size);
+    EXPECT_FALSE(GetUserNameA(name, nullptr));
 }

@@ -1,8 +1,10 @@
 #include "platform/net/BlockSocket.h"
+#include "host/user/winuser.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -158,4 +160,44 @@ TEST(BlockSocket, ReadablePairReportsEachSide)
     send(two.server, "x", 1, 0);
     EXPECT_EQ(CBlockSocket::SelectReadablePair(&one.client, &two.client, 2000), 2);
     EXPECT_EQ(CBlockSocket::SelectReadablePair(&one.client, nullptr, 1), -1);
+}
+
+TEST(BlockSocket, SelectTimeOutSplitsSecondsAndMicroseconds)
+{
+    timeval wait{};
+    ASSERT_EQ(CBlockSocket::SelectTimeout(1500, &wait), &wait);
+    EXPECT_EQ(wait.tv_sec, 1);
+    EXPECT_EQ(wait.tv_usec, 500000);
+    EXPECT_EQ(CBlockSocket::SelectTimeout(0, &wait), nullptr) << "0 waits without limit";
+}
+
+namespace {
+
+int g_timerCalls = 0;
+
+void CountTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ++g_timerCalls;
+    KillTimer(nullptr, id);
+}
+
+} // namespace
+
+TEST(BlockSocket, PumpingSendDeliversEverythingOrResetsWhenTheBudgetRunsOut)
+{
+    LoopbackPair pair;
+    const std::string small = "pumped";
+    EXPECT_EQ(pair.client.SendAllPumping(small.data(), int(small.size()), 0), int(small.size()));
+    char got[6];
+    ASSERT_EQ(recv(pair.server, got, sizeof(got), MSG_WAITALL), ssize_t(sizeof(got)));
+
+    // The peer reads nothing: once the buffers are full the messages keep moving while the
+    // budget runs out, and the connection is reset. (Non-blocking, so a send takes what fits.)
+    ASSERT_EQ(pair.client.SetBlocking(FALSE), 0);
+    g_timerCalls = 0;
+    SetTimer(nullptr, 0, 0, CountTimer);
+    const std::string big(32 * 1024 * 1024, 'b');
+    EXPECT_EQ(pair.client.SendAllPumping(big.data(), int(big.size()), 100), -1);
+    EXPECT_FALSE(pair.client.IsValid());
+    EXPECT_EQ(g_timerCalls, 1);
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,17 @@ TEST(ProgramResources, ModuleHasEveryPlatformTextAndMatchesTheProgram)
         std::string s = text;
         EXPECT_NE(s.find("%s"), std::string::npos) << id;
         EXPECT_EQ(s.find('%'), s.rfind('%')) << id;
+    }
+    // Trusteeship texts take numbers: one (29942) or two (29943, 29946, 29947) %d and nothing else.
+    for (auto [id, count] : {std::pair{29942u, 1}, {29943u, 2}, {29946u, 2}, {29947u, 2}}) {
+        LoadStringA(handle, id, text, sizeof(text));
+        std::string s = text;
+        int conversions = 0;
+        for (size_t at = s.find('%'); at != std::string::npos; at = s.find('%', at + 2)) {
+            EXPECT_EQ(s.compare(at, 2, "%d"), 0) << id;
+            ++conversions;
+        }
+        EXPECT_EQ(conversions, count) << id;
     }
     FreeLibrary(handle);
 
