@@ -203,14 +203,20 @@ int CFanSearchNode::FormGroup(const TileInfo* tiles, int& real, int& wildcards, 
             break;
         }
     }
-    for (; next < real; ++next)
-        rest[count++] = tiles[next];
+    return CloseGroup(tiles, real, wildcards, kind, group, rest, {next, count, taken});
+}
+
+int CFanSearchNode::CloseGroup(const TileInfo* tiles, int& real, int& wildcards, int kind, TileGroup& group,
+                               TileInfo* rest, ScanState scan)
+{
+    for (int next = scan.next; next < real; ++next)
+        rest[scan.restCount++] = tiles[next];
     int wildLeft = wildcards;
     if (!FillGroup(group, kind, tiles + real, wildLeft))
         return 0;
     for (int i = 0; i < wildLeft; ++i)
-        rest[count++] = tiles[real + i];
-    real -= taken;
+        rest[scan.restCount++] = tiles[real + i];
+    real -= scan.taken;
     wildcards = wildLeft;
     return 1;
 }

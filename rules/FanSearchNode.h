@@ -58,6 +58,17 @@ protected:
     int BranchFrom(int node, int kind, const TileInfo* tiles, int real, int wildcards);
     void AddSolution(int node);
     static bool RankFitsSlot(const TileInfo& first, int slot);
+    // Where a run's scan stopped: the next tile not looked at, tiles already left to the rest, and
+    // tiles taken into the group.
+    struct ScanState {
+        int next;
+        int restCount;
+        int taken;
+    };
+    // Leaves the unscanned tiles to the rest, fills the run's empty slots with wildcards and leaves
+    // the unused ones to the rest too; 1 when the group is whole.
+    int CloseGroup(const TileInfo* tiles, int& real, int& wildcards, int kind, TileGroup& group, TileInfo* rest,
+                   ScanState scan);
     static int ChildOf(int node, int branch) { return 4 * node + branch + 1; }
 
     TileGroup m_nodes[kSearchNodes];

@@ -164,16 +164,7 @@ int CFanWindSearchNode::ScanGroup(const TileInfo* tiles, int& real, int& wildcar
             break;
         }
     }
-    for (; next < real; ++next)
-        rest[count++] = tiles[next];
-    int wildLeft = wildcards;
-    if (!FillGroup(group, kind, tiles + real, wildLeft))
-        return 0;
-    for (int i = 0; i < wildLeft; ++i)
-        rest[count++] = tiles[real + i];
-    real -= taken;
-    wildcards = wildLeft;
-    return 1;
+    return CloseGroup(tiles, real, wildcards, kind, group, rest, {next, count, taken});
 }
 
 int CFanWindSearchNode::FormWindGroup(const TileInfo* tiles, int& real, TileGroup& group, TileInfo* rest,
