@@ -41,11 +41,25 @@ function(torva_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TORVA_BACKEND=headless;TORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};TORVA_HOME=${PROJECT_BINARY_DIR}/test-home")
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/main/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest Threads::Threads)
+  torva_test_layer(layer)
+  # Every case is a test of its own, labelled by its layer: `ctest -R KQSocket`, `ctest -L host`.
+  # The test main sets the environment (headless backend, source folder, a home of its own), so a
+  # test program behaves the same run by hand as under ctest.
+  target_compile_definitions(${name} PRIVATE
+    TORVA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TORVA_TEST_HOME="${PROJECT_BINARY_DIR}/test-home")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${layer})
+endfunction()
+
+# The layer a test folder belongs to: the first folder below tests/ (host, rules, platform, ...).
+function(torva_test_layer out)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${relative}")
+  set(${out} ${layer} PARENT_SCOPE)
 endfunction()
 
 # torva_bench(<name> [DEPS <targets>...])

@@ -2,6 +2,7 @@
 
 #include "host/base/gbk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,10 +23,8 @@ class CNodeBuilder {
 public:
     CNodeBuilder(const std::string& key, const void* value, size_t valueLength)
     {
-        m_bytes.resize(4);
-        m_bytes.insert(m_bytes.end(), key.begin(), key.end());
-        m_bytes.push_back(0);
-        m_bytes.resize(Align4(m_bytes.size()), 0);
+        m_bytes.assign(Align4(4 + key.size() + 1), 0);
+        std::copy(key.begin(), key.end(), m_bytes.begin() + 4);
         const BYTE* v = static_cast<const BYTE*>(value);
         m_bytes.insert(m_bytes.end(), v, v + valueLength);
         m_valueLength = valueLength;

@@ -60,6 +60,7 @@ TEST(GdiDeviceContext, SaveAndRestoreBringBackObjectsColoursAndOrigins)
 
 TEST(GdiDeviceContext, DeletingASelectedObjectWaitsForItsRelease)
 {
+    DeleteDC(CreateCompatibleDC(nullptr));  // stock objects are made on first use and stay
     size_t before = GdiObjectCount();
     HDC dc = CreateCompatibleDC(nullptr);
     HBRUSH brush = CreateSolidBrush(RGB(1, 1, 1));

@@ -18,9 +18,9 @@ LaunchRecord MakeRecord(LONG seat, const char* user, const char* textA, const ch
 {
     LaunchRecord record{};
     record.m_nSeat = seat;
-    std::strncpy(record.m_szUserName, user, sizeof(record.m_szUserName));
-    std::strncpy(record.m_szLoginTextA, textA, sizeof(record.m_szLoginTextA));
-    std::strncpy(record.m_szLoginTextB, textB, sizeof(record.m_szLoginTextB));
+    std::strncpy(record.m_szUserName, user, sizeof(record.m_szUserName) - 1);
+    std::strncpy(record.m_szLoginTextA, textA, sizeof(record.m_szLoginTextA) - 1);
+    std::strncpy(record.m_szLoginTextB, textB, sizeof(record.m_szLoginTextB) - 1);
     record.m_wLoginNumber = number;
     std::strcpy(record.m_szServerAddr, "127.0.0.1");
     record.m_wServerPort = port;
