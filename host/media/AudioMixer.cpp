@@ -19,10 +19,11 @@ std::int32_t Sample(const CPcmBlock& block, DWORD frame, int channel)
     return std::int16_t(WORD(block.bytes[at] | (block.bytes[at + 1] << 8)));
 }
 
-// Source frames per output frame, as 16.16.
+// Source frames per output frame, as 32.32, rounded up so that whole stretches of time land on
+// the frame they reach rather than one short.
 ULONGLONG Step(const CPcmBlock& block, int outputRate)
 {
-    return (ULONGLONG(block.format.nSamplesPerSec) << 16) / ULONGLONG(outputRate);
+    return ((ULONGLONG(block.format.nSamplesPerSec) << 32) + ULONGLONG(outputRate) - 1) / ULONGLONG(outputRate);
 }
 
 }  // namespace
@@ -120,8 +121,8 @@ void CAudioMixer::MixVoice(CMixerVoice& voice, std::int32_t* sum, int frames)
         sum[2 * i] += left;
         sum[2 * i + 1] += stereo ? Sample(block, frame, 1) : left;
         fraction += step;
-        frame += DWORD(fraction >> 16);
-        fraction &= 0xFFFF;
+        frame += DWORD(fraction >> 32);
+        fraction &= 0xFFFFFFFFull;
     }
     if (frame >= total && !voice.m_looping)
         voice.m_playing = false;
@@ -133,17 +134,25 @@ void CAudioMixer::StepVoice(CMixerVoice& voice, ULONGLONG frames)
 {
     const CPcmBlock& block = *voice.m_block;
     const ULONGLONG total = FrameCount(block);
-    frames = std::min<ULONGLONG>(frames, 1ull << 31);  // keeps the product below in range
-    ULONGLONG moved = ULONGLONG(voice.m_fraction) + frames * Step(block, m_outputRate);
-    ULONGLONG frame = voice.m_position / block.format.nBlockAlign + (moved >> 16);
-    voice.m_fraction = DWORD(moved & 0xFFFF);
-    if (frame >= total && !voice.m_looping) {
-        voice.m_playing = false;
-        voice.m_position = 0;
-        voice.m_fraction = 0;
-        return;
+    const ULONGLONG step = Step(block, m_outputRate);
+    ULONGLONG frame = voice.m_position / block.format.nBlockAlign;
+    ULONGLONG fraction = voice.m_fraction;
+    // In pieces small enough that the product stays in range.
+    while (frames > 0 && voice.m_playing) {
+        ULONGLONG piece = std::min<ULONGLONG>(frames, 1u << 24);
+        frames -= piece;
+        ULONGLONG moved = fraction + piece * step;
+        frame += moved >> 32;
+        fraction = moved & 0xFFFFFFFFull;
+        if (frame >= total && !voice.m_looping) {
+            voice.m_playing = false;
+            frame = 0;
+            fraction = 0;
+        }
+        frame %= total;
     }
-    voice.m_position = DWORD(frame % total) * block.format.nBlockAlign;
+    voice.m_position = DWORD(frame) * block.format.nBlockAlign;
+    voice.m_fraction = DWORD(fraction);
 }
 
 void CAudioMixer::Mix(std::int16_t* stereo, int frames)

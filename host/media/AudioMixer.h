@@ -27,7 +27,7 @@ private:
     std::shared_ptr<CPcmBlock> m_block;
     // Guarded by the mixer's lock.
     DWORD m_position = 0;     // byte offset of the next frame
-    DWORD m_fraction = 0;     // 16.16 part of a source frame
+    DWORD m_fraction = 0;     // fraction of a source frame, in 1/2^32
     bool m_playing = false;
     bool m_looping = false;
 };
