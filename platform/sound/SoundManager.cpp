@@ -39,6 +39,7 @@ CSoundManager::CSoundManager()
 
 CSoundManager::~CSoundManager()
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     for (int i = 0; i < m_cache.GetCount(); ++i)
         delete WaveAt(i);
     m_cache.RemoveAll();
@@ -55,6 +56,7 @@ int CSoundManager::FindIndex(LPCSTR name) const
 
 CDSoundWave* CSoundManager::FindWave(LPCSTR name) const
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     int index = FindIndex(name);
     return index < 0 ? nullptr : WaveAt(index);
 }
@@ -94,6 +96,7 @@ void CSoundManager::PlayNew(LPCSTR name, DWORD flags, Loader load)
 template <typename Loader>
 void CSoundManager::PlayCached(LPCSTR name, DWORD flags, Loader load)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     SweepFinished();
     if (!m_bEnabled || !name)
         return;
@@ -123,6 +126,7 @@ void CSoundManager::PlayResWave(UINT resourceId, DWORD flags)
 
 void CSoundManager::StopWave(LPCSTR name)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     int index = FindIndex(name);
     if (index >= 0) {
         WaveAt(index)->Stop();
@@ -182,6 +186,7 @@ void CSoundManager::StopMidi()
 
 int CSoundManager::PlayMusic(LPCSTR path, int parameter)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!m_music.IsValid())
         m_music.Load();
     return m_music.IsValid() ? m_music.PlayFile(path, parameter) : 0;
@@ -189,25 +194,30 @@ int CSoundManager::PlayMusic(LPCSTR path, int parameter)
 
 int CSoundManager::StopMusic(LPCSTR name)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_music.IsValid() ? m_music.StopPlayName(name) : 0;
 }
 
 int CSoundManager::StopMusicById(int id)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_music.IsValid() ? m_music.StopPlayID(id) : 0;
 }
 
 int CSoundManager::CloseAllMusic()
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_music.IsValid() ? m_music.CloseAll() : 0;
 }
 
 int CSoundManager::SetMusicVolume(int volume)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_music.IsValid() ? m_music.SetVolume(volume) : 0;
 }
 
 int CSoundManager::SetMusicVolumeOf(LPCSTR name, int volume)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_music.IsValid() ? m_music.SetVolumeF(name, volume) : 0;
 }

@@ -2,11 +2,14 @@
 // The application's one sound service: short wave sounds through sound buffers with a small
 // cache (a wave stays cached only while it sounds; finished ones are freed at the next play),
 // wave resources through PlaySound, MIDI through MCI strings, and music files through the
-// music component. UI thread only.
+// music component. Meant for the UI thread; the voice player's worker may call it too, so the
+// cache and the music component are kept under one lock.
 
 #include "platform/sound/DSoundWave.h"
 #include "platform/sound/MusicPlayerDll.h"
 #include "platform/sound/SimplePtrArray.h"
+
+#include <mutex>
 
 class CSoundManager {
 public:
@@ -42,7 +45,11 @@ public:
     BOOL IsEnabled() const { return m_bEnabled; }
     BOOL IsReady() const { return m_bReady; }
     BOOL IsMidiOpen() const { return m_bMidiOpen; }
-    int GetCachedCount() const { return m_cache.GetCount(); }
+    int GetCachedCount() const
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        return m_cache.GetCount();
+    }
     // The cached wave of that name, or null (tests).
     CDSoundWave* FindWave(LPCSTR name) const;
     CMusicPlayerDll& GetMusicDll() { return m_music; }
@@ -58,6 +65,7 @@ private:
     void PlayCached(LPCSTR name, DWORD flags, Loader load);
     CDSoundWave* WaveAt(int index) const { return static_cast<CDSoundWave*>(m_cache.GetAt(index)); }
 
+    mutable std::recursive_mutex m_lock;  // guards the cache, the flags and the music component
     DWORD m_bEnabled = 1;
     DWORD m_bMidiOpen = 0;
     CSimplePtrArray m_cache{10};  // of CDSoundWave*, owned
