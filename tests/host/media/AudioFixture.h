@@ -11,17 +11,16 @@
 
 class CAudioSetting {
 public:
-    // backend: "null" or "sdl"; driver: SDL's audio driver ("dummy", "disk") for sdl.
+    // backend: "null" or "sdl"; driver: SDL's audio driver ("dummy", "disk") for sdl; diskFile:
+    // where the "disk" driver writes the mixed output.
     explicit CAudioSetting(const char* backend, const char* driver = nullptr, const char* diskFile = nullptr)
     {
         CAudioDevice::Instance().Close();
         setenv("TORVA_AUDIO", backend, 1);
         if (driver)
             setenv("SDL_AUDIODRIVER", driver, 1);
-        if (diskFile) {
-            setenv("SDL_DISKAUDIOFILE", diskFile, 1);
-            setenv("SDL_DISKAUDIODELAY", "0", 1);
-        }
+        if (diskFile)
+            setenv("SDL_DISKAUDIOFILE", diskFile, 1);  // written at the pace of real time
     }
     ~CAudioSetting()
     {

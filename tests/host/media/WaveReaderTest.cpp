@@ -142,3 +142,33 @@ TEST(Mmio, OpenFailuresSayWhy)
 }
 
 }  // namespace
+
+namespace {
+
+// Every cut and every damaged byte of a good image: the reader refuses or reads within bounds
+// (the sanitizers watch every access), never more samples than the image holds.
+TEST(WaveReader, DamagedImagesNeverReadPastTheEnd)
+{
+    std::string good = Riff(Chunk("LIST", "INFOab") + Chunk("fmt ", FmtBody(1, 2, 22050, 16, true)) +
+                            Chunk("data", Samples16({1, 2, 3, 4, 5, 6, 7, 8})));
+    auto check = [](const std::string& image) {
+        std::vector<char> exact(image.begin(), image.end());  // no slack after the last byte
+        WAVEFORMATEX format{};
+        std::vector<BYTE> samples;
+        if (ReadWaveMemory(exact.data(), exact.size(), &format, &samples, nullptr)) {
+            EXPECT_LE(samples.size(), exact.size());
+            EXPECT_EQ(samples.size() % format.nBlockAlign, 0u);
+        }
+    };
+    for (size_t length = 0; length <= good.size(); ++length)
+        check(good.substr(0, length));
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (char value : {'\0', '\x01', '\x7F', '\xFF'}) {
+            std::string damaged = good;
+            damaged[at] = value;
+            check(damaged);
+        }
+    }
+}
+
+}  // namespace

@@ -165,3 +165,23 @@ TEST(SoundManager, MusicComponentPlaysWaveAndMp3ByNameAndStops)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundManager, AnAudioDeviceThatDoesNotOpenFallsBackSilentlyWithOneLogLine)
+{
+    CSoundScene scene(true, "sdl", "no-such-driver");
+    CLogCapture log;
+    CSoundManager manager;
+    std::string path = scene.dir.Write("a.wav", WaveOfMs(500));
+    manager.PlayWave(path.c_str());
+    manager.PlayWave(path.c_str());
+    EXPECT_EQ(manager.GetCachedCount(), 1);  // plays on, silently
+    int lines = 0;
+    for (const std::string& entry : log.Entries())
+        lines += entry.find("【CSoundManager::OpenAudio】") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(log.Contains("failed to open"));
+}
+
+}  // namespace
