@@ -137,11 +137,11 @@ void CAudioMixer::StepVoice(CMixerVoice& voice, ULONGLONG frames)
     const ULONGLONG step = Step(block, m_outputRate);
     ULONGLONG frame = voice.m_position / block.format.nBlockAlign;
     ULONGLONG fraction = voice.m_fraction;
-    // In pieces small enough that the product stays in range.
+    // In slices small enough that the product stays in range.
     while (frames > 0 && voice.m_playing) {
-        ULONGLONG piece = std::min<ULONGLONG>(frames, 1u << 24);
-        frames -= piece;
-        ULONGLONG moved = fraction + piece * step;
+        ULONGLONG slice = std::min<ULONGLONG>(frames, 1u << 24);
+        frames -= slice;
+        ULONGLONG moved = fraction + slice * step;
         frame += moved >> 32;
         fraction = moved & 0xFFFFFFFFull;
         if (frame >= total && !voice.m_looping) {
