@@ -18,6 +18,8 @@ public:
     // Opens the device when it is not open yet and brings the silent device's voices up to the
     // host clock; the mixer of PCM voices (the same object for the life of the process).
     CAudioMixer& Mixer();
+    // The mixer without opening the device (stopping a voice needs no device).
+    CAudioMixer& MixerIfAny() { return m_mixer; }
     // True when output goes through SDL2_mixer (music files can be decoded and played).
     bool HasOutput();
     // Stops every voice and closes the output; the next use opens again and reads TORVA_AUDIO anew.

@@ -25,7 +25,7 @@ public:
     {
         ULONG left = --m_refs;
         if (left == 0) {
-            Mixer().Stop(m_voice);
+            CAudioDevice::Instance().MixerIfAny().Stop(m_voice);
             delete this;
         }
         return left;

@@ -139,3 +139,33 @@ TEST_F(CBufferTest, RefusesBadDescriptionsAndFormats)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirectSound, ReleasingABufferDoesNotOpenTheDevice)
+{
+    static int notes = 0;
+    notes = 0;
+    SetAudioNoteHandler([](const char*) { ++notes; });
+    {
+        CAudioSetting audio("null");
+        LPDIRECTSOUND sound = nullptr;
+        ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
+        WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 8000, 1, 8, 0};
+        DSBUFFERDESC desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwBufferBytes = 16;
+        desc.lpwfxFormat = &format;
+        LPDIRECTSOUNDBUFFER buffer = nullptr;
+        ASSERT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+        buffer->Play(0, 0, DSBPLAY_LOOPING);
+        EXPECT_EQ(notes, 1);
+        CAudioDevice::Instance().Close();  // as at the end of the run
+        buffer->Release();
+        sound->Release();
+        EXPECT_EQ(notes, 1);
+    }
+    SetAudioNoteHandler(nullptr);
+}
+
+}  // namespace
