@@ -1,0 +1,150 @@
+// The real mixer under SDL's test drivers: "disk" writes the mixed output to a file, "dummy"
+// consumes it in time; neither needs a sound card.
+
+#include "host/media/AudioDevice.h"
+#include "host/media/MusicPlayer.h"
+#include "host/media/dsound.h"
+
+#include "tests/host/media/AudioFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// A recognisable run of samples: 600 frames counting up from 1000.
+std::vector<std::int16_t> Ramp()
+{
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 600; ++i)
+        samples.push_back(std::int16_t(1000 + i));
+    return samples;
+}
+
+bool ContainsRamp(const std::int16_t* stereo, size_t frames)
+{
+    // Mono at the output rate reaches both sides unchanged; look for 100 frames of it in a row.
+    for (size_t start = 0; start + 100 <= frames; ++start) {
+        if (stereo[2 * start] != 1000 || stereo[2 * start + 1] != 1000)
+            continue;
+        bool all = true;
+        for (size_t i = 0; i < 100 && all; ++i)
+            all = stereo[2 * (start + i)] == std::int16_t(1000 + i) && stereo[2 * (start + i) + 1] == std::int16_t(1000 + i);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+TEST(SdlOutput, PlayedBufferSamplesReachTheMixedOutputFile)
+{
+    CTempDir dir;
+    std::string output = dir.File("out.raw");
+    CAudioSetting audio("sdl", "disk", output.c_str());
+    ASSERT_TRUE(CAudioDevice::Instance().HasOutput()) << CAudioDevice::Instance().StartNote();
+    EXPECT_NE(CAudioDevice::Instance().StartNote().find("disk"), std::string::npos);
+
+    std::mutex lock;
+    std::condition_variable seen;
+    bool found = false;
+    CAudioDevice::Instance().Mixer().SetTap([&](const std::int16_t* stereo, int frames) {
+        if (ContainsRamp(stereo, size_t(frames))) {
+            std::lock_guard<std::mutex> guard(lock);
+            found = true;
+            seen.notify_all();
+        }
+    });
+
+    LPDIRECTSOUND sound = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, CAudioDevice::kOutputRate, CAudioDevice::kOutputRate * 2, 2, 16, 0};
+    std::vector<std::int16_t> ramp = Ramp();
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwBufferBytes = DWORD(ramp.size() * 2);
+    desc.lpwfxFormat = &format;
+    LPDIRECTSOUNDBUFFER buffer = nullptr;
+    ASSERT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    LPVOID part = nullptr;
+    DWORD bytes = 0;
+    ASSERT_EQ(buffer->Lock(0, desc.dwBufferBytes, &part, &bytes, nullptr, nullptr, 0), DS_OK);
+    std::memcpy(part, ramp.data(), bytes);
+    buffer->Unlock(part, bytes, nullptr, 0);
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    {
+        // The device thread mixes on its own; wait for it, with a generous bound.
+        std::unique_lock<std::mutex> guard(lock);
+        EXPECT_TRUE(seen.wait_for(guard, std::chrono::seconds(20), [&] { return found; }));
+    }
+    CAudioDevice::Instance().Mixer().SetTap(nullptr);
+    buffer->Release();
+    sound->Release();
+    CAudioDevice::Instance().Close();
+
+    std::ifstream file(output, std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> written(raw.size() / 2);
+    std::memcpy(written.data(), raw.data(), written.size() * 2);
+    EXPECT_TRUE(ContainsRamp(written.data(), written.size() / 2));
+}
+
+TEST(SdlOutput, MusicPlaysWaveAndMp3ByNameAndStops)
+{
+    CAudioSetting audio("sdl", "dummy");
+    ASSERT_TRUE(CAudioDevice::Instance().HasOutput()) << CAudioDevice::Instance().StartNote();
+    CTempDir dir;
+    std::vector<std::int16_t> tone(22050, 3000);
+    std::string wave = dir.Write("tone.wav", WaveImage(1, 22050, 16, Samples16(tone)));
+    std::string mp3 = std::string(std::getenv("TORVA_SOURCE_DIR") ? std::getenv("TORVA_SOURCE_DIR") : ".") +
+                      "/tests/platform/sound/data/tone.mp3";
+    CMusicPlayer& player = CMusicPlayer::Instance();
+    for (const std::string& path : {wave, mp3}) {
+        SCOPED_TRACE(path);
+        int id = player.Play(path.c_str(), true);
+        ASSERT_GT(id, 0);
+        EXPECT_TRUE(player.IsPlaying(id));
+        EXPECT_TRUE(player.IsPlayingName(path.c_str()));
+        EXPECT_TRUE(player.StopName(path.c_str()));
+        EXPECT_FALSE(player.IsPlaying(id));
+        int again = player.Play(path.c_str(), true);
+        EXPECT_NE(again, id);
+        EXPECT_TRUE(player.SetVolumeOfId(again, 150));  // clamped, accepted
+        EXPECT_TRUE(player.StopId(again));
+        EXPECT_FALSE(player.StopId(again));
+    }
+    EXPECT_EQ(player.Play(dir.File("missing.mp3").c_str(), false), 0);
+    std::string junk = dir.Write("junk.mp3", "not a sound at all");
+    EXPECT_EQ(player.Play(junk.c_str(), false), 0);
+    player.SetMute(true);
+    EXPECT_TRUE(player.GetMute());
+    player.SetMute(false);
+    player.CloseAll();
+}
+
+TEST(SdlOutput, UnknownOrFailingDeviceFallsBackToSilentWithOneNote)
+{
+    static std::vector<std::string> notes;
+    notes.clear();
+    SetAudioNoteHandler([](const char* note) { notes.push_back(note); });
+    {
+        CAudioSetting audio("sdl", "no-such-driver");
+        EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+        CAudioDevice::Instance().Mixer();
+    }
+    {
+        CAudioSetting audio("loud");
+        EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+    }
+    SetAudioNoteHandler(nullptr);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].find("failed to open"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("using null"), std::string::npos);
+    EXPECT_NE(notes[1].find("unknown audio device \"loud\""), std::string::npos) << notes[1];
+}
+
+}  // namespace
