@@ -81,7 +81,10 @@ bool CTokenizer::Next(Token* out)
             continue;
         }
         size_t gt = m_text.find('>', lt + 1);
-        if (gt == std::string::npos || gt == lt + 1) {
+        // A "<" before the ">" means this tag was never closed: its "<" is dropped and what
+        // follows is read as text (the closing "</body>" would otherwise end it).
+        size_t nextLt = m_text.find('<', lt + 1);
+        if (gt == std::string::npos || gt == lt + 1 || nextLt < gt) {
             m_pos = lt + 1;
             return true;
         }
