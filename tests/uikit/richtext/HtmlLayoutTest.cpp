@@ -1,0 +1,167 @@
+#include "RichTextFixture.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<int> LineWidths(const CHtmlTextRenderer& r)
+{
+    std::vector<int> out;
+    for (const HtmlLine& line : r.Lines())
+        out.push_back(line.width);
+    return out;
+}
+
+using Widths = std::vector<int>;
+
+TEST_F(RichTextTest, PlainTextMeasuresOnePixelMoreThanItsContent)
+{
+    SIZE size = Measure("abc");
+    EXPECT_EQ(size.cx, 25);
+    EXPECT_EQ(size.cy, 17);
+    ASSERT_EQ(m_renderer.Lines().size(), 1u);
+    EXPECT_EQ(m_renderer.Lines()[0].height, 16);
+    EXPECT_EQ(m_renderer.Lines()[0].descent, 3);
+    EXPECT_EQ(Measure("\xD6\xD0\xCE\xC4").cx, 33);  // two double-byte characters
+}
+
+TEST_F(RichTextTest, WrappingCases)
+{
+    struct Case {
+        const char* name;
+        std::string markup;
+        int maxWidth;
+        Widths want;
+    } cases[] = {
+        {"after a hyphen", "well-known", 60, {40, 40}},
+        {"at spaces, spaces dropped", "aa bb cc", 50, {40, 16}},
+        {"over-long word split per character", "abcdefghij", 30, {24, 24, 24, 8}},
+        {"a single character always fits an empty line", "ab", 5, {8, 8}},
+        {"Chinese run split between characters", "\xD6\xD0\xCE\xC4\xD7\xD6\xB7\xFB", 40, {32, 32}},
+        // The trail byte 0x5D is "]": it is no break character, so the run moves to the next line
+        // whole instead of leaving one character behind.
+        {"trail byte equal to a break character", "abcd<b>\xB0\x5D\xB0\x5D</b>", 50, {32, 32}},
+        {"fits whole", "aa bb", 200, {40}},
+    };
+    for (const Case& c : cases) {
+        Measure(c.markup, c.maxWidth);
+        EXPECT_EQ(LineWidths(m_renderer), c.want) << c.name;
+    }
+    EXPECT_EQ(Measure("well-known", 60).cx, 41);
+    EXPECT_EQ(Measure("well-known", 60).cy, 33);
+}
+
+TEST_F(RichTextTest, JustifiedLinesReachTheWidthButNotTheLastLine)
+{
+    Measure("<justify>aa bb cc dd ee ff</justify>", 50);
+    ASSERT_EQ(m_renderer.Lines().size(), 3u);
+    EXPECT_EQ(m_renderer.Lines()[0].justify, 1);
+    EXPECT_EQ(m_renderer.Lines()[2].justify, 0);
+    EXPECT_EQ(m_renderer.Lines()[0].align, 3);
+    Draw(0, 0, 50, 100);
+    // "bb" is pushed to the right edge on the wrapped lines: its ink ends at column 48.
+    EXPECT_EQ(RightmostInk(0, 16), 48);
+    EXPECT_EQ(RightmostInk(16, 32), 48);
+    EXPECT_EQ(RightmostInk(32, 48), 38);
+    EXPECT_TRUE(Inked(43, 8));
+    EXPECT_FALSE(Inked(30, 8));  // the widened space
+}
+
+TEST_F(RichTextTest, AlignmentPlacesLinesFromTheirRecords)
+{
+    Measure("<center>ab</center><br><right>ab</right>");
+    Draw(0, 0, 100, 40);
+    EXPECT_EQ(RightmostInk(0, 16), 56);  // starts at (100 - 16) / 2 = 42; the second glyph inks 51..56
+    EXPECT_EQ(RightmostInk(16, 32), 98);
+}
+
+TEST_F(RichTextTest, BreakAndTabCounts)
+{
+    EXPECT_EQ(Measure("a<br=3>b").cy, 16 * 3 + 16 + 1);
+    EXPECT_EQ(Measure("a<br 3>b").cy, 16 + 16 + 1);
+    EXPECT_EQ(Measure("a<br>").cy, 17);
+    EXPECT_EQ(Measure("a<br><br>b").cy, 49);
+    EXPECT_EQ(Measure("a\nb").cy, 33);
+    m_renderer.SetConvertLineBreaks(FALSE);
+    EXPECT_EQ(Measure("a\nb").cy, 17);
+    m_renderer.SetConvertLineBreaks(TRUE);
+    // From x = 8 one tab goes to 32, a second to 64; a tab standing on a stop moves a whole tab.
+    EXPECT_EQ(Measure("a<t>").cx, 33);
+    EXPECT_EQ(Measure("a<t><t>").cx, 65);
+    EXPECT_EQ(Measure("a<t=2>").cx, 65);
+    EXPECT_EQ(Measure("aaaa<t>").cx, 65);
+    EXPECT_EQ(Measure("a\tb").cx, 32 + 8 + 1);
+    m_renderer.SetTabWidth(10);
+    EXPECT_EQ(Measure("a<t>").cx, 11);
+}
+
+TEST_F(RichTextTest, RulesTakeTheLineAndTheirWidth)
+{
+    Measure("<hr size=4 color=red>");
+    ASSERT_EQ(m_renderer.Lines().size(), 1u);
+    EXPECT_EQ(m_renderer.Lines()[0].height, 12);
+    EXPECT_EQ(m_renderer.Lines()[0].percentWidth, 100);
+    Draw(0, 0, 60, 12);
+    EXPECT_EQ(m_canvas.Px32(30, 6) & 0xFFFFFF, 0x00FF0000u);
+    EXPECT_EQ(m_canvas.Px32(30, 1) & 0xFFFFFF, 0x00FFFFFFu);
+    EXPECT_EQ(Measure("<hr width=30>").cx, 31);
+}
+
+class CTestBitmap {
+public:
+    CTestBitmap(int w, int h)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = 40;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        for (int i = 0; i < w * h; ++i)
+            static_cast<DWORD*>(bits)[i] = 0x00102030;
+    }
+    ~CTestBitmap() { DeleteObject(m_bitmap); }
+    std::string Handle() const
+    {
+        char text[40];
+        std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(m_bitmap)));
+        return text;
+    }
+    HBITMAP m_bitmap = nullptr;
+};
+
+TEST_F(RichTextTest, BitmapSizesFollowPercentagesAndPixels)
+{
+    CTestBitmap bmp(40, 20);
+    SIZE half = Measure("<bmp handle=" + bmp.Handle() + " width=50%>");
+    EXPECT_EQ(half.cx, 21);
+    EXPECT_EQ(half.cy, 21);
+    SIZE fixed = Measure("<bmp handle=" + bmp.Handle() + " width=10 height=30>");
+    EXPECT_EQ(fixed.cx, 11);
+    EXPECT_EQ(fixed.cy, 31);
+    // A shadow style adds the shadow offsets to the box.
+    SIZE shadow = Measure("<bmp handle=" + bmp.Handle() + " style=s>");
+    EXPECT_EQ(shadow.cx, 45);
+    EXPECT_EQ(shadow.cy, 25);
+    // A handle that names no bitmap is nothing.
+    EXPECT_EQ(Measure("<bmp handle=0x1234>").cx, 0);
+    // Too wide for the maximum width: the measured width is the maximum.
+    EXPECT_EQ(Measure("<bmp handle=" + bmp.Handle() + ">", 30).cx, 31);
+    Measure("a<bmp handle=" + bmp.Handle() + ">");
+    Draw(0, 0, 100, 40);
+    EXPECT_EQ(m_canvas.Px32(20, 10) & 0xFFFFFF, 0x00102030u);
+    EXPECT_EQ(m_canvas.Px32(47, 10) & 0xFFFFFF, 0x00102030u);
+    EXPECT_EQ(m_canvas.Px32(49, 10) & 0xFFFFFF, 0x00FFFFFFu);
+}
+
+TEST_F(RichTextTest, DrawWithoutAMatchingMeasureStaysInsideItsRecords)
+{
+    Measure("a<br>b<br>c");
+    m_renderer.SetMaxWidth(8);
+    Draw(0, 0, 10, 100);  // the records of the measure are used; nothing faults
+    EXPECT_GT(InkCount(), 0);
+}
+
+}  // namespace
