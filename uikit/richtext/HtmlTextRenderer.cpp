@@ -418,7 +418,8 @@ void CHtmlTextRenderer::OpenTag(const TagEntry& entry, const std::string& name, 
 void CHtmlTextRenderer::CreateStyleFont()
 {
     std::memset(&m_logFont, 0, sizeof(m_logFont));
-    m_logFont.lfHeight = m_style.fontSize;
+    // Sizes come from outside text; a glyph taller than any screen is refused before the font engine.
+    m_logFont.lfHeight = std::clamp(m_style.fontSize, 0, 500);
     m_logFont.lfWeight = m_style.weight;
     m_logFont.lfItalic = BYTE(m_style.italic != 0);
     m_logFont.lfUnderline = BYTE(m_style.underline != 0);

@@ -165,3 +165,59 @@ TEST_F(RichTextTest, DrawWithoutAMatchingMeasureStaysInsideItsRecords)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RichTextTest, IconsTakeTheSystemIconSizeScaled)
+{
+    CTestBitmap colour(16, 16);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO info{TRUE, 0, 0, mask, colour.m_bitmap};
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    char handle[40];
+    std::snprintf(handle, sizeof(handle), "0x%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(icon)));
+    int system = GetSystemMetrics(SM_CXICON);
+    SIZE size = Measure(std::string("<icon handle=") + handle + ">");
+    EXPECT_EQ(size.cx, system + 1);
+    size = Measure(std::string("<icon handle=") + handle + " width=50% height=8>");
+    EXPECT_EQ(size.cx, system / 2 + 1);
+    EXPECT_EQ(size.cy, 8 + 1);  // a line of images only is as tall as they are
+    Draw(0, 0, 100, 40);
+    EXPECT_GT(InkCount(), 0);
+    // The image list: out-of-range indices and a missing list take no room.
+    EXPECT_EQ(Measure("<ilst index=0>").cx, 0);
+    m_renderer.SetImageList(colour.m_bitmap, 8, 16, 2, RGB(255, 0, 255));
+    EXPECT_EQ(Measure("<ilst index=1>").cx, 9);
+    EXPECT_EQ(Measure("<ilst index=2>").cx, 0);
+    EXPECT_EQ(Measure("<ilst index=-1>").cx, 9);  // lengths drop their sign: index 1
+    DestroyIcon(icon);
+    DeleteObject(mask);
+}
+
+TEST_F(RichTextTest, MalformedMarkupNeverFaults)
+{
+    const char* inputs[] = {
+        "<table", "<td>x", "</table>x", "<tr><td>", "<table><tr><td colspan=999 rowspan=-5>a</td></tr></table>",
+        "<br=99999999>x", "<font size=99999999pt>x</font>", "<a href=", "<<", "<", "&", "<t=-5>x",
+        "<table><table><table></table>", "<bmp file=/nonexistent/x.bmp>", "<string idres=0>",
+        "<span class=>x</span>", "<font style=---->x", "<hr width=-5% size=-3>", "<icon idres=99999>",
+        "\xB0", "a\xB0<b>", "<table width=999999999 height=999999999><tr><td>x</td></tr></table>",
+    };
+    for (const char* markup : inputs) {
+        for (int width : {0, 20}) {
+            Measure(markup, width);
+            Draw(0, 0, 200, 200);
+        }
+    }
+    SUCCEED();
+}
+
+TEST_F(RichTextTest, StringResourcesThatDoNotExistAreEmpty)
+{
+    EXPECT_EQ(m_renderer.GetResourceStringLine(0, 0), "");
+    EXPECT_EQ(m_renderer.GetResourceStringLine(65000, 1), "");
+    EXPECT_EQ(Measure("<string idres=65000>").cx, 0);
+}
+
+}  // namespace
