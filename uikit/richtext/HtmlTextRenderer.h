@@ -29,6 +29,9 @@ public:
     void DrawAt(HDC dc, LPCSTR markup, POINT at);
     BOOL TrackMouse(POINT point);
     void Click(POINT point);
+    // Whether an animated picture moved to a new frame since the last tick: the markup has no
+    // animated pictures, so nothing ever changes.
+    BOOL AnimationTick() { return FALSE; }
 
     // ---- Settings ---------------------------------------------------------------------------
     void SetHoverNotify(HWND wnd, UINT message, LPARAM param);
