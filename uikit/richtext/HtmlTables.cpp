@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+// A table as written: the attributes of its tag and its rows of cells.
+struct CTableSource {
+    std::string attributes;
+    std::vector<std::vector<CHtmlTextRenderer::TableCellSource>> rows;
+};
+
 namespace {
 
 // Nesting from outside text is bounded so that a hostile page cannot exhaust the stack.
@@ -17,22 +23,13 @@ constexpr int kMaxTableDepth = 8;
 constexpr int kMaxGrid = 256;      // rows and columns of one table
 constexpr int kMaxLength = 10000;  // widths, heights, paddings from markup
 
-struct CCellSource {
-    std::string attributes;
-    std::string content;
-};
-
-struct CTableSource {
-    std::string attributes;
-    std::vector<std::vector<CCellSource>> rows;
-};
 
 // Splits "<table ...>...</table>" into its rows and cells; nested tables stay inside the content.
 CTableSource ParseTable(const std::string& text)
 {
     CTableSource out;
     int depth = 0;
-    CCellSource* open = nullptr;
+    CHtmlTextRenderer::TableCellSource* open = nullptr;
     size_t contentStart = 0;
     auto closeCell = [&](size_t end) {
         if (open != nullptr)
@@ -74,7 +71,7 @@ CTableSource ParseTable(const std::string& text)
                 continue;
             if (out.rows.empty())
                 out.rows.emplace_back();
-            out.rows.back().push_back(CCellSource{tag.attributes, std::string()});
+            out.rows.back().push_back(CHtmlTextRenderer::TableCellSource{tag.attributes, std::string()});
             open = &out.rows.back().back();
             contentStart = gt + 1;
         }
@@ -84,11 +81,6 @@ CTableSource ParseTable(const std::string& text)
         out.rows.resize(kMaxGrid);
     return out;
 }
-
-struct CPlacedCell {
-    const CCellSource* source;
-    int row, column, colspan, rowspan;
-};
 
 int BorderOf(const HtmlStyle& style, bool cell)
 {
@@ -258,6 +250,61 @@ void CHtmlTextRenderer::PaintTableBackground(const HtmlStyle& style, const RECT&
     DeleteObject(bitmap);
 }
 
+// The grid of a table: each cell takes the next free place of its row, skipping places covered
+// by the spans of earlier cells.
+std::vector<CHtmlTextRenderer::PlacedCell> CHtmlTextRenderer::PlaceCells(const CTableSource& source, int* rowsOut,
+                                                                         int* columnsOut)
+{
+    auto spans = [&](const TableCellSource& cell, int* colspan, int* rowspan) {
+        HtmlStyle probe;
+        ReadTableAttributes(cell.attributes, probe, true, 0, colspan, rowspan);
+    };
+    int rows = int(source.rows.size()), columns = 0;
+    for (const auto& row : source.rows) {
+        int sum = 0;
+        for (const TableCellSource& cell : row) {
+            int colspan = 1, rowspan = 1;
+            spans(cell, &colspan, &rowspan);
+            sum += colspan;
+        }
+        columns = std::max(columns, std::min(sum, kMaxGrid));
+    }
+    std::vector<std::vector<char>> taken(size_t(rows), std::vector<char>(size_t(columns), 0));
+    std::vector<PlacedCell> placed;
+    for (int r = 0; r < rows; ++r) {
+        int c = 0;
+        for (const TableCellSource& cell : source.rows[size_t(r)]) {
+            while (c < columns && taken[size_t(r)][size_t(c)])
+                ++c;
+            if (c >= columns)
+                break;
+            int colspan = 1, rowspan = 1;
+            spans(cell, &colspan, &rowspan);
+            colspan = std::min(colspan, columns - c);
+            rowspan = std::min(rowspan, rows - r);
+            for (int y = r; y < r + rowspan; ++y)
+                for (int x = c; x < c + colspan; ++x)
+                    taken[size_t(y)][size_t(x)] = 1;
+            placed.push_back(PlacedCell{&cell, r, c, colspan, rowspan});
+            c += colspan;
+        }
+    }
+    *rowsOut = rows;
+    *columnsOut = columns;
+    return placed;
+}
+
+HtmlStyle CHtmlTextRenderer::CellStyle(const HtmlStyle& table, const PlacedCell& cell)
+{
+    HtmlStyle style = table;
+    style.width = style.height = style.ruleSize = style.reserved = 0;
+    style.bkEffect = -1;
+    style.bkImage.clear();
+    style.borderWidth = BorderOf(table, true);
+    ReadTableAttributes(cell.source->attributes, style, true, 0, nullptr, nullptr);
+    return style;
+}
+
 SIZE CHtmlTextRenderer::LayoutTable(const std::string& text, int left, int top, int right)
 {
     if (m_depth >= kMaxTableDepth) {
@@ -275,193 +322,157 @@ SIZE CHtmlTextRenderer::LayoutTable(const std::string& text, int left, int top, 
     table.margin = 2;
     table.padding = 0;
     table.hAlign = 0;
-    int areaWidth = right - left;
-    ReadTableAttributes(source.attributes, table, false, areaWidth, nullptr, nullptr);
-    int spacing = table.padding;
+    ReadTableAttributes(source.attributes, table, false, right - left, nullptr, nullptr);
 
-    size_t index = m_tables.size();
-    if (m_measuring) {
+    // The record of a table is reserved before its cells, whose nested tables follow it.
+    size_t index = m_measuring ? m_tables.size() : m_tableIndex;
+    if (m_measuring)
         m_tables.emplace_back();
-    } else {
-        index = m_tableIndex;
-        if (index >= m_tables.size())
-            return SIZE{0, 0};
-    }
+    else if (index >= m_tables.size())
+        return SIZE{0, 0};
     ++m_tableIndex;
     ++m_depth;
-
-    // Place the cells: each takes the next free place of its row.
-    int rows = int(source.rows.size()), columns = 0;
-    for (const auto& row : source.rows) {
-        int sum = 0;
-        for (const CCellSource& cell : row) {
-            int colspan = 1, rowspan = 1;
-            HtmlStyle probe;
-            ReadTableAttributes(cell.attributes, probe, true, 0, &colspan, &rowspan);
-            sum += colspan;
-        }
-        columns = std::max(columns, std::min(sum, kMaxGrid));
-    }
-    const std::vector<HtmlCell> blankRow(static_cast<size_t>(columns));
-    std::vector<std::vector<HtmlCell>> grid(static_cast<size_t>(rows), blankRow);
-    std::vector<std::vector<char>> taken(size_t(rows), std::vector<char>(size_t(columns), 0));
-    std::vector<CPlacedCell> placed;
-    for (int r = 0; r < rows; ++r) {
-        int c = 0;
-        for (const CCellSource& cell : source.rows[size_t(r)]) {
-            while (c < columns && taken[size_t(r)][size_t(c)])
-                ++c;
-            if (c >= columns)
-                break;
-            int colspan = 1, rowspan = 1;
-            HtmlStyle probe;
-            ReadTableAttributes(cell.attributes, probe, true, 0, &colspan, &rowspan);
-            colspan = std::min(colspan, columns - c);
-            rowspan = std::min(rowspan, rows - r);
-            for (int y = r; y < r + rowspan; ++y)
-                for (int x = c; x < c + colspan; ++x)
-                    taken[size_t(y)][size_t(x)] = 1;
-            placed.push_back(CPlacedCell{&cell, r, c, colspan, rowspan});
-            c += colspan;
-        }
-    }
-    auto cellStyle = [&](const CPlacedCell& p) {
-        HtmlStyle style = table;
-        style.width = style.height = style.ruleSize = style.reserved = 0;
-        style.bkEffect = -1;
-        style.bkImage.clear();
-        style.borderWidth = BorderOf(table, true);
-        ReadTableAttributes(p.source->attributes, style, true, 0, nullptr, nullptr);
-        return style;
-    };
-
-    SIZE result{0, 0};
+    int rows = 0, columns = 0;
+    std::vector<PlacedCell> placed = PlaceCells(source, &rows, &columns);
+    SIZE size{0, 0};
     if (m_measuring) {
-        HtmlTable record;
-        record.grid = grid;
-        for (const CPlacedCell& p : placed) {
-            HtmlStyle style = cellStyle(p);
-            int wrapWidth = style.width > 0 ? style.width : m_maxWidth;
-            SIZE content = LayoutCell(p.source->content, style, RECT{0, 0, wrapWidth, 0}, wrapWidth);
-            int inset = 2 * (style.margin + BorderOf(style, true));
-            HtmlCell& e = record.grid[size_t(p.row)][size_t(p.column)];
-            e.colspan = p.colspan;
-            e.rowspan = p.rowspan;
-            e.contentWidth = std::max(int(content.cx), style.width);
-            e.contentHeight = content.cy;
-            e.neededWidth = std::max(int(content.cx), style.width) + inset;
-            e.neededHeight = std::max(int(content.cy), style.height) + inset;
-            e.fixed = style.width > 0 ? 1 : 0;
-            e.wrapWidth = wrapWidth;
-            for (int y = p.row; y < p.row + p.rowspan; ++y)
-                for (int x = p.column; x < p.column + p.colspan; ++x)
-                    if (y != p.row || x != p.column)
-                        record.grid[size_t(y)][size_t(x)].colspan = record.grid[size_t(y)][size_t(x)].rowspan = -1;
-        }
-        record.columnWidths.assign(size_t(columns), 0);
-        record.columnFixed.assign(size_t(columns), 0);
-        record.rowHeights.assign(size_t(rows), 0);
-        std::vector<int> rowFixed(size_t(rows), 0);
-        for (int span = 1; span <= std::max(columns, rows); ++span) {
-            for (const CPlacedCell& p : placed) {
-                const HtmlCell& e = record.grid[size_t(p.row)][size_t(p.column)];
-                if (p.colspan == span)
-                    GrowGroup(record.columnWidths, p.column, span, e.neededWidth);
-                if (p.rowspan == span)
-                    GrowGroup(record.rowHeights, p.row, span, e.neededHeight);
-                if (span == 1 && e.fixed)
-                    for (int x = p.column; x < p.column + p.colspan; ++x)
-                        record.columnFixed[size_t(x)] = 1;
-            }
-        }
-        int allowance = table.borderStyle == 6 && BorderOf(table, false) > 0 ? 6 : 2 * BorderOf(table, false);
-        int width = 0, height = 0;
-        if (columns > 0 && rows > 0) {
-            for (int w : record.columnWidths)
-                width += w;
-            for (int h : record.rowHeights)
-                height += h;
-            width += (columns + 1) * spacing + columns - 1 + allowance;
-            height += (rows + 1) * spacing + rows - 1 + allowance;
-            if (table.width > width) {
-                std::vector<int> growAll(record.columnFixed);
-                if (std::count(growAll.begin(), growAll.end(), 0) == 0)
-                    growAll.assign(growAll.size(), 0);
-                Spread(record.columnWidths, growAll, table.width - width);
-                width = table.width;
-            }
-            if (table.height > height) {
-                Spread(record.rowHeights, rowFixed, table.height - height);
-                height = table.height;
-            }
-        }
-        record.size = SIZE{width, height};
-        m_tables[index] = record;
-        result = record.size;
+        HtmlTable record = MeasureTable(table, placed, rows, columns);
+        size = record.size;
+        m_tables[index] = std::move(record);
     } else {
-        const HtmlTable& record = m_tables[index];
-        std::vector<int> widths = record.columnWidths;
-        int width = record.size.cx, height = record.size.cy;
-        int x0 = left;
-        if (width < areaWidth && !widths.empty()) {
-            if (std::count(record.columnFixed.begin(), record.columnFixed.end(), 0) > 0) {
-                Spread(widths, record.columnFixed, areaWidth - width);
-                width = areaWidth;
-            } else if (table.hAlign == 1) {
-                x0 += (areaWidth - width) / 2;
-            } else if (table.hAlign == 2) {
-                x0 += areaWidth - width;
-            }
-        }
-        RECT frame{x0, top, x0 + width, top + height};
-        if (width > 0 && height > 0) {
-            PaintTableBackground(table, frame);
-            int border = BorderOf(table, false);
-            if (border > 0) {
-                COLORREF light = m_enabled ? table.borderLight : m_disabledColor;
-                COLORREF dark = m_enabled ? table.borderDark : m_disabledColor;
-                m_painter.DrawFrame(m_dc, &frame, light, dark, table.borderStyle, border);
-            }
-        }
-        int inset = FrameInset(table);
-        int contentLeft = x0 + inset, contentTop = top + inset;
-        for (const CPlacedCell& p : placed) {
-            if (size_t(p.row) >= record.rowHeights.size() || size_t(p.column) >= widths.size())
-                continue;
-            const HtmlCell& e = record.grid[size_t(p.row)][size_t(p.column)];
-            int cx = contentLeft + spacing, cy = contentTop + spacing;
-            for (int i = 0; i < p.column; ++i)
-                cx += widths[size_t(i)] + spacing + 1;
-            for (int i = 0; i < p.row; ++i)
-                cy += record.rowHeights[size_t(i)] + spacing + 1;
-            int cw = (p.colspan - 1) * (spacing + 1), ch = (p.rowspan - 1) * (spacing + 1);
-            for (int i = p.column; i < p.column + p.colspan && size_t(i) < widths.size(); ++i)
-                cw += widths[size_t(i)];
-            for (int i = p.row; i < p.row + p.rowspan && size_t(i) < record.rowHeights.size(); ++i)
-                ch += record.rowHeights[size_t(i)];
-            RECT cell{cx, cy, cx + cw, cy + ch};
-            m_cellRects.push_back(cell);
-            HtmlStyle style = cellStyle(p);
-            if (style.bkEffect != -1)
-                m_painter.FillEffect(m_dc, style.bkEffect, &cell, style.bkColor, style.bkMidColor, style.bkEndColor,
-                                     5, 0);
-            int cellBorder = BorderOf(style, true);
-            if (cellBorder > 0) {
-                COLORREF light = m_enabled ? style.borderLight : m_disabledColor;
-                COLORREF dark = m_enabled ? style.borderDark : m_disabledColor;
-                m_painter.DrawFrame(m_dc, &cell, light, dark, style.borderStyle, 1);
-            }
-            int pad = cellBorder + style.margin;
-            RECT content{cell.left + pad, cell.top + pad, cell.right - pad, cell.bottom - pad};
-            int room = (content.bottom - content.top) - e.contentHeight;
-            if (style.vAlign == 1)
-                content.top += room / 2;
-            else if (style.vAlign == 2)
-                content.top += room;
-            LayoutCell(p.source->content, style, content, e.wrapWidth);
-        }
-        result = SIZE{width, height};
+        size = DrawTable(m_tables[index], table, placed, left, top, right);
     }
     --m_depth;
-    return result;
+    return size;
+}
+
+HtmlTable CHtmlTextRenderer::MeasureTable(const HtmlStyle& table, const std::vector<PlacedCell>& placed, int rows,
+                                          int columns)
+{
+    HtmlTable record;
+    const std::vector<HtmlCell> blankRow(static_cast<size_t>(columns));
+    record.grid.assign(static_cast<size_t>(rows), blankRow);
+    for (const PlacedCell& p : placed) {
+        HtmlStyle style = CellStyle(table, p);
+        int wrapWidth = style.width > 0 ? style.width : m_maxWidth;
+        SIZE content = LayoutCell(p.source->content, style, RECT{0, 0, wrapWidth, 0}, wrapWidth);
+        int inset = 2 * (style.margin + BorderOf(style, true));
+        HtmlCell& e = record.grid[size_t(p.row)][size_t(p.column)];
+        e.colspan = p.colspan;
+        e.rowspan = p.rowspan;
+        e.contentWidth = std::max(int(content.cx), style.width);
+        e.contentHeight = content.cy;
+        e.neededWidth = std::max(int(content.cx), style.width) + inset;
+        e.neededHeight = std::max(int(content.cy), style.height) + inset;
+        e.fixed = style.width > 0 ? 1 : 0;
+        e.wrapWidth = wrapWidth;
+        for (int y = p.row; y < p.row + p.rowspan; ++y)
+            for (int x = p.column; x < p.column + p.colspan; ++x)
+                if (y != p.row || x != p.column)
+                    record.grid[size_t(y)][size_t(x)].colspan = record.grid[size_t(y)][size_t(x)].rowspan = -1;
+    }
+    record.columnWidths.assign(size_t(columns), 0);
+    record.columnFixed.assign(size_t(columns), 0);
+    record.rowHeights.assign(size_t(rows), 0);
+    for (int span = 1; span <= std::max(columns, rows); ++span) {
+        for (const PlacedCell& p : placed) {
+            const HtmlCell& e = record.grid[size_t(p.row)][size_t(p.column)];
+            if (p.colspan == span)
+                GrowGroup(record.columnWidths, p.column, span, e.neededWidth);
+            if (p.rowspan == span)
+                GrowGroup(record.rowHeights, p.row, span, e.neededHeight);
+            if (span == 1 && e.fixed)
+                for (int x = p.column; x < p.column + p.colspan; ++x)
+                    record.columnFixed[size_t(x)] = 1;
+        }
+    }
+    if (columns == 0 || rows == 0)
+        return record;
+    int spacing = table.padding;
+    int allowance = table.borderStyle == 6 && BorderOf(table, false) > 0 ? 6 : 2 * BorderOf(table, false);
+    int width = (columns + 1) * spacing + columns - 1 + allowance;
+    int height = (rows + 1) * spacing + rows - 1 + allowance;
+    for (int w : record.columnWidths)
+        width += w;
+    for (int h : record.rowHeights)
+        height += h;
+    // A table "width" or "height" is a minimum; the free columns (or all, when none is free) take it.
+    if (table.width > width) {
+        std::vector<int> growable(record.columnFixed);
+        if (std::count(growable.begin(), growable.end(), 0) == 0)
+            growable.assign(growable.size(), 0);
+        Spread(record.columnWidths, growable, table.width - width);
+        width = table.width;
+    }
+    if (table.height > height) {
+        Spread(record.rowHeights, std::vector<int>(size_t(rows), 0), table.height - height);
+        height = table.height;
+    }
+    record.size = SIZE{width, height};
+    return record;
+}
+
+SIZE CHtmlTextRenderer::DrawTable(const HtmlTable& record, const HtmlStyle& table,
+                                  const std::vector<PlacedCell>& placed, int left, int top, int right)
+{
+    std::vector<int> widths = record.columnWidths;
+    int width = record.size.cx, height = record.size.cy, areaWidth = right - left;
+    int x0 = left;
+    if (width < areaWidth && !widths.empty()) {
+        if (std::count(record.columnFixed.begin(), record.columnFixed.end(), 0) > 0) {
+            Spread(widths, record.columnFixed, areaWidth - width);
+            width = areaWidth;
+        } else if (table.hAlign == 1) {
+            x0 += (areaWidth - width) / 2;
+        } else if (table.hAlign == 2) {
+            x0 += areaWidth - width;
+        }
+    }
+    RECT frame{x0, top, x0 + width, top + height};
+    if (width > 0 && height > 0) {
+        PaintTableBackground(table, frame);
+        int border = BorderOf(table, false);
+        if (border > 0)
+            m_painter.DrawFrame(m_dc, &frame, m_enabled ? table.borderLight : m_disabledColor,
+                                m_enabled ? table.borderDark : m_disabledColor, table.borderStyle, border);
+    }
+    int spacing = table.padding;
+    int inset = FrameInset(table);
+    for (const PlacedCell& p : placed) {
+        if (size_t(p.row) >= record.rowHeights.size() || size_t(p.column) >= widths.size())
+            continue;
+        int cx = x0 + inset + spacing, cy = top + inset + spacing;
+        for (int i = 0; i < p.column; ++i)
+            cx += widths[size_t(i)] + spacing + 1;
+        for (int i = 0; i < p.row; ++i)
+            cy += record.rowHeights[size_t(i)] + spacing + 1;
+        int cw = (p.colspan - 1) * (spacing + 1), ch = (p.rowspan - 1) * (spacing + 1);
+        for (int i = p.column; i < p.column + p.colspan && size_t(i) < widths.size(); ++i)
+            cw += widths[size_t(i)];
+        for (int i = p.row; i < p.row + p.rowspan && size_t(i) < record.rowHeights.size(); ++i)
+            ch += record.rowHeights[size_t(i)];
+        DrawCell(record.grid[size_t(p.row)][size_t(p.column)], CellStyle(table, p), p.source->content,
+                 RECT{cx, cy, cx + cw, cy + ch});
+    }
+    return SIZE{width, height};
+}
+
+void CHtmlTextRenderer::DrawCell(const HtmlCell& entry, const HtmlStyle& style, const std::string& content,
+                                 const RECT& cell)
+{
+    m_cellRects.push_back(cell);
+    if (style.bkEffect != -1)
+        m_painter.FillEffect(m_dc, style.bkEffect, &cell, style.bkColor, style.bkMidColor, style.bkEndColor, 5, 0);
+    int border = BorderOf(style, true);
+    if (border > 0)
+        m_painter.DrawFrame(m_dc, &cell, m_enabled ? style.borderLight : m_disabledColor,
+                            m_enabled ? style.borderDark : m_disabledColor, style.borderStyle, 1);
+    int pad = border + style.margin;
+    RECT area{cell.left + pad, cell.top + pad, cell.right - pad, cell.bottom - pad};
+    int room = (area.bottom - area.top) - entry.contentHeight;
+    if (style.vAlign == 1)
+        area.top += room / 2;
+    else if (style.vAlign == 2)
+        area.top += room;
+    LayoutCell(content, style, area, entry.wrapWidth);
 }

@@ -16,8 +16,16 @@
 #include <string>
 #include <vector>
 
+struct CTableSource;
+
 class CHtmlTextRenderer {
 public:
+    // A table cell as written: its attribute text and its content.
+    struct TableCellSource {
+        std::string attributes;
+        std::string content;
+    };
+
     CHtmlTextRenderer();
     virtual ~CHtmlTextRenderer();
     CHtmlTextRenderer(const CHtmlTextRenderer&) = delete;
@@ -137,7 +145,17 @@ private:
     HINSTANCE ProgramModule() const;
 
     // Tables.
+    struct PlacedCell {
+        const TableCellSource* source;
+        int row, column, colspan, rowspan;
+    };
     SIZE LayoutTable(const std::string& text, int left, int top, int right);
+    std::vector<PlacedCell> PlaceCells(const CTableSource& source, int* rows, int* columns);
+    HtmlStyle CellStyle(const HtmlStyle& table, const PlacedCell& cell);
+    HtmlTable MeasureTable(const HtmlStyle& table, const std::vector<PlacedCell>& placed, int rows, int columns);
+    SIZE DrawTable(const HtmlTable& record, const HtmlStyle& table, const std::vector<PlacedCell>& placed, int left,
+                   int top, int right);
+    void DrawCell(const HtmlCell& entry, const HtmlStyle& style, const std::string& content, const RECT& cell);
     void ReadTableAttributes(const std::string& attributes, HtmlStyle& style, bool cell, int areaWidth,
                              int* colspan, int* rowspan);
     SIZE LayoutCell(const std::string& content, const HtmlStyle& cellStyle, const RECT& area, int wrapWidth);
