@@ -189,6 +189,7 @@ void CHtmlTextRenderer::Measure(HDC dc, LPCSTR markup, SIZE* out)
     if (!m_text.empty()) {
         m_measuring = 1;
         m_tables.clear();
+        m_measuredWrap = m_maxWidth;
         size = LayoutDocument(RECT{0, 0, m_maxWidth, 0});
     }
     if (size.cx == 0 && size.cy == 0) {
@@ -209,7 +210,11 @@ void CHtmlTextRenderer::Draw(HDC dc, const RECT* rect)
         return;
     m_measuring = 0;
     m_dc = dc;
+    // Wrapping follows the width the records were measured with, whatever was set since.
+    int maxWidth = m_maxWidth;
+    m_maxWidth = m_measuredWrap;
     LayoutDocument(*rect);
+    m_maxWidth = maxWidth;
     SetTextJustification(dc, 0, 0);
 }
 

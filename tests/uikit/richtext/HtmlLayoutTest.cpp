@@ -156,12 +156,18 @@ TEST_F(RichTextTest, BitmapSizesFollowPercentagesAndPixels)
     EXPECT_EQ(m_canvas.Px32(49, 10) & 0xFFFFFF, 0x00FFFFFFu);
 }
 
-TEST_F(RichTextTest, DrawWithoutAMatchingMeasureStaysInsideItsRecords)
+TEST_F(RichTextTest, DrawingWrapsAsTheLastMeasure)
 {
-    Measure("a<br>b<br>c");
-    m_renderer.SetMaxWidth(8);
-    Draw(0, 0, 10, 100);  // the records of the measure are used; nothing faults
-    EXPECT_GT(InkCount(), 0);
+    Measure("abcdefghij", 30);
+    m_renderer.SetMaxWidth(0);
+    Draw(0, 0, 200, 100);  // wrapped as measured: four lines
+    EXPECT_EQ(RightmostInk(0, 16), 22);
+    EXPECT_EQ(RightmostInk(48, 64), 6);
+    // A new measure brings new records.
+    m_canvas.Fill32(0x00FFFFFF);
+    Measure("abcdefghij");
+    Draw(0, 0, 200, 100);
+    EXPECT_EQ(RightmostInk(0, 16), 78);
 }
 
 }  // namespace
@@ -218,6 +224,36 @@ TEST_F(RichTextTest, StringResourcesThatDoNotExistAreEmpty)
     EXPECT_EQ(m_renderer.GetResourceStringLine(0, 0), "");
     EXPECT_EQ(m_renderer.GetResourceStringLine(65000, 1), "");
     EXPECT_EQ(Measure("<string idres=65000>").cx, 0);
+}
+
+}  // namespace
+
+#include "tests/support/TempDir.h"
+#include "uikit/effects/DibSection.h"
+
+namespace {
+
+TEST_F(RichTextTest, BitmapFilesSavedByTheDibBufferLoadAndDraw)
+{
+    CTempDir dir;
+    CDibSection dib;
+    ASSERT_NE(dib.Create(6, 4, 8), nullptr);
+    dib.SetPaletteEntry(0, 0, 0, 0);
+    dib.SetPaletteEntry(1, 0, 128, 255);
+    dib.Fill(0);
+    dib.SetPixel(5, 3, 1);  // bottom-right on screen
+    std::string path = dir.File("picture.bmp");
+    ASSERT_TRUE(dib.SaveBmp(path.c_str()));
+    std::string bytes = dir.Read("picture.bmp");
+    ASSERT_EQ(bytes.size(), 14u + 40u + 1024u + 8u * 4u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+
+    SIZE size = Measure("<bmp file=\"" + path + "\">");
+    EXPECT_EQ(size.cx, 7);
+    EXPECT_EQ(size.cy, 5);
+    Draw(10, 10, 17, 15);
+    EXPECT_EQ(m_canvas.Px32(15, 13) & 0xFFFFFF, 0x000080FFu);
+    EXPECT_EQ(m_canvas.Px32(10, 10) & 0xFFFFFF, 0u);
 }
 
 }  // namespace
