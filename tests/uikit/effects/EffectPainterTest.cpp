@@ -319,4 +319,60 @@ TEST(EffectPainter, FramesAndLines)
     EXPECT_EQ(Rgb(twin, 4, 2), 0x00FFFFFFu);
 }
 
+TEST(EffectPainterImages, DrawIconUsesItsMaskAndKeysBlack)
+{
+    CImage colour(4, 4);
+    colour.Fill(0x00FF0000, 16);
+    colour.Px(0, 0) = 0;
+    BYTE maskBits[8] = {0, 0, 0, 0, 0, 0, 0x10, 0};  // rows of two bytes: only (3, 3) transparent
+    HBITMAP mask = CreateBitmap(4, 4, 1, 1, maskBits);
+    ICONINFO info{TRUE, 0, 0, mask, colour.bitmap()};
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    CEffectPainter painter;
+    CCanvas target(8, 8);
+    target.Fill32(0x00FFFFFF);
+    painter.DrawIcon(target.dc(), 0, 0, 4, 4, icon, 0, FALSE, 0, 0, 0, 0, 0);
+    EXPECT_EQ(Rgb(target, 1, 1), 0x00FF0000u);
+    EXPECT_EQ(Rgb(target, 0, 0), 0u);          // black inside the mask stays black
+    EXPECT_EQ(Rgb(target, 3, 3), 0x00FFFFFFu);  // transparent by the mask
+    // A silhouette paints every opaque pixel in the colour.
+    target.Fill32(0x00FFFFFF);
+    painter.DrawIcon(target.dc(), 0, 0, 4, 4, icon, EFFECT_SILHOUETTE, FALSE, 0, 0, 0, 0, RGB(0, 0, 255));
+    EXPECT_EQ(Rgb(target, 0, 0), 0x000000FFu);
+    EXPECT_EQ(Rgb(target, 2, 1), 0x000000FFu);
+    EXPECT_EQ(Rgb(target, 3, 3), 0x00FFFFFFu);
+    // Stretched to twice the size.
+    target.Fill32(0x00FFFFFF);
+    painter.DrawIcon(target.dc(), 0, 0, 8, 8, icon, 0, FALSE, 0, 0, 0, 0, 0);
+    EXPECT_EQ(Rgb(target, 1, 1), 0u);
+    EXPECT_EQ(Rgb(target, 7, 7), 0x00FFFFFFu);
+    EXPECT_EQ(Rgb(target, 4, 4), 0x00FF0000u);
+    SIZE size;
+    CEffectPainter::GetIconSize(icon, &size);
+    EXPECT_EQ(size.cx, 4);
+    HICON stretched = painter.StretchIcon(icon, 10, 6);
+    CEffectPainter::GetIconSize(stretched, &size);
+    EXPECT_EQ(size.cx, 10);
+    EXPECT_EQ(size.cy, 6);
+    DestroyIcon(stretched);
+    DestroyIcon(icon);
+    DeleteObject(mask);
+}
+
+TEST(EffectPainterImages, DropShadowFallsBehindTheImage)
+{
+    CImage black(4, 4);
+    black.Fill(0x00000000, 16);
+    CEffectPainter painter;
+    CCanvas target(12, 12);
+    target.Fill32(0x00FFFFFF);
+    painter.DrawBitmap(target.dc(), 0, 0, 4, 4, black.bitmap(), FALSE, 0, EFFECT_SHADOW, TRUE, 2, 2, 0, 0,
+                       RGB(127, 127, 127));
+    EXPECT_EQ(Rgb(target, 1, 1), 0u);           // the image
+    EXPECT_EQ(Rgb(target, 5, 5), 0x007F7F7Fu);  // the shadow: white darkened by 127/255
+    EXPECT_EQ(Rgb(target, 7, 7), 0x00FFFFFFu);
+    EXPECT_EQ(Rgb(target, 5, 1), 0x00FFFFFFu);
+}
+
 }  // namespace
