@@ -154,6 +154,14 @@ namespace {
 // The whole DIB of a caller's memory as a surface.
 void DibBand(const CDibFormat& f, const void* bits, CSurface& out) { WrapDib(f, bits, f.height, out); }
 
+// Where the colour masks of a header go: the version 4 and 5 headers hold them (from byte 40),
+// a plain header is followed by them.
+BYTE* MaskPlace(LPBITMAPINFO info)
+{
+    DWORD size = info->bmiHeader.biSize;
+    return reinterpret_cast<BYTE*>(info) + (size >= 52 ? 40 : size);
+}
+
 // Describes a bitmap in the caller's header when biBitCount is 0.
 int DescribeOnly(CBitmapObject* b, LPBITMAPINFO info)
 {
@@ -168,9 +176,14 @@ int DescribeOnly(CBitmapObject* b, LPBITMAPINFO info)
     h.biSizeImage = DWORD(CSurface::RowBytes(s.Width(), s.Bpp(), 4)) * DWORD(s.Height());
     if (bitfields) {
         DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
-        std::memcpy(reinterpret_cast<BYTE*>(info) + 40, masks, sizeof(masks));
+        std::memcpy(MaskPlace(info), masks, sizeof(masks));
     }
     return 1;
+}
+
+bool ValidBitCount(WORD bpp)
+{
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
 }
 
 }  // namespace
@@ -184,6 +197,10 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
     }
     if (info->bmiHeader.biBitCount == 0)
         return DescribeOnly(b, info);
+    if (!ValidBitCount(info->bmiHeader.biBitCount) || info->bmiHeader.biSize > 124) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     const CSurface& s = b->m_surface;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biWidth <= 0)
@@ -194,14 +211,15 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
         DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
         if (h.biBitCount == 32)
             masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-        std::memcpy(reinterpret_cast<BYTE*>(info) + 40, masks, sizeof(masks));
+        std::memcpy(MaskPlace(info), masks, sizeof(masks));
     }
     if (h.biBitCount <= 8) {
         // The colour table comes from the bitmap when it has one of that size, else a ramp.
         CSurface probe;
         probe.Allocate(1, 1, h.biBitCount, false, 4, false);
         const std::vector<RGBQUAD>& table = s.Bpp() == h.biBitCount ? s.Colors() : probe.Colors();
-        std::memcpy(info->bmiColors, table.data(), table.size() * sizeof(RGBQUAD));
+        if (!table.empty())  // the table follows the header, whatever its version
+            std::memcpy(reinterpret_cast<BYTE*>(info) + h.biSize, table.data(), table.size() * sizeof(RGBQUAD));
     }
     CDibFormat f;
     if (!ReadDibFormat(info, usage, f)) {
@@ -213,7 +231,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
         return int(s.Height());
     // Rows counted from the bottom of the bitmap for bottom-up DIBs, from the top otherwise.
     UINT total = UINT(std::min(f.height, s.Height()));
-    if (start >= total)
+    if (start >= total || lines == 0)
         return 0;
     lines = std::min(lines, total - start);
     CSurface out;
@@ -240,7 +258,7 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
     }
     CSurface& s = b->m_surface;
     UINT total = UINT(std::min(f.height, s.Height()));
-    if (start >= total)
+    if (start >= total || lines == 0)
         return 0;
     lines = std::min(lines, total - start);
     CSurface in;
