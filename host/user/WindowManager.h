@@ -92,6 +92,7 @@ struct CWindowRecord {
     bool erase = false;
     bool ncPaint = false;      // the frame waits for WM_NCPAINT
     bool redraw = true;        // WM_SETREDRAW
+    bool needSize = false;     // overlapped: the first WM_SIZE and WM_MOVE wait for the first showing
     bool ncActive = false;     // the caption is drawn active (WM_NCACTIVATE)
     unsigned paintGeneration = 0;  // changes on every invalidation or validation
     State state = State::Alive;

@@ -89,11 +89,11 @@ void PostMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return;
     MSG msg{hwnd, message, wParam, lParam, GetTickCount(), WM().m_cursor};
     bool move = message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE;
-    if (move && !queue->m_posted.empty() && queue->m_posted.back().hwnd == hwnd &&
-        queue->m_posted.back().message == message) {
-        queue->m_posted.back() = msg;
-    } else if (queue->m_posted.size() < CThreadQueue::kMaxPosted) {
-        queue->m_posted.push_back(msg);
+    if (move && !queue->m_input.empty() && queue->m_input.back().hwnd == hwnd &&
+        queue->m_input.back().message == message) {
+        queue->m_input.back() = msg;
+    } else if (queue->m_input.size() < CThreadQueue::kMaxPosted) {
+        queue->m_input.push_back(msg);
     }
     queue->Signal().notify_all();
 }
@@ -288,7 +288,7 @@ void InputMouseWheel(int delta)
         flags = MouseKeyFlags();
     }
     if (target)
-        PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(int(flags), delta), MAKELPARAM(pt.x, pt.y));
+        PostInputMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(int(flags), delta), MAKELPARAM(pt.x, pt.y));
 }
 
 void InputKey(UINT vk, BOOL down)
@@ -317,7 +317,7 @@ void InputKey(UINT vk, BOOL down)
     LPARAM lParam = 1 | (system && vk != VK_MENU ? 1 << 29 : 0) | (wasDown ? 1 << 30 : 0);
     if (!down)
         lParam |= LPARAM(LONG(0x80000000u)) | (1 << 30);
-    PostMessage(target, message, WPARAM(shared ? shared : vk), lParam);
+    PostInputMessage(target, message, WPARAM(shared ? shared : vk), lParam);
 }
 
 void InputText(LPCSTR text)
@@ -329,7 +329,7 @@ void InputText(LPCSTR text)
     if (!target)
         return;
     for (const char* p = text; *p; ++p)
-        PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, WPARAM(BYTE(*p)), 1);
+        PostInputMessage(target, system ? WM_SYSCHAR : WM_CHAR, WPARAM(BYTE(*p)), 1);
 }
 
 void InputAppActive(BOOL active)

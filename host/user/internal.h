@@ -15,10 +15,19 @@ void ActivateNextAfter(HWND leaving);
 // Focus or capture held by hwnd or one of its descendants is dropped.
 void LoseFocusWithin(HWND hwnd);
 void LoseCaptureWithin(HWND hwnd);
+// The window's size limits: the defaults (the screen, the smallest track size) as the window
+// amends them in WM_GETMINMAXINFO.
+MINMAXINFO QueryMinMaxInfo(HWND hwnd);
+// Windows with a sizing frame and overlapped windows keep to their track sizes when sized.
+bool HasSizeLimits(DWORD style);
+void ClampToTrackSize(const MINMAXINFO& limits, int* cx, int* cy);
 // Sends WM_NCCALCSIZE for the window's present rectangle and stores the client rectangle.
 void RecalcClient(HWND hwnd, BOOL calcValidRects);
 // The client rectangle DefWindowProc gives a window rectangle, from the styles.
 RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& window);
+// Queues an input message (key, character, wheel) for the window's thread: input is handed out
+// after the messages posted to the thread.
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the creation hooks of the calling thread; non-zero refuses the creation.
 LRESULT CallCreateHooks(HWND hwnd, CREATESTRUCT* cs);
 

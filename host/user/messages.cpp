@@ -90,14 +90,14 @@ void TrackKeyState(const MSG& msg)
     }
 }
 
-bool TakePosted(CThreadQueue& queue, const CFilter& filter, bool remove, MSG* out)
+bool TakeFrom(std::deque<MSG>& list, const CFilter& filter, bool remove, MSG* out)
 {
-    for (auto it = queue.m_posted.begin(); it != queue.m_posted.end();) {
+    for (auto it = list.begin(); it != list.end();) {
         // Messages for windows destroyed since they were posted are dropped (input still counts
         // for the key state).
         if (it->hwnd && !WM().FindAlive(it->hwnd)) {
             TrackKeyState(*it);
-            it = queue.m_posted.erase(it);
+            it = list.erase(it);
             continue;
         }
         if (!filter.Accepts(*it)) {
@@ -106,12 +106,18 @@ bool TakePosted(CThreadQueue& queue, const CFilter& filter, bool remove, MSG* ou
         }
         *out = *it;
         if (remove) {
-            queue.m_posted.erase(it);
+            list.erase(it);
             TrackKeyState(*out);
         }
         return true;
     }
     return false;
+}
+
+// Posted messages first, then input.
+bool TakePosted(CThreadQueue& queue, const CFilter& filter, bool remove, MSG* out)
+{
+    return TakeFrom(queue.m_posted, filter, remove, out) || TakeFrom(queue.m_input, filter, remove, out);
 }
 
 bool TakeQuit(CThreadQueue& queue, bool remove, MSG* out)
@@ -149,12 +155,13 @@ bool TakePaint(CThreadQueue& queue, const CFilter& filter, MSG* out)
     return true;
 }
 
-// The next message for the calling thread, in priority order.
+// The next message for the calling thread, in priority order: sent, posted (input among them), the
+// quit request, WM_PAINT, and WM_TIMER last, so a busy timer never keeps a window from painting.
 bool NextMessage(Lock& lock, CThreadQueue& queue, const CFilter& filter, bool remove, MSG* out)
 {
     HandleSentMessages(lock, queue);
     return TakePosted(queue, filter, remove, out) || TakeQuit(queue, remove, out) ||
-           TakeTimer(queue, filter, remove, out) || TakePaint(queue, filter, out);
+           TakePaint(queue, filter, out) || TakeTimer(queue, filter, remove, out);
 }
 
 void WaitRealMilliseconds(Lock& lock, CThreadQueue& queue, ULONGLONG ms)
@@ -194,15 +201,20 @@ void WaitForWork(Lock& lock, CThreadQueue& queue, const CFilter& filter)
     WaitRealMilliseconds(lock, queue, wait);
 }
 
-BOOL Enqueue(CThreadQueue& queue, const MSG& msg)
+BOOL Enqueue(std::deque<MSG>& list, CThreadQueue& queue, const MSG& msg)
 {
-    if (queue.m_posted.size() >= CThreadQueue::kMaxPosted) {
+    if (list.size() >= CThreadQueue::kMaxPosted) {
         SetLastError(ERROR_NOT_ENOUGH_QUOTA);
         return FALSE;
     }
-    queue.m_posted.push_back(msg);
+    list.push_back(msg);
     queue.Signal().notify_all();
     return TRUE;
+}
+
+BOOL Enqueue(CThreadQueue& queue, const MSG& msg)
+{
+    return Enqueue(queue.m_posted, queue, msg);
 }
 
 LRESULT SendToOtherThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD threadId)
@@ -307,6 +319,18 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     }
     return Enqueue(*queue, MakeMsg(hwnd, message, wParam, lParam));
+}
+
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    CThreadQueue* queue = rec ? WM().QueueOf(rec->threadId) : nullptr;
+    if (!queue) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return Enqueue(queue->m_input, *queue, MakeMsg(hwnd, message, wParam, lParam));
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)

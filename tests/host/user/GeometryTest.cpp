@@ -129,6 +129,8 @@ TEST_F(UserTest, ShowWindowReportsThePreviousVisibility)
     EXPECT_TRUE(IsWindowVisible(child));
     EXPECT_NE(GetActiveWindow(), w);  // "NA": not activated
     EXPECT_TRUE(ShowWindow(w, SW_SHOW));
+    EXPECT_NE(GetActiveWindow(), w);  // already shown: nothing changes
+    EXPECT_TRUE(ShowWindow(w, SW_SHOWNORMAL));
     EXPECT_EQ(GetActiveWindow(), w);
     EXPECT_TRUE(ShowWindow(w, SW_HIDE));
     EXPECT_FALSE(ShowWindow(w, SW_HIDE));
