@@ -43,11 +43,22 @@ LRESULT TextLength(HWND hwnd)
     return rec ? LRESULT(rec->text.size()) : 0;
 }
 
+// WM_SETREDRAW works through WS_VISIBLE: FALSE takes the style bit away (the window keeps what the
+// screen shows of it, frozen, and gets no painting), TRUE gives it back, even to a window that was
+// hidden before. Neither redraws anything: the caller invalidates.
 void SetRedraw(HWND hwnd, bool redraw)
 {
     Lock lock(WM().Lock());
-    if (CWindowRecord* rec = WM().Find(hwnd))
-        rec->redraw = redraw;
+    CWindowRecord* rec = WM().Find(hwnd);
+    if (!rec)
+        return;
+    if (redraw) {
+        rec->style |= WS_VISIBLE;
+        rec->redraw = true;
+    } else if (rec->style & WS_VISIBLE) {
+        rec->style &= ~WS_VISIBLE;
+        rec->redraw = false;
+    }
 }
 
 // WM_SIZE and WM_MOVE follow a change of place.

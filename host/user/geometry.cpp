@@ -229,8 +229,10 @@ bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
     }
     out->shown = (requested & SWP_SHOWWINDOW) && !(rec->style & WS_VISIBLE);
     out->hidden = (requested & SWP_HIDEWINDOW) && (rec->style & WS_VISIBLE);
-    if (out->shown)
+    if (out->shown) {
         rec->style |= WS_VISIBLE;
+        rec->redraw = true;
+    }
     if (out->hidden)
         rec->style &= ~WS_VISIBLE;
     out->topLevel = WM().IsTopLevel(*rec);

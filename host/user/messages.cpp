@@ -256,10 +256,10 @@ LRESULT Broadcast(UINT message, WPARAM wParam, LPARAM lParam, bool post)
 }
 
 // The paint request stays until validated; a handler that left it untouched is validated here.
-// The frame is painted first.
+// BeginPaint paints the frame; a frame still waiting after a handler that never called it is
+// painted afterwards.
 LRESULT CallPaint(WNDPROC proc, HWND hwnd, const MSG& msg)
 {
-    PaintFrameIfPending(hwnd);
     unsigned generation = 0;
     {
         Lock lock(WM().Lock());
@@ -267,8 +267,11 @@ LRESULT CallPaint(WNDPROC proc, HWND hwnd, const MSG& msg)
             generation = rec->paintGeneration;
     }
     LRESULT result = proc(hwnd, msg.message, msg.wParam, msg.lParam);
+    PaintFrameIfPending(hwnd);
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (rec)
+        rec->internalPaint = false;  // asked once, answered once
     if (rec && rec->needsPaint && rec->paintGeneration == generation) {
         rec->needsPaint = false;
         rec->erase = false;
