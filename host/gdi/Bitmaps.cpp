@@ -14,10 +14,10 @@ namespace {
 
 HBITMAP AddBitmap(std::unique_ptr<CBitmapObject> b) { return static_cast<HBITMAP>(GdiTable::Add(std::move(b))); }
 
-// A device bitmap: WORD-aligned top-down rows, 1 bpp or a true-colour depth.
+// A device bitmap: WORD-aligned top-down rows of 1, 4, 8, 16, 24 or 32 bits.
 HBITMAP NewDeviceBitmap(int width, int height, int bpp)
 {
-    if (bpp != 1 && bpp != 16 && bpp != 24 && bpp != 32)
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         bpp = bpp <= 1 ? 1 : 32;
     if (width == 0 || height == 0)
         width = height = 1, bpp = 1;  // an empty request gives the 1x1 monochrome bitmap
@@ -32,6 +32,27 @@ HBITMAP NewDeviceBitmap(int width, int height, int bpp)
 // Every program that draws links this file: from then on resource images are drawing objects.
 [[maybe_unused]] const bool g_resourceImagesInstalled = (GdiInstallResourceImages(), true);
 
+// A DIB section of another size in the format of an existing one (masks and colour table kept).
+HBITMAP DibSectionLike(HDC dc, const CBitmapObject& model, int width, int height)
+{
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD rest[256];  // masks or colour table
+    } info{};
+    info.h = model.m_header;
+    info.h.biSize = 40;
+    info.h.biWidth = width;
+    info.h.biHeight = model.m_header.biHeight < 0 ? -height : height;
+    info.h.biSizeImage = 0;
+    const std::vector<RGBQUAD>& colors = model.m_surface.Colors();
+    if (info.h.biBitCount <= 8)
+        std::copy_n(colors.begin(), std::min<size_t>(colors.size(), 256), info.rest);
+    else if (info.h.biCompression == BI_BITFIELDS)
+        std::memcpy(info.rest, model.m_masks, sizeof(model.m_masks));
+    void* bits = nullptr;
+    return CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 }  // namespace
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits)
@@ -40,7 +61,14 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    int bpp = bitCount <= 1 ? 1 : (bitCount <= 16 ? 16 : (bitCount <= 24 ? 24 : 32));
+    // The depth asked, rounded up to one a bitmap can have.
+    int bpp = 32;
+    for (int depth : {1, 4, 8, 16, 24, 32}) {
+        if (bitCount <= UINT(depth)) {
+            bpp = depth;
+            break;
+        }
+    }
     HBITMAP handle = NewDeviceBitmap(width, height, bpp);
     if (handle != nullptr && bits != nullptr) {
         CSurface& s = BitmapOf(handle)->m_surface;
@@ -63,8 +91,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // A memory DC gives the depth of its bitmap (1 bpp for a fresh one); indexed DIBs and
-    // screen DCs give the screen depth.
+    // With a DIB section selected the new bitmap is a DIB section of the same format. Otherwise a
+    // memory DC gives the depth of its bitmap (1 bpp for a fresh one) and screen DCs the screen's.
+    CBitmapObject* selected = d->IsMemory() ? d->SelectedBitmap() : nullptr;
+    if (selected != nullptr && selected->m_isDib && width > 0 && height > 0)
+        return DibSectionLike(dc, *selected, width, height);
     int bpp = d->Target()->Bpp();
     if (bpp == 4 || bpp == 8 || !d->IsMemory())
         bpp = d->IsMemory() ? GdiGetScreenDepth() : d->Target()->Bpp();
@@ -171,8 +202,10 @@ int DescribeOnly(CBitmapObject* b, LPBITMAPINFO info)
     h.biHeight = s.Height();
     h.biPlanes = 1;
     h.biBitCount = WORD(s.Bpp());
+    // 565 and 32-bit pixels are described by their masks; a 32-bit bitmap's masks are written by
+    // the next call, which asks for that format.
     bool bitfields = s.Bpp() == 16 && !s.Is555();
-    h.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
+    h.biCompression = bitfields || s.Bpp() == 32 ? BI_BITFIELDS : BI_RGB;
     h.biSizeImage = DWORD(CSurface::RowBytes(s.Width(), s.Bpp(), 4)) * DWORD(s.Height());
     if (bitfields) {
         DWORD masks[3] = {0xF800, 0x07E0, 0x001F};

@@ -75,8 +75,9 @@ TEST(GdiBitmap, ThirtyTwoBitBlitsCopyAlphaAndDrawingWritesAlphaZero)
     FillRect(b.dc(), &r, brush);
     DeleteObject(brush);
     EXPECT_EQ(b.Px32(1, 0), 0x00010203u);
+    // A raster operation sets every bit of the pixel, the fourth byte too.
     PatBlt(b.dc(), 0, 0, 2, 1, WHITENESS);
-    EXPECT_EQ(b.Px32(0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(b.Px32(0, 0), 0xFFFFFFFFu);
 }
 
 TEST(GdiBitmap, FiveFiveFiveAndIndexedFormatsConvert)
