@@ -93,6 +93,7 @@ struct CWindowRecord {
     bool ncPaint = false;      // the frame waits for WM_NCPAINT
     bool redraw = true;        // false: WS_VISIBLE taken away by WM_SETREDRAW, pixels kept on screen
     bool internalPaint = false;  // RDW_INTERNALPAINT: one WM_PAINT with nothing to validate
+    bool restoreMaximized = false;  // minimised from maximised: restoring maximises again
     bool needSize = false;     // overlapped: the first WM_SIZE and WM_MOVE wait for the first showing
     bool ncActive = false;     // the caption is drawn active (WM_NCACTIVATE)
     unsigned paintGeneration = 0;  // changes on every invalidation or validation

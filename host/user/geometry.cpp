@@ -42,8 +42,11 @@ RECT EnterState(HWND hwnd, int command, const MINMAXINFO& limits)
 {
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
+    // The restored rectangle is kept through minimising and maximising alike.
     if (!(rec->style & (WS_MINIMIZE | WS_MAXIMIZE)))
         rec->restore = rec->rect;
+    if (command == SW_MINIMIZE)
+        rec->restoreMaximized = (rec->style & WS_MAXIMIZE) != 0 || (rec->restoreMaximized && (rec->style & WS_MINIMIZE));
     rec->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     switch (command) {
     case SW_MAXIMIZE: {
@@ -120,6 +123,13 @@ void FirstSizeAndMove(HWND hwnd)
     WPARAM type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
     SendMessage(hwnd, WM_SIZE, type, MAKELPARAM(client.right - client.left, client.bottom - client.top));
     SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+}
+
+bool RestoresMaximized(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    return rec && rec->restoreMaximized;
 }
 
 bool Activates(int command)
@@ -359,6 +369,8 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool activate = now.topLevel && Activates(command);
     UINT flags = SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE | SWP_NOZORDER);
     int state = StateOf(command, now);
+    if (state == SW_RESTORE && now.minimized && RestoresMaximized(hwnd))
+        state = SW_MAXIMIZE;
     MINMAXINFO limits{};
     if (state == SW_MAXIMIZE)
         limits = QueryMinMaxInfo(hwnd);

@@ -115,6 +115,18 @@ void PostPointerMessage(const CTarget& target, UINT clientMessage, UINT ncMessag
     }
 }
 
+// A press in a child's client area: its parents hear of it first (WM_PARENTNOTIFY), each with the
+// point in its own client coordinates.
+void NotifyParentsOfPress(HWND child, UINT message, POINT screen)
+{
+    WORD id = 0;
+    for (HWND parent : ParentsToNotify(child, &id)) {
+        POINT pt = screen;
+        ScreenToClient(parent, &pt);
+        SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(message, 0), MAKELPARAM(pt.x, pt.y));
+    }
+}
+
 struct CButtonMessages {
     UINT down;
     UINT up;
@@ -270,10 +282,13 @@ void InputMouseButton(UINT button, BOOL down)
         SetUnsentKey(button, true);
         return;
     }
-    if (IsDoubleClick(target, button))
+    if (IsDoubleClick(target, button)) {
         PostPointerMessage(target, messages->dblclk, messages->ncDblclk);
-    else
-        PostPointerMessage(target, messages->down, messages->ncDown);
+        return;
+    }
+    if (client)
+        NotifyParentsOfPress(target.hwnd, messages->down, pt);
+    PostPointerMessage(target, messages->down, messages->ncDown);
 }
 
 void InputMouseWheel(int delta)

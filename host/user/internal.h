@@ -5,6 +5,8 @@
 #include "host/gdi/Surface.h"
 #include "host/user/winuser.h"
 
+#include <vector>
+
 // Makes a top-level window the active one (null: none), sending WM_NCACTIVATE and WM_ACTIVATE to
 // the old and the new window and WM_ACTIVATEAPP when the application gains or loses its first
 // active window. how: WA_ACTIVE or WA_CLICKACTIVE. Returns the previous active window.
@@ -28,6 +30,10 @@ RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& window);
 // Queues an input message (key, character, wheel) for the window's thread: input is handed out
 // after the messages posted to the thread.
 BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The windows WM_PARENTNOTIFY goes to about a child: its parent and on up the ancestors, while
+// the windows on the way are children that do not refuse it (WS_EX_NOPARENTNOTIFY). *id: the
+// child's id.
+std::vector<HWND> ParentsToNotify(HWND child, WORD* id);
 // Calls the creation hooks of the calling thread; non-zero refuses the creation.
 LRESULT CallCreateHooks(HWND hwnd, CREATESTRUCT* cs);
 

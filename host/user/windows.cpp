@@ -158,26 +158,12 @@ void ApplyCreationLimits(HWND hwnd, DWORD style, CREATESTRUCT& cs)
     }
 }
 
-// WM_PARENTNOTIFY to the parent and on up the ancestors, while the windows on the way are children
-// that do not refuse it (WS_EX_NOPARENTNOTIFY). lParam is the child for creation and destruction.
 void NotifyParents(HWND child, WORD event, LPARAM lParam)
 {
-    WPARAM wParam = 0;
-    std::vector<HWND> parents;
-    {
-        Lock lock(WM().Lock());
-        CWindowRecord* rec = WM().FindAlive(child);
-        if (!rec)
-            return;
-        wParam = MAKEWPARAM(event, WORD(rec->id));
-        while (rec && (rec->style & (WS_CHILD | WS_POPUP)) == WS_CHILD && !(rec->exStyle & WS_EX_NOPARENTNOTIFY) &&
-               !WM().IsTopLevel(*rec)) {
-            parents.push_back(rec->parent);
-            rec = WM().FindAlive(rec->parent);
-        }
-    }
+    WORD id = 0;
+    std::vector<HWND> parents = ParentsToNotify(child, &id);
     for (HWND parent : parents)
-        SendMessage(parent, WM_PARENTNOTIFY, wParam, lParam);
+        SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(event, id), lParam);
 }
 
 // Created with WS_MAXIMIZE: the window is maximised even while hidden (showing it later keeps the
@@ -245,6 +231,22 @@ BOOL EnumList(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM lParam)
 }
 
 } // namespace
+
+std::vector<HWND> ParentsToNotify(HWND child, WORD* id)
+{
+    std::vector<HWND> parents;
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(child);
+    if (!rec)
+        return parents;
+    *id = WORD(rec->id);
+    while (rec && (rec->style & (WS_CHILD | WS_POPUP)) == WS_CHILD && !(rec->exStyle & WS_EX_NOPARENTNOTIFY) &&
+           !WM().IsTopLevel(*rec)) {
+        parents.push_back(rec->parent);
+        rec = WM().FindAlive(rec->parent);
+    }
+    return parents;
+}
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)

@@ -4,6 +4,8 @@
 
 #include "tests/host/user/UserTest.h"
 
+#include "host/user/input.h"
+
 #include <functional>
 #include <map>
 
@@ -35,8 +37,13 @@ bool Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*)
         // WM_GETMINMAXINFO comes before WM_NCCREATE, where the log learns the name.
         std::string who = g_log->NameOf(hwnd);
         std::string entry = (who == "?" ? g_creating : who) + ":" + name;
-        if (message == WM_PARENTNOTIFY)
-            entry += LOWORD(wParam) == WM_CREATE ? "(create)" : LOWORD(wParam) == WM_DESTROY ? "(destroy)" : "(other)";
+        if (message == WM_PARENTNOTIFY && LOWORD(wParam) == WM_CREATE)
+            entry += "(create)";
+        else if (message == WM_PARENTNOTIFY && LOWORD(wParam) == WM_DESTROY)
+            entry += "(destroy)";
+        else if (message == WM_PARENTNOTIFY)
+            entry += "(" + std::to_string(LOWORD(wParam)) + " at " + std::to_string(GET_X_LPARAM(lParam)) + "," +
+                     std::to_string(GET_Y_LPARAM(lParam)) + ")";
         g_log->Note(entry);
     }
     if (message == WM_SHOWWINDOW && !wParam)
@@ -355,4 +362,46 @@ TEST_F(SystemRulesTest, NullProcedureIsRefusedAndDisabledWindowsIgnoreSystemComm
     EnableWindow(w, TRUE);
     SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(w));
+}
+
+// A press in a child's client area is announced to each ancestor in its own client coordinates.
+TEST_F(SystemRulesTest, PressInAChildNotifiesItsParents)
+{
+    HWND top = CreateEx("T", 0, WS_POPUP | WS_VISIBLE, nullptr, 300, 300);  // at 10, 20 on the screen
+    HWND mid = CreateEx("M", 0, WS_CHILD | WS_VISIBLE, top, 200, 200);      // at 10, 20 in T
+    CreateEx("C", 0, WS_CHILD | WS_VISIBLE, mid, 50, 50);                  // at 10, 20 in M
+    PumpReady();
+    m_log.Take();
+    InputMouseMove(10 + 10 + 10 + 5, 20 + 20 + 20 + 6);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    PumpReady();
+    const std::string down = std::to_string(WM_LBUTTONDOWN);
+    EXPECT_EQ(Only(m_log.Take(), {"WM_PARENTNOTIFY", "WM_LBUTTONDOWN", "WM_LBUTTONUP"}),
+              (Log{"M:WM_PARENTNOTIFY(" + down + " at 15,26)", "T:WM_PARENTNOTIFY(" + down + " at 25,46)",
+                   "C:WM_LBUTTONDOWN", "C:WM_LBUTTONUP"}));
+}
+
+// Minimising keeps the restored rectangle; a window minimised from maximised is maximised again
+// when restored, and restoring that gives the rectangle it had before.
+TEST_F(SystemRulesTest, MinimisedWindowsKeepTheirRestoredPlace)
+{
+    HWND w = CreateEx("W", 0, WS_POPUP | WS_THICKFRAME | WS_VISIBLE, nullptr, 200, 150);
+    RECT normal{};
+    GetWindowRect(w, &normal);
+    struct Step {
+        int command;
+        bool iconic, zoomed, normalRect;
+    } steps[] = {
+        {SW_MINIMIZE, true, false, false}, {SW_RESTORE, false, false, true},  {SW_MAXIMIZE, false, true, false},
+        {SW_MINIMIZE, true, false, false}, {SW_RESTORE, false, true, false},  {SW_RESTORE, false, false, true},
+    };
+    for (const Step& s : steps) {
+        ShowWindow(w, s.command);
+        RECT r{};
+        GetWindowRect(w, &r);
+        EXPECT_EQ(bool(IsIconic(w)), s.iconic) << s.command;
+        EXPECT_EQ(bool(IsZoomed(w)), s.zoomed) << s.command;
+        EXPECT_EQ(EqualRect(&r, &normal) != FALSE, s.normalRect) << s.command;
+    }
 }
