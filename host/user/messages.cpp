@@ -450,19 +450,31 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
+namespace {
+
+// Whose timers a call works on: a window's timers live in its own thread's queue, whichever thread
+// of the process asks; thread timers in the caller's. Null (last error set) for a dead window.
+CThreadQueue* TimerQueue(HWND hwnd)
+{
+    if (!hwnd)
+        return &WM().CurrentQueue();
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    CThreadQueue* queue = rec ? WM().QueueOf(rec->threadId) : nullptr;
+    if (!queue)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return queue;
+}
+
+} // namespace
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
     Lock lock(WM().Lock());
-    if (hwnd) {
-        CWindowRecord* rec = WM().FindAlive(hwnd);
-        if (!rec || rec->threadId != GetCurrentThreadId()) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-    }
-    CThreadQueue& queue = WM().CurrentQueue();
-    UINT_PTR result = queue.m_timers.Set(hwnd, id, elapse, proc, GetTickCount64());
-    queue.Signal().notify_all();
+    CThreadQueue* queue = TimerQueue(hwnd);
+    if (!queue)
+        return 0;
+    UINT_PTR result = queue->m_timers.Set(hwnd, id, elapse, proc, GetTickCount64());
+    queue->Signal().notify_all();
     // A window timer answers TRUE-like: its id, or 1 for id 0.
     return hwnd && result == 0 ? 1 : result;
 }
@@ -470,7 +482,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
     Lock lock(WM().Lock());
-    return WM().CurrentQueue().m_timers.Kill(hwnd, id);
+    CThreadQueue* queue = TimerQueue(hwnd);
+    return queue && queue->m_timers.Kill(hwnd, id) ? TRUE : FALSE;
 }
 
 BOOL WaitHandlingSentMessages(const std::function<bool()>& ready, DWORD timeoutMs)

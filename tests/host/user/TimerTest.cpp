@@ -5,6 +5,7 @@
 #include "tests/support/ManualClock.h"
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(TimerTest, TimerProcedureAndThreadTimer)
     EXPECT_EQ(calls, 1009);
     EXPECT_TRUE(g_ticks.empty());  // the procedure runs instead of the window's WM_TIMER
     KillTimer(nullptr, threadTimer);
-    // A timer cannot be set on another thread's window, nor on a dead one.
+    // A timer cannot be set on a dead window.
     EXPECT_EQ(SetTimer(reinterpret_cast<HWND>(0x4444), 1, 10, nullptr), 0u);
 }
 
@@ -224,4 +225,25 @@ TEST_F(TimerTest, MessagesComePostedThenInputThenPaintThenTimer)
     // queues are empty.
     std::vector<UINT> expected{WM_USER, WM_KEYDOWN, WM_PAINT, WM_TIMER};
     EXPECT_EQ(order, expected);
+}
+
+// Another thread of the process may kill and set a window's timers; the timer stays the window's
+// and fires on the window's own thread.
+TEST_F(TimerTest, AnotherThreadSetsAndKillsAWindowsTimers)
+{
+    HWND w = m_log.Create("W", WS_POPUP, nullptr);
+    SetTimer(w, 0x19, 10, nullptr);
+    BOOL killed = FALSE;
+    UINT_PTR set = 0;
+    std::thread other([&] {
+        killed = KillTimer(w, 0x19);
+        set = SetTimer(w, 7, 30, nullptr);
+    });
+    other.join();
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(set, 7u);
+    StepMs(m_clock, 30);
+    ASSERT_EQ(g_ticks.size(), 1u);
+    EXPECT_EQ(g_ticks[0].id, 7u);
+    EXPECT_EQ(g_ticks[0].hwnd, w);
 }
