@@ -190,3 +190,29 @@ TEST(GdiRules, ExtCreateRegionRoundsTransformedRectangles)
     EXPECT_EQ(box.right, 9);
     DeleteObject(r);
 }
+
+// A mirrored destination (x 1, width -2 covers pixels 0 and 1, reversed) that runs past the
+// surface keeps its mapping: the pixels inside show the source pixels that fall on them.
+TEST(GdiRules, MirroredBlitPartlyOutsideTheDestination)
+{
+    CCanvas src(4, 1, 32);
+    for (int i = 0; i < 4; ++i)
+        src.Px32(i, 0) = DWORD(i + 1);
+    struct Case {
+        int x, width;
+        DWORD expected[4];
+    } cases[] = {
+        {1, -2, {2, 1, 0xEE, 0xEE}},          // whole: pixels 0..1 from source 1, 0
+        {5, -4, {0xEE, 0xEE, 4, 3}},          // covers 2..5; 4 and 5 lie outside
+        {1, -4, {2, 1, 0xEE, 0xEE}},          // covers -2..1; -2 and -1 lie outside
+    };
+    for (const Case& c : cases) {
+        CCanvas dst(4, 1, 32);
+        dst.Fill32(0xEE);
+        SetStretchBltMode(dst.dc(), COLORONCOLOR);
+        int srcWidth = c.width < 0 ? -c.width : c.width;
+        ASSERT_TRUE(StretchBlt(dst.dc(), c.x, 0, c.width, 1, src.dc(), 0, 0, srcWidth, 1, SRCCOPY));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(dst.Px32(i, 0), c.expected[i]) << c.x << "," << c.width << " pixel " << i;
+    }
+}
