@@ -228,6 +228,26 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL)
 
 namespace {
 
+// A child painted now, ahead of its parents, takes its update area out of theirs (where they do
+// not clip their children), so a parent painting later does not paint over it.
+void ValidateParentsUnder(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec || !rec->needsPaint)
+        return;
+    CRegion area = rec->update;
+    while (!WM().IsTopLevel(*rec)) {
+        area.Offset(rec->client.left, rec->client.top);  // into the parent's client coordinates
+        CWindowRecord* parent = WM().FindAlive(rec->parent);
+        if (!parent || parent->hwnd == WM().DesktopHandle())
+            break;
+        if (parent->needsPaint && !(parent->style & WS_CLIPCHILDREN))
+            RemoveUpdate(*parent, &area);
+        rec = parent;
+    }
+}
+
 // Sends WM_PAINT now to the windows of the tree that wait for it (with an update area or a frame to
 // paint; an internal paint request too when asked).
 void PaintNow(const std::vector<HWND>& tree, bool internal)
@@ -246,6 +266,7 @@ void PaintNow(const std::vector<HWND>& tree, bool internal)
         }
         if (!next)
             break;
+        ValidateParentsUnder(next);
         MSG paint{next, WM_PAINT, 0, 0, GetTickCount(), POINT{}};
         DispatchMessage(&paint);
     }

@@ -139,3 +139,31 @@ TEST_F(ScreenTest, SetRedrawWorksThroughTheVisibleStyle)
     SendMessage(hidden, WM_SETREDRAW, TRUE, 0);
     EXPECT_TRUE(GetWindowLongPtr(hidden, GWL_STYLE) & WS_VISIBLE);
 }
+
+// Painting a child now takes its area out of the update area of a parent that does not clip its
+// children, so the parent's later painting leaves the child alone; a clipping parent keeps its own.
+TEST_F(PaintRulesTest, PaintingAChildNowValidatesTheParentUnderIt)
+{
+    struct Case {
+        DWORD parentStyle;
+        RECT parentLeft;  // the parent's update area afterwards
+    } cases[] = {
+        {WS_POPUP | WS_VISIBLE, {0, 0, 100, 200}},
+        {WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 200, 200}},
+    };
+    for (const Case& c : cases) {
+        m_log.m_handler = PaintRecorder;
+        HWND parent = m_log.Create("P", c.parentStyle, nullptr, 0, 0, 200, 200);
+        HWND child = m_log.Create("C", WS_CHILD | WS_VISIBLE, parent, 100, 0, 100, 200);
+        PumpReady();
+        m_log.Take();
+        InvalidateRect(parent, nullptr, FALSE);
+        RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(Painting(m_log.Take()), (Log{"C:WM_PAINT", "C:(begun)"}));
+        RECT left{};
+        ASSERT_TRUE(GetUpdateRect(parent, &left, FALSE));
+        EXPECT_TRUE(EqualRect(&left, &c.parentLeft)) << left.left << "," << left.top << "," << left.right << ","
+                                                     << left.bottom;
+        UserTest::TearDown();
+    }
+}
