@@ -65,8 +65,11 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// An unsupported code page has no name: fail like iconv does rather than hand it a null name.
 iconv_t OpenConverter(const char* from, const char* to)
 {
+    if (from == nullptr || to == nullptr)
+        return iconv_t(-1);
     static thread_local CIconvCache cache;
     return cache.Get(from, to);
 }

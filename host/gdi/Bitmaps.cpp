@@ -14,10 +14,10 @@ namespace {
 
 HBITMAP AddBitmap(std::unique_ptr<CBitmapObject> b) { return static_cast<HBITMAP>(GdiTable::Add(std::move(b))); }
 
-// A device bitmap: WORD-aligned top-down rows, 1 bpp or a true-colour depth.
+// A device bitmap: WORD-aligned top-down rows of 1, 4, 8, 16, 24 or 32 bits.
 HBITMAP NewDeviceBitmap(int width, int height, int bpp)
 {
-    if (bpp != 1 && bpp != 16 && bpp != 24 && bpp != 32)
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         bpp = bpp <= 1 ? 1 : 32;
     if (width == 0 || height == 0)
         width = height = 1, bpp = 1;  // an empty request gives the 1x1 monochrome bitmap
@@ -32,6 +32,27 @@ HBITMAP NewDeviceBitmap(int width, int height, int bpp)
 // Every program that draws links this file: from then on resource images are drawing objects.
 [[maybe_unused]] const bool g_resourceImagesInstalled = (GdiInstallResourceImages(), true);
 
+// A DIB section of another size in the format of an existing one (masks and colour table kept).
+HBITMAP DibSectionLike(HDC dc, const CBitmapObject& model, int width, int height)
+{
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD rest[256];  // masks or colour table
+    } info{};
+    info.h = model.m_header;
+    info.h.biSize = 40;
+    info.h.biWidth = width;
+    info.h.biHeight = model.m_header.biHeight < 0 ? -height : height;
+    info.h.biSizeImage = 0;
+    const std::vector<RGBQUAD>& colors = model.m_surface.Colors();
+    if (info.h.biBitCount <= 8)
+        std::copy_n(colors.begin(), std::min<size_t>(colors.size(), 256), info.rest);
+    else if (info.h.biCompression == BI_BITFIELDS)
+        std::memcpy(info.rest, model.m_masks, sizeof(model.m_masks));
+    void* bits = nullptr;
+    return CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 }  // namespace
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits)
@@ -40,7 +61,14 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    int bpp = bitCount <= 1 ? 1 : (bitCount <= 16 ? 16 : (bitCount <= 24 ? 24 : 32));
+    // The depth asked, rounded up to one a bitmap can have.
+    int bpp = 32;
+    for (int depth : {1, 4, 8, 16, 24, 32}) {
+        if (bitCount <= UINT(depth)) {
+            bpp = depth;
+            break;
+        }
+    }
     HBITMAP handle = NewDeviceBitmap(width, height, bpp);
     if (handle != nullptr && bits != nullptr) {
         CSurface& s = BitmapOf(handle)->m_surface;
@@ -63,8 +91,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // A memory DC gives the depth of its bitmap (1 bpp for a fresh one); indexed DIBs and
-    // screen DCs give the screen depth.
+    // With a DIB section selected the new bitmap is a DIB section of the same format. Otherwise a
+    // memory DC gives the depth of its bitmap (1 bpp for a fresh one) and screen DCs the screen's.
+    CBitmapObject* selected = d->IsMemory() ? d->SelectedBitmap() : nullptr;
+    if (selected != nullptr && selected->m_isDib && width > 0 && height > 0)
+        return DibSectionLike(dc, *selected, width, height);
     int bpp = d->Target()->Bpp();
     if (bpp == 4 || bpp == 8 || !d->IsMemory())
         bpp = d->IsMemory() ? GdiGetScreenDepth() : d->Target()->Bpp();
@@ -154,6 +185,14 @@ namespace {
 // The whole DIB of a caller's memory as a surface.
 void DibBand(const CDibFormat& f, const void* bits, CSurface& out) { WrapDib(f, bits, f.height, out); }
 
+// Where the colour masks of a header go: the version 4 and 5 headers hold them (from byte 40),
+// a plain header is followed by them.
+BYTE* MaskPlace(LPBITMAPINFO info)
+{
+    DWORD size = info->bmiHeader.biSize;
+    return reinterpret_cast<BYTE*>(info) + (size >= 52 ? 40 : size);
+}
+
 // Describes a bitmap in the caller's header when biBitCount is 0.
 int DescribeOnly(CBitmapObject* b, LPBITMAPINFO info)
 {
@@ -163,14 +202,21 @@ int DescribeOnly(CBitmapObject* b, LPBITMAPINFO info)
     h.biHeight = s.Height();
     h.biPlanes = 1;
     h.biBitCount = WORD(s.Bpp());
+    // 565 and 32-bit pixels are described by their masks; a 32-bit bitmap's masks are written by
+    // the next call, which asks for that format.
     bool bitfields = s.Bpp() == 16 && !s.Is555();
-    h.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
+    h.biCompression = bitfields || s.Bpp() == 32 ? BI_BITFIELDS : BI_RGB;
     h.biSizeImage = DWORD(CSurface::RowBytes(s.Width(), s.Bpp(), 4)) * DWORD(s.Height());
     if (bitfields) {
         DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
-        std::memcpy(reinterpret_cast<BYTE*>(info) + 40, masks, sizeof(masks));
+        std::memcpy(MaskPlace(info), masks, sizeof(masks));
     }
     return 1;
+}
+
+bool ValidBitCount(WORD bpp)
+{
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
 }
 
 }  // namespace
@@ -184,6 +230,10 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
     }
     if (info->bmiHeader.biBitCount == 0)
         return DescribeOnly(b, info);
+    if (!ValidBitCount(info->bmiHeader.biBitCount) || info->bmiHeader.biSize > 124) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     const CSurface& s = b->m_surface;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biWidth <= 0)
@@ -194,14 +244,15 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
         DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
         if (h.biBitCount == 32)
             masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-        std::memcpy(reinterpret_cast<BYTE*>(info) + 40, masks, sizeof(masks));
+        std::memcpy(MaskPlace(info), masks, sizeof(masks));
     }
     if (h.biBitCount <= 8) {
         // The colour table comes from the bitmap when it has one of that size, else a ramp.
         CSurface probe;
         probe.Allocate(1, 1, h.biBitCount, false, 4, false);
         const std::vector<RGBQUAD>& table = s.Bpp() == h.biBitCount ? s.Colors() : probe.Colors();
-        std::memcpy(info->bmiColors, table.data(), table.size() * sizeof(RGBQUAD));
+        if (!table.empty())  // the table follows the header, whatever its version
+            std::memcpy(reinterpret_cast<BYTE*>(info) + h.biSize, table.data(), table.size() * sizeof(RGBQUAD));
     }
     CDibFormat f;
     if (!ReadDibFormat(info, usage, f)) {
@@ -213,7 +264,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
         return int(s.Height());
     // Rows counted from the bottom of the bitmap for bottom-up DIBs, from the top otherwise.
     UINT total = UINT(std::min(f.height, s.Height()));
-    if (start >= total)
+    if (start >= total || lines == 0)
         return 0;
     lines = std::min(lines, total - start);
     CSurface out;
@@ -240,7 +291,7 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
     }
     CSurface& s = b->m_surface;
     UINT total = UINT(std::min(f.height, s.Height()));
-    if (start >= total)
+    if (start >= total || lines == 0)
         return 0;
     lines = std::min(lines, total - start);
     CSurface in;

@@ -147,6 +147,40 @@ void ConvertPart(const CBlitJob& job, const RECT& part)
     }
 }
 
+// The source pixels [lo, hi) that destination offset i of n covers when m source pixels map onto
+// n; at least one.
+void SourceSpan(LONG i, LONG n, LONG m, bool mirror, LONG* lo, LONG* hi)
+{
+    LONG a = LONG((long long)i * m / n), b = LONG((long long)(i + 1) * m / n);
+    if (b <= a)
+        b = a + 1;
+    *lo = mirror ? m - b : a;
+    *hi = mirror ? m - a : b;
+}
+
+// One destination row of a shrinking blit: every source pixel a destination pixel covers, joined
+// by AND (black wins on white) or OR (white wins on black).
+void CombinedRow(const CBlitJob& job, LONG x, LONG y, int n, bool useOr, DWORD* out)
+{
+    const CSurface& s = *job.src->surface;
+    LONG dw = job.d.right - job.d.left, dh = job.d.bottom - job.d.top;
+    LONG sw = job.s.right - job.s.left, sh = job.s.bottom - job.s.top;
+    LONG y0 = 0, y1 = 0;
+    SourceSpan(y - job.d.top, dh, sh, job.mirrorY, &y0, &y1);
+    for (int i = 0; i < n; ++i) {
+        LONG x0 = 0, x1 = 0;
+        SourceSpan(x - job.d.left + i, dw, sw, job.mirrorX, &x0, &x1);
+        DWORD v = useOr ? 0 : 0xFFFFFFFF;
+        for (LONG sy = y0; sy < y1; ++sy) {
+            for (LONG sx = x0; sx < x1; ++sx) {
+                DWORD p = s.GetNative(job.s.left + sx, job.s.top + sy);
+                v = useOr ? (v | p) : (v & p);
+            }
+        }
+        out[i] = v;
+    }
+}
+
 void BlitPart(const CBlitJob& job, const RECT& part)
 {
     if (job.src != nullptr && StraightCopy(job)) {
@@ -172,13 +206,18 @@ void BlitPart(const CBlitJob& job, const RECT& part)
             xmap[size_t(i)] = job.s.left + MapCoord(part.left - job.d.left + i, dw, sw, job.mirrorX);
     }
     bool contiguous = useS && !job.mirrorX && sw == dw;
-    // Drawing leaves alpha 0 in 32-bit pixels; only 32-to-32 blits carry the source's alpha byte.
-    bool clearAlpha = job.dst->Bpp() == 32 && !(useS && job.src->surface->Bpp() == 32);
+    // Shrinking in BLACKONWHITE / WHITEONBLACK keeps the dropped pixels by AND / OR.
+    int mode = st.stretchMode;
+    bool combine = useS && (sw > dw || sh > dh) && (mode == BLACKONWHITE || mode == WHITEONBLACK);
+    // The raster operation works on whole pixels: a 32-bit pixel's fourth byte goes through it too
+    // (converted sources, brushes and colours bring 0 there).
     for (LONG y = part.top; y < part.bottom; ++y) {
         if (useS) {
             const CSurface& s = *job.src->surface;
             LONG sy = job.s.top + MapCoord(y - job.d.top, dh, sh, job.mirrorY);
-            if (contiguous)
+            if (combine)
+                CombinedRow(job, part.left, y, n, mode == WHITEONBLACK, raw.data());
+            else if (contiguous)
                 s.ReadRow(xmap[0], sy, n, raw.data());
             else
                 for (int i = 0; i < n; ++i)
@@ -195,9 +234,6 @@ void BlitPart(const CBlitJob& job, const RECT& part)
         if (Paint::RopUsesDest(job.rop))
             job.dst->ReadRow(part.left, y, n, dst.data());
         Paint::Rop3Row(job.rop, dst.data(), useS ? src.data() : nullptr, useP ? pat.data() : nullptr, n);
-        if (clearAlpha)
-            for (DWORD& v : dst)
-                v &= 0x00FFFFFF;
         job.dst->WriteRow(part.left, y, n, dst.data());
     }
 }

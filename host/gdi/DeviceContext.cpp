@@ -206,6 +206,8 @@ HGDIOBJ CDeviceContext::Select(HGDIOBJ object)
         // A bitmap draws through one DC at a time; the stock bitmap may be in many.
         if (o->m_selected > 0 && !o->m_stock && m_state.bitmap != object)
             return nullptr;
+        if (!Selectable(static_cast<CBitmapObject*>(o)))
+            return nullptr;
         slot = reinterpret_cast<HGDIOBJ*>(&m_state.bitmap);
         InvalidateClip();
         break;
@@ -219,6 +221,14 @@ HGDIOBJ CDeviceContext::Select(HGDIOBJ object)
     *slot = object;
     GdiRelease(previous);
     return previous;
+}
+
+// A memory DC is compatible with the screen: it takes DIB sections, monochrome bitmaps and device
+// bitmaps of the screen's depth, not device bitmaps of another depth.
+bool CDeviceContext::Selectable(const CBitmapObject* bitmap)
+{
+    int bpp = bitmap->m_surface.Bpp();
+    return bitmap->m_isDib || bpp == 1 || bpp == GdiGetScreenDepth();
 }
 
 int CDeviceContext::Save()

@@ -66,6 +66,7 @@ public:
     CRegion m_visible;  // target-surface pixels
 
 private:
+    static bool Selectable(const CBitmapObject* bitmap);
     void Hold(const CDCState& state);
     void Drop(const CDCState& state);
 

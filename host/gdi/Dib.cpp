@@ -74,6 +74,12 @@ bool ReadDibFormat(const BITMAPINFO* info, UINT usage, CDibFormat& out)
 void WrapDib(const CDibFormat& format, const void* bits, int rows, CSurface& out)
 {
     BYTE* first = static_cast<BYTE*>(const_cast<void*>(bits));
+    if (rows <= 0) {
+        // No rows: no pointer into the caller's memory is formed (a bottom-up start would lie
+        // before it).
+        out.Wrap(first, format.width, 0, format.bpp, format.pitch, format.rgb555);
+        return;
+    }
     if (format.topDown) {
         out.Wrap(first, format.width, rows, format.bpp, format.pitch, format.rgb555);
     } else {

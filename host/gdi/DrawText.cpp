@@ -11,6 +11,15 @@
 
 namespace {
 
+// Bytes of the character at t[i]: at least one, so every loop over the text advances even over
+// a NUL byte of a counted text, and never past the end.
+size_t CharStep(const std::string& t, size_t i)
+{
+    int n = GbkCharLength(t.c_str() + i);
+    size_t step = n < 1 ? 1 : size_t(n);
+    return i + step > t.size() ? (i < t.size() ? t.size() - i : 1) : step;
+}
+
 struct CTextLine {
     std::string text;
     int underline = -1;  // byte offset of the prefixed character, -1 for none
@@ -69,10 +78,9 @@ CTextLine StripPrefixes(const std::string& in)
             if (in[i] != '&')
                 line.underline = int(line.text.size());
         }
-        int n = GbkCharLength(in.c_str() + i);
-        n = n < 1 ? 1 : n;
-        line.text.append(in, i, size_t(n));
-        i += size_t(n) - 1;
+        size_t n = CharStep(in, i);
+        line.text.append(in, i, n);
+        i += n - 1;
     }
     return line;
 }
@@ -105,12 +113,11 @@ void WrapParagraph(const CTextLayout& layout, const CTextLine& para, int width, 
     while (true) {
         size_t lastBreak = std::string::npos, i = lineStart, fitEnd = lineStart;
         while (i < t.size()) {
-            int n = GbkCharLength(t.c_str() + i);
-            n = n < 1 ? 1 : n;
+            size_t n = CharStep(t, i);
             bool wide = n == 2;
             if (wide && i > lineStart)
                 lastBreak = i;  // break before a double-byte character
-            size_t next = i + size_t(n);
+            size_t next = i + n;
             if (layout.Extent(t.substr(lineStart, next - lineStart)) > width && t[i] != ' ') {
                 break;
             }
@@ -126,14 +133,14 @@ void WrapParagraph(const CTextLayout& layout, const CTextLine& para, int width, 
         size_t cut = lastBreak != std::string::npos && lastBreak > lineStart ? lastBreak : std::string::npos;
         if (cut == std::string::npos) {
             if (breakWords)
-                cut = fitEnd > lineStart ? fitEnd : lineStart + size_t(GbkCharLength(t.c_str() + lineStart));
+                cut = fitEnd > lineStart ? fitEnd : lineStart + CharStep(t, lineStart);
             else {
                 // No break inside the word: it runs to the next space or double-byte character.
                 cut = i;
-                while (cut < t.size() && t[cut] != ' ' && GbkCharLength(t.c_str() + cut) == 1)
+                while (cut < t.size() && t[cut] != ' ' && CharStep(t, cut) == 1)
                     ++cut;
                 if (cut == lineStart)
-                    cut += size_t(GbkCharLength(t.c_str() + cut));
+                    cut += CharStep(t, cut);
             }
         }
         std::string piece = t.substr(lineStart, cut - lineStart);
@@ -190,6 +197,15 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
     const TEXTMETRIC& tm = layout.Metrics();
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     bool single = (format & DT_SINGLELINE) != 0;
+    if (n == 0) {
+        // An empty text still measures one line: labels keep their height. The rectangle it
+        // computes has no width, and a line's height only on a single line.
+        if (format & DT_CALCRECT) {
+            rect->right = rect->left;
+            rect->bottom = rect->top + (single ? lineHeight : 0);
+        }
+        return lineHeight;
+    }
     CTextLine all = (format & DT_NOPREFIX) ? CTextLine{raw, -1} : StripPrefixes(raw);
     std::vector<CTextLine> paragraphs = SplitParagraphs(all, single);
     int width = rect->right - rect->left;
@@ -203,7 +219,7 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
     if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
         for (CTextLine& l : lines)
             AddEllipsis(layout, l, width);
-    int total = n == 0 ? 0 : int(lines.size()) * lineHeight;
+    int total = int(lines.size()) * lineHeight;
     int maxWidth = 0;
     for (const CTextLine& l : lines)
         maxWidth = std::max(maxWidth, layout.Extent(l.text));
@@ -220,7 +236,7 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
     UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
     bool showPrefix = (format & DT_HIDEPREFIX) == 0;
-    for (size_t k = 0; k < lines.size() && n > 0; ++k) {
+    for (size_t k = 0; k < lines.size(); ++k) {
         const CTextLine& l = lines[k];
         int w = layout.Extent(l.text);
         int x = rect->left;
@@ -232,7 +248,7 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
         layout.Walk(l.text, clip, x, top, true);
         if (showPrefix && l.underline >= 0) {
             int ux = x + layout.Extent(l.text.substr(0, size_t(l.underline)));
-            int uw = layout.Extent(l.text.substr(size_t(l.underline), size_t(GbkCharLength(l.text.c_str() + l.underline))));
+            int uw = layout.Extent(l.text.substr(size_t(l.underline), CharStep(l.text, size_t(l.underline))));
             RECT line{ux, top + tm.tmAscent + 1, ux + uw, top + tm.tmAscent + 2};
             if (clip != nullptr)
                 line = RECT{std::max(line.left, clip->left), line.top, std::min(line.right, clip->right), line.bottom};

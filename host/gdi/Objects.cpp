@@ -132,6 +132,9 @@ int BitmapObject(CBitmapObject* b, int size, LPVOID out)
     bm.bmPlanes = 1;
     bm.bmBitsPixel = WORD(s.Bpp());
     bm.bmBits = b->m_isDib ? s.Block() : nullptr;
+    // A buffer too small for the whole structure gets nothing.
+    if (out != nullptr && size < int(sizeof(BITMAP)))
+        return 0;
     if (b->m_isDib && out != nullptr && size >= int(sizeof(DIBSECTION))) {
         DIBSECTION ds{};
         ds.dsBm = bm;

@@ -7,6 +7,7 @@
 #include "host/base/lasterror.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -121,12 +122,18 @@ HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data)
     if (count > 0)
         std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + data->rdh.dwSize, count * sizeof(RECT));
     if (xform != nullptr) {
-        // Only translation and scaling by whole factors are kept: a rectangle stays a rectangle.
+        // Only translation and scaling are kept (a rectangle stays a rectangle); coordinates round
+        // to the nearest pixel, and a mirroring scale keeps the rectangle the right way round.
+        auto round = [](double v) { return LONG(std::floor(v + 0.5)); };
         for (RECT& r : rects) {
-            r.left = LONG(r.left * xform->eM11 + xform->eDx);
-            r.right = LONG(r.right * xform->eM11 + xform->eDx);
-            r.top = LONG(r.top * xform->eM22 + xform->eDy);
-            r.bottom = LONG(r.bottom * xform->eM22 + xform->eDy);
+            r.left = round(r.left * xform->eM11 + xform->eDx);
+            r.right = round(r.right * xform->eM11 + xform->eDx);
+            r.top = round(r.top * xform->eM22 + xform->eDy);
+            r.bottom = round(r.bottom * xform->eM22 + xform->eDy);
+            if (r.left > r.right)
+                std::swap(r.left, r.right);
+            if (r.top > r.bottom)
+                std::swap(r.top, r.bottom);
         }
     }
     CRegion region;
@@ -227,6 +234,21 @@ BOOL EqualRgn(HRGN a, HRGN b)
 
 // ---- DC clipping ----------------------------------------------------------------------------
 
+namespace {
+
+// The device surface of a DC (a window DC's visible part), relative to the DC origin.
+CRegion DeviceArea(CDeviceContext& d)
+{
+    CSurface* target = d.Target();
+    CRegion area(RECT{0, 0, target->Width(), target->Height()});
+    if (d.m_hasVisible)
+        area = CRegion(d.m_visible.Bounds());
+    area.Offset(-d.m_origin.x, -d.m_origin.y);
+    return area;
+}
+
+}  // namespace
+
 int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode)
 {
     CDeviceContext* d = DCOf(dc);
@@ -239,9 +261,9 @@ int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode)
             return ERROR;
         s.hasClip = false;  // a null region with RGN_COPY removes the clip
     } else if (mode == RGN_COPY || !s.hasClip) {
-        // Without a clip the DC is unlimited; AND with "everything" is the region itself.
-        CRegion all(RECT{-0x4000000, -0x4000000, 0x4000000, 0x4000000});
-        s.clip = (mode == RGN_COPY || mode == RGN_AND) ? r->m_region : CRegion::Combine(all, r->m_region, mode);
+        // Without a clip the DC's area is its whole device surface: the other modes start from it.
+        s.clip = (mode == RGN_COPY || mode == RGN_AND) ? r->m_region
+                                                       : CRegion::Combine(DeviceArea(*d), r->m_region, mode);
         s.hasClip = true;
     } else {
         s.clip = CRegion::Combine(s.clip, r->m_region, mode);
@@ -309,11 +331,14 @@ int GetClipBox(HDC dc, LPRECT out)
 int GetClipRgn(HDC dc, HRGN out)
 {
     CDeviceContext* d = DCOf(dc);
-    CRegionObject* r = RegionOf(out);
-    if (d == nullptr || r == nullptr)
+    if (d == nullptr)
         return -1;
+    // A DC without a clip region answers 0 before the region handle is looked at.
     if (!d->m_state.hasClip)
         return 0;
+    CRegionObject* r = RegionOf(out);
+    if (r == nullptr)
+        return -1;
     r->m_region = d->m_state.clip;
     return 1;
 }

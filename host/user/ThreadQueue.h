@@ -1,5 +1,5 @@
 #pragma once
-// One thread's message queue: messages posted to it (input included), messages other threads sent
+// One thread's message queue: messages posted to it, its input, messages other threads sent
 // to it and wait for, its quit request and its timers. Guarded by the user lock; the condition
 // wakes the thread when any of them changes.
 
@@ -32,6 +32,7 @@ public:
     std::condition_variable& Signal() { return m_signal; }
 
     std::deque<MSG> m_posted;
+    std::deque<MSG> m_input;  // keys, pointer and wheel: handed out after every posted message
     std::deque<std::shared_ptr<CSentMessage>> m_inbox;
     bool m_quit = false;
     int m_quitCode = 0;

@@ -4,9 +4,12 @@ UINT_PTR CTimerWheel::Set(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc, U
 {
     if (!hwnd && id == 0)
         id = ++m_nextThreadTimer;
-    // A period of 0 would fire on every look at the queue; one millisecond is the shortest.
-    if (period == 0)
-        period = 1;
+    // Periods below 10 ms are raised to 10 ms, as the system the program was made for does: a
+    // 5 ms frame timer fires about every 10 ms, and a period of 0 cannot spin the queue.
+    if (period < kMinPeriod)
+        period = kMinPeriod;
+    if (period > kMaxPeriod)
+        period = kMaxPeriod;
     Kill(hwnd, id);
     m_timers.push_back(CTimer{hwnd, id, period, now + period, proc, ++m_order});
     return id;

@@ -18,6 +18,9 @@ struct CTimer {
 
 class CTimerWheel {
 public:
+    static constexpr UINT kMinPeriod = 10;          // shorter periods are raised to this
+    static constexpr UINT kMaxPeriod = 0x7FFFFFFF;  // longer ones are cut to this
+
     // Sets or replaces the timer (hwnd, id); a thread timer (no window) with id 0 gets a new id.
     // Returns the id.
     UINT_PTR Set(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc, ULONGLONG now);

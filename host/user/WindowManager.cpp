@@ -195,7 +195,7 @@ void CWindowManager::Erase(HWND hwnd)
         return;
     CWindowRecord& rec = *it->second;
     DropWindowDCs(rec);
-    if (rec.surface && (rec.style & WS_VISIBLE))
+    if (rec.surface && ((rec.style & WS_VISIBLE) || !rec.redraw))
         DamageScreen(ScreenRect(rec));
     m_windows.erase(it);
 }

@@ -91,7 +91,10 @@ struct CWindowRecord {
     bool needsPaint = false;   // the update area is not empty
     bool erase = false;
     bool ncPaint = false;      // the frame waits for WM_NCPAINT
-    bool redraw = true;        // WM_SETREDRAW
+    bool redraw = true;        // false: WS_VISIBLE taken away by WM_SETREDRAW, pixels kept on screen
+    bool internalPaint = false;  // RDW_INTERNALPAINT: one WM_PAINT with nothing to validate
+    bool restoreMaximized = false;  // minimised from maximised: restoring maximises again
+    bool needSize = false;     // overlapped: the first WM_SIZE and WM_MOVE wait for the first showing
     bool ncActive = false;     // the caption is drawn active (WM_NCACTIVATE)
     unsigned paintGeneration = 0;  // changes on every invalidation or validation
     State state = State::Alive;
@@ -223,7 +226,7 @@ private:
         CWindowRecord* rec = FindAlive(hwnd);
         if (!rec || !(rec->style & WS_VISIBLE) || !rec->redraw)
             return nullptr;
-        if (rec->threadId == threadId && (rec->needsPaint || rec->ncPaint) && accept(hwnd))
+        if (rec->threadId == threadId && (rec->needsPaint || rec->ncPaint || rec->internalPaint) && accept(hwnd))
             return hwnd;
         for (auto it = rec->children.rbegin(); it != rec->children.rend(); ++it) {
             if (HWND found = NextToPaintIn(*it, threadId, accept))

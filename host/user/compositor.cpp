@@ -82,7 +82,9 @@ struct CLayer {
 // nothing.
 bool LayerOf(CWindowRecord& rec, CLayer* layer, CRegion* shape)
 {
-    if (!(rec.style & WS_VISIBLE) || (rec.style & WS_MINIMIZE) || !rec.surface)
+    // A window whose redrawing is off still shows its last pixels.
+    bool shown = (rec.style & WS_VISIBLE) || !rec.redraw;
+    if (!shown || (rec.style & WS_MINIMIZE) || !rec.surface)
         return false;
     RECT r = WM().ScreenRect(rec);
     layer->origin = POINT{r.left, r.top};

@@ -43,11 +43,22 @@ LRESULT TextLength(HWND hwnd)
     return rec ? LRESULT(rec->text.size()) : 0;
 }
 
+// WM_SETREDRAW works through WS_VISIBLE: FALSE takes the style bit away (the window keeps what the
+// screen shows of it, frozen, and gets no painting), TRUE gives it back, even to a window that was
+// hidden before. Neither redraws anything: the caller invalidates.
 void SetRedraw(HWND hwnd, bool redraw)
 {
     Lock lock(WM().Lock());
-    if (CWindowRecord* rec = WM().Find(hwnd))
-        rec->redraw = redraw;
+    CWindowRecord* rec = WM().Find(hwnd);
+    if (!rec)
+        return;
+    if (redraw) {
+        rec->style |= WS_VISIBLE;
+        rec->redraw = true;
+    } else if (rec->style & WS_VISIBLE) {
+        rec->style &= ~WS_VISIBLE;
+        rec->redraw = false;
+    }
 }
 
 // WM_SIZE and WM_MOVE follow a change of place.
@@ -65,6 +76,9 @@ void SendSizeAndMove(HWND hwnd, const WINDOWPOS* wp)
         client = rec->client;
         style = rec->style;
     }
+    // WM_MOVE comes first, then WM_SIZE.
+    if (!(wp->flags & SWP_NOMOVE))
+        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     if (!(wp->flags & SWP_NOSIZE)) {
         if (style & WS_MINIMIZE)
             SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
@@ -72,8 +86,15 @@ void SendSizeAndMove(HWND hwnd, const WINDOWPOS* wp)
             SendMessage(hwnd, WM_SIZE, (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                         MAKELPARAM(client.right - client.left, client.bottom - client.top));
     }
-    if (!(wp->flags & SWP_NOMOVE))
-        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+}
+
+// A new size keeps to the window's track sizes (WM_GETMINMAXINFO) when its style has limits.
+void KeepToSizeLimits(HWND hwnd, WINDOWPOS* wp)
+{
+    if (!wp || (wp->flags & SWP_NOSIZE) || !HasSizeLimits(DWORD(GetWindowLongPtr(hwnd, GWL_STYLE))))
+        return;
+    MINMAXINFO limits = QueryMinMaxInfo(hwnd);
+    ClampToTrackSize(limits, &wp->cx, &wp->cy);
 }
 
 HWND ChildParent(HWND hwnd)
@@ -97,6 +118,8 @@ void FocusOnActivate(HWND hwnd)
 
 LRESULT SysCommand(HWND hwnd, WPARAM command)
 {
+    if (!IsWindowEnabled(hwnd))
+        return 0;  // a disabled window carries out no system command
     switch (command & 0xFFF0) {
     case SC_MOVE: BeginTracking(hwnd, HTCAPTION); break;
     case SC_SIZE: {
@@ -222,6 +245,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_PAINT: DefaultPaint(hwnd); return 0;
     case WM_SETREDRAW: SetRedraw(hwnd, wParam != 0); return 0;
+    case WM_WINDOWPOSCHANGING: KeepToSizeLimits(hwnd, reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
     case WM_WINDOWPOSCHANGED: SendSizeAndMove(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))

@@ -79,6 +79,9 @@ HWND ActivateWindow(HWND top, UINT how)
         SendActivateApp(appWindows, TRUE);
     if (old && !top)
         SendActivateApp(appWindows, FALSE);
+    // With no active window no window has the focus either.
+    if (!top && GetFocus())
+        SetFocus(nullptr);
     if (top) {
         SendMessage(top, WM_NCACTIVATE, TRUE, 0);
         SendMessage(top, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(top)), reinterpret_cast<LPARAM>(old));

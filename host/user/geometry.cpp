@@ -36,19 +36,25 @@ bool ReadPlacement(HWND hwnd, CPlacement* out)
     return true;
 }
 
-// Changes the minimised and maximised bits and gives the rectangle the new state takes.
-RECT EnterState(HWND hwnd, int command)
+// Changes the minimised and maximised bits and gives the rectangle the new state takes. A window
+// being maximised was asked its limits (WM_GETMINMAXINFO) beforehand.
+RECT EnterState(HWND hwnd, int command, const MINMAXINFO& limits)
 {
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
+    // The restored rectangle is kept through minimising and maximising alike.
     if (!(rec->style & (WS_MINIMIZE | WS_MAXIMIZE)))
         rec->restore = rec->rect;
+    if (command == SW_MINIMIZE)
+        rec->restoreMaximized = (rec->style & WS_MAXIMIZE) != 0 || (rec->restoreMaximized && (rec->style & WS_MINIMIZE));
     rec->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     switch (command) {
     case SW_MAXIMIZE: {
         rec->style |= WS_MAXIMIZE;
-        if (WM().IsTopLevel(*rec))
-            return WM().Desktop().rect;
+        if (WM().IsTopLevel(*rec)) {
+            POINT at = limits.ptMaxPosition;
+            return RECT{at.x, at.y, at.x + limits.ptMaxSize.x, at.y + limits.ptMaxSize.y};
+        }
         CWindowRecord* parent = WM().Find(rec->parent);
         return RECT{0, 0, parent->client.right - parent->client.left, parent->client.bottom - parent->client.top};
     }
@@ -69,6 +75,61 @@ int StateOf(int command, const CPlacement& now)
         return now.minimized || now.maximized ? SW_RESTORE : -1;
     default: return -1;
     }
+}
+
+// A window already shown the way the command asks gets no messages, and neither activation nor
+// focus moves.
+bool AlreadyShownAs(int command, const CPlacement& now)
+{
+    if (!now.visible)
+        return false;
+    switch (command) {
+    case SW_SHOW: case SW_SHOWNA: return true;
+    case SW_SHOWNOACTIVATE: return !now.minimized && !now.maximized;
+    case SW_MINIMIZE: case SW_SHOWMINNOACTIVE: case SW_SHOWMINIMIZED: return now.minimized;
+    default: return false;
+    }
+}
+
+// SW_HIDE: the window hides; when it was active the activation passes on, and when it had the
+// focus itself the focus goes to its parent (none for a top-level window).
+BOOL HideWindow(HWND hwnd, const CPlacement& now)
+{
+    if (!now.visible)
+        return FALSE;
+    SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (now.topLevel && GetActiveWindow() == hwnd)
+        ActivateNextAfter(hwnd);
+    if (GetFocus() == hwnd)
+        SetFocus(now.topLevel ? nullptr : GetAncestor(hwnd, GA_PARENT));
+    return TRUE;
+}
+
+// An overlapped window hears its first WM_SIZE and WM_MOVE when it is first shown.
+void FirstSizeAndMove(HWND hwnd)
+{
+    RECT client{};
+    DWORD style = 0;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec || !rec->needSize)
+            return;
+        rec->needSize = false;
+        client = rec->client;
+        style = rec->style;
+    }
+    WPARAM type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessage(hwnd, WM_SIZE, type, MAKELPARAM(client.right - client.left, client.bottom - client.top));
+    SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+}
+
+bool RestoresMaximized(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    return rec && rec->restoreMaximized;
 }
 
 bool Activates(int command)
@@ -178,8 +239,10 @@ bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
     }
     out->shown = (requested & SWP_SHOWWINDOW) && !(rec->style & WS_VISIBLE);
     out->hidden = (requested & SWP_HIDEWINDOW) && (rec->style & WS_VISIBLE);
-    if (out->shown)
+    if (out->shown) {
         rec->style |= WS_VISIBLE;
+        rec->redraw = true;
+    }
     if (out->hidden)
         rec->style &= ~WS_VISIBLE;
     out->topLevel = WM().IsTopLevel(*rec);
@@ -188,6 +251,13 @@ bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
     wp.cx = next.right - next.left;
     wp.cy = next.bottom - next.top;
     return true;
+}
+
+bool IsChildStyle(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    return rec && (rec->style & (WS_CHILD | WS_POPUP)) == WS_CHILD;
 }
 
 POINT Origin(HWND hwnd, bool* ok)
@@ -258,16 +328,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         InvalidateAfterSizing(hwnd, result.oldClient);
     if (!result.topLevel && (result.hidden || result.moved || result.sized) && !(wp.flags & SWP_NOREDRAW))
         InvalidateParentArea(hwnd, result.oldRect);
-    if (result.hidden && result.topLevel && GetActiveWindow() == hwnd)
-        ActivateNextAfter(hwnd);
-    if (result.hidden) {
-        // Keys must not keep going to a window nobody sees: the focus falls back to the parent.
-        HWND focus = GetFocus();
-        if (focus && (focus == hwnd || IsChild(hwnd, focus)))
-            SetFocus(result.topLevel ? nullptr : GetAncestor(hwnd, GA_PARENT));
-    }
+    // Hiding through SetWindowPos leaves activation and focus where they are; ShowWindow moves them.
     if (result.topLevel && !result.hidden && !(wp.flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd))
         ActivateWindow(hwnd, WA_ACTIVE);
+    // A child is told instead when it is placed without SWP_NOACTIVATE.
+    if (!result.topLevel && !(wp.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && IsChildStyle(hwnd))
+        SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
     if (!result.moved)
         wp.flags |= SWP_NOMOVE;
     if (!result.sized)
@@ -294,29 +360,57 @@ BOOL ShowWindow(HWND hwnd, int command)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (command == SW_HIDE) {
-        if (!now.visible)
-            return FALSE;
-        SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (command == SW_HIDE)
+        return HideWindow(hwnd, now);
+    if (AlreadyShownAs(command, now))
         return TRUE;
-    }
     if (!now.visible)
         SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
     bool activate = now.topLevel && Activates(command);
     UINT flags = SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE | SWP_NOZORDER);
     int state = StateOf(command, now);
+    if (state == SW_RESTORE && now.minimized && RestoresMaximized(hwnd))
+        state = SW_MAXIMIZE;
+    MINMAXINFO limits{};
+    if (state == SW_MAXIMIZE)
+        limits = QueryMinMaxInfo(hwnd);
     RECT place{};
     if (state >= 0)
-        place = EnterState(hwnd, state);
+        place = EnterState(hwnd, state, limits);
     else
         flags |= SWP_NOMOVE | SWP_NOSIZE;
     if (state == SW_MINIMIZE || state == SW_MAXIMIZE || state == SW_RESTORE)
         flags |= SWP_FRAMECHANGED;
     SetWindowPos(hwnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top, flags);
-    if (state == SW_MINIMIZE && GetActiveWindow() == hwnd)
+    // SW_SHOWMINIMIZED keeps the activation; the other minimising commands pass it on.
+    if (state == SW_MINIMIZE && !Activates(command) && GetActiveWindow() == hwnd)
         ActivateNextAfter(hwnd);
+    FirstSizeAndMove(hwnd);
     return now.visible ? TRUE : FALSE;
+}
+
+MINMAXINFO QueryMinMaxInfo(HWND hwnd)
+{
+    SIZE screen = ScreenSize();
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{screen.cx, screen.cy};
+    info.ptMaxPosition = POINT{0, 0};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize =
+        POINT{screen.cx + 2 * GetSystemMetrics(SM_CXFRAME), screen.cy + 2 * GetSystemMetrics(SM_CYFRAME)};
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
+bool HasSizeLimits(DWORD style)
+{
+    return !(style & WS_MINIMIZE) && ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)));
+}
+
+void ClampToTrackSize(const MINMAXINFO& limits, int* cx, int* cy)
+{
+    *cx = std::max<int>(std::min<int>(*cx, limits.ptMaxTrackSize.x), limits.ptMinTrackSize.x);
+    *cy = std::max<int>(std::min<int>(*cy, limits.ptMaxTrackSize.y), limits.ptMinTrackSize.y);
 }
 
 BOOL IsWindowVisible(HWND hwnd)
@@ -351,15 +445,24 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         wasDisabled = (rec->style & WS_DISABLED) != 0;
         if (wasDisabled == !enable)
             return wasDisabled ? TRUE : FALSE;
+    }
+    // WM_CANCELMODE comes while the window is still enabled.
+    if (!enable)
+        SendMessage(hwnd, WM_CANCELMODE, 0, 0);
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec)
+            return FALSE;
         if (enable)
             rec->style &= ~WS_DISABLED;
         else
             rec->style |= WS_DISABLED;
     }
-    if (!enable) {
-        SendMessage(hwnd, WM_CANCELMODE, 0, 0);
-        LoseFocusWithin(hwnd);
-    }
+    // A disabled window keeps the focus (the modal dialog path disables its owner while the focus
+    // is still there); it only loses the mouse capture.
+    if (!enable)
+        LoseCaptureWithin(hwnd);
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
 }

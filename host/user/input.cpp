@@ -89,11 +89,11 @@ void PostMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return;
     MSG msg{hwnd, message, wParam, lParam, GetTickCount(), WM().m_cursor};
     bool move = message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE;
-    if (move && !queue->m_posted.empty() && queue->m_posted.back().hwnd == hwnd &&
-        queue->m_posted.back().message == message) {
-        queue->m_posted.back() = msg;
-    } else if (queue->m_posted.size() < CThreadQueue::kMaxPosted) {
-        queue->m_posted.push_back(msg);
+    if (move && !queue->m_input.empty() && queue->m_input.back().hwnd == hwnd &&
+        queue->m_input.back().message == message) {
+        queue->m_input.back() = msg;
+    } else if (queue->m_input.size() < CThreadQueue::kMaxPosted) {
+        queue->m_input.push_back(msg);
     }
     queue->Signal().notify_all();
 }
@@ -112,6 +112,18 @@ void PostPointerMessage(const CTarget& target, UINT clientMessage, UINT ncMessag
         PostMouse(target.hwnd, clientMessage, flags, MAKELPARAM(pt.x, pt.y));
     } else {
         PostMouse(target.hwnd, ncMessage, WPARAM(target.hit), MAKELPARAM(pt.x, pt.y));
+    }
+}
+
+// A press in a child's client area: its parents hear of it first (WM_PARENTNOTIFY), each with the
+// point in its own client coordinates.
+void NotifyParentsOfPress(HWND child, UINT message, POINT screen)
+{
+    WORD id = 0;
+    for (HWND parent : ParentsToNotify(child, &id)) {
+        POINT pt = screen;
+        ScreenToClient(parent, &pt);
+        SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(message, 0), MAKELPARAM(pt.x, pt.y));
     }
 }
 
@@ -270,10 +282,13 @@ void InputMouseButton(UINT button, BOOL down)
         SetUnsentKey(button, true);
         return;
     }
-    if (IsDoubleClick(target, button))
+    if (IsDoubleClick(target, button)) {
         PostPointerMessage(target, messages->dblclk, messages->ncDblclk);
-    else
-        PostPointerMessage(target, messages->down, messages->ncDown);
+        return;
+    }
+    if (client)
+        NotifyParentsOfPress(target.hwnd, messages->down, pt);
+    PostPointerMessage(target, messages->down, messages->ncDown);
 }
 
 void InputMouseWheel(int delta)
@@ -288,7 +303,7 @@ void InputMouseWheel(int delta)
         flags = MouseKeyFlags();
     }
     if (target)
-        PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(int(flags), delta), MAKELPARAM(pt.x, pt.y));
+        PostInputMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(int(flags), delta), MAKELPARAM(pt.x, pt.y));
 }
 
 void InputKey(UINT vk, BOOL down)
@@ -317,7 +332,7 @@ void InputKey(UINT vk, BOOL down)
     LPARAM lParam = 1 | (system && vk != VK_MENU ? 1 << 29 : 0) | (wasDown ? 1 << 30 : 0);
     if (!down)
         lParam |= LPARAM(LONG(0x80000000u)) | (1 << 30);
-    PostMessage(target, message, WPARAM(shared ? shared : vk), lParam);
+    PostInputMessage(target, message, WPARAM(shared ? shared : vk), lParam);
 }
 
 void InputText(LPCSTR text)
@@ -329,7 +344,7 @@ void InputText(LPCSTR text)
     if (!target)
         return;
     for (const char* p = text; *p; ++p)
-        PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, WPARAM(BYTE(*p)), 1);
+        PostInputMessage(target, system ? WM_SYSCHAR : WM_CHAR, WPARAM(BYTE(*p)), 1);
 }
 
 void InputAppActive(BOOL active)

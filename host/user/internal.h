@@ -5,6 +5,8 @@
 #include "host/gdi/Surface.h"
 #include "host/user/winuser.h"
 
+#include <vector>
+
 // Makes a top-level window the active one (null: none), sending WM_NCACTIVATE and WM_ACTIVATE to
 // the old and the new window and WM_ACTIVATEAPP when the application gains or loses its first
 // active window. how: WA_ACTIVE or WA_CLICKACTIVE. Returns the previous active window.
@@ -15,10 +17,23 @@ void ActivateNextAfter(HWND leaving);
 // Focus or capture held by hwnd or one of its descendants is dropped.
 void LoseFocusWithin(HWND hwnd);
 void LoseCaptureWithin(HWND hwnd);
+// The window's size limits: the defaults (the screen, the smallest track size) as the window
+// amends them in WM_GETMINMAXINFO.
+MINMAXINFO QueryMinMaxInfo(HWND hwnd);
+// Windows with a sizing frame and overlapped windows keep to their track sizes when sized.
+bool HasSizeLimits(DWORD style);
+void ClampToTrackSize(const MINMAXINFO& limits, int* cx, int* cy);
 // Sends WM_NCCALCSIZE for the window's present rectangle and stores the client rectangle.
 void RecalcClient(HWND hwnd, BOOL calcValidRects);
 // The client rectangle DefWindowProc gives a window rectangle, from the styles.
 RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& window);
+// Queues an input message (key, character, wheel) for the window's thread: input is handed out
+// after the messages posted to the thread.
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The windows WM_PARENTNOTIFY goes to about a child: its parent and on up the ancestors, while
+// the windows on the way are children that do not refuse it (WS_EX_NOPARENTNOTIFY). *id: the
+// child's id.
+std::vector<HWND> ParentsToNotify(HWND child, WORD* id);
 // Calls the creation hooks of the calling thread; non-zero refuses the creation.
 LRESULT CallCreateHooks(HWND hwnd, CREATESTRUCT* cs);
 

@@ -90,14 +90,14 @@ void TrackKeyState(const MSG& msg)
     }
 }
 
-bool TakePosted(CThreadQueue& queue, const CFilter& filter, bool remove, MSG* out)
+bool TakeFrom(std::deque<MSG>& list, const CFilter& filter, bool remove, MSG* out)
 {
-    for (auto it = queue.m_posted.begin(); it != queue.m_posted.end();) {
+    for (auto it = list.begin(); it != list.end();) {
         // Messages for windows destroyed since they were posted are dropped (input still counts
         // for the key state).
         if (it->hwnd && !WM().FindAlive(it->hwnd)) {
             TrackKeyState(*it);
-            it = queue.m_posted.erase(it);
+            it = list.erase(it);
             continue;
         }
         if (!filter.Accepts(*it)) {
@@ -106,12 +106,18 @@ bool TakePosted(CThreadQueue& queue, const CFilter& filter, bool remove, MSG* ou
         }
         *out = *it;
         if (remove) {
-            queue.m_posted.erase(it);
+            list.erase(it);
             TrackKeyState(*out);
         }
         return true;
     }
     return false;
+}
+
+// Posted messages first, then input.
+bool TakePosted(CThreadQueue& queue, const CFilter& filter, bool remove, MSG* out)
+{
+    return TakeFrom(queue.m_posted, filter, remove, out) || TakeFrom(queue.m_input, filter, remove, out);
 }
 
 bool TakeQuit(CThreadQueue& queue, bool remove, MSG* out)
@@ -149,12 +155,13 @@ bool TakePaint(CThreadQueue& queue, const CFilter& filter, MSG* out)
     return true;
 }
 
-// The next message for the calling thread, in priority order.
+// The next message for the calling thread, in priority order: sent, posted (input among them), the
+// quit request, WM_PAINT, and WM_TIMER last, so a busy timer never keeps a window from painting.
 bool NextMessage(Lock& lock, CThreadQueue& queue, const CFilter& filter, bool remove, MSG* out)
 {
     HandleSentMessages(lock, queue);
     return TakePosted(queue, filter, remove, out) || TakeQuit(queue, remove, out) ||
-           TakeTimer(queue, filter, remove, out) || TakePaint(queue, filter, out);
+           TakePaint(queue, filter, out) || TakeTimer(queue, filter, remove, out);
 }
 
 void WaitRealMilliseconds(Lock& lock, CThreadQueue& queue, ULONGLONG ms)
@@ -194,15 +201,20 @@ void WaitForWork(Lock& lock, CThreadQueue& queue, const CFilter& filter)
     WaitRealMilliseconds(lock, queue, wait);
 }
 
-BOOL Enqueue(CThreadQueue& queue, const MSG& msg)
+BOOL Enqueue(std::deque<MSG>& list, CThreadQueue& queue, const MSG& msg)
 {
-    if (queue.m_posted.size() >= CThreadQueue::kMaxPosted) {
+    if (list.size() >= CThreadQueue::kMaxPosted) {
         SetLastError(ERROR_NOT_ENOUGH_QUOTA);
         return FALSE;
     }
-    queue.m_posted.push_back(msg);
+    list.push_back(msg);
     queue.Signal().notify_all();
     return TRUE;
+}
+
+BOOL Enqueue(CThreadQueue& queue, const MSG& msg)
+{
+    return Enqueue(queue.m_posted, queue, msg);
 }
 
 LRESULT SendToOtherThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD threadId)
@@ -244,10 +256,10 @@ LRESULT Broadcast(UINT message, WPARAM wParam, LPARAM lParam, bool post)
 }
 
 // The paint request stays until validated; a handler that left it untouched is validated here.
-// The frame is painted first.
+// BeginPaint paints the frame; a frame still waiting after a handler that never called it is
+// painted afterwards.
 LRESULT CallPaint(WNDPROC proc, HWND hwnd, const MSG& msg)
 {
-    PaintFrameIfPending(hwnd);
     unsigned generation = 0;
     {
         Lock lock(WM().Lock());
@@ -255,8 +267,11 @@ LRESULT CallPaint(WNDPROC proc, HWND hwnd, const MSG& msg)
             generation = rec->paintGeneration;
     }
     LRESULT result = proc(hwnd, msg.message, msg.wParam, msg.lParam);
+    PaintFrameIfPending(hwnd);
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (rec)
+        rec->internalPaint = false;  // asked once, answered once
     if (rec && rec->needsPaint && rec->paintGeneration == generation) {
         rec->needsPaint = false;
         rec->erase = false;
@@ -307,6 +322,18 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     }
     return Enqueue(*queue, MakeMsg(hwnd, message, wParam, lParam));
+}
+
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    CThreadQueue* queue = rec ? WM().QueueOf(rec->threadId) : nullptr;
+    if (!queue) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return Enqueue(queue->m_input, *queue, MakeMsg(hwnd, message, wParam, lParam));
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
@@ -423,19 +450,31 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
+namespace {
+
+// Whose timers a call works on: a window's timers live in its own thread's queue, whichever thread
+// of the process asks; thread timers in the caller's. Null (last error set) for a dead window.
+CThreadQueue* TimerQueue(HWND hwnd)
+{
+    if (!hwnd)
+        return &WM().CurrentQueue();
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    CThreadQueue* queue = rec ? WM().QueueOf(rec->threadId) : nullptr;
+    if (!queue)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return queue;
+}
+
+} // namespace
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
     Lock lock(WM().Lock());
-    if (hwnd) {
-        CWindowRecord* rec = WM().FindAlive(hwnd);
-        if (!rec || rec->threadId != GetCurrentThreadId()) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-    }
-    CThreadQueue& queue = WM().CurrentQueue();
-    UINT_PTR result = queue.m_timers.Set(hwnd, id, elapse, proc, GetTickCount64());
-    queue.Signal().notify_all();
+    CThreadQueue* queue = TimerQueue(hwnd);
+    if (!queue)
+        return 0;
+    UINT_PTR result = queue->m_timers.Set(hwnd, id, elapse, proc, GetTickCount64());
+    queue->Signal().notify_all();
     // A window timer answers TRUE-like: its id, or 1 for id 0.
     return hwnd && result == 0 ? 1 : result;
 }
@@ -443,7 +482,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
     Lock lock(WM().Lock());
-    return WM().CurrentQueue().m_timers.Kill(hwnd, id);
+    CThreadQueue* queue = TimerQueue(hwnd);
+    return queue && queue->m_timers.Kill(hwnd, id) ? TRUE : FALSE;
 }
 
 BOOL WaitHandlingSentMessages(const std::function<bool()>& ready, DWORD timeoutMs)

@@ -8,6 +8,8 @@
 #include "host/user/WindowManager.h"
 #include "host/user/internal.h"
 
+#include <algorithm>
+
 namespace {
 
 using Lock = std::unique_lock<std::mutex>;
@@ -112,14 +114,22 @@ std::vector<HWND> AllTopLevel()
     return WM().TopLevel();
 }
 
-// Paints the frames and erases the backgrounds the subtree waits for, without WM_PAINT.
-void EraseNow(HWND hwnd)
+// The window and the children a redraw reaches: none with RDW_NOCHILDREN, all with
+// RDW_ALLCHILDREN, else those its WS_CLIPCHILDREN does not keep out.
+std::vector<HWND> RedrawTree(HWND hwnd, Children children)
 {
-    std::vector<HWND> tree;
-    {
-        Lock lock(WM().Lock());
-        tree = WM().Subtree(hwnd);
-    }
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return {};
+    if (children == Children::None || (children == Children::Default && (rec->style & WS_CLIPCHILDREN)))
+        return {hwnd};
+    return WM().Subtree(hwnd);
+}
+
+// Paints the frames and erases the backgrounds the windows wait for, without WM_PAINT.
+void EraseNow(const std::vector<HWND>& tree)
+{
     for (HWND window : tree) {
         PaintFrameIfPending(window);
         CRegion update;
@@ -216,27 +226,66 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL)
     return rec->update.Complexity();
 }
 
-BOOL UpdateWindow(HWND hwnd)
+namespace {
+
+// A child painted now, ahead of its parents, takes its update area out of theirs (where they do
+// not clip their children), so a parent painting later does not paint over it.
+void ValidateParentsUnder(HWND hwnd)
 {
-    if (!IsWindow(hwnd))
-        return FALSE;
-    size_t guard = 0;
-    {
-        Lock lock(WM().Lock());
-        guard = WM().Subtree(hwnd).size() * 2 + 2;
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec || !rec->needsPaint)
+        return;
+    CRegion area = rec->update;
+    while (!WM().IsTopLevel(*rec)) {
+        area.Offset(rec->client.left, rec->client.top);  // into the parent's client coordinates
+        CWindowRecord* parent = WM().FindAlive(rec->parent);
+        if (!parent || parent->hwnd == WM().DesktopHandle())
+            break;
+        if (parent->needsPaint && !(parent->style & WS_CLIPCHILDREN))
+            RemoveUpdate(*parent, &area);
+        rec = parent;
     }
+}
+
+// Sends WM_PAINT now to the windows of the tree that wait for it (with an update area or a frame to
+// paint; an internal paint request too when asked).
+void PaintNow(const std::vector<HWND>& tree, bool internal)
+{
     // A handler that keeps invalidating cannot hold the caller here for ever.
+    size_t guard = tree.size() * 2 + 2;
     for (size_t i = 0; i < guard; ++i) {
         HWND next = nullptr;
         {
             Lock lock(WM().Lock());
-            next = WM().NextToPaint(GetCurrentThreadId(), [&](HWND h) { return WM().IsDescendant(hwnd, h); });
+            next = WM().NextToPaint(GetCurrentThreadId(), [&](HWND h) {
+                CWindowRecord* rec = WM().FindAlive(h);
+                bool waits = rec && (rec->needsPaint || rec->ncPaint || (internal && rec->internalPaint));
+                return waits && std::find(tree.begin(), tree.end(), h) != tree.end();
+            });
         }
         if (!next)
             break;
+        ValidateParentsUnder(next);
         MSG paint{next, WM_PAINT, 0, 0, GetTickCount(), POINT{}};
         DispatchMessage(&paint);
     }
+}
+
+} // namespace
+
+// Only an update area or a waiting frame makes UpdateWindow paint; an internal paint request waits
+// for the message loop.
+BOOL UpdateWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    std::vector<HWND> tree;
+    {
+        Lock lock(WM().Lock());
+        tree = WM().Subtree(hwnd);
+    }
+    PaintNow(tree, false);
     return TRUE;
 }
 
@@ -270,15 +319,27 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
                 rec->ncPaint = false;
         }
     }
-    if (flags & RDW_NOERASE) {
+    if (flags & (RDW_NOERASE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT)) {
         Lock lock(WM().Lock());
-        if (CWindowRecord* rec = WM().FindAlive(hwnd))
-            rec->erase = false;
+        if (CWindowRecord* rec = WM().FindAlive(hwnd)) {
+            if (flags & RDW_NOERASE)
+                rec->erase = false;
+            if (flags & RDW_INTERNALPAINT) {
+                rec->internalPaint = true;
+                Wake(rec->threadId);
+            } else if (flags & RDW_NOINTERNALPAINT) {
+                rec->internalPaint = false;
+            }
+        }
     }
-    if (flags & RDW_UPDATENOW)
-        UpdateWindow(hwnd);
-    else if (flags & RDW_ERASENOW)
-        EraseNow(hwnd);
+    // Painting now reaches the same windows as the invalidation did.
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+        std::vector<HWND> tree = RedrawTree(hwnd, children);
+        if (flags & RDW_UPDATENOW)
+            PaintNow(tree, true);
+        else
+            EraseNow(tree);
+    }
     return TRUE;
 }
 
@@ -299,6 +360,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
         update = rec->update;
         erase = rec->erase;
         RemoveUpdate(*rec, nullptr);
+        rec->internalPaint = false;
     }
     HDC dc = MakePaintDC(hwnd, update);
     *paint = PAINTSTRUCT{};

@@ -42,13 +42,7 @@ CTracking Current()
 
 MINMAXINFO TrackLimits(HWND hwnd)
 {
-    SIZE screen = ScreenSize();
-    MINMAXINFO info{};
-    info.ptMaxSize = POINT{screen.cx, screen.cy};
-    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    info.ptMaxTrackSize = POINT{screen.cx + 2 * GetSystemMetrics(SM_CXFRAME), screen.cy + 2 * GetSystemMetrics(SM_CYFRAME)};
-    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    return info;
+    return QueryMinMaxInfo(hwnd);
 }
 
 // The rectangle a move or size drag asks for, in screen coordinates.

@@ -106,6 +106,10 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
+    if (index == GWLP_WNDPROC && value == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // a window always has a procedure
+        return 0;
+    }
     bool ok = false;
     LONG_PTR old = ReadLong(*rec, index, ok);
     switch (index) {

@@ -63,6 +63,7 @@ HWND MakeRecord(CREATESTRUCT& cs, DWORD style, bool& visible)
         style |= WS_CAPTION | WS_CLIPSIBLINGS;
     visible = (style & WS_VISIBLE) != 0;
     rec->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    rec->needSize = (style & (WS_CHILD | WS_POPUP)) == 0;
     rec->exStyle = cs.dwExStyle;
     rec->parent = child ? parent->hwnd : WM().DesktopHandle();
     rec->owner = !child && parent ? WM().Root(parent->hwnd) : nullptr;
@@ -139,6 +140,58 @@ int InitialShowCommand(DWORD style)
     return SW_SHOW;
 }
 
+// A window with size limits is asked them before anything else and starts within its track sizes.
+void ApplyCreationLimits(HWND hwnd, DWORD style, CREATESTRUCT& cs)
+{
+    if (!HasSizeLimits(style))
+        return;
+    MINMAXINFO limits = QueryMinMaxInfo(hwnd);
+    int cx = cs.cx, cy = cs.cy;
+    ClampToTrackSize(limits, &cx, &cy);
+    cs.cx = cx;
+    cs.cy = cy;
+    Lock lock(WM().Lock());
+    if (CWindowRecord* rec = WM().FindAlive(hwnd)) {
+        rec->rect = RECT{cs.x, cs.y, cs.x + cx, cs.y + cy};
+        rec->client = rec->rect;
+        rec->restore = rec->rect;
+    }
+}
+
+void NotifyParents(HWND child, WORD event, LPARAM lParam)
+{
+    WORD id = 0;
+    std::vector<HWND> parents = ParentsToNotify(child, &id);
+    for (HWND parent : parents)
+        SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(event, id), lParam);
+}
+
+// Created with WS_MAXIMIZE: the window is maximised even while hidden (showing it later keeps the
+// state, restoring gives back the size it was created with).
+void EnterInitialState(HWND hwnd, DWORD style)
+{
+    if (!(style & WS_MAXIMIZE) || (style & WS_MINIMIZE))
+        return;
+    MINMAXINFO limits = QueryMinMaxInfo(hwnd);
+    RECT place{};
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(hwnd);
+        if (!rec)
+            return;
+        rec->restore = rec->rect;
+        rec->style |= WS_MAXIMIZE;
+        if (WM().IsTopLevel(*rec)) {
+            POINT at = limits.ptMaxPosition;
+            place = RECT{at.x, at.y, at.x + limits.ptMaxSize.x, at.y + limits.ptMaxSize.y};
+        } else if (CWindowRecord* parent = WM().Find(rec->parent)) {
+            place = RECT{0, 0, parent->client.right - parent->client.left, parent->client.bottom - parent->client.top};
+        }
+    }
+    SetWindowPos(hwnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 bool ClassMatches(const CWindowRecord& rec, LPCSTR className)
 {
     if (!className)
@@ -179,6 +232,22 @@ BOOL EnumList(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM lParam)
 
 } // namespace
 
+std::vector<HWND> ParentsToNotify(HWND child, WORD* id)
+{
+    std::vector<HWND> parents;
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(child);
+    if (!rec)
+        return parents;
+    *id = WORD(rec->id);
+    while (rec && (rec->style & (WS_CHILD | WS_POPUP)) == WS_CHILD && !(rec->exStyle & WS_EX_NOPARENTNOTIFY) &&
+           !WM().IsTopLevel(*rec)) {
+        parents.push_back(rec->parent);
+        rec = WM().FindAlive(rec->parent);
+    }
+    return parents;
+}
+
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
@@ -191,6 +260,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         DiscardRecord(hwnd);
         return nullptr;
     }
+    ApplyCreationLimits(hwnd, style, cs);
     if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         FinishWindow(hwnd);
         return nullptr;
@@ -200,7 +270,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         DestroyWindow(hwnd);
         return nullptr;
     }
-    SendInitialSizeAndMove(hwnd);
+    if ((style & (WS_CHILD | WS_POPUP)) != 0)
+        SendInitialSizeAndMove(hwnd);
+    EnterInitialState(hwnd, style);
+    if (IsWindow(hwnd))
+        NotifyParents(hwnd, WM_CREATE, reinterpret_cast<LPARAM>(hwnd));
     if (visible && IsWindow(hwnd))
         ShowWindow(hwnd, (style & WS_CHILD) ? SW_SHOW : InitialShowCommand(style));
     return IsWindow(hwnd) ? hwnd : nullptr;
@@ -210,6 +284,7 @@ BOOL DestroyWindow(HWND hwnd)
 {
     std::vector<HWND> owned;
     bool visible = false;
+    bool child = false;
     {
         Lock lock(WM().Lock());
         CWindowRecord* rec = WM().Find(hwnd);
@@ -228,16 +303,24 @@ BOOL DestroyWindow(HWND hwnd)
                 owned.push_back(other);
         }
         visible = (rec->style & WS_VISIBLE) != 0;
+        child = !WM().IsTopLevel(*rec);
     }
+    // The parents hear of it before anything else happens.
+    if (child)
+        NotifyParents(hwnd, WM_DESTROY, reinterpret_cast<LPARAM>(hwnd));
     for (HWND window : owned)
         DestroyWindow(window);
-    // Hidden first, so activation and focus move on while the window can still answer.
-    if (visible)
+    // Hidden first, so activation and focus move on while the window can still answer: a child
+    // as ShowWindow hides it (WM_SHOWWINDOW), a top-level window quietly.
+    if (visible && child)
+        ShowWindow(hwnd, SW_HIDE);
+    else if (visible)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    LoseCaptureWithin(hwnd);
-    LoseFocusWithin(hwnd);
+    // The activation passes on first; the window activated then takes the focus from it.
     if (GetActiveWindow() == hwnd)
         ActivateNextAfter(hwnd);
+    LoseCaptureWithin(hwnd);
+    LoseFocusWithin(hwnd);
     std::vector<HWND> tree;
     {
         Lock lock(WM().Lock());
@@ -284,9 +367,12 @@ HWND GetParent(HWND hwnd)
     CWindowRecord* rec = WM().Find(hwnd);
     if (!rec || hwnd == WM().DesktopHandle())
         return nullptr;
-    if (!WM().IsTopLevel(*rec))
+    // The present style decides: a popup names its owner, a child its parent, others nothing.
+    if (rec->style & WS_POPUP)
+        return rec->owner;
+    if (rec->style & WS_CHILD)
         return rec->parent;
-    return (rec->style & WS_POPUP) ? rec->owner : nullptr;
+    return nullptr;
 }
 
 HWND SetParent(HWND hwnd, HWND newParent)
@@ -323,8 +409,13 @@ HWND GetAncestor(HWND hwnd, UINT kind)
         return rec->parent;
     HWND root = WM().Root(hwnd);
     if (kind == GA_ROOTOWNER) {
-        for (CWindowRecord* r = WM().Find(root); r && r->owner; r = WM().Find(r->owner))
-            root = r->owner;
+        // Up the GetParent chain, which follows the present WS_CHILD / WS_POPUP style.
+        lock.unlock();
+        HWND desktop = GetDesktopWindow();
+        int steps = 0;  // an owner chain made circular through GWLP_HWNDPARENT must still end
+        for (HWND up = GetParent(root); up && up != desktop && up != root && ++steps < 256; up = GetParent(up))
+            root = up;
+        lock.lock();
     }
     return root;
 }

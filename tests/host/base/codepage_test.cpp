@@ -85,3 +85,21 @@ TEST(CodePage, WideToMultiByteTakesADoubleByteDefault)
     // The default is taken as given (here a GBK character), whole.
     EXPECT_EQ(std::string(out, 3), std::string("a") + "国");
 }
+
+// A code page with no converter (1252 here) fails every form of the conversion instead of crashing.
+TEST(CodePage, UnknownCodePageFails)
+{
+    EXPECT_TRUE(MultiByteToUtf16(1252, "abc").empty());
+    EXPECT_TRUE(Utf16ToMultiByte(1252, u"abc").empty());
+    EXPECT_TRUE(ConvertCodePage(1252, CP_UTF8, "abc").empty());
+    EXPECT_TRUE(ConvertCodePage(CP_UTF8, 1252, "abc").empty());
+    bool used = true;
+    EXPECT_TRUE(ConvertCodePageWithDefault(1252, CP_GBK, "abc", 0x5F5F, &used).empty());
+    EXPECT_FALSE(used);
+    char buf[8];
+    EXPECT_EQ(ConvertCodePageText(CP_GBK, 1252, "abc", buf, sizeof(buf), 0), -1);
+    WCHAR wide[8];
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, wide, 8), 0);
+    char narrow[8];
+    EXPECT_EQ(WideCharToMultiByte(1252, 0, u"abc", 3, narrow, 8, nullptr, nullptr), 0);
+}

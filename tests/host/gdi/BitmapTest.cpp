@@ -75,8 +75,9 @@ TEST(GdiBitmap, ThirtyTwoBitBlitsCopyAlphaAndDrawingWritesAlphaZero)
     FillRect(b.dc(), &r, brush);
     DeleteObject(brush);
     EXPECT_EQ(b.Px32(1, 0), 0x00010203u);
+    // A raster operation sets every bit of the pixel, the fourth byte too.
     PatBlt(b.dc(), 0, 0, 2, 1, WHITENESS);
-    EXPECT_EQ(b.Px32(0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(b.Px32(0, 0), 0xFFFFFFFFu);
 }
 
 TEST(GdiBitmap, FiveFiveFiveAndIndexedFormatsConvert)
@@ -315,4 +316,91 @@ TEST(GdiBitmap, DeviceBitmapBitsUseWordAlignedRows)
     EXPECT_EQ(GetBitmapBits(b, 0, nullptr), 12);
     EXPECT_EQ(GetBitmapBits(b, 4, out), 4);  // never more than asked
     DeleteObject(b);
+}
+
+namespace {
+
+// A 1-pixel-wide 32-bit canvas of four rows whose pixel values are the row numbers from the top.
+void FillRows(const CCanvas& c)
+{
+    for (int y = 0; y < 4; ++y)
+        c.Px32(0, y) = DWORD(y + 1);
+}
+
+}  // namespace
+
+// Scan lines of a bottom-up DIB count from the bottom: a range that runs past the top copies what
+// is there and says how many lines it copied; asking no lines copies nothing.
+TEST(GdiBitmap, GetDIBitsLineRangesOfABottomUpDib)
+{
+    CCanvas src(1, 4, 32);
+    FillRows(src);
+    struct Case {
+        UINT start, lines;
+        int copied;
+        DWORD first, second;  // the first two rows of the buffer, in memory order
+    } cases[] = {
+        {0, 4, 4, 4, 3}, {1, 2, 2, 3, 2}, {2, 10, 2, 2, 1}, {3, 1, 1, 1, 0xEE}, {4, 1, 0, 0xEE, 0xEE}, {1, 0, 0, 0xEE, 0xEE},
+    };
+    for (const Case& c : cases) {
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{40, 1, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD px[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), c.start, c.lines, px, &info, DIB_RGB_COLORS), c.copied)
+            << c.start << "+" << c.lines;
+        EXPECT_EQ(px[0], c.first) << c.start << "+" << c.lines;
+        EXPECT_EQ(px[1], c.second) << c.start << "+" << c.lines;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, 1, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    DWORD one = 0x55;
+    EXPECT_EQ(SetDIBits(src.dc(), src.bitmap(), 0, 0, &one, &info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(src.Px32(0, 3), 4u);
+}
+
+TEST(GdiBitmap, GetDIBitsRefusesBitCountsWithNoFormat)
+{
+    CCanvas src(2, 2, 32);
+    for (WORD bpp : {2, 3, 5, 6, 7, 12, 64}) {
+        struct {
+            BITMAPINFOHEADER h;
+            RGBQUAD colors[256];
+        } info{};
+        info.h = BITMAPINFOHEADER{40, 2, 2, 1, bpp, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD px[8] = {};
+        EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 2, px, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0)
+            << bpp;
+        EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 2, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0)
+            << bpp;
+    }
+}
+
+// A version 5 header (124 bytes) is followed by the colour table and holds the masks itself.
+TEST(GdiBitmap, GetDIBitsPlacesTablesByTheHeaderSize)
+{
+    CCanvas src(2, 2, 8);
+    struct {
+        BITMAPINFOHEADER h;
+        BYTE rest[84];
+        RGBQUAD colors[256];
+    } info{};
+    info.h = BITMAPINFOHEADER{124, 2, 2, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    BYTE px[8] = {};
+    ASSERT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 2, px, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 2);
+    for (BYTE b : info.rest)
+        EXPECT_EQ(b, 0);
+    EXPECT_EQ(info.colors[255].rgbRed, 255);  // the canvas's grey ramp
+    EXPECT_EQ(info.colors[128].rgbGreen, 128);
+
+    CCanvas wide(2, 2, 32);
+    info = {};
+    info.h = BITMAPINFOHEADER{124, 2, 2, 1, 32, BI_BITFIELDS, 0, 0, 0, 0, 0};
+    DWORD px32[4] = {};
+    ASSERT_EQ(GetDIBits(wide.dc(), wide.bitmap(), 0, 2, px32, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 2);
+    DWORD masks[3];
+    std::memcpy(masks, info.rest, sizeof(masks));  // bytes 40..51 of the header
+    EXPECT_EQ(masks[0], 0x00FF0000u);
+    EXPECT_EQ(masks[1], 0x0000FF00u);
+    EXPECT_EQ(masks[2], 0x000000FFu);
+    EXPECT_EQ(info.colors[0].rgbRed, 0);
 }

@@ -114,8 +114,8 @@ TEST(GdiDeviceContext, SurfaceDcDrawsThroughItsOriginAndVisibleRegion)
     HDC dc = GdiCreateSurfaceDC(&surface, POINT{5, 5}, &visible);
     ASSERT_NE(dc, nullptr);
     PatBlt(dc, 0, 0, 100, 100, WHITENESS);
-    EXPECT_EQ(surface.GetNative(5, 5), 0x00FFFFFFu);
-    EXPECT_EQ(surface.GetNative(14, 14), 0x00FFFFFFu);
+    EXPECT_EQ(surface.GetNative(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(surface.GetNative(14, 14), 0xFFFFFFFFu);
     EXPECT_EQ(surface.GetNative(15, 15), 0u);
     EXPECT_EQ(surface.GetNative(4, 4), 0u);
     RECT box;

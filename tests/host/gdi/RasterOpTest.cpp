@@ -13,7 +13,6 @@ struct RopCase {
 const DWORD kP = 0x000FCCF0;  // pattern: solid brush RGB(0x0F, 0xCC, 0xF0)
 const DWORD kS = 0x00AA33FF;
 const DWORD kD = 0x005566C3;
-constexpr DWORD kRgb = 0x00FFFFFF;
 
 const RopCase kCases[] = {
     {"SRCCOPY", SRCCOPY, [](DWORD, DWORD s, DWORD) { return s; }},
@@ -46,10 +45,36 @@ TEST(GdiRasterOp, EveryOperationGivesTheBitwiseResultIn32Bits)
         HBRUSH brush = CreateSolidBrush(RGB(0x0F, 0xCC, 0xF0));
         HGDIOBJ old = SelectObject(dst.dc(), brush);
         ASSERT_TRUE(BitBlt(dst.dc(), 1, 0, 2, 2, src.dc(), 0, 0, c.rop)) << c.name;
-        // 32-to-32 operations act on the alpha byte too; without a source, drawing leaves alpha 0.
-        bool usesSource = ((c.rop >> 18) & 0x33) != ((c.rop >> 16) & 0x33);
-        EXPECT_EQ(dst.Px32(1, 1), c.expect(kP, kS, kD) & (usesSource ? ~DWORD(0) : kRgb)) << c.name;
+        // Operations act on the whole pixel, the alpha byte too (a brush brings 0 there).
+        EXPECT_EQ(dst.Px32(1, 1), c.expect(kP, kS, kD)) << c.name;
         EXPECT_EQ(dst.Px32(0, 0), kD) << c.name << ": outside the rectangle";
+        SelectObject(dst.dc(), old);
+        DeleteObject(brush);
+    }
+}
+
+// The alpha byte of the destination goes through the operation: an inverting pattern keeps it,
+// inverting the destination inverts it, whiteness sets it.
+TEST(GdiRasterOp, AlphaByteOfThirtyTwoBitPixelsFollowsTheOperation)
+{
+    struct Case {
+        const char* name;
+        DWORD rop;
+        DWORD expected;
+    } cases[] = {
+        {"PATINVERT", PATINVERT, 0x80000000 | (kP ^ 0x005566C3)},
+        {"DSTINVERT", DSTINVERT, ~DWORD(0x805566C3)},
+        {"WHITENESS", WHITENESS, 0xFFFFFFFF},
+        {"BLACKNESS", BLACKNESS, 0},
+        {"PATCOPY", PATCOPY, kP},
+    };
+    for (const Case& c : cases) {
+        CCanvas dst(2, 2, 32);
+        dst.Fill32(0x805566C3);
+        HBRUSH brush = CreateSolidBrush(RGB(0x0F, 0xCC, 0xF0));
+        HGDIOBJ old = SelectObject(dst.dc(), brush);
+        ASSERT_TRUE(PatBlt(dst.dc(), 0, 0, 2, 2, c.rop)) << c.name;
+        EXPECT_EQ(dst.Px32(1, 1), c.expected) << c.name;
         SelectObject(dst.dc(), old);
         DeleteObject(brush);
     }

@@ -113,7 +113,7 @@ TEST(GdiShape, FrameFocusInvertAndSystemColourBrushes)
     FrameRect(c.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(c.Count32(0), 20);
     InvertRect(c.dc(), &r);
-    EXPECT_EQ(c.Count32(kWhite), 20);
+    EXPECT_EQ(c.Count32(0xFFFFFFFF), 20);  // every bit inverted, the fourth byte too
     // A system colour index plus one stands for that colour's brush.
     FillRect(c.dc(), &r, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     EXPECT_EQ(GetPixel(c.dc(), 3, 3), GetSysColor(COLOR_BTNFACE));

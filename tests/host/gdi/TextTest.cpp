@@ -128,13 +128,58 @@ TEST_F(TextFixture, DrawTextLayoutWithTheTestFont)
         {"&File", 100, DT_NOPREFIX, 16, 40},
         {"a\tb", 100, DT_EXPANDTABS, 16, 72},
         {"abcdefghij", 48, DT_END_ELLIPSIS | DT_SINGLELINE, 16, 48},
-        {"", 100, 0, 0, 0},
     };
     for (const Case& c : cases) {
         RECT r;
         EXPECT_EQ(Calc(c.text, c.width, c.format, &r), c.height) << c.text;
         EXPECT_EQ(r.right, c.right) << c.text;
         EXPECT_EQ(r.bottom, c.height) << c.text;
+    }
+}
+
+// An empty text, by a zero count or a zero-length string, measures one line: the return value is
+// the line height, and DT_CALCRECT leaves a rectangle with no width that is a line high only with
+// DT_SINGLELINE. Nothing is drawn.
+TEST_F(TextFixture, EmptyTextMeasuresOneLine)
+{
+    struct Case {
+        int count;
+        UINT format;
+        int bottom;
+    } cases[] = {
+        {0, DT_CALCRECT, 10},
+        {-1, DT_CALCRECT, 10},
+        {0, DT_CALCRECT | DT_SINGLELINE, 26},
+        {-1, DT_CALCRECT | DT_SINGLELINE, 26},
+        {0, 0, 100},
+        {-1, DT_SINGLELINE, 100},
+        {0, DT_WORDBREAK, 100},
+    };
+    for (const Case& c : cases) {
+        RECT r{10, 10, 100, 100};
+        EXPECT_EQ(DrawText(canvas.dc(), "", c.count, &r, c.format), 16) << c.count << " " << c.format;
+        EXPECT_EQ(r.left, 10);
+        EXPECT_EQ(r.top, 10);
+        EXPECT_EQ(r.right, (c.format & DT_CALCRECT) ? 10 : 100) << c.count << " " << c.format;
+        EXPECT_EQ(r.bottom, c.bottom) << c.count << " " << c.format;
+    }
+    for (int y = 0; y < canvas.height(); ++y)
+        EXPECT_EQ(InkColumns(y), 0);
+}
+
+// A counted text may hold NUL bytes; wrapping it into a rectangle narrower than one character
+// still ends, one character (or byte) a line.
+TEST_F(TextFixture, CountedTextWithNulWrapsInANarrowRectangle)
+{
+    for (UINT format : {UINT(DT_WORDBREAK), UINT(DT_WORDBREAK | DT_EDITCONTROL)}) {
+        RECT r{0, 0, 0, 0};
+        int h = DrawText(canvas.dc(), "name\0", 5, &r, DT_CALCRECT | format);
+        EXPECT_GT(h, 0) << format;
+        EXPECT_LE(h, 5 * 16) << format;
+        RECT d{0, 0, 0, 0};
+        DrawText(canvas.dc(), "a\0\0b", 4, &d, format);
+        RECT both{0, 0, 4, 0};
+        EXPECT_GT(DrawText(canvas.dc(), "\0\0\xd6", 3, &both, DT_CALCRECT | format), 0) << format;
     }
 }
 

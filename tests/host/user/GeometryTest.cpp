@@ -112,12 +112,17 @@ TEST_F(UserTest, MaximiseMinimiseAndRestore)
     EXPECT_FALSE(IsZoomed(w));
     EXPECT_TRUE(Same(Rect(w, true), RECT{}));
     EXPECT_NE(GetActiveWindow(), w);
+    // Minimised from maximised, restoring maximises again; restoring once more gives the old place.
     ShowWindow(w, SW_RESTORE);
     EXPECT_FALSE(IsIconic(w));
-    EXPECT_TRUE(Same(Rect(w, false), RECT{10, 10, 310, 210}));
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_TRUE(Same(Rect(w, false), RECT{0, 0, 1280, 1024}));
     EXPECT_EQ(GetActiveWindow(), w);
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(w));
+    EXPECT_TRUE(Same(Rect(w, false), RECT{10, 10, 310, 210}));
     Log log = m_log.Take();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "W:WM_SIZE"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "W:WM_SIZE"), 4);
 }
 
 TEST_F(UserTest, ShowWindowReportsThePreviousVisibility)
@@ -129,6 +134,8 @@ TEST_F(UserTest, ShowWindowReportsThePreviousVisibility)
     EXPECT_TRUE(IsWindowVisible(child));
     EXPECT_NE(GetActiveWindow(), w);  // "NA": not activated
     EXPECT_TRUE(ShowWindow(w, SW_SHOW));
+    EXPECT_NE(GetActiveWindow(), w);  // already shown: nothing changes
+    EXPECT_TRUE(ShowWindow(w, SW_SHOWNORMAL));
     EXPECT_EQ(GetActiveWindow(), w);
     EXPECT_TRUE(ShowWindow(w, SW_HIDE));
     EXPECT_FALSE(ShowWindow(w, SW_HIDE));

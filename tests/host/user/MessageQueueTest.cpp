@@ -9,7 +9,7 @@
 
 using Log = std::vector<std::string>;
 
-TEST_F(UserTest, PostedMessagesComeBeforeTimersAndTimersBeforePaint)
+TEST_F(UserTest, PostedMessagesComeBeforePaintAndPaintBeforeTimers)
 {
     CManualClock clock;
     HWND w = m_log.Create("W", WS_POPUP | WS_VISIBLE, nullptr);
@@ -30,7 +30,7 @@ TEST_F(UserTest, PostedMessagesComeBeforeTimersAndTimersBeforePaint)
         else
             DispatchMessage(&msg);
     }
-    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_QUIT, WM_TIMER, WM_PAINT}));
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_QUIT, WM_PAINT, WM_TIMER}));
     // DefWindowProc validated the window: no further paint request.
     EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
 }

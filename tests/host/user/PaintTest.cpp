@@ -86,9 +86,10 @@ TEST_F(ScreenTest, FramePaintAndEraseComeAsAskedBeforeThePainting)
     InvalidateRect(w, nullptr, TRUE);
     PumpReady();
     EXPECT_EQ(m_log.Take(), (Log{"W:WM_PAINT", "W:WM_ERASEBKGND"}));
+    // The frame is painted from within BeginPaint.
     RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     PumpReady();
-    EXPECT_EQ(m_log.Take(), (Log{"W:WM_NCPAINT", "W:WM_PAINT"}));
+    EXPECT_EQ(m_log.Take(), (Log{"W:WM_PAINT", "W:WM_NCPAINT"}));
 }
 
 TEST_F(ScreenTest, TheClassBrushErasesOnlyWhenErasingIsAsked)
