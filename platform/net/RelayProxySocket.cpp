@@ -133,6 +133,11 @@ BOOL CRelayProxySocket::DirectConnect(LPCSTR host, UINT port, BOOL showMessages)
     CRelayLog& log = m_settings.Log();
     KeepTarget(host, port);
     m_bRelayInUse = FALSE;
+    // A relay connection of ours switched the port-80 substitute off; a direct one looks it up.
+    if (m_bPort80Held) {
+        SetPort80Override(0, 0);
+        m_bPort80Held = FALSE;
+    }
     SetShowMessages(showMessages);
     log.Printf("[连接]当前使用直连方式连接 GSIP:%s:%d", m_szGameHost, int(port));
     BOOL connected = CKQSocket::Connect(host, port, showMessages);
@@ -159,6 +164,7 @@ BOOL CRelayProxySocket::RelayConnect(LPCSTR host, UINT port, BOOL showMessages, 
     KeepTarget(host, port);
     log.Printf("[连接]准备与互联代理进行连接 %s:%d", relay, relayPort);
     SetPort80Override(-1, 0);
+    m_bPort80Held = TRUE;
     SetShowMessages(FALSE);
     int oldTimeout = SetReplyTimeout(kRelayReplyTimeout);
 
@@ -198,7 +204,9 @@ BOOL CRelayProxySocket::RelayConnect(LPCSTR host, UINT port, BOOL showMessages, 
         DWORD body[2] = {DWORD(port), 0};
         FramePtr header = MakeFrame(kRelayPort80HeaderId, body, sizeof(body));
         if (!header || !SendRequest(header.get())) {
-            TheLog().Printf("【CRelayProxySocket::RelayConnect】the port header could not be sent");
+            int error = GetLastError();
+            TheLog().Printf("【CRelayProxySocket::RelayConnect】the port header could not be sent (%d)", error);
+            OnClose(error ? error : KQ_ERR_NOT_CONNECTED);
             return FALSE;
         }
         log.Printf("[连接]发送了P80服务使用的消息头%d", int(port));

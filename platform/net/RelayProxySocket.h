@@ -120,6 +120,7 @@ protected:
     BOOL m_bCancelledAtClose = FALSE;
     BOOL m_bFirstDecision = TRUE;
     BOOL m_bBackgroundStarted = FALSE;
+    BOOL m_bPort80Held = FALSE;  // the port-80 substitute is off for a relay connection of ours
     std::atomic<int> m_nLastResult{0};
 
     // The test thread: it posts WM_RELAY_SPEED_TEST to the proxy window every test interval of

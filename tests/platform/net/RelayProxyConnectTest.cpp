@@ -297,6 +297,7 @@ TEST_F(RelayProxyTest, ACancelledDirectAttemptDoesNotFallBackToTheRelay)
     EXPECT_EQ(socket.GetConnType(), RELAY_CONN_DIRECT_FIRST);
     EXPECT_FALSE(relay.WasContacted());
     EXPECT_TRUE(LogHas(m_share, "[连接]手动取消了与游戏服务器直连操作，127.0.0.1:" + std::to_string(port)));
+    EXPECT_TRUE(LogHas(m_share, "[连接]收到OnClose消息网络断开"));
     CloseFd(filler);
     CloseFd(listener);
 }
@@ -324,4 +325,37 @@ TEST_F(RelayProxyTest, ACancelledRelayAttemptDoesNotFallBackToDirect)
     EXPECT_FALSE(LogHas(m_share, "[连接]当前使用直连方式连接 GSIP:127.0.0.1:" + port));
     CloseFd(filler);
     CloseFd(listener);
+}
+
+TEST_F(RelayProxyTest, ADirectConnectionAfterARelayOneLooksThePort80SubstituteUpAgain)
+{
+    CFakeGameServer relayed;
+    relayed.ExpectFrame(kRelayPort80HeaderId);
+    relayed.Start();
+    CFakeGameServer substitute;
+    substitute.ExpectFrame(kRelayPort80HeaderId);
+    substitute.Start();
+    SocksBehaviour behaviour;
+    behaviour.relayMode = true;
+    behaviour.socks5Method = 0x02;
+    behaviour.forwardPort = relayed.Port();
+    CFakeSocksProxy relay(behaviour);
+    const uint16_t game = 9100;
+    m_share.Write("LangRsc.ini", "[RelayProxy]\nPort=" + std::to_string(relay.Port()) + "\n1=127.0.0.1;9100\n" +
+                                     "[P80Port]\n9100=" + std::to_string(substitute.Port()) + "\n");
+    m_share.Write("RelayProxy.dat", std::string(kDebugPlain) + "[9100]\n127.0.0.1=1\n");
+    UseShareFolder(m_share);
+    CRelayProxySocket& socket = MakeSocket();
+
+    ASSERT_TRUE(socket.Connect("127.0.0.1", game, TRUE));
+    EXPECT_EQ(socket.GetConnType(), RELAY_CONN_RECORD);
+    EXPECT_EQ(relay.RequestedPort(), substitute.Port()) << "the relay is asked for the substitute port";
+    ASSERT_TRUE(relayed.WaitDone());
+    EXPECT_EQ(relayed.Frames()[0].body, U32Bytes(game) + U32Bytes(0)) << "the header carries the game port";
+
+    ASSERT_TRUE(socket.Settings().DeleteRecord("127.0.0.1", game));
+    ASSERT_TRUE(socket.Connect("127.0.0.1", game, TRUE));
+    EXPECT_EQ(socket.GetConnType(), RELAY_CONN_DIRECT_FIRST);
+    ASSERT_TRUE(substitute.WaitDone()) << "direct goes to the substitute port with its own header";
+    EXPECT_EQ(substitute.Frames()[0].body, U32Bytes(game) + U32Bytes(0));
 }
