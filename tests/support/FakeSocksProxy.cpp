@@ -148,6 +148,10 @@ bool CFakeSocksProxy::Socks5(int fd)
     std::string methods(256, '\0');
     if (!ReadRecorded(fd, &count, 1) || !ReadRecorded(fd, methods.data(), count))
         return false;
+    if (m_behaviour.holdGreeting) {
+        WaitForClose(fd);
+        return false;
+    }
     uint8_t method = m_behaviour.socks5Method;
     if (m_behaviour.relayMode && methods.substr(0, count).find('\x02') == std::string::npos)
         method = 0xFF;

@@ -26,6 +26,8 @@ struct SocksBehaviour {
     bool relayMode = false;
     std::string relayUser;
     std::string relayPassword;
+    // Read the SOCKS5 greeting and never answer it (until the client goes away).
+    bool holdGreeting = false;
     // Forward to this loopback port instead of the requested one (0: the requested port).
     uint16_t forwardPort = 0;
 };

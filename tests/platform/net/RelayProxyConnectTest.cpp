@@ -359,3 +359,35 @@ TEST_F(RelayProxyTest, ADirectConnectionAfterARelayOneLooksThePort80SubstituteUp
     ASSERT_TRUE(substitute.WaitDone()) << "direct goes to the substitute port with its own header";
     EXPECT_EQ(substitute.Frames()[0].body, U32Bytes(game) + U32Bytes(0));
 }
+
+TEST_F(RelayProxyTest, ACancelDuringTheRelayHandshakeDoesNotFallBackToDirect)
+{
+    CFakeGameServer server;
+    server.Start();
+    SocksBehaviour behaviour;
+    behaviour.relayMode = true;
+    behaviour.holdGreeting = true;
+    CFakeSocksProxy relay(behaviour);
+    std::string port = std::to_string(server.Port());
+    std::string relayPort = std::to_string(relay.Port());
+    m_share.Write("LangRsc.ini", "[RelayProxy]\nPort=" + relayPort + "\n1=127.0.0.1;" + port + "\n");
+    m_share.Write("RelayProxy.dat", std::string(kDebugPlain) + "[" + port + "]\n127.0.0.1=1\n");
+    UseShareFolder(m_share);
+    CRelayProxySocket& socket = MakeSocket();
+    volatile LONG cancel = 0;
+    socket.SetCancelFlag(&cancel);
+    // The user cancels once the relay has the greeting.
+    std::function<void()> cancelWhenGreeted = [&] {
+        if (relay.HandshakeBytes().size() >= 4)
+            cancel = 1;
+        else
+            AtNextMessage(cancelWhenGreeted);
+    };
+    AtNextMessage(cancelWhenGreeted);
+    EXPECT_FALSE(socket.Connect("127.0.0.1", server.Port(), TRUE));
+    EXPECT_EQ(socket.GetConnType(), RELAY_CONN_RECORD);
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_TRUE(LogHas(m_share, "[连接]手动取消了向互联代理服务发送Socket5消息操作，127.0.0.1:" + relayPort));
+    EXPECT_FALSE(LogHas(m_share, "[连接]当前使用直连方式连接 GSIP:127.0.0.1:" + port));
+    EXPECT_TRUE(m_shown.empty());
+}
