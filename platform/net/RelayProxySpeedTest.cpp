@@ -49,8 +49,10 @@ int RelayAverage(const std::deque<RelaySpeedSample>& samples)
 
 void CRelayProxySocket::AddSample(std::deque<RelaySpeedSample>& samples, int value, int window, int* sequence)
 {
+    // An unset window keeps one sample, so the array never grows without bound.
+    size_t limit = window > 0 ? size_t(window) : 1;
     samples.push_back({value, ++*sequence});
-    while (window > 0 && samples.size() > size_t(window))
+    while (samples.size() > limit)
         samples.pop_front();
 }
 
