@@ -64,8 +64,20 @@ void CRelayProxySocket::ClearOutsideCancel()
 
 BOOL CRelayProxySocket::Connect(LPCSTR host, UINT port, BOOL showMessages)
 {
+    // The waits inside handle messages; a connect from one of them must not restart this one.
+    if (m_bDeciding || m_bConnecting) {
+        TheLog().Printf("【CRelayProxySocket::Connect】a connect is already running");
+        return FALSE;
+    }
+    m_bDeciding = TRUE;
+    BOOL connected = Decide(host ? host : "", port, showMessages);
+    m_bDeciding = FALSE;
+    return connected;
+}
+
+BOOL CRelayProxySocket::Decide(LPCSTR host, UINT port, BOOL showMessages)
+{
     CRelayLog& log = m_settings.Log();
-    host = host ? host : "";
     m_nConnType = RELAY_CONN_NONE;
     m_bFirstDecision = TRUE;
     log.Printf("[连接]客户端创建连接，%s:%d", host, int(port));

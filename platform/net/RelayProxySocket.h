@@ -87,6 +87,8 @@ public:
     const std::deque<RelaySpeedSample>& BackgroundSamples() const { return m_backgroundSamples; }
 
 protected:
+    // The decision of Connect, from the other proxy down to the per-server record.
+    BOOL Decide(LPCSTR host, UINT port, BOOL showMessages);
     BOOL DirectConnect(LPCSTR host, UINT port, BOOL showMessages);
     BOOL RelayConnect(LPCSTR host, UINT port, BOOL showMessages, BOOL withHeader);
     // Gives a failed relay attempt up for a direct one.
@@ -120,7 +122,8 @@ protected:
     BOOL m_bCancelledAtClose = FALSE;
     BOOL m_bFirstDecision = TRUE;
     BOOL m_bBackgroundStarted = FALSE;
-    BOOL m_bPort80Held = FALSE;  // the port-80 substitute is off for a relay connection of ours
+    BOOL m_bPort80Held = FALSE;
+    BOOL m_bDeciding = FALSE;  // a Connect is running  // the port-80 substitute is off for a relay connection of ours
     std::atomic<int> m_nLastResult{0};
 
     // The test thread: it posts WM_RELAY_SPEED_TEST to the proxy window every test interval of

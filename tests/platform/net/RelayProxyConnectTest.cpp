@@ -376,15 +376,22 @@ TEST_F(RelayProxyTest, ACancelDuringTheRelayHandshakeDoesNotFallBackToDirect)
     CRelayProxySocket& socket = MakeSocket();
     volatile LONG cancel = 0;
     socket.SetCancelFlag(&cancel);
-    // The user cancels once the relay has the greeting.
+    // The user cancels once the relay has the greeting; a second connect meanwhile is refused.
+    BOOL second = TRUE;
+    int secondAt = 0;
     std::function<void()> cancelWhenGreeted = [&] {
-        if (relay.HandshakeBytes().size() >= 4)
-            cancel = 1;
-        else
+        if (relay.HandshakeBytes().size() < 4) {
             AtNextMessage(cancelWhenGreeted);
+            return;
+        }
+        second = socket.Connect("127.0.0.1", server.Port(), TRUE);
+        secondAt = socket.GetConnType();
+        cancel = 1;
     };
     AtNextMessage(cancelWhenGreeted);
     EXPECT_FALSE(socket.Connect("127.0.0.1", server.Port(), TRUE));
+    EXPECT_FALSE(second);
+    EXPECT_EQ(secondAt, RELAY_CONN_RECORD) << "the running decision is left alone";
     EXPECT_EQ(socket.GetConnType(), RELAY_CONN_RECORD);
     EXPECT_FALSE(socket.IsOpen());
     EXPECT_TRUE(LogHas(m_share, "[连接]手动取消了向互联代理服务发送Socket5消息操作，127.0.0.1:" + relayPort));
