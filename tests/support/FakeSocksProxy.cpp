@@ -55,6 +55,24 @@ std::string CFakeSocksProxy::RequestedHost()
     return m_requestedHost;
 }
 
+bool CFakeSocksProxy::WasContacted()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_contacted;
+}
+
+std::string CFakeSocksProxy::LoginUser()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_loginUser;
+}
+
+std::string CFakeSocksProxy::LoginPassword()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_loginPassword;
+}
+
 bool CFakeSocksProxy::WaitHandshakeDone(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_lock);
@@ -85,13 +103,15 @@ void CFakeSocksProxy::Run()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_client = client;
+        m_contacted = client >= 0;
     }
     uint8_t version = 0;
+    bool socks4 = !m_behaviour.relayMode;
     bool granted = client >= 0 && ReadRecorded(client, &version, 1) &&
-                   (version == 4 ? Socks4(client, version) : version == 5 && Socks5(client));
+                   (version == 4 && socks4 ? Socks4(client, version) : version == 5 && Socks5(client));
     MarkDone();
     if (granted && !m_behaviour.closeAfterHandshake)
-        Forward(client, RequestedPort());
+        Forward(client, m_behaviour.forwardPort ? m_behaviour.forwardPort : RequestedPort());
     if (client >= 0)
         shutdown(client, SHUT_RDWR);
 }
@@ -128,20 +148,18 @@ bool CFakeSocksProxy::Socks5(int fd)
     std::string methods(256, '\0');
     if (!ReadRecorded(fd, &count, 1) || !ReadRecorded(fd, methods.data(), count))
         return false;
-    uint8_t choice[2] = {5, m_behaviour.socks5Method};
-    if (!WriteAll(fd, choice, 2) || m_behaviour.socks5Method == 0xFF)
+    if (m_behaviour.holdGreeting) {
+        WaitForClose(fd);
         return false;
-    if (m_behaviour.socks5Method == 0x02) {
-        uint8_t length = 0;
-        std::string field(256, '\0');
-        for (int part = 0; part < 3; ++part) {  // version, user, password
-            if (!ReadRecorded(fd, &length, 1) || (part > 0 && !ReadRecorded(fd, field.data(), length)))
-                return false;
-        }
-        uint8_t status[2] = {1, m_behaviour.socks5AuthStatus};
-        if (!WriteAll(fd, status, 2) || m_behaviour.socks5AuthStatus != 0)
-            return false;
     }
+    uint8_t method = m_behaviour.socks5Method;
+    if (m_behaviour.relayMode && methods.substr(0, count).find('\x02') == std::string::npos)
+        method = 0xFF;
+    uint8_t choice[2] = {5, method};
+    if (!WriteAll(fd, choice, 2) || method == 0xFF)
+        return false;
+    if (method == 0x02 && !Socks5Login(fd))
+        return false;
     uint8_t request[4];
     if (!ReadRecorded(fd, request, 4))
         return false;
@@ -173,6 +191,34 @@ bool CFakeSocksProxy::Socks5(int fd)
         reply += std::string(m_behaviour.socks5ReplyAddressType == 4 ? 16 : 4, '\x7F');
     reply += std::string("\x1F\x90", 2);
     return WriteAll(fd, reply) && m_behaviour.socks5Reply == 0;
+}
+
+// Version, user, password; the status is the scripted one unless relay credentials are required
+// and these differ.
+bool CFakeSocksProxy::Socks5Login(int fd)
+{
+    uint8_t length = 0;
+    std::string fields[2];
+    if (!ReadRecorded(fd, &length, 1))
+        return false;
+    for (std::string& field : fields) {
+        if (!ReadRecorded(fd, &length, 1))
+            return false;
+        field.assign(length, '\0');
+        if (length > 0 && !ReadRecorded(fd, field.data(), length))
+            return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_loginUser = fields[0];
+        m_loginPassword = fields[1];
+    }
+    uint8_t verdict = m_behaviour.socks5AuthStatus;
+    if (!m_behaviour.relayUser.empty() &&
+        (fields[0] != m_behaviour.relayUser || fields[1] != m_behaviour.relayPassword))
+        verdict = 1;
+    uint8_t status[2] = {1, verdict};
+    return WriteAll(fd, status, 2) && verdict == 0;
 }
 
 void CFakeSocksProxy::Forward(int client, uint16_t port)

@@ -21,6 +21,15 @@ struct SocksBehaviour {
     uint8_t socks5ReplyAddressType = 1;
     // Close the connection right after the handshake instead of forwarding.
     bool closeAfterHandshake = false;
+    // Relay mode: SOCKS5 only, and a client that does not offer user/password gets 0xFF. When
+    // relayUser is set, other credentials get status 1 whatever socks5AuthStatus says.
+    bool relayMode = false;
+    std::string relayUser;
+    std::string relayPassword;
+    // Read the SOCKS5 greeting and never answer it (until the client goes away).
+    bool holdGreeting = false;
+    // Forward to this loopback port instead of the requested one (0: the requested port).
+    uint16_t forwardPort = 0;
 };
 
 class CFakeSocksProxy {
@@ -37,11 +46,16 @@ public:
     uint16_t RequestedPort();
     std::string RequestedHost();
     bool WaitHandshakeDone(int timeoutMs = 5000);
+    // Whether a client connected at all, and the user and password of the login step.
+    bool WasContacted();
+    std::string LoginUser();
+    std::string LoginPassword();
 
 private:
     void Run();
     bool Socks4(int fd, uint8_t version);
     bool Socks5(int fd);
+    bool Socks5Login(int fd);
     bool ReadRecorded(int fd, void* buffer, size_t length);
     void Forward(int client, uint16_t port);
     void MarkDone();
@@ -58,5 +72,8 @@ private:
     std::string m_handshake;
     uint16_t m_requestedPort = 0;
     std::string m_requestedHost;
+    std::string m_loginUser;
+    std::string m_loginPassword;
+    bool m_contacted = false;
     bool m_done = false;
 };

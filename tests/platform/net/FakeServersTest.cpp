@@ -79,3 +79,42 @@ TEST(FakeServers, Socks5RefusalAndSplitSends)
     EXPECT_EQ(frame[3] & 0x40, 0x40);
     ASSERT_TRUE(server.WaitDone());
 }
+
+TEST(FakeServers, RelayModeWantsUserAndPassword)
+{
+    struct Case {
+        const char* what;
+        std::string greeting;
+        std::string login;
+        uint8_t method;
+        uint8_t status;  // of the login step, when there is one
+    };
+    const Case cases[] = {
+        {"no user/password offered", std::string("\x05\x01\x00", 3), "", 0xFF, 0},
+        {"wrong password", std::string("\x05\x02\x00\x02", 4), "\x01\x05relay\x05wrong", 0x02, 1},
+        {"right credentials", std::string("\x05\x02\x00\x02", 4), "\x01\x05relay\x06secret", 0x02, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SocksBehaviour relayMode;
+        relayMode.relayMode = true;
+        relayMode.socks5Method = 0x02;
+        relayMode.relayUser = "relay";
+        relayMode.relayPassword = "secret";
+        CFakeSocksProxy relay(relayMode);
+        CBlockSocket client;
+        ASSERT_EQ(client.Create(), 0);
+        ASSERT_EQ(client.Connect("127.0.0.1", relay.Port()), 0);
+        ASSERT_EQ(client.SendAll(c.greeting.data(), int(c.greeting.size()), 2000), int(c.greeting.size()));
+        char choice[2];
+        ASSERT_EQ(client.ReceiveAll(choice, 2, 2000), 2);
+        EXPECT_EQ(BYTE(choice[1]), c.method);
+        if (c.login.empty())
+            continue;
+        ASSERT_EQ(client.SendAll(c.login.data(), int(c.login.size()), 2000), int(c.login.size()));
+        char status[2];
+        ASSERT_EQ(client.ReceiveAll(status, 2, 2000), 2);
+        EXPECT_EQ(BYTE(status[1]), c.status);
+        EXPECT_EQ(relay.LoginUser(), "relay");
+    }
+}
