@@ -1,0 +1,132 @@
+#include "server/TableProtocol.h"
+#include "tests/server/RobotTable.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <numeric>
+#include <string>
+
+namespace {
+
+TableOptions FourClients(uint32_t seed, int hands)
+{
+    TableOptions options;
+    options.seed = seed;
+    options.humansToStart = 4;
+    options.handLimit = hands;
+    return options;
+}
+
+struct Tally {
+    int selfDrawn = 0;
+    int claimed = 0;
+    int drawnHands = 0;
+    int kongs[3] = {};
+    int chows = 0;
+    int pongs = 0;
+};
+
+} // namespace
+
+// Twenty hands with four robot clients: every message the table sent is accepted by each
+// robot's table model, the four models and the table's own agree at every hand's end, and the
+// scores of every hand sum to zero.
+TEST_F(RobotTableTest, FourRobotsPlayTwentyHandsThatAgree)
+{
+    CLogCapture log;
+    Tally tally;
+    for (uint32_t seed : {7u, 1234u, 99991u}) {
+        TableOptions options = FourClients(seed, 20);
+        options.scramble = seed == 1234;  // one run with the scrambled discards, dice and deals
+        StartServer(options);
+        robots.clear();
+        for (int seat = 0; seat < 4; ++seat)
+            AddRobot("机器人" + std::to_string(seat), seat);
+        auto finished = [&] {
+            for (auto& robot : robots) {
+                if (robot->Hands().size() < 20)
+                    return false;
+            }
+            return true;
+        };
+        const bool done = PumpUntil(finished);
+        if (!done) {
+            auto entries = log.Entries();
+            for (size_t i = entries.size() > 30 ? entries.size() - 30 : 0; i < entries.size(); ++i)
+                std::printf("%s\n", entries[i].c_str());
+        }
+        ASSERT_TRUE(done) << "seed " << seed << ": " << server->Table().History().size() << " hands";
+        const auto& history = server->Table().History();
+        ASSERT_EQ(history.size(), 20u);
+        for (auto& robot : robots) {
+            EXPECT_TRUE(robot->Failures().empty()) << robot->Failures().front();
+            EXPECT_FALSE(robot->IsClosed());
+        }
+        for (size_t hand = 0; hand < history.size(); ++hand) {
+            const HandSummary& summary = history[hand];
+            EXPECT_EQ(std::accumulate(std::begin(summary.scores), std::end(summary.scores), 0), 0);
+            for (auto& robot : robots) {
+                const RobotHand& seen = robot->Hands()[hand];
+                EXPECT_EQ(seen.table, summary.table) << "seed " << seed << " hand " << hand << " seat "
+                                                     << robot->Seat() << "\n robot: " << seen.table.Describe()
+                                                     << "\n table: " << summary.table.Describe();
+                EXPECT_EQ(seen.winner, summary.winner);
+                EXPECT_EQ(seen.drawn, summary.winner < 0);
+                for (int chair = 0; chair < 4; ++chair)
+                    EXPECT_EQ(seen.scores[chair], summary.scores[chair]);
+            }
+            if (summary.winner < 0)
+                ++tally.drawnHands;
+            else if (summary.winner == summary.source)
+                ++tally.selfDrawn;
+            else
+                ++tally.claimed;
+            for (int form = 0; form < 3; ++form)
+                tally.kongs[form] += summary.kongs[form];
+            tally.chows += summary.chows;
+            tally.pongs += summary.pongs;
+        }
+        int total = 0;
+        for (int seat = 0; seat < 4; ++seat)
+            total += server->Table().Total(seat);
+        EXPECT_EQ(total, 0);
+        robots.clear();
+        server.reset();
+    }
+    EXPECT_GT(tally.selfDrawn, 0);
+    EXPECT_GT(tally.claimed, 0);
+    EXPECT_GT(tally.drawnHands, 0);
+    EXPECT_GT(tally.kongs[0], 0) << "concealed kong";
+    EXPECT_GT(tally.kongs[1], 0) << "added kong";
+    EXPECT_GT(tally.kongs[2], 0) << "claimed kong";
+    EXPECT_GT(tally.chows, 0);
+    EXPECT_GT(tally.pongs, 0);
+}
+
+// The same seed deals and plays the same hands.
+TEST_F(RobotTableTest, SameSeedPlaysSameHands)
+{
+    std::vector<std::vector<int>> runs;
+    for (int run = 0; run < 2; ++run) {
+        StartServer(FourClients(4242, 3));
+        robots.clear();
+        for (int seat = 0; seat < 4; ++seat)
+            AddRobot("robot" + std::to_string(seat), seat);
+        ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished(); }));
+        std::vector<int> outcome;
+        for (const HandSummary& hand : server->Table().History()) {
+            outcome.push_back(hand.winner);
+            outcome.push_back(hand.source);
+            outcome.insert(outcome.end(), std::begin(hand.scores), std::end(hand.scores));
+            outcome.push_back(hand.table.wallHead);
+            outcome.push_back(hand.table.wallTail);
+        }
+        runs.push_back(outcome);
+        robots.clear();
+        server.reset();
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
