@@ -140,7 +140,6 @@ void CGameTable::Join(int seat, const std::string& name)
         entry.trustee = false;
     TheLog().Printf("【CGameTable::Join】%s sits at chair %d%s", entry.name.c_str(), seat, returning ? " again" : "");
     SendSetup(seat);
-    SendPlayerList();
     PlayForSeats();
 }
 
@@ -231,6 +230,7 @@ void CGameTable::SendSetup(int seat)
     CBodyWriter own;
     own.U32(DWORD(seat));
     SendTo(seat, *own.Frame(kOwnSeat));
+    SendPlayerList();
 
     CBodyWriter state;
     state.Zeros(48 * 4);
@@ -370,6 +370,7 @@ void CGameTable::Tick()
     if (m_deadline == 0 || HostClock().TickCount() < m_deadline)
         return;
     m_deadline = 0;
+    m_readyWaitOver = m_phase == Phase::kOver;
     for (int seat = 0; seat < kMaxPlayers; ++seat) {
         Seat& entry = m_seats[seat];
         const bool waiting = (entry.offer != 0 && !entry.answered) ||
@@ -389,9 +390,14 @@ ComputerMove CGameTable::Decide(int seat)
 {
     std::deque<ComputerMove>& scripted = m_options.script.moves[seat];
     if (!scripted.empty()) {
-        ComputerMove move = scripted.front();
-        scripted.pop_front();
-        return move;
+        const ComputerMove::Kind kind = scripted.front().kind;
+        const bool turnMove = kind == ComputerMove::kDiscard || kind == ComputerMove::kKong || kind == ComputerMove::kWin;
+        const bool claimMove = kind != ComputerMove::kDiscard;
+        if ((m_phase == Phase::kTurn && turnMove) || (m_phase == Phase::kClaims && claimMove)) {
+            ComputerMove move = scripted.front();
+            scripted.pop_front();
+            return move;
+        }
     }
     if (m_phase == Phase::kTurn)
         return CComputerPlayer::PlayTurn(m_model, seat, m_seats[seat].offer);

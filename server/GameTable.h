@@ -22,10 +22,13 @@ public:
     virtual void Deliver(int seat, const ServerMessage& frame) = 0;
 };
 
-// Script mode: a fixed wall (136 codes in wall-slot order, used for every hand) and fixed moves
-// per seat, taken in order whenever that seat is played by the table; the policy plays on after.
+// Script mode: a fixed wall (136 codes in wall-slot order, used for every hand), fixed dice and
+// fixed moves per seat, taken in order whenever that seat is played by the table and the move
+// fits the moment (a discard, kong or win on its turn; a pass or claim on another's discard);
+// the policy plays on after.
 struct TableScript {
     std::vector<TileCode> wall;
+    int dice[2] = {};  // both 1-6: thrown every hand instead of drawn from the seed
     std::deque<ComputerMove> moves[kMaxPlayers];
 };
 
@@ -151,4 +154,5 @@ private:
     std::vector<HandSummary> m_history;
     std::vector<std::pair<int, FramePtr>> m_received;
     bool m_inPlay = false;      // guards PlayForSeats against re-entry
+    bool m_readyWaitOver = false;  // the time to ready for the next hand has run out
 };

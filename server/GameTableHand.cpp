@@ -39,8 +39,10 @@ void CGameTable::TryStartHand()
         clients += seat.client && seat.connected ? 1 : 0;
     if (m_history.empty() && clients < m_options.humansToStart)
         return;
-    for (int seat = 0; seat < kMaxPlayers; ++seat) {
-        if (!m_seats[seat].ready && !PlaysItself(seat))
+    // Every connected client is waited for, one in trusteeship too (readying takes its seat
+    // back), until the time to ready runs out.
+    for (const Seat& seat : m_seats) {
+        if (!seat.ready && seat.client && seat.connected && !(seat.trustee && m_readyWaitOver))
             return;
     }
     StartHand();
@@ -66,6 +68,7 @@ void CGameTable::BuildWall(std::vector<TileCode>& wall)
 void CGameTable::StartHand()
 {
     m_phase = Phase::kDealing;
+    m_readyWaitOver = false;
     m_current = HandSummary{};
     for (int seat = 0; seat < kMaxPlayers; ++seat) {
         Seat& entry = m_seats[seat];
@@ -103,8 +106,13 @@ void CGameTable::StartHand()
     m_model.FillWall();
     for (int slot = 0; slot < m_model.GetWallSize(); ++slot)
         m_model.GetWallTile(slot)->SetCode(wall[size_t(slot)]);
-    const DWORD d1 = NextRandom() % 6 + 1;
-    const DWORD d2 = NextRandom() % 6 + 1;
+    DWORD d1 = NextRandom() % 6 + 1;
+    DWORD d2 = NextRandom() % 6 + 1;
+    const int* fixed = m_options.script.dice;
+    if (fixed[0] >= 1 && fixed[0] <= 6 && fixed[1] >= 1 && fixed[1] <= 6) {
+        d1 = DWORD(fixed[0]);
+        d2 = DWORD(fixed[1]);
+    }
     CBodyWriter dice;
     dice.U32(DWORD(m_banker)).U32(0).U32(2).U32(d1).U32(d2);
     Broadcast(*dice.Frame(kDice));

@@ -28,7 +28,7 @@ struct RobotTableTest : CWorkingFolderTest {
         return *robots.back();
     }
     // Waits (bounded) until a socket of the server or of a robot has input.
-    void WaitForInput()
+    void WaitForInput(int timeoutMs)
     {
         std::vector<pollfd> entries;
         for (int fd : server->Sockets())
@@ -37,10 +37,11 @@ struct RobotTableTest : CWorkingFolderTest {
             if (!robot->IsClosed())
                 entries.push_back(pollfd{robot->Socket(), POLLIN, 0});
         }
-        poll(entries.data(), entries.size(), 100);
+        poll(entries.data(), entries.size(), timeoutMs);
     }
-    // Pumps until done() or the step bound; true when done() held.
-    bool PumpUntil(const std::function<bool()>& done, int steps = 200000)
+    // Pumps until done() or the step bound; true when done() held. Each step waits for input at
+    // most waitMs (0 for a test that shows that nothing moves).
+    bool PumpUntil(const std::function<bool()>& done, int steps = 200000, int waitMs = 100)
     {
         for (int i = 0; i < steps; ++i) {
             if (done())
@@ -48,7 +49,7 @@ struct RobotTableTest : CWorkingFolderTest {
             server->Pump(0);
             for (auto& robot : robots)
                 robot->Pump();
-            WaitForInput();
+            WaitForInput(waitMs);
         }
         return done();
     }

@@ -58,6 +58,8 @@ void CRobotClient::SendRaw(const std::string& bytes)
 
 void CRobotClient::SendFrame(const ServerMessage& frame)
 {
+    if (m_silent && frame.m_dwId != kLogin)
+        return;
     m_output.append(reinterpret_cast<const char*>(&frame), size_t(frame.TotalSize()));
 }
 
@@ -157,6 +159,7 @@ void CRobotClient::Handle(ServerMessage& frame)
         m_model.GetPlayer(m_seat)->SetActionMask(body.U32Or(20));
         break;
     case kBuildWall:
+        m_inHand = false;
         m_model.NewHand();
         for (int chair = 0; chair < kMaxPlayers; ++chair)
             m_model.GetPlayer(chair)->SetStackCount(int(body.U32Or(DWORD(8 + 4 * chair))));
@@ -164,12 +167,15 @@ void CRobotClient::Handle(ServerMessage& frame)
         break;
     case kDeal:
         OnDeal(body);
+        m_inHand = true;
         break;
     case kOffer:
-        OnOffer(body);
+        if (m_inHand)
+            OnOffer(body);
         break;
     case kWin:
-        OnWin(body);
+        if (m_inHand)
+            OnWin(body);
         break;
     case kNewHand:
         OnNewHand(body);
@@ -182,7 +188,9 @@ void CRobotClient::Handle(ServerMessage& frame)
     case kFlower:
     case kShownTile:
     case kShownTriple:
-        OnAction(frame);
+        // A robot that sat down in the middle of a hand replays from the next deal on.
+        if (m_inHand)
+            OnAction(frame);
         break;
     default:
         break;
@@ -238,8 +246,9 @@ void CRobotClient::OnPlayerList(const CBodyReader& body)
     for (DWORD i = 0; i < n; ++i) {
         PlayerRecord record;
         std::memcpy(&record, body.Bytes(4 + i * sizeof(record), sizeof(record)), sizeof(record));
+        // A chair already seated keeps its player (the list comes again when someone sits down).
         CMahjongPlayer* player = m_model.GetSeatPlayer(int(record.words[5]));
-        if (player != nullptr)
+        if (player != nullptr && !player->HasInfo())
             player->SetPlayerInfo(record);
     }
 }
@@ -403,6 +412,7 @@ void CRobotClient::OnNewHand(const CBodyReader& body)
         return;
     }
     RobotHand hand;
+    hand.complete = m_inHand;
     hand.table = TakeSnapshot(m_model);
     hand.drawn = body.U32Or(0) != 0;
     for (int chair = 0; chair < kMaxPlayers; ++chair)

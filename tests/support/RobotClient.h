@@ -20,6 +20,7 @@ struct RobotHand {
     bool drawn = false;
     int winner = -1;
     int source = -1;
+    bool complete = false;  // the robot saw the whole hand from its deal
 };
 
 class CRobotClient {
@@ -37,6 +38,8 @@ public:
     void SendRaw(const std::string& bytes);
     void SendFrame(const ServerMessage& frame);
     void Close();
+    // A silent robot still replays every message but answers nothing (to let a countdown run out).
+    void SetSilent(bool silent) { m_silent = silent; }
 
     bool IsClosed() const { return m_fd < 0; }
     int Socket() const { return m_fd; }
@@ -71,6 +74,8 @@ private:
     bool m_loggedIn = false;
     bool m_initialised = false;
     bool m_encoded = false;
+    bool m_silent = false;
+    bool m_inHand = false;  // a deal was seen: the actions of this hand can be replayed
     MahJongInitParam m_param = {};
     CMahJongObj m_model;
     CFrameStream m_input;
