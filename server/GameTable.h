@@ -126,7 +126,8 @@ private:
     void EndHand(int winner, int source, int fanTotal, const int (&scores)[kMaxPlayers]);
 
     // Answers: from a client's request or from the policy.
-    void Answer(int seat, const ComputerMove& move);
+    // A refused move of a seat the table plays is replaced once by the policy's discard.
+    void Answer(int seat, const ComputerMove& move, bool retry = true);
     void PlayForSeats();
     ComputerMove Decide(int seat);
     void SetTrustee(int seat, bool on);

@@ -304,7 +304,7 @@ bool CGameTable::MatchesOption(int seat, const ComputerMove& move, const TileInf
     return false;
 }
 
-void CGameTable::Answer(int seat, const ComputerMove& move)
+void CGameTable::Answer(int seat, const ComputerMove& move, bool retry)
 {
     Seat& entry = m_seats[seat];
     if (m_phase == Phase::kTurn && seat == m_turn) {
@@ -330,8 +330,17 @@ void CGameTable::Answer(int seat, const ComputerMove& move)
         if (!done) {
             TheLog().Printf("【CGameTable::Answer】chair %d: move %d (0x%03X) refused on its turn", seat, int(move.kind),
                             unsigned(move.tile));
-            if (PlaysItself(seat))
-                Answer(seat, CComputerPlayer::PlayTurn(m_model, seat, entry.offer & ~DWORD(kOfferKongFlag)));
+            if (PlaysItself(seat) && retry) {
+                ComputerMove fallback;
+                fallback.kind = ComputerMove::kDiscard;
+                fallback.tile = CComputerPlayer::ChooseDiscard(m_model, seat);
+                Answer(seat, fallback, false);
+            } else if (PlaysItself(seat)) {
+                // Never expected: a hand with nothing to give up. End the hand rather than stall.
+                TheLog().Printf("【CGameTable::Answer】chair %d has no tile to give up; the hand ends drawn", seat);
+                const int none[kMaxPlayers] = {};
+                EndHand(-1, -1, 0, none);
+            }
         }
         return;
     }

@@ -306,3 +306,25 @@ TEST_F(RobotTableTest, ServerProgramPlaysWithRobotsOfAnotherProcess)
     EXPECT_EQ(std::string(line), "torva_server: 2 hands played\n");
     std::fclose(text);
 }
+
+TEST_F(RobotTableTest, FullTableRefusesAFifthClient)
+{
+    TableOptions options;
+    options.humansToStart = 4;
+    options.handLimit = 1;
+    StartServer(options);
+    for (int seat = 0; seat < 4; ++seat)
+        AddRobot("seated" + std::to_string(seat), 0);  // all ask for chair 0
+    CRobotClient& fifth = AddRobot("fifth", 0);
+    ASSERT_TRUE(PumpUntil([&] { return fifth.IsClosed(); }));
+    ASSERT_FALSE(fifth.Received().empty());
+    EXPECT_EQ(fifth.Received()[0]->m_dwId, kLoginReply);
+    EXPECT_NE(fifth.Received()[0]->Extra() & 0xFF, 1u);
+    EXPECT_FALSE(fifth.IsLoggedIn());
+    std::vector<int> seats;
+    for (size_t i = 0; i < 4; ++i)
+        seats.push_back(robots[i]->Seat());
+    std::sort(seats.begin(), seats.end());
+    EXPECT_EQ(seats, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robots[0]->Hands().size() == 1; }));
+}
