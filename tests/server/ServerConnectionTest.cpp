@@ -104,29 +104,44 @@ TEST_F(RobotTableTest, KeepAliveIsToleratedAndQuitEndsOnlyThatClient)
 
 TEST_F(RobotTableTest, MalformedFrameClosesOnlyThatRobotAndTheTablePlaysOn)
 {
-    CLogCapture log;
-    StartServer([] {
+    auto header = [](DWORD id, DWORD length) {
+        const DWORD words[2] = {id, length};
+        return std::string(reinterpret_cast<const char*>(words), sizeof(words));
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"length far beyond the largest frame", header(kDiscard, 0x00FFFFFF), "malformed frame"},
+        {"packed body that does not unpack", header(kDiscard | KQ_COMPRESSED_BIT, 8) + std::string("\x40\0\0\0junk", 8),
+         "malformed frame"},
+        {"discard body too short", header(kDiscard, 4) + std::string(4, '\0'), "malformed request"},
+    };
+    for (const auto& c : cases) {
+        CLogCapture log;
         TableOptions options;
         options.seed = 31;
         options.humansToStart = 4;
-        options.handLimit = 5;
-        return options;
-    }());
-    for (int seat = 0; seat < 4; ++seat)
-        AddRobot("robot" + std::to_string(seat), seat);
-    ASSERT_TRUE(PumpUntil([&] { return server->Table().History().size() == 1; }));
-    // A header that claims a body far beyond the largest frame.
-    const DWORD header[2] = {kDiscard, 0x00FFFFFF};
-    const std::string bad(reinterpret_cast<const char*>(header), sizeof(header));
-    robots[2]->SendRaw(bad);
-    ASSERT_TRUE(PumpUntil([&] { return robots[2]->IsClosed(); }));
-    EXPECT_TRUE(log.Contains("【CGameServer::Read】chair 2: malformed frame"));
-    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robots[0]->Hands().size() == 5; }));
-    EXPECT_TRUE(server->Table().IsTrustee(2));
-    for (int seat : {0, 1, 3}) {
-        EXPECT_FALSE(robots[size_t(seat)]->IsClosed());
-        EXPECT_EQ(robots[size_t(seat)]->TrusteeNotices(), std::vector<DWORD>{kTrusteeOn});
-        ExpectAgrees(*robots[size_t(seat)], server->Table());
+        options.handLimit = 4;
+        StartServer(options);
+        robots.clear();
+        for (int seat = 0; seat < 4; ++seat)
+            AddRobot("robot" + std::to_string(seat), seat);
+        ASSERT_TRUE(PumpUntil([&] { return server->Table().History().size() == 1; })) << c.name;
+        robots[2]->SendRaw(c.bytes);
+        ASSERT_TRUE(PumpUntil([&] { return robots[2]->IsClosed(); })) << c.name;
+        EXPECT_TRUE(log.Contains(std::string("【CGameServer::Close】chair 2: ") + c.logged)) << c.name;
+        ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robots[0]->Hands().size() == 4; }))
+            << c.name;
+        EXPECT_TRUE(server->Table().IsTrustee(2)) << c.name;
+        for (int seat : {0, 1, 3}) {
+            EXPECT_FALSE(robots[size_t(seat)]->IsClosed()) << c.name;
+            EXPECT_EQ(robots[size_t(seat)]->TrusteeNotices(), std::vector<DWORD>{kTrusteeOn}) << c.name;
+            ExpectAgrees(*robots[size_t(seat)], server->Table());
+        }
+        robots.clear();
+        server.reset();
     }
 }
 
