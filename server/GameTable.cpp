@@ -17,8 +17,8 @@ using namespace table_ids;
 
 namespace {
 
-constexpr int kStacksPerSide = 17;
 constexpr DWORD kTileSetFlags = 0x1F;  // the three suits, winds and dragons: 136 tiles
+constexpr DWORD kFlowerSuits = 0x60;   // flowers and seasons: eight more
 constexpr int kGrab = 2;               // tiles per grab is twice this
 constexpr int kPasses = 3;
 
@@ -73,7 +73,7 @@ bool CGameTable::Init()
     MahJongInitParam param = {};
     param.gameMode = 1;
     param.playerCount = kMaxPlayers;
-    param.tileSetFlags = kTileSetFlags;
+    param.tileSetFlags = kTileSetFlags | (m_options.flowers ? kFlowerSuits : 0);
     param.words4to7[1] = kGrab;
     param.words4to7[2] = kPasses;
     if (m_model.InitInstance(&param) == 0) {

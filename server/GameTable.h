@@ -35,6 +35,7 @@ struct TableScript {
 struct TableOptions {
     uint32_t seed = 1;
     bool scramble = false;        // 0xB011, 0xB012 and 0xB016 go out scrambled
+    bool flowers = false;         // the four flowers and four seasons join the wall (144 tiles)
     int countdownSeconds = 15;    // a seat that lets it run out goes to trusteeship
     int humansToStart = 1;        // the first hand waits until this many clients sit
     int handLimit = 0;            // 0: no limit
@@ -50,6 +51,7 @@ struct HandSummary {
     int kongs[3] = {};  // concealed, added, claimed
     int chows = 0;
     int pongs = 0;
+    int flowers = 0;
     TableSnapshot table;  // the table's model when the hand ended
 };
 
@@ -117,6 +119,12 @@ private:
     void FinishDeal();
     void BeginTurn(int chair, bool afterDraw);
     void DrawFor(int chair, bool replacement);
+    // One tile from the wall to the chair; false when the wall has none left to give (the hand
+    // has then ended drawn).
+    bool DrawOne(int chair, bool replacement);
+    // Flowers and seasons in the chair's hand are set aside, each replaced from the back of the
+    // wall; false when the wall ran out meanwhile.
+    bool ReplaceFlowers(int chair);
     void Discard(int chair, TileCode code);
     void OpenClaims(int discarder, TileCode code);
     void ResolveClaims();
@@ -136,6 +144,7 @@ private:
     DWORD ClaimFlags(int seat, const CMahjongTile& discard) const;
     bool MatchesOption(int seat, const ComputerMove& move, const TileInfo* offered, DWORD bits) const;
     uint32_t NextRandom();
+    int StacksPerSide() const { return m_model.GetWallSize() / (2 * kMaxPlayers); }
 
     TableOptions m_options;
     ITableOutput* m_pOutput;

@@ -55,9 +55,11 @@ void CGameTable::BuildWall(std::vector<TileCode>& wall)
         return;
     }
     wall.clear();
-    for (int suit = 0; suit <= kSuitDragons; ++suit) {
+    const int lastSuit = m_options.flowers ? kSuitSeasons : kSuitDragons;
+    for (int suit = 0; suit <= lastSuit; ++suit) {
+        const int copies = suit <= kSuitDragons ? 4 : 1;
         for (int rank = 0; rank < GetSuitRankCount(suit); ++rank) {
-            for (int copy = 1; copy <= 4; ++copy)
+            for (int copy = 1; copy <= copies; ++copy)
                 wall.push_back(MakeTileCode(suit, rank, copy));
         }
     }
@@ -84,7 +86,7 @@ void CGameTable::StartHand()
     m_model.NewHand();
     m_model.SetBanker(m_banker);
     for (int chair = 0; chair < kMaxPlayers; ++chair)
-        m_model.GetPlayer(chair)->SetStackCount(17);
+        m_model.GetPlayer(chair)->SetStackCount(StacksPerSide());
     m_model.SetWind(m_wind);
 
     CBodyWriter wind;
@@ -98,7 +100,7 @@ void CGameTable::StartHand()
     CBodyWriter build;
     build.U32(0).U32(0);
     for (int chair = 0; chair < kMaxPlayers; ++chair)
-        build.U32(17);
+        build.U32(DWORD(StacksPerSide()));
     Broadcast(*build.Frame(kBuildWall));
 
     std::vector<TileCode> wall;
@@ -160,7 +162,31 @@ void CGameTable::FinishDeal()
 {
     m_deadline = 0;
     m_phase = Phase::kTurn;
+    for (int k = 0; k < kMaxPlayers; ++k) {
+        if (!ReplaceFlowers((m_banker + k) % kMaxPlayers))
+            return;
+    }
     BeginTurn(m_banker, false);
+}
+
+bool CGameTable::ReplaceFlowers(int chair)
+{
+    for (;;) {
+        const CMahjongTile* flower = m_model.GetSeatPlayer(chair)->FindFlowerInHand();
+        if (flower == nullptr)
+            return true;
+        CBodyWriter body;
+        body.U32(DWORD(chair)).U32(m_counter).U32(flower->GetCode());
+        FramePtr frame = body.Frame(kFlower);
+        if (m_model.OnFlower(CMessageView(frame.get(), size_t(frame->TotalSize()))) == nullptr) {
+            TheLog().Printf("【CGameTable::ReplaceFlowers】the table's own model refused chair %d's flower", chair);
+            return true;
+        }
+        Broadcast(*frame);
+        ++m_current.flowers;
+        if (!DrawOne(chair, true))
+            return false;
+    }
 }
 
 // ---- turns ----
@@ -200,12 +226,18 @@ void CGameTable::BeginTurn(int chair, bool afterDraw)
 
 void CGameTable::DrawFor(int chair, bool replacement)
 {
+    if (DrawOne(chair, replacement) && ReplaceFlowers(chair))
+        BeginTurn(chair, true);
+}
+
+bool CGameTable::DrawOne(int chair, bool replacement)
+{
     const int position = replacement ? m_model.GetWallTail() : m_model.GetWallHead();
     const CMahjongTile* next = position >= 0 ? m_model.GetWallTile(position) : nullptr;
     if ((!replacement && m_model.IsWallEnd()) || next == nullptr) {
         const int none[kMaxPlayers] = {};
         EndHand(-1, -1, 0, none);
-        return;
+        return false;
     }
     const TileCode code = next->GetCode();
     const DWORD kind = replacement ? kDrawAfterKong : 0;
@@ -218,7 +250,7 @@ void CGameTable::DrawFor(int chair, bool replacement)
     ApplyToModel(*own);
     for (int seat = 0; seat < kMaxPlayers; ++seat)
         SendTo(seat, seat == chair ? *own : *others);
-    BeginTurn(chair, true);
+    return true;
 }
 
 void CGameTable::Discard(int chair, TileCode code)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <numeric>
 #include <string>
@@ -41,6 +42,7 @@ TEST_F(RobotTableTest, FourRobotsPlayTwentyHandsThatAgree)
     for (uint32_t seed : {7u, 1234u, 99991u}) {
         TableOptions options = FourClients(seed, 20);
         options.scramble = seed == 1234;  // one run with the scrambled discards, dice and deals
+        options.flowers = seed == 99991;  // and one with flowers and seasons
         StartServer(options);
         robots.clear();
         for (int seat = 0; seat < 4; ++seat)
@@ -129,4 +131,35 @@ TEST_F(RobotTableTest, SameSeedPlaysSameHands)
         server.reset();
     }
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+// With flowers and seasons in the wall, each one a player holds is set aside and replaced from
+// the back of the wall, and every model still agrees.
+TEST_F(RobotTableTest, FlowersAreSetAsideAndReplaced)
+{
+    TableOptions options = FourClients(2024, 6);
+    options.flowers = true;
+    StartServer(options);
+    for (int seat = 0; seat < 4; ++seat)
+        AddRobot("flower" + std::to_string(seat), seat);
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(robots.begin(), robots.end(), [](const auto& r) { return r->Hands().size() == 6; });
+    }));
+    int flowers = 0;
+    const auto& history = server->Table().History();
+    for (size_t hand = 0; hand < history.size(); ++hand) {
+        flowers += history[hand].flowers;
+        EXPECT_EQ(std::accumulate(std::begin(history[hand].scores), std::end(history[hand].scores), 0), 0);
+        for (auto& robot : robots)
+            EXPECT_EQ(robot->Hands()[hand].table, history[hand].table) << "hand " << hand;
+    }
+    EXPECT_GT(flowers, 0);
+    EXPECT_EQ(server->Table().Model().GetWallSize(), 144);
+    for (auto& robot : robots) {
+        EXPECT_TRUE(robot->Failures().empty()) << robot->Failures().front();
+        size_t shown = 0;
+        for (const FramePtr& frame : robot->Received())
+            shown += frame->m_dwId == table_ids::kFlower ? 1 : 0;
+        EXPECT_EQ(shown, size_t(flowers));
+    }
 }
