@@ -170,7 +170,7 @@ void CGameServer::Read(Connection& connection)
 
 void CGameServer::Handle(Connection& connection, const ServerMessage& frame)
 {
-    if (connection.seat < 0) {
+    if (connection.seat < 0 && connection.watching < 0) {
         if (frame.m_dwId != kLogin) {
             TheLog().Printf("【CGameServer::Handle】0x%X before the login", unsigned(frame.m_dwId));
             Close(connection, "no login");
@@ -185,6 +185,11 @@ void CGameServer::Handle(Connection& connection, const ServerMessage& frame)
     }
     if (frame.m_dwId == kKeepAlive)
         return;
+    if (connection.watching >= 0) {
+        TheLog().Printf("【CGameServer::Handle】watcher of chair %d: 0x%X ignored", connection.watching,
+                        unsigned(frame.m_dwId));
+        return;
+    }
     if (!m_table.OnRequest(connection.seat, frame))
         Close(connection, "malformed request");
 }
@@ -201,6 +206,10 @@ void CGameServer::Login(Connection& connection, const ServerMessage& frame)
     std::string name = body.Text(0, 20).GetString();
     if (name.empty())
         name = "玩家";
+    if (seat >= 4 && seat < 8) {
+        Watch(connection, seat & 3, name);
+        return;
+    }
     const int chair = m_table.FindSeat(seat & 3, name);
     if (chair < 0) {
         FramePtr refused = AllocFrame(kLoginReply, 0, 2);
@@ -219,10 +228,24 @@ void CGameServer::Login(Connection& connection, const ServerMessage& frame)
     m_table.Join(chair, name);
 }
 
+void CGameServer::Watch(Connection& connection, int chair, const std::string& name)
+{
+    CBodyWriter reply;
+    reply.U16(1).U16(2);
+    reply.U32(DWORD(chair)).Zeros(20).Text(name, 24);
+    reply.U32(0).U32(0);
+    connection.output += FrameToWire(*reply.Frame(kLoginReply, 1));
+    connection.watching = chair;
+    for (const FramePtr& frame : m_table.BuildSetup(chair))
+        connection.output += FrameToWire(*frame);
+    TheLog().Printf("【CGameServer::Watch】%s watches chair %d", name.c_str(), chair);
+}
+
 void CGameServer::Deliver(int seat, const ServerMessage& frame)
 {
     for (auto& connection : m_connections) {
-        if (connection->seat != seat || connection->fd < 0 || connection->closing)
+        const bool to = connection->seat == seat || (connection->seat < 0 && connection->watching == seat);
+        if (!to || connection->fd < 0 || connection->closing)
             continue;
         if (connection->output.size() > kMaxPendingOutput) {
             Close(*connection, "client reads nothing");

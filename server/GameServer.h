@@ -37,6 +37,7 @@ private:
     struct Connection {
         int fd = -1;
         int seat = -1;
+        int watching = -1;     // a watcher's chair: it gets that chair's frames and sends nothing
         CFrameStream input;
         std::string output;
         bool closing = false;  // close once the output is written
@@ -46,6 +47,8 @@ private:
     void Read(Connection& connection);
     void Handle(Connection& connection, const ServerMessage& frame);
     void Login(Connection& connection, const ServerMessage& frame);
+    // Seats 4-7 of the login watch chair seat & 3: its frames, no requests.
+    void Watch(Connection& connection, int chair, const std::string& name);
     void Write(Connection& connection);
     void Close(Connection& connection, const char* why);
 

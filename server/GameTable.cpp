@@ -139,7 +139,14 @@ void CGameTable::Join(int seat, const std::string& name)
     if (!returning)
         entry.trustee = false;
     TheLog().Printf("【CGameTable::Join】%s sits at chair %d%s", entry.name.c_str(), seat, returning ? " again" : "");
-    SendSetup(seat);
+    for (const FramePtr& frame : BuildSetup(seat))
+        SendTo(seat, *frame);
+    // The others learn who sat down (a client keeps the players of chairs it already knows).
+    FramePtr list = BuildPlayerList();
+    for (int other = 0; other < kMaxPlayers; ++other) {
+        if (other != seat)
+            SendTo(other, *list);
+    }
     PlayForSeats();
 }
 
@@ -169,7 +176,8 @@ void CGameTable::SetTrustee(int seat, bool on)
 
 void CGameTable::SendTo(int seat, const ServerMessage& frame)
 {
-    if (!IsSeat(seat) || !m_seats[seat].connected || m_pOutput == nullptr)
+    // Chairs without a client may have watchers: the output decides who gets the frame.
+    if (!IsSeat(seat) || m_pOutput == nullptr)
         return;
     if (m_options.scramble && IsScrambledId(frame.m_dwId)) {
         FramePtr copy = CopyFrame(&frame);
@@ -217,27 +225,27 @@ bool CGameTable::ApplyToModel(const ServerMessage& frame)
     return applied;
 }
 
-void CGameTable::SendSetup(int seat)
+std::vector<FramePtr> CGameTable::BuildSetup(int seat) const
 {
+    std::vector<FramePtr> frames;
     CBodyWriter base;
     const MahJongInitParam& param = m_model.GetInitParam();
     base.U32(DWORD(param.gameMode)).U32(0).U32(DWORD(param.playerCount)).U32(param.tileSetFlags);
     for (LONG word : param.words4to7)
         base.U32(DWORD(word));
-    FramePtr frame = base.Frame(kBaseInfo);
-    SendTo(seat, *frame);
+    frames.push_back(base.Frame(kBaseInfo));
 
     CBodyWriter own;
     own.U32(DWORD(seat));
-    SendTo(seat, *own.Frame(kOwnSeat));
-    SendPlayerList();
+    frames.push_back(own.Frame(kOwnSeat));
+    frames.push_back(BuildPlayerList());
 
     CBodyWriter state;
     state.Zeros(48 * 4);
     for (int chair = 0; chair < kMaxPlayers; ++chair)
         state.PutU32(size_t(43 + chair) * 4, m_seats[chair].ready ? 1 : 0);
     state.PutU32(47 * 4, m_options.scramble ? 1 : 0);
-    SendTo(seat, *state.Frame(kTableState));
+    frames.push_back(state.Frame(kTableState));
 
     const std::string fans = BuildFanTablesText();
     CBodyWriter tables;
@@ -245,18 +253,19 @@ void CGameTable::SendSetup(int seat)
     for (char c : fans)
         checksum += DWORD(LONG(static_cast<signed char>(c)));
     tables.U32(kDefaultFanTablesVersion).U32(checksum).Bytes(fans.data(), fans.size());
-    SendTo(seat, *tables.Frame(kFanTables));
+    frames.push_back(tables.Frame(kFanTables));
 
     CBodyWriter quit;
     quit.U32(0).U32(0);
-    SendTo(seat, *quit.Frame(kQuitState));
+    frames.push_back(quit.Frame(kQuitState));
 
     CBodyWriter windows;
     windows.U32(kNotifyWindows);
-    SendTo(seat, *windows.Frame(kNotify));
+    frames.push_back(windows.Frame(kNotify));
+    return frames;
 }
 
-void CGameTable::SendPlayerList()
+FramePtr CGameTable::BuildPlayerList() const
 {
     CBodyWriter body;
     body.U32(kMaxPlayers);
@@ -268,7 +277,7 @@ void CGameTable::SendPlayerList()
         record.words[5] = chair;  // the chair at record offset 60
         body.Bytes(&record, sizeof(record));
     }
-    Broadcast(*body.Frame(kPlayerList));
+    return body.Frame(kPlayerList);
 }
 
 void CGameTable::SendReadyReply(int seat)

@@ -71,6 +71,8 @@ public:
     void Join(int seat, const std::string& name);
     // The client is gone: its chair plays on in trusteeship.
     void Leave(int seat);
+    // The set-up frames a client (or a watcher) of the chair gets when it sits down.
+    std::vector<FramePtr> BuildSetup(int seat) const;
     // A request from the client at the seat; false when the body is too short for its id (the
     // caller closes that connection).
     bool OnRequest(int seat, const ServerMessage& frame);
@@ -107,8 +109,7 @@ private:
     void SendTo(int seat, const ServerMessage& frame);
     void Broadcast(const ServerMessage& frame);
     bool ApplyToModel(const ServerMessage& frame);
-    void SendSetup(int seat);
-    void SendPlayerList();
+    FramePtr BuildPlayerList() const;
     void SendReadyReply(int seat);
 
     // The hand.

@@ -343,3 +343,37 @@ TEST_F(RobotTableTest, FullTableRefusesAFifthClient)
     EXPECT_EQ(seats, (std::vector<int>{0, 1, 2, 3}));
     ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robots[0]->Hands().size() == 1; }));
 }
+
+// A watcher (login seat 4-7) gets the frames of the chair it watches, a computer player's here,
+// and its model follows the table; what it might send is never taken as a move.
+TEST_F(RobotTableTest, WatcherFollowsTheChairItWatches)
+{
+    TableOptions options;
+    options.seed = 12;
+    options.handLimit = 2;
+    StartServer(options);
+    CRobotClient& player = AddRobot("player", 0);
+    CRobotClient& watcher = AddRobot("watcher", 4 + 3);
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && watcher.Hands().size() == 2; }));
+    EXPECT_EQ(watcher.Seat(), 3);
+    ExpectAgrees(watcher, server->Table());
+    ExpectAgrees(player, server->Table());
+    auto deal = std::find_if(watcher.Received().begin(), watcher.Received().end(),
+                             [](const FramePtr& f) { return f->m_dwId == kDeal; });
+    ASSERT_NE(deal, watcher.Received().end());
+    CBodyReader body(deal->get());
+    EXPECT_GE(body.U32Or(8), 13u);  // chair 3's own tiles, with their codes
+    EXPECT_NE(body.U32Or(12), 0u);
+    for (const auto& [seat, frame] : server->Table().Received())
+        EXPECT_EQ(seat, 0);
+    // A request from the watcher is ignored, and its connection stays.
+    CBodyWriter discard;
+    discard.U32(3).U32(0).U32(0x111).U32(0);
+    CLogCapture log;
+    CRobotClient& loud = AddRobot("loud", 4 + 1);
+    ASSERT_TRUE(PumpUntil([&] { return loud.IsLoggedIn(); }));
+    loud.SetSilent(false);
+    loud.SendFrame(*discard.Frame(kDiscard));
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("【CGameServer::Handle】watcher of chair 1: 0xB016 ignored"); }));
+    EXPECT_FALSE(loud.IsClosed());
+}

@@ -98,6 +98,10 @@ TEST_F(RobotTableTest, FourRobotsPlayTwentyHandsThatAgree)
         robots.clear();
         server.reset();
     }
+    for (const std::string& entry : log.Entries()) {
+        if (entry.find("refused") != std::string::npos || entry.find("CFanJudge") != std::string::npos)
+            ADD_FAILURE() << entry;
+    }
     EXPECT_GT(tally.selfDrawn, 0);
     EXPECT_GT(tally.claimed, 0);
     EXPECT_GT(tally.drawnHands, 0);

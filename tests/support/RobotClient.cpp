@@ -14,7 +14,8 @@
 
 using namespace table_ids;
 
-CRobotClient::CRobotClient(std::string name, int seat) : m_name(std::move(name)), m_wantedSeat(seat)
+CRobotClient::CRobotClient(std::string name, int seat)
+    : m_name(std::move(name)), m_wantedSeat(seat), m_silent(seat >= kMaxPlayers)
 {
 }
 

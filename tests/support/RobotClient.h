@@ -25,6 +25,7 @@ struct RobotHand {
 
 class CRobotClient {
 public:
+    // Seats 4-7 watch chair seat & 3: such a robot replays that chair's view and sends nothing.
     CRobotClient(std::string name, int seat);
     ~CRobotClient();
     CRobotClient(const CRobotClient&) = delete;
