@@ -294,7 +294,8 @@ bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
 {
     if (!IsSeat(seat))
         return false;
-    m_received.emplace_back(seat, CopyFrame(&frame));
+    if (m_options.recordRequests)
+        m_received.emplace_back(seat, CopyFrame(&frame));
     CBodyReader body(&frame);
     if (body.Length() < MinimumBody(frame.m_dwId)) {
         TheLog().Printf("【CGameTable::OnRequest】chair %d: 0x%X with %u body bytes refused", seat,

@@ -39,6 +39,7 @@ struct TableOptions {
     int countdownSeconds = 15;    // a seat that lets it run out goes to trusteeship
     int humansToStart = 1;        // the first hand waits until this many clients sit
     int handLimit = 0;            // 0: no limit
+    bool recordRequests = false;  // keep a copy of every request received (script mode)
     TableScript script;
 };
 
@@ -84,7 +85,7 @@ public:
     int Total(int seat) const { return IsSeat(seat) ? m_seats[seat].total : 0; }
     bool IsTrustee(int seat) const { return IsSeat(seat) && m_seats[seat].trustee; }
     bool IsFinished() const { return m_options.handLimit > 0 && int(m_history.size()) >= m_options.handLimit; }
-    // Every request received, in order (script mode's record): seat and a copy of the frame.
+    // Every request received, in order, when the options ask for it: seat and a copy of the frame.
     const std::vector<std::pair<int, FramePtr>>& Received() const { return m_received; }
 
 private:

@@ -212,6 +212,7 @@ TEST_F(RobotTableTest, ScriptModeDealsTheFixedWallAndPlaysTheScriptedMoves)
 {
     TableOptions options;
     options.handLimit = 1;
+    options.recordRequests = true;
     // Slot i holds kind i % 34 (in suit order), copy i / 34 + 1.
     for (int copy = 1; copy <= 4; ++copy) {
         for (int suit = 0; suit <= kSuitDragons; ++suit) {
@@ -351,6 +352,7 @@ TEST_F(RobotTableTest, WatcherFollowsTheChairItWatches)
     TableOptions options;
     options.seed = 12;
     options.handLimit = 2;
+    options.recordRequests = true;
     StartServer(options);
     CRobotClient& player = AddRobot("player", 0);
     CRobotClient& watcher = AddRobot("watcher", 4 + 3);
