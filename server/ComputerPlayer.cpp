@@ -77,6 +77,14 @@ ComputerMove CComputerPlayer::PlayTurn(const CMahJongObj& model, int chair, DWOR
             return move;
         }
     }
+    if (offerFlags & kOfferTripleFlag) {
+        TileGroup options[kOptionRoom] = {};
+        if (ListOptions(model, chair, nullptr, kClaimTriple, options, kOptionRoom) > 0) {
+            move.kind = ComputerMove::kTriple;
+            CopyGroup(options[0], 3, move);
+            return move;
+        }
+    }
     move.kind = ComputerMove::kDiscard;
     move.tile = ChooseDiscard(model, chair);
     return move;

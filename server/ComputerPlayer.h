@@ -12,9 +12,10 @@ constexpr DWORD kOfferChowFlag = 0x01;
 constexpr DWORD kOfferPongFlag = 0x02;
 constexpr DWORD kOfferKongFlag = 0x04;
 constexpr DWORD kOfferWinFlag = 0x10;
+constexpr DWORD kOfferTripleFlag = 0x80;  // three winds or the three dragons may be shown
 
 struct ComputerMove {
-    enum Kind { kPass, kDiscard, kWin, kChow, kPong, kKong } kind = kPass;
+    enum Kind { kPass, kDiscard, kWin, kChow, kPong, kKong, kTriple } kind = kPass;
     TileCode tile = 0;      // the discard, or the kong's code
     DWORD kongForm = 0;     // 1 concealed, 2 added to a pong, 0 claimed
     TileCode codes[4] = {}; // the meld's codes from the hand and the claimed tile
@@ -25,7 +26,7 @@ class CComputerPlayer {
 public:
     // The judge's verdict on the chair's hand with the offered tile (null: the hand as it stands).
     static bool CanWin(const CMahJongObj& model, int chair, const TileInfo* offered, DWORD winFlags);
-    // On the own turn: a self-drawn win, a concealed or added kong, else a discard.
+    // On the own turn: a self-drawn win, a concealed or added kong, a shown triple, else a discard.
     static ComputerMove PlayTurn(const CMahJongObj& model, int chair, DWORD offerFlags);
     // On another's discard: the claims allowed by offerFlags, in the order win, kong, pong, chow.
     static ComputerMove Claim(const CMahJongObj& model, int chair, const CMahjongTile& discard, DWORD offerFlags);

@@ -40,6 +40,7 @@ DWORD MinimumBody(DWORD id)
     case kKong:
         return 32;
     case kWinRequest:
+    case kShownTriple:
         return 20;
     case kTrusteeship:
         return 20;
@@ -315,7 +316,8 @@ bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
         reply.Text(m_seats[seat].name, 20);
         SendTo(seat, *reply.Frame(kTrusteeshipReply, 1));
         SetTrustee(seat, true);
-    } else if (id == kDiscard || id == kChow || id == kPong || id == kKong || id == kWinRequest || id == kOfferReply) {
+    } else if (id == kDiscard || id == kChow || id == kPong || id == kKong || id == kWinRequest || id == kOfferReply ||
+               id == kShownTriple) {
         if (body.U32Or(0) != DWORD(seat)) {
             TheLog().Printf("【CGameTable::OnRequest】chair %d sent 0x%X for chair %u", seat, unsigned(id),
                             unsigned(body.U32Or(0)));
@@ -361,6 +363,12 @@ bool CGameTable::ParseMove(int seat, const ServerMessage& frame, ComputerMove* m
         for (int i = 0; i < 3; ++i)
             move->codes[i] = body.U32Or(DWORD(12 + 4 * i));
         return true;
+    case kShownTriple:
+        move->kind = ComputerMove::kTriple;
+        move->count = 3;
+        for (int i = 0; i < 3; ++i)
+            move->codes[i] = body.U32Or(DWORD(8 + 4 * i));
+        return true;
     case kKong:
         move->kind = ComputerMove::kKong;
         move->tile = body.U32Or(8);
@@ -401,8 +409,9 @@ ComputerMove CGameTable::Decide(int seat)
     std::deque<ComputerMove>& scripted = m_options.script.moves[seat];
     if (!scripted.empty()) {
         const ComputerMove::Kind kind = scripted.front().kind;
-        const bool turnMove = kind == ComputerMove::kDiscard || kind == ComputerMove::kKong || kind == ComputerMove::kWin;
-        const bool claimMove = kind != ComputerMove::kDiscard;
+        const bool turnMove = kind == ComputerMove::kDiscard || kind == ComputerMove::kKong ||
+                              kind == ComputerMove::kWin || kind == ComputerMove::kTriple;
+        const bool claimMove = kind != ComputerMove::kDiscard && kind != ComputerMove::kTriple;
         if ((m_phase == Phase::kTurn && turnMove) || (m_phase == Phase::kClaims && claimMove)) {
             ComputerMove move = scripted.front();
             scripted.pop_front();

@@ -36,6 +36,7 @@ struct TableOptions {
     uint32_t seed = 1;
     bool scramble = false;        // 0xB011, 0xB012 and 0xB016 go out scrambled
     bool flowers = false;         // the four flowers and four seasons join the wall (144 tiles)
+    bool triples = false;         // three different winds or the three dragons may be shown
     int countdownSeconds = 15;    // a seat that lets it run out goes to trusteeship
     int humansToStart = 1;        // the first hand waits until this many clients sit
     int handLimit = 0;            // 0: no limit
@@ -53,6 +54,8 @@ struct HandSummary {
     int chows = 0;
     int pongs = 0;
     int flowers = 0;
+    int triples = 0;
+    int shownTiles = 0;  // tiles of a shown triple's kinds set aside
     TableSnapshot table;  // the table's model when the hand ended
 };
 
@@ -124,14 +127,15 @@ private:
     // One tile from the wall to the chair; false when the wall has none left to give (the hand
     // has then ended drawn).
     bool DrawOne(int chair, bool replacement);
-    // Flowers and seasons in the chair's hand are set aside, each replaced from the back of the
-    // wall; false when the wall ran out meanwhile.
+    // Flowers and seasons in the chair's hand, and tiles of the kinds of its shown triples, are
+    // set aside, each replaced from the back of the wall; false when the wall ran out meanwhile.
     bool ReplaceFlowers(int chair);
     void Discard(int chair, TileCode code);
     void OpenClaims(int discarder, TileCode code);
     void ResolveClaims();
     bool MeldClaim(int chair, const ComputerMove& move);
     bool OwnKong(int chair, const ComputerMove& move);
+    bool ShowTriple(int chair, const ComputerMove& move);
     void Win(int chair, int source, TileCode tile);
     void EndHand(int winner, int source, int fanTotal, const int (&scores)[kMaxPlayers]);
 

@@ -171,19 +171,23 @@ void CGameTable::FinishDeal()
 
 bool CGameTable::ReplaceFlowers(int chair)
 {
+    const CMahjongPlayer* player = m_model.GetSeatPlayer(chair);
     for (;;) {
-        const CMahjongTile* flower = m_model.GetSeatPlayer(chair)->FindFlowerInHand();
-        if (flower == nullptr)
+        const CMahjongTile* flower = player->FindFlowerInHand();
+        const CMahjongTile* shown = m_options.triples && !flower ? player->FindTileMatchingTriple() : nullptr;
+        if (flower == nullptr && shown == nullptr)
             return true;
         CBodyWriter body;
-        body.U32(DWORD(chair)).U32(m_counter).U32(flower->GetCode());
-        FramePtr frame = body.Frame(kFlower);
-        if (m_model.OnFlower(CMessageView(frame.get(), size_t(frame->TotalSize()))) == nullptr) {
-            TheLog().Printf("【CGameTable::ReplaceFlowers】the table's own model refused chair %d's flower", chair);
+        body.U32(DWORD(chair)).U32(m_counter).U32(flower ? flower->GetCode() : shown->GetCode());
+        FramePtr frame = body.Frame(flower ? kFlower : kShownTile);
+        const CMessageView view(frame.get(), size_t(frame->TotalSize()));
+        if ((flower ? m_model.OnFlower(view) : m_model.OnShowTile(view)) == nullptr) {
+            TheLog().Printf("【CGameTable::ReplaceFlowers】the table's own model refused chair %d's 0x%X", chair,
+                            unsigned(frame->m_dwId));
             return true;
         }
         Broadcast(*frame);
-        ++m_current.flowers;
+        ++(flower ? m_current.flowers : m_current.shownTiles);
         if (!DrawOne(chair, true))
             return false;
     }
@@ -202,6 +206,8 @@ DWORD CGameTable::TurnFlags(int chair) const
     TileGroup options[8];
     if (!m_model.IsWallEnd() && CComputerPlayer::ListOptions(m_model, chair, nullptr, kClaimKong, options, 8) > 0)
         flags |= kOfferKongFlag;
+    if (m_options.triples && CComputerPlayer::ListOptions(m_model, chair, nullptr, kClaimTriple, options, 8) > 0)
+        flags |= kOfferTripleFlag;
     return flags;
 }
 
@@ -321,6 +327,7 @@ bool CGameTable::MatchesOption(int seat, const ComputerMove& move, const TileInf
     TileGroup options[8] = {};
     const int n = CComputerPlayer::ListOptions(m_model, seat, offered, bits, options, 8);
     const int tiles = bits == kClaimKong ? 4 : 3;
+    const bool ownKong = offered == nullptr && bits == kClaimKong;
     if (move.count != tiles)
         return false;
     for (int i = 0; i < n; ++i) {
@@ -329,7 +336,7 @@ bool CGameTable::MatchesOption(int seat, const ComputerMove& move, const TileInf
             codes[t] = options[i].tiles[t].code;
         if (!SameCodes(codes, move.codes, tiles))
             continue;
-        if (offered == nullptr && DWORD(options[i].kind == kGroupConcealedKong ? 1 : 2) != move.kongForm)
+        if (ownKong && DWORD(options[i].kind == kGroupConcealedKong ? 1 : 2) != move.kongForm)
             continue;
         return true;
     }
@@ -352,6 +359,10 @@ void CGameTable::Answer(int seat, const ComputerMove& move, bool retry)
                    MatchesOption(seat, move, nullptr, kClaimKong)) {
             entry.answered = done = true;
             OwnKong(seat, move);
+        } else if (move.kind == ComputerMove::kTriple && (entry.offer & kOfferTripleFlag) &&
+                   MatchesOption(seat, move, nullptr, kClaimTriple)) {
+            entry.answered = done = true;
+            ShowTriple(seat, move);
         } else if (move.kind == ComputerMove::kDiscard) {
             const CMahjongTile* tile = player->FindTile(move.tile, false);
             if (tile != nullptr && tile->IsCode(move.tile) && !tile->IsFlower()) {
@@ -472,6 +483,24 @@ bool CGameTable::OwnKong(int chair, const ComputerMove& move)
     Broadcast(*frame);
     ++m_current.kongs[move.kongForm == 1 ? 0 : 1];
     DrawFor(chair, true);
+    return true;
+}
+
+bool CGameTable::ShowTriple(int chair, const ComputerMove& move)
+{
+    CBodyWriter body;
+    body.U32(DWORD(chair)).U32(m_counter).U32(move.codes[0]).U32(move.codes[1]).U32(move.codes[2]);
+    FramePtr frame = body.Frame(kShownTriple);
+    CMahjongTile* out[3] = {};
+    if (m_model.OnShowTriple(CMessageView(frame.get(), size_t(frame->TotalSize())), out) < 0) {
+        TheLog().Printf("【CGameTable::ShowTriple】the table's own model refused chair %d's triple", chair);
+        return false;
+    }
+    Broadcast(*frame);
+    ++m_current.triples;
+    // The turn goes on: a tile of a shown kind is set aside, then the player acts again.
+    if (ReplaceFlowers(chair))
+        BeginTurn(chair, true);
     return true;
 }
 

@@ -167,3 +167,40 @@ TEST_F(RobotTableTest, FlowersAreSetAsideAndReplaced)
         EXPECT_EQ(shown, size_t(flowers));
     }
 }
+
+// With shown triples allowed, players lay three winds or the three dragons open on their turn and
+// set aside later tiles of those kinds; the models agree and the judge takes the hands.
+TEST_F(RobotTableTest, ShownTriplesAndShownTiles)
+{
+    CLogCapture log;
+    int triples = 0;
+    int shown = 0;
+    for (uint32_t seed : {8u, 88u}) {
+        TableOptions options = FourClients(seed, 8);
+        options.triples = true;
+        StartServer(options);
+        robots.clear();
+        for (int seat = 0; seat < 4; ++seat)
+            AddRobot("triple" + std::to_string(seat), seat);
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::all_of(robots.begin(), robots.end(), [](const auto& r) { return r->Hands().size() == 8; });
+        }));
+        const auto& history = server->Table().History();
+        for (size_t hand = 0; hand < history.size(); ++hand) {
+            triples += history[hand].triples;
+            shown += history[hand].shownTiles;
+            for (auto& robot : robots)
+                EXPECT_EQ(robot->Hands()[hand].table, history[hand].table) << "hand " << hand;
+        }
+        for (auto& robot : robots)
+            EXPECT_TRUE(robot->Failures().empty()) << robot->Failures().front();
+        robots.clear();
+        server.reset();
+    }
+    EXPECT_GT(triples, 0);
+    for (const std::string& entry : log.Entries()) {
+        if (entry.find("refused") != std::string::npos || entry.find("CFanJudge") != std::string::npos)
+            ADD_FAILURE() << entry;
+    }
+    EXPECT_GT(shown, 0);
+}

@@ -314,6 +314,8 @@ void CRobotClient::OnOffer(const CBodyReader& body)
         } else if (move.kind == ComputerMove::kKong) {
             SendWords(kKong, {seat, counter, move.codes[0], move.kongForm, move.codes[0], move.codes[1], move.codes[2],
                               move.codes[3]});
+        } else if (move.kind == ComputerMove::kTriple) {
+            SendWords(kShownTriple, {seat, counter, move.codes[0], move.codes[1], move.codes[2]});
         } else {
             SendWords(kDiscard, {seat, counter, move.tile, 0});
         }
