@@ -168,9 +168,11 @@ void CGameTable::SetTrustee(int seat, bool on)
     m_seats[seat].trustee = on;
     CBodyWriter body;
     body.Text(m_seats[seat].name, 20);
-    FramePtr frame = body.Frame(on ? kTrusteeOn : kTrusteeOff);
-    if (frame)
-        Broadcast(*frame);
+    Broadcast(*body.Frame(on ? kTrusteeOn : kTrusteeOff));
+    // The seat itself learns its state: u16 state (0 = plays itself), then its name at offset 4.
+    CBodyWriter state;
+    state.U16(on ? 1 : 0).U16(0).Text(m_seats[seat].name, 20);
+    SendTo(seat, *state.Frame(kTrusteeshipState, 1));
 }
 
 // ---- sending ----

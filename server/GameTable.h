@@ -107,7 +107,10 @@ private:
     };
 
     static bool IsSeat(int seat) { return seat >= 0 && seat < kMaxPlayers; }
-    bool PlaysItself(int seat) const { return !m_seats[seat].client || m_seats[seat].trustee || !m_seats[seat].connected; }
+    bool PlaysItself(int seat) const
+    {
+        return !m_seats[seat].client || m_seats[seat].trustee || !m_seats[seat].connected;
+    }
 
     // Sending: to one seat, or to all (the model takes the message first).
     void SendTo(int seat, const ServerMessage& frame);

@@ -75,7 +75,7 @@ void CGameTable::StartHand()
     for (int seat = 0; seat < kMaxPlayers; ++seat) {
         Seat& entry = m_seats[seat];
         if (entry.connected && entry.ready)
-            entry.trustee = false;  // readying takes the seat back from the table
+            SetTrustee(seat, false);  // readying takes the seat back from the table
         if (!entry.ready) {
             entry.ready = true;
             SendReadyReply(seat);
@@ -371,8 +371,8 @@ void CGameTable::Answer(int seat, const ComputerMove& move, bool retry)
             }
         }
         if (!done) {
-            TheLog().Printf("【CGameTable::Answer】chair %d: move %d (0x%03X) refused on its turn", seat, int(move.kind),
-                            unsigned(move.tile));
+            TheLog().Printf("【CGameTable::Answer】chair %d: move %d (0x%03X) refused on its turn", seat,
+                            int(move.kind), unsigned(move.tile));
             if (PlaysItself(seat) && retry) {
                 ComputerMove fallback;
                 fallback.kind = ComputerMove::kDiscard;
@@ -393,15 +393,19 @@ void CGameTable::Answer(int seat, const ComputerMove& move, bool retry)
     TileInfo offered = {};
     if (discard)
         discard->GetTileInfo(&offered);
+    // A claim counts when it was offered, names the discard and is a group the hand can make.
+    auto claim = [&](DWORD flag, DWORD bits) {
+        return (entry.offer & flag) && move.tile == offered.code && MatchesOption(seat, move, &offered, bits);
+    };
     bool valid = move.kind == ComputerMove::kPass;
     if (move.kind == ComputerMove::kWin)
         valid = (entry.offer & kOfferWinFlag) != 0;
     else if (move.kind == ComputerMove::kKong)
-        valid = (entry.offer & kOfferKongFlag) && move.tile == offered.code && MatchesOption(seat, move, &offered, kClaimKong);
+        valid = claim(kOfferKongFlag, kClaimKong);
     else if (move.kind == ComputerMove::kPong)
-        valid = (entry.offer & kOfferPongFlag) && move.tile == offered.code && MatchesOption(seat, move, &offered, kClaimPong);
+        valid = claim(kOfferPongFlag, kClaimPong);
     else if (move.kind == ComputerMove::kChow)
-        valid = (entry.offer & kOfferChowFlag) && move.tile == offered.code && MatchesOption(seat, move, &offered, kClaimChow);
+        valid = claim(kOfferChowFlag, kClaimChow);
     entry.answered = true;
     entry.answer = move;
     if (!valid) {
@@ -420,7 +424,8 @@ void CGameTable::Answer(int seat, const ComputerMove& move, bool retry)
 void CGameTable::ResolveClaims()
 {
     m_deadline = 0;
-    const ComputerMove::Kind order[] = {ComputerMove::kWin, ComputerMove::kKong, ComputerMove::kPong, ComputerMove::kChow};
+    const ComputerMove::Kind order[] = {ComputerMove::kWin, ComputerMove::kKong, ComputerMove::kPong,
+                                        ComputerMove::kChow};
     for (ComputerMove::Kind kind : order) {
         for (int k = 1; k < kMaxPlayers; ++k) {
             const int seat = (m_discarder + k) % kMaxPlayers;

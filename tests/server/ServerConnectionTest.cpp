@@ -173,6 +173,16 @@ TEST_F(RobotTableTest, CountdownRunningOutPutsTheSeatInTrusteeship)
     }));
     EXPECT_TRUE(server->Table().IsTrustee(1));
     EXPECT_EQ(active.TrusteeNotices(), std::vector<DWORD>{kTrusteeOn});
+    EXPECT_EQ(silent.TrusteeNotices(), (std::vector<DWORD>{kTrusteeOn, kTrusteeshipState}));
+    auto state = std::find_if(silent.Received().begin(), silent.Received().end(),
+                              [](const FramePtr& f) { return f->m_dwId == kTrusteeshipState; });
+    ASSERT_NE(state, silent.Received().end());
+    CBodyReader stateBody(state->get());
+    WORD on = 0;
+    ASSERT_TRUE(stateBody.U16(0, &on));
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(std::string(stateBody.Text(4, 20).GetString()), "silent");
+    EXPECT_EQ((*state)->Extra(), 1u);
     ExpectAgrees(active, server->Table());
     ExpectAgrees(silent, server->Table());
 }
@@ -193,6 +203,8 @@ TEST_F(RobotTableTest, ClientComingBackTakesItsChairAgain)
     ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && back.Hands().size() >= 2; }));
     EXPECT_EQ(back.Seat(), 3);
     EXPECT_FALSE(server->Table().IsTrustee(3));  // readying for a hand took the seat back
+    EXPECT_EQ(first.TrusteeNotices(), (std::vector<DWORD>{kTrusteeOn, kTrusteeOff}));
+    EXPECT_EQ(back.TrusteeNotices(), (std::vector<DWORD>{kTrusteeOff, kTrusteeshipState}));
     const auto& hands = back.Hands();
     EXPECT_TRUE(std::any_of(hands.begin(), hands.end(), [](const RobotHand& h) { return h.complete; }));
     ExpectAgrees(first, server->Table());

@@ -125,7 +125,7 @@ void CRobotClient::Handle(ServerMessage& frame)
         return OnBaseInfo(body);
     if (id == kFanTables)
         return OnFanTables(body);
-    if (id == kTrusteeOn || id == kTrusteeOff) {
+    if (id == kTrusteeOn || id == kTrusteeOff || id == kTrusteeshipState) {
         m_trustee.push_back(id);
         return;
     }

@@ -50,7 +50,8 @@ public:
     const std::vector<std::string>& Failures() const { return m_failures; }
     const std::vector<RobotHand>& Hands() const { return m_hands; }
     const std::vector<FramePtr>& Received() const { return m_received; }
-    // Ids of the trusteeship notices received (0x229 on, 0x22A off), in order.
+    // Ids of the trusteeship notices received (0x229 on, 0x22A off, 0x8000021B the own state), in
+    // order.
     const std::vector<DWORD>& TrusteeNotices() const { return m_trustee; }
 
 private:
