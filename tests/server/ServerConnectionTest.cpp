@@ -391,3 +391,29 @@ TEST_F(RobotTableTest, WatcherFollowsTheChairItWatches)
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("【CGameServer::Handle】watcher of chair 1: 0xB016 ignored"); }));
     EXPECT_FALSE(loud.IsClosed());
 }
+
+// A client that asks for trusteeship gets the reply and is played by the table; its model keeps
+// following, and its own answers are not taken as moves meanwhile.
+TEST_F(RobotTableTest, ClientAskingForTrusteeshipIsPlayedByTheTable)
+{
+    TableOptions options;
+    options.seed = 19;
+    options.humansToStart = 2;
+    options.handLimit = 3;
+    StartServer(options);
+    CRobotClient& asking = AddRobot("asking", 1);
+    CRobotClient& other = AddRobot("other", 2);
+    ASSERT_TRUE(PumpUntil([&] { return other.Hands().size() == 1; }));
+    CBodyWriter request;
+    request.Text("asking", 20);
+    asking.SendFrame(*request.Frame(kTrusteeship));
+    ASSERT_TRUE(PumpUntil([&] { return CountId(asking.Received(), kTrusteeshipReply) == 1; }));
+    EXPECT_TRUE(server->Table().IsTrustee(1));
+    auto reply = std::find_if(asking.Received().begin(), asking.Received().end(),
+                         [](const FramePtr& f) { return f->m_dwId == kTrusteeshipReply; });
+    EXPECT_EQ(std::string(CBodyReader(reply->get()).Text(0, 20).GetString()), "asking");
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && other.Hands().size() == 3; }));
+    ExpectAgrees(asking, server->Table());
+    ExpectAgrees(other, server->Table());
+    EXPECT_EQ(other.TrusteeNotices().front(), kTrusteeOn);
+}
