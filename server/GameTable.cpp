@@ -387,20 +387,21 @@ bool CGameTable::ParseMove(int seat, const ServerMessage& frame, ComputerMove* m
 
 void CGameTable::Tick()
 {
-    if (m_deadline == 0 || HostClock().TickCount() < m_deadline)
-        return;
-    m_deadline = 0;
-    m_readyWaitOver = m_phase == Phase::kOver;
-    for (int seat = 0; seat < kMaxPlayers; ++seat) {
-        Seat& entry = m_seats[seat];
-        const bool waiting = (entry.offer != 0 && !entry.answered) ||
-                             (m_phase == Phase::kDealing && !entry.dealAck) ||
-                             ((m_phase == Phase::kOver) && !entry.ready);
-        if (entry.client && entry.connected && !entry.trustee && waiting) {
-            TheLog().Printf("【CGameTable::Tick】chair %d let its time run out; the table plays it", seat);
-            SetTrustee(seat, true);
+    if (m_deadline != 0 && HostClock().TickCount() >= m_deadline) {
+        m_deadline = 0;
+        m_readyWaitOver = m_phase == Phase::kOver;
+        for (int seat = 0; seat < kMaxPlayers; ++seat) {
+            Seat& entry = m_seats[seat];
+            const bool waiting = (entry.offer != 0 && !entry.answered) ||
+                                 (m_phase == Phase::kDealing && !entry.dealAck) ||
+                                 (m_phase == Phase::kOver && !entry.ready);
+            if (entry.client && entry.connected && !entry.trustee && waiting) {
+                TheLog().Printf("【CGameTable::Tick】chair %d let its time run out; the table plays it", seat);
+                SetTrustee(seat, true);
+            }
         }
     }
+    // A table of computer players only starts (and plays on) from here.
     PlayForSeats();
 }
 
@@ -422,10 +423,10 @@ ComputerMove CGameTable::Decide(int seat)
     }
     if (m_phase == Phase::kTurn)
         return CComputerPlayer::PlayTurn(m_model, seat, m_seats[seat].offer);
-    const CMahjongTile* discard = m_model.GetCurrentDiscard();
-    if (discard == nullptr)
+    const CMahjongTile* offered = OfferedTile();
+    if (offered == nullptr)
         return ComputerMove{};
-    return CComputerPlayer::Claim(m_model, seat, *discard, m_seats[seat].offer);
+    return CComputerPlayer::Claim(m_model, seat, *offered, m_seats[seat].offer);
 }
 
 void CGameTable::PlayForSeats()

@@ -56,6 +56,7 @@ struct HandSummary {
     int flowers = 0;
     int triples = 0;
     int shownTiles = 0;  // tiles of a shown triple's kinds set aside
+    bool robbed = false;  // won on a tile added to a pong
     TableSnapshot table;  // the table's model when the hand ended
 };
 
@@ -135,6 +136,10 @@ private:
     bool ReplaceFlowers(int chair);
     void Discard(int chair, TileCode code);
     void OpenClaims(int discarder, TileCode code);
+    // After a tile added to a pong, the others may win on it (robbing the kong).
+    void OpenRobbing(int chair, TileCode code);
+    // The tile now on offer: the discard, or the tile of a kong that may be robbed.
+    const CMahjongTile* OfferedTile() const;
     void ResolveClaims();
     bool MeldClaim(int chair, const ComputerMove& move);
     bool OwnKong(int chair, const ComputerMove& move);
@@ -167,6 +172,7 @@ private:
     int m_wind = 0;
     int m_turn = -1;            // chair whose turn it is
     int m_discarder = -1;
+    bool m_robbing = false;     // the claims on offer are wins on an added kong's tile
     TileCode m_discard = 0;
     ULONGLONG m_deadline = 0;   // host clock tick when pending answers run out; 0 = none
     HandSummary m_current;

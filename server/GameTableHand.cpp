@@ -290,9 +290,51 @@ DWORD CGameTable::ClaimFlags(int seat, const CMahjongTile& discard) const
     return flags;
 }
 
+const CMahjongTile* CGameTable::OfferedTile() const
+{
+    return m_robbing ? m_model.GetLastKongTile() : m_model.GetCurrentDiscard();
+}
+
+void CGameTable::OpenRobbing(int chair, TileCode code)
+{
+    m_phase = Phase::kClaims;
+    m_robbing = true;
+    m_discarder = chair;
+    m_discard = code;
+    ++m_counter;
+    bool pending = false;
+    bool clientPending = false;
+    const CMahjongTile* tile = OfferedTile();
+    TileInfo offered = {};
+    if (tile)
+        tile->GetTileInfo(&offered);
+    for (int seat = 0; seat < kMaxPlayers; ++seat) {
+        Seat& entry = m_seats[seat];
+        entry.offer = 0;
+        entry.answered = false;
+        entry.answer = ComputerMove{};
+        if (seat == chair || tile == nullptr ||
+            !CComputerPlayer::CanWin(m_model, seat, &offered, m_model.GetWinFlags(seat, chair, offered.code)))
+            continue;
+        entry.offer = kOfferWinFlag;
+        pending = true;
+        clientPending = clientPending || !PlaysItself(seat);
+        CBodyWriter offer;
+        offer.U32(DWORD(seat)).U32(m_counter).U32(entry.offer).U32(DWORD(m_options.countdownSeconds));
+        SendTo(seat, *offer.Frame(kOffer));
+    }
+    if (!pending) {
+        m_robbing = false;
+        DrawFor(chair, true);
+        return;
+    }
+    m_deadline = clientPending ? HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000 : 0;
+}
+
 void CGameTable::OpenClaims(int discarder, TileCode code)
 {
     m_phase = Phase::kClaims;
+    m_robbing = false;
     m_discarder = discarder;
     m_discard = code;
     ++m_counter;
@@ -389,10 +431,10 @@ void CGameTable::Answer(int seat, const ComputerMove& move, bool retry)
     }
     if (m_phase != Phase::kClaims || entry.offer == 0 || entry.answered)
         return;
-    const CMahjongTile* discard = m_model.GetCurrentDiscard();
+    const CMahjongTile* onOffer = OfferedTile();
     TileInfo offered = {};
-    if (discard)
-        discard->GetTileInfo(&offered);
+    if (onOffer)
+        onOffer->GetTileInfo(&offered);
     // A claim counts when it was offered, names the discard and is a group the hand can make.
     auto claim = [&](DWORD flag, DWORD bits) {
         return (entry.offer & flag) && move.tile == offered.code && MatchesOption(seat, move, &offered, bits);
@@ -444,6 +486,11 @@ void CGameTable::ResolveClaims()
     }
     for (Seat& other : m_seats)
         other.offer = 0;
+    if (m_robbing) {
+        m_robbing = false;
+        DrawFor(m_discarder, true);  // nobody robbed the kong: its replacement tile
+        return;
+    }
     DrawFor((m_discarder + 1) % kMaxPlayers, false);
 }
 
@@ -487,7 +534,10 @@ bool CGameTable::OwnKong(int chair, const ComputerMove& move)
         return false;
     Broadcast(*frame);
     ++m_current.kongs[move.kongForm == 1 ? 0 : 1];
-    DrawFor(chair, true);
+    if (move.kongForm == 1)
+        DrawFor(chair, true);
+    else
+        OpenRobbing(chair, move.codes[0]);
     return true;
 }
 
@@ -518,15 +568,19 @@ void CGameTable::Win(int chair, int source, TileCode tile)
     HandRecord record;
     WinCheckResult result = {};
     TileInfo offered = {};
-    const CMahjongTile* discard = m_model.GetCurrentDiscard();
-    if (source != chair && discard)
-        discard->GetTileInfo(&offered);
+    const CMahjongTile* onOffer = OfferedTile();
+    if (source != chair && onOffer)
+        onOffer->GetTileInfo(&offered);
     if (BuildHandRecord(m_model, chair, source != chair ? &offered : nullptr, flags, &record))
         m_model.GetJudge()->CheckWin(&record, &result);
     if (source != chair) {
-        CMahjongTile* taken = m_model.GetPlayer(source)->TakeLastDiscard(tile);
+        // A robbed kong's tile is shown in the winner's hand while the kong stays as laid.
+        CMahjongPlayer* from = m_model.GetPlayer(source);
+        CMahjongTile* taken = m_robbing ? from->FindExposedKongTile(tile) : from->TakeLastDiscard(tile);
         if (taken)
             winner->AddHandTile(taken);
+        m_current.robbed = m_robbing;
+        m_robbing = false;
     }
     CBodyWriter body;
     body.U32(DWORD(chair)).U32(DWORD(source)).U32(tile).U32(flags).U32(DWORD(winner->GetHandCount())).U32(0);

@@ -204,3 +204,51 @@ TEST_F(RobotTableTest, ShownTriplesAndShownTiles)
     }
     EXPECT_GT(shown, 0);
 }
+
+// A table of computer players alone starts by itself and plays its hands.
+TEST_F(RobotTableTest, ComputerPlayersAlonePlayTheirHands)
+{
+    TableOptions options;
+    options.seed = 4;
+    options.humansToStart = 0;
+    options.handLimit = 20;
+    StartServer(options);
+    server->Pump(0);
+    ASSERT_TRUE(server->Table().IsFinished());
+    bool robbed = false;
+    for (const HandSummary& hand : server->Table().History()) {
+        EXPECT_EQ(std::accumulate(std::begin(hand.scores), std::end(hand.scores), 0), 0);
+        robbed = robbed || hand.robbed;
+    }
+    EXPECT_TRUE(robbed);  // this seed has a win on a tile added to a pong
+}
+
+// Robbing a kong with robot clients: the tile added to a pong is won on, and every model agrees.
+TEST_F(RobotTableTest, RobbedKongAgreesEverywhere)
+{
+    bool robbed = false;
+    for (uint32_t seed : {4u, 52u, 60u, 82u, 122u}) {
+        StartServer(FourClients(seed, 20));
+        robots.clear();
+        for (int seat = 0; seat < 4; ++seat)
+            AddRobot("rob" + std::to_string(seat), seat);
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::all_of(robots.begin(), robots.end(), [](const auto& r) { return r->Hands().size() == 20; });
+        }));
+        const auto& history = server->Table().History();
+        for (size_t hand = 0; hand < history.size(); ++hand) {
+            robbed = robbed || history[hand].robbed;
+            for (auto& robot : robots) {
+                EXPECT_EQ(robot->Hands()[hand].table, history[hand].table) << "seed " << seed << " hand " << hand;
+                EXPECT_EQ(robot->Hands()[hand].winner, history[hand].winner);
+            }
+        }
+        for (auto& robot : robots)
+            EXPECT_TRUE(robot->Failures().empty()) << robot->Failures().front();
+        robots.clear();
+        server.reset();
+        if (robbed)
+            break;
+    }
+    EXPECT_TRUE(robbed);
+}

@@ -321,7 +321,10 @@ void CRobotClient::OnOffer(const CBodyReader& body)
         }
         return;
     }
+    // The tile on offer: the discard, or the tile just added to a pong (robbing the kong).
     const CMahjongTile* discard = m_model.GetCurrentDiscard();
+    if (discard == nullptr && m_model.GetLastKongChair() >= 0)
+        discard = m_model.GetLastKongTile();
     const ComputerMove move = discard ? CComputerPlayer::Claim(m_model, m_seat, *discard, flags) : ComputerMove{};
     const DWORD from = DWORD(m_model.GetDiscardChair());
     switch (move.kind) {
@@ -400,7 +403,8 @@ void CRobotClient::OnWin(const CBodyReader& body)
         return;
     }
     if (m_lastWinner != m_lastSource) {
-        CMahjongTile* taken = source->TakeLastDiscard(tile);
+        const bool robbed = m_model.IsKongTile(tile) != 0;
+        CMahjongTile* taken = robbed ? source->FindExposedKongTile(tile) : source->TakeLastDiscard(tile);
         if (taken == nullptr || !winner->AddHandTile(taken))
             Fail("winning tile not in the source's river");
     }
