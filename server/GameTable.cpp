@@ -135,10 +135,9 @@ void CGameTable::Join(int seat, const std::string& name)
     entry.connected = true;
     entry.name = name.substr(0, 19);
     entry.ready = false;
-    // Coming back in the middle of a hand: the table plays the seat until the hand is over.
-    entry.trustee = returning && m_phase != Phase::kWaiting;
-    if (!returning)
-        entry.trustee = false;
+    // Sitting down (or coming back) in the middle of a hand: the client has not seen its deal, so
+    // the table plays the seat until the hand is over.
+    entry.trustee = m_phase == Phase::kDealing || m_phase == Phase::kTurn || m_phase == Phase::kClaims;
     TheLog().Printf("【CGameTable::Join】%s sits at chair %d%s", entry.name.c_str(), seat, returning ? " again" : "");
     for (const FramePtr& frame : BuildSetup(seat))
         SendTo(seat, *frame);
