@@ -1,0 +1,285 @@
+#include "server/GameServer.h"
+
+#include "platform/log/LogFile.h"
+#include "platform/net/LoginRequest.h"
+#include "server/TableProtocol.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace table_ids;
+
+namespace {
+
+constexpr size_t kMaxPendingOutput = 4 << 20;  // a client that reads nothing is let go
+
+bool SetNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL, 0);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+} // namespace
+
+CGameServer::CGameServer(const TableOptions& options) : m_table(options, this)
+{
+}
+
+CGameServer::~CGameServer()
+{
+    Stop();
+}
+
+bool CGameServer::Start(uint16_t port)
+{
+    if (!m_table.Init())
+        return false;
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never beyond this machine
+    address.sin_port = htons(port);
+    socklen_t size = sizeof(address);
+    const int yes = 1;
+    if (m_listener < 0 || setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes)) != 0 ||
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listener, 8) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 || !SetNonBlocking(m_listener)) {
+        TheLog().Printf("【CGameServer::Start】cannot listen on 127.0.0.1:%u (errno %d)", unsigned(port), errno);
+        Stop();
+        return false;
+    }
+    m_port = ntohs(address.sin_port);
+    return true;
+}
+
+void CGameServer::Stop()
+{
+    for (auto& connection : m_connections) {
+        if (connection->fd >= 0)
+            close(connection->fd);
+    }
+    m_connections.clear();
+    if (m_listener >= 0)
+        close(m_listener);
+    m_listener = -1;
+}
+
+int CGameServer::ConnectionCount() const
+{
+    return int(m_connections.size());
+}
+
+std::vector<int> CGameServer::Sockets() const
+{
+    std::vector<int> fds;
+    if (m_listener >= 0)
+        fds.push_back(m_listener);
+    for (const auto& connection : m_connections) {
+        if (connection->fd >= 0)
+            fds.push_back(connection->fd);
+    }
+    return fds;
+}
+
+void CGameServer::Pump(int timeoutMs)
+{
+    if (m_listener < 0)
+        return;
+    std::vector<pollfd> entries;
+    entries.push_back(pollfd{m_listener, POLLIN, 0});
+    for (auto& connection : m_connections) {
+        short events = POLLIN;
+        if (!connection->output.empty())
+            events |= POLLOUT;
+        entries.push_back(pollfd{connection->fd, events, 0});
+    }
+    if (poll(entries.data(), entries.size(), timeoutMs) < 0 && errno != EINTR)
+        return;
+    if (entries[0].revents & POLLIN)
+        Accept();
+    const size_t polled = entries.size() - 1;
+    for (size_t i = 0; i < polled && i < m_connections.size(); ++i) {
+        Connection& connection = *m_connections[i];
+        if (entries[i + 1].revents & (POLLIN | POLLHUP | POLLERR))
+            Read(connection);
+    }
+    m_table.Tick();
+    for (auto& connection : m_connections)
+        Write(*connection);
+    for (size_t i = 0; i < m_connections.size();) {
+        Connection& connection = *m_connections[i];
+        if (connection.fd < 0 || (connection.closing && connection.output.empty())) {
+            if (connection.fd >= 0)
+                close(connection.fd);
+            m_connections.erase(m_connections.begin() + long(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void CGameServer::Accept()
+{
+    for (;;) {
+        const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        // Table messages are small and answered at once: no waiting to gather them.
+        const int yes = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        m_connections.push_back(std::move(connection));
+    }
+}
+
+void CGameServer::Read(Connection& connection)
+{
+    char buffer[16384];
+    for (;;) {
+        if (connection.fd < 0 || connection.closing)
+            return;
+        const ssize_t n = recv(connection.fd, buffer, sizeof(buffer), 0);
+        if (n > 0) {
+            connection.input.Append(buffer, size_t(n));
+            while (FramePtr frame = connection.input.Next()) {
+                Handle(connection, *frame);
+                if (connection.fd < 0 || connection.closing)
+                    return;
+            }
+            if (connection.input.IsBroken()) {
+                TheLog().Printf("【CGameServer::Read】chair %d: malformed frame (%s)", connection.seat,
+                                connection.input.Error().c_str());
+                Close(connection, "malformed frame");
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        Close(connection, "connection closed");
+        return;
+    }
+}
+
+void CGameServer::Handle(Connection& connection, const ServerMessage& frame)
+{
+    if (connection.seat < 0 && connection.watching < 0) {
+        if (frame.m_dwId != kLogin) {
+            TheLog().Printf("【CGameServer::Handle】0x%X before the login", unsigned(frame.m_dwId));
+            Close(connection, "no login");
+            return;
+        }
+        Login(connection, frame);
+        return;
+    }
+    if (frame.m_dwId == kQuit || frame.m_dwId == kQuitToo) {
+        Close(connection, "quit");
+        return;
+    }
+    if (frame.m_dwId == kKeepAlive)
+        return;
+    if (connection.watching >= 0) {
+        TheLog().Printf("【CGameServer::Handle】watcher of chair %d: 0x%X ignored", connection.watching,
+                        unsigned(frame.m_dwId));
+        return;
+    }
+    if (!m_table.OnRequest(connection.seat, frame))
+        Close(connection, "malformed request");
+}
+
+void CGameServer::Login(Connection& connection, const ServerMessage& frame)
+{
+    CBodyReader body(&frame);
+    WORD seat = 0;
+    if (body.Length() < KQ_LOGIN_BODY || !body.U16(102, &seat)) {
+        TheLog().Printf("【CGameServer::Login】login body of %u bytes refused", unsigned(body.Length()));
+        Close(connection, "short login");
+        return;
+    }
+    std::string name = body.Text(0, 20).GetString();
+    if (name.empty())
+        name = "玩家";
+    if (seat >= 4 && seat < 8) {
+        Watch(connection, seat & 3, name);
+        return;
+    }
+    const int chair = m_table.FindSeat(seat & 3, name);
+    if (chair < 0) {
+        FramePtr refused = AllocFrame(kLoginReply, 0, 2);
+        connection.output += FrameToWire(*refused);
+        connection.closing = true;
+        return;
+    }
+    // One user record: the chair in the low half of its first word, the name at offset 24.
+    CBodyWriter reply;
+    reply.U16(1).U16(2);
+    reply.U32(DWORD(chair)).Zeros(20).Text(name, 24);
+    reply.U32(0).U32(0);
+    FramePtr accepted = reply.Frame(kLoginReply, 1);
+    connection.seat = chair;
+    connection.output += FrameToWire(*accepted);
+    m_table.Join(chair, name);
+}
+
+void CGameServer::Watch(Connection& connection, int chair, const std::string& name)
+{
+    CBodyWriter reply;
+    reply.U16(1).U16(2);
+    reply.U32(DWORD(chair)).Zeros(20).Text(name, 24);
+    reply.U32(0).U32(0);
+    connection.output += FrameToWire(*reply.Frame(kLoginReply, 1));
+    connection.watching = chair;
+    for (const FramePtr& frame : m_table.BuildSetup(chair))
+        connection.output += FrameToWire(*frame);
+    TheLog().Printf("【CGameServer::Watch】%s watches chair %d", name.c_str(), chair);
+}
+
+void CGameServer::Deliver(int seat, const ServerMessage& frame)
+{
+    for (auto& connection : m_connections) {
+        const bool to = connection->seat == seat || (connection->seat < 0 && connection->watching == seat);
+        if (!to || connection->fd < 0 || connection->closing)
+            continue;
+        if (connection->output.size() > kMaxPendingOutput) {
+            Close(*connection, "client reads nothing");
+            continue;
+        }
+        connection->output += FrameToWire(frame);
+    }
+}
+
+void CGameServer::Write(Connection& connection)
+{
+    while (connection.fd >= 0 && !connection.output.empty()) {
+        const ssize_t n = send(connection.fd, connection.output.data(), connection.output.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            connection.output.erase(0, size_t(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        Close(connection, "send failed");
+        return;
+    }
+}
+
+void CGameServer::Close(Connection& connection, const char* why)
+{
+    if (connection.fd < 0)
+        return;
+    TheLog().Printf("【CGameServer::Close】chair %d: %s", connection.seat, why);
+    const int seat = connection.seat;
+    close(connection.fd);
+    connection.fd = -1;
+    connection.seat = -1;
+    connection.output.clear();
+    if (seat >= 0)
+        m_table.Leave(seat);
+}

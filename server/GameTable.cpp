@@ -1,0 +1,465 @@
+// The table's seats, its set-up messages, the requests it reads and the answers of the seats it
+// plays itself. The hand's course is in GameTableHand.cpp.
+
+#include "server/GameTable.h"
+
+#include "host/kernel/clock.h"
+#include "platform/log/LogFile.h"
+#include "rules/FanTables.h"
+#include "server/HandRecords.h"
+#include "server/TableProtocol.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace table_ids;
+
+namespace {
+
+constexpr DWORD kTileSetFlags = 0x1F;  // the three suits, winds and dragons: 136 tiles
+constexpr DWORD kFlowerSuits = 0x60;   // flowers and seasons: eight more
+constexpr int kGrab = 2;               // tiles per grab is twice this
+constexpr int kPasses = 3;
+
+// Minimum body of each request this table reads.
+DWORD MinimumBody(DWORD id)
+{
+    switch (id) {
+    case kReady:
+    case kDealAck:
+    case kNewHandReply:
+        return 4;
+    case kOfferReply:
+        return 12;
+    case kDiscard:
+        return 12;
+    case kChow:
+    case kPong:
+        return 24;
+    case kKong:
+        return 32;
+    case kWinRequest:
+    case kShownTriple:
+        return 20;
+    case kTrusteeship:
+        return 20;
+    case kTrusteeshipTimeout:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+CGameTable::CGameTable(const TableOptions& options, ITableOutput* output)
+    : m_options(options), m_pOutput(output), m_rng(options.seed ? options.seed : 1)
+{
+}
+
+CGameTable::~CGameTable() = default;
+
+bool CGameTable::Init()
+{
+    const std::string text = BuildFanTablesText();
+    FILE* file = std::fopen("fans.dat", "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+        TheLog().Printf("【CGameTable::Init】cannot write fans.dat in the working folder");
+        if (file)
+            std::fclose(file);
+        return false;
+    }
+    std::fclose(file);
+    MahJongInitParam param = {};
+    param.gameMode = 1;
+    param.playerCount = kMaxPlayers;
+    param.tileSetFlags = kTileSetFlags | (m_options.flowers ? kFlowerSuits : 0);
+    param.words4to7[1] = kGrab;
+    param.words4to7[2] = kPasses;
+    if (m_model.InitInstance(&param) == 0) {
+        TheLog().Printf("【CGameTable::Init】table model set-up failed");
+        return false;
+    }
+    for (int chair = 0; chair < kMaxPlayers; ++chair) {
+        m_model.GetPlayer(chair)->SetOwnSeat(true);  // the table sees every tile
+        m_model.GetPlayer(chair)->SetTurnPosition(chair);
+        char name[32];
+        std::snprintf(name, sizeof(name), "电脑%d", chair + 1);
+        m_seats[chair].name = name;
+    }
+    if (!m_options.script.wall.empty() && m_options.script.wall.size() != size_t(m_model.GetWallSize())) {
+        TheLog().Printf("【CGameTable::Init】script wall of %d tiles, the table needs %d",
+                        int(m_options.script.wall.size()), m_model.GetWallSize());
+        return false;
+    }
+    return true;
+}
+
+uint32_t CGameTable::NextRandom()
+{
+    // xorshift32: the same seed deals the same hands on every machine.
+    m_rng ^= m_rng << 13;
+    m_rng ^= m_rng >> 17;
+    m_rng ^= m_rng << 5;
+    return m_rng;
+}
+
+// ---- seats ----
+
+int CGameTable::FindSeat(int wantedSeat, const std::string& name) const
+{
+    int seat = -1;
+    for (int s = 0; s < kMaxPlayers && seat < 0; ++s) {
+        if (m_seats[s].client && !m_seats[s].connected && m_seats[s].name == name)
+            seat = s;
+    }
+    if (seat < 0 && IsSeat(wantedSeat) && !m_seats[wantedSeat].client)
+        seat = wantedSeat;
+    for (int s = 0; s < kMaxPlayers && seat < 0; ++s) {
+        if (!m_seats[s].client)
+            seat = s;
+    }
+    if (seat < 0)
+        TheLog().Printf("【CGameTable::FindSeat】table full, %s refused", name.c_str());
+    return seat;
+}
+
+void CGameTable::Join(int seat, const std::string& name)
+{
+    if (!IsSeat(seat))
+        return;
+    Seat& entry = m_seats[seat];
+    const bool returning = entry.client;
+    entry.client = true;
+    entry.connected = true;
+    entry.name = name.substr(0, 19);
+    entry.ready = false;
+    // Sitting down (or coming back) in the middle of a hand: the client has not seen its deal, so
+    // the table plays the seat until the hand is over.
+    entry.trustee = m_phase == Phase::kDealing || m_phase == Phase::kTurn || m_phase == Phase::kClaims;
+    TheLog().Printf("【CGameTable::Join】%s sits at chair %d%s", entry.name.c_str(), seat, returning ? " again" : "");
+    for (const FramePtr& frame : BuildSetup(seat))
+        SendTo(seat, *frame);
+    // The others learn who sat down (a client keeps the players of chairs it already knows).
+    FramePtr list = BuildPlayerList();
+    for (int other = 0; other < kMaxPlayers; ++other) {
+        if (other != seat)
+            SendTo(other, *list);
+    }
+    PlayForSeats();
+}
+
+void CGameTable::Leave(int seat)
+{
+    if (!IsSeat(seat) || !m_seats[seat].connected)
+        return;
+    TheLog().Printf("【CGameTable::Leave】chair %d (%s) left; the table plays it", seat, m_seats[seat].name.c_str());
+    m_seats[seat].connected = false;
+    SetTrustee(seat, true);
+    PlayForSeats();
+}
+
+void CGameTable::SetTrustee(int seat, bool on)
+{
+    if (m_seats[seat].trustee == on)
+        return;
+    m_seats[seat].trustee = on;
+    CBodyWriter body;
+    body.Text(m_seats[seat].name, 20);
+    Broadcast(*body.Frame(on ? kTrusteeOn : kTrusteeOff));
+    // The seat itself learns its state: u16 state (0 = plays itself), then its name at offset 4.
+    CBodyWriter state;
+    state.U16(on ? 1 : 0).U16(0).Text(m_seats[seat].name, 20);
+    SendTo(seat, *state.Frame(kTrusteeshipState, 1));
+}
+
+// ---- sending ----
+
+void CGameTable::SendTo(int seat, const ServerMessage& frame)
+{
+    // Chairs without a client may have watchers: the output decides who gets the frame.
+    if (!IsSeat(seat) || m_pOutput == nullptr)
+        return;
+    if (m_options.scramble && IsScrambledId(frame.m_dwId)) {
+        FramePtr copy = CopyFrame(&frame);
+        if (copy == nullptr)
+            return;
+        ScramblePayload(copy->Body(), copy->m_dwId, copy->m_dwLength);
+        m_pOutput->Deliver(seat, *copy);
+        return;
+    }
+    m_pOutput->Deliver(seat, frame);
+}
+
+void CGameTable::Broadcast(const ServerMessage& frame)
+{
+    for (int seat = 0; seat < kMaxPlayers; ++seat)
+        SendTo(seat, frame);
+}
+
+bool CGameTable::ApplyToModel(const ServerMessage& frame)
+{
+    CMessageView view(&frame, size_t(frame.TotalSize()));
+    CMahjongTile* out[4] = {};
+    bool applied = true;
+    switch (frame.m_dwId) {
+    case kDraw:
+        applied = m_model.OnDrawTile(view) != nullptr;
+        break;
+    case kDiscard:
+        applied = m_model.OnDiscardTile(view) != nullptr;
+        break;
+    case kChow:
+        applied = m_model.OnChow(view, out) != nullptr;
+        break;
+    case kPong:
+        applied = m_model.OnPong(view, out) != nullptr;
+        break;
+    case kKong:
+        applied = m_model.OnKong(view, out) != nullptr || (view.GetBodyWord(3) & (kKongConcealed | kKongAdded)) != 0;
+        break;
+    default:
+        break;
+    }
+    if (!applied)
+        TheLog().Printf("【CGameTable::ApplyToModel】the table's own model refused 0x%X", unsigned(frame.m_dwId));
+    return applied;
+}
+
+std::vector<FramePtr> CGameTable::BuildSetup(int seat) const
+{
+    std::vector<FramePtr> frames;
+    CBodyWriter base;
+    const MahJongInitParam& param = m_model.GetInitParam();
+    base.U32(DWORD(param.gameMode)).U32(0).U32(DWORD(param.playerCount)).U32(param.tileSetFlags);
+    for (LONG word : param.words4to7)
+        base.U32(DWORD(word));
+    frames.push_back(base.Frame(kBaseInfo));
+
+    CBodyWriter own;
+    own.U32(DWORD(seat));
+    frames.push_back(own.Frame(kOwnSeat));
+    frames.push_back(BuildPlayerList());
+
+    CBodyWriter state;
+    state.Zeros(48 * 4);
+    for (int chair = 0; chair < kMaxPlayers; ++chair)
+        state.PutU32(size_t(43 + chair) * 4, m_seats[chair].ready ? 1 : 0);
+    state.PutU32(47 * 4, m_options.scramble ? 1 : 0);
+    frames.push_back(state.Frame(kTableState));
+
+    const std::string fans = BuildFanTablesText();
+    CBodyWriter tables;
+    DWORD checksum = 0;
+    for (char c : fans)
+        checksum += DWORD(LONG(static_cast<signed char>(c)));
+    tables.U32(kDefaultFanTablesVersion).U32(checksum).Bytes(fans.data(), fans.size());
+    frames.push_back(tables.Frame(kFanTables));
+
+    CBodyWriter quit;
+    quit.U32(0).U32(0);
+    frames.push_back(quit.Frame(kQuitState));
+
+    CBodyWriter windows;
+    windows.U32(kNotifyWindows);
+    frames.push_back(windows.Frame(kNotify));
+    return frames;
+}
+
+FramePtr CGameTable::BuildPlayerList() const
+{
+    CBodyWriter body;
+    body.U32(kMaxPlayers);
+    for (int chair = 0; chair < kMaxPlayers; ++chair) {
+        PlayerRecord record = {};
+        std::strncpy(record.name, m_seats[chair].name.c_str(), sizeof(record.name) - 1);
+        std::strncpy(record.secondName, m_seats[chair].name.c_str(), sizeof(record.secondName) - 1);
+        record.words[0] = m_seats[chair].total;
+        record.words[5] = chair;  // the chair at record offset 60
+        body.Bytes(&record, sizeof(record));
+    }
+    return body.Frame(kPlayerList);
+}
+
+void CGameTable::SendReadyReply(int seat)
+{
+    CBodyWriter body;
+    body.U32(DWORD(seat)).U32(0).U32(0).U32(0);
+    body.U32(DWORD(m_banker)).U32(DWORD(m_handNumber)).U32(DWORD(m_wind)).U32(0).U32(0).U32(0);
+    Broadcast(*body.Frame(kReadyReply, 1));
+}
+
+// ---- requests ----
+
+bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
+{
+    if (!IsSeat(seat))
+        return false;
+    if (m_options.recordRequests)
+        m_received.emplace_back(seat, CopyFrame(&frame));
+    CBodyReader body(&frame);
+    if (body.Length() < MinimumBody(frame.m_dwId)) {
+        TheLog().Printf("【CGameTable::OnRequest】chair %d: 0x%X with %u body bytes refused", seat,
+                        unsigned(frame.m_dwId), unsigned(body.Length()));
+        return false;
+    }
+    const DWORD id = frame.m_dwId;
+    if (id == kReady) {
+        if (m_phase == Phase::kWaiting || m_phase == Phase::kOver) {
+            m_seats[seat].ready = true;
+            SendReadyReply(seat);
+        }
+    } else if (id == kDealAck) {
+        m_seats[seat].dealAck = true;
+    } else if (id == kTrusteeship || id == kTrusteeshipTimeout) {
+        CBodyWriter reply;
+        reply.Text(m_seats[seat].name, 20);
+        SendTo(seat, *reply.Frame(kTrusteeshipReply, 1));
+        SetTrustee(seat, true);
+    } else if (id == kDiscard || id == kChow || id == kPong || id == kKong || id == kWinRequest || id == kOfferReply ||
+               id == kShownTriple) {
+        if (body.U32Or(0) != DWORD(seat)) {
+            TheLog().Printf("【CGameTable::OnRequest】chair %d sent 0x%X for chair %u", seat, unsigned(id),
+                            unsigned(body.U32Or(0)));
+            return true;
+        }
+        if (body.U32Or(4) != m_counter || m_seats[seat].offer == 0 || m_seats[seat].answered || PlaysItself(seat)) {
+            TheLog().Printf("【CGameTable::OnRequest】chair %d: 0x%X out of turn (counter %u, now %u)", seat,
+                            unsigned(id), unsigned(body.U32Or(4)), unsigned(m_counter));
+            return true;
+        }
+        ComputerMove move;
+        if (ParseMove(seat, frame, &move))
+            Answer(seat, move);
+    } else if (id != kNewHandReply && id != kKeepAlive && id != kReadyPlatform) {
+        TheLog().Printf("【CGameTable::OnRequest】chair %d: 0x%X not handled", seat, unsigned(id));
+    }
+    PlayForSeats();
+    return true;
+}
+
+bool CGameTable::ParseMove(int seat, const ServerMessage& frame, ComputerMove* move)
+{
+    CBodyReader body(&frame);
+    *move = ComputerMove{};
+    switch (frame.m_dwId) {
+    case kOfferReply:
+        move->kind = ComputerMove::kPass;
+        return true;
+    case kDiscard:
+        move->kind = ComputerMove::kDiscard;
+        move->tile = body.U32Or(8);
+        return true;
+    case kWinRequest:
+        // A client whose own check failed sends -1 in word 4: a pass.
+        move->kind = LONG(body.U32Or(16)) == -1 ? ComputerMove::kPass : ComputerMove::kWin;
+        move->tile = body.U32Or(12);
+        return true;
+    case kChow:
+    case kPong:
+        move->kind = frame.m_dwId == kChow ? ComputerMove::kChow : ComputerMove::kPong;
+        move->tile = body.U32Or(8);
+        move->count = 3;
+        for (int i = 0; i < 3; ++i)
+            move->codes[i] = body.U32Or(DWORD(12 + 4 * i));
+        return true;
+    case kShownTriple:
+        move->kind = ComputerMove::kTriple;
+        move->count = 3;
+        for (int i = 0; i < 3; ++i)
+            move->codes[i] = body.U32Or(DWORD(8 + 4 * i));
+        return true;
+    case kKong:
+        move->kind = ComputerMove::kKong;
+        move->tile = body.U32Or(8);
+        move->kongForm = body.U32Or(12);
+        move->count = 4;
+        for (int i = 0; i < 4; ++i)
+            move->codes[i] = body.U32Or(DWORD(16 + 4 * i));
+        return true;
+    default:
+        TheLog().Printf("【CGameTable::ParseMove】chair %d: 0x%X is no move", seat, unsigned(frame.m_dwId));
+        return false;
+    }
+}
+
+void CGameTable::Tick()
+{
+    if (m_deadline != 0 && HostClock().TickCount() >= m_deadline) {
+        m_deadline = 0;
+        m_readyWaitOver = m_phase == Phase::kOver;
+        for (int seat = 0; seat < kMaxPlayers; ++seat) {
+            Seat& entry = m_seats[seat];
+            const bool waiting = (entry.offer != 0 && !entry.answered) ||
+                                 (m_phase == Phase::kDealing && !entry.dealAck) ||
+                                 (m_phase == Phase::kOver && !entry.ready);
+            if (entry.client && entry.connected && !entry.trustee && waiting) {
+                TheLog().Printf("【CGameTable::Tick】chair %d let its time run out; the table plays it", seat);
+                SetTrustee(seat, true);
+            }
+        }
+    }
+    // A table of computer players only starts (and plays on) from here.
+    PlayForSeats();
+}
+
+// ---- the seats the table plays ----
+
+ComputerMove CGameTable::Decide(int seat)
+{
+    std::deque<ComputerMove>& scripted = m_options.script.moves[seat];
+    if (!scripted.empty()) {
+        const ComputerMove::Kind kind = scripted.front().kind;
+        const bool turnMove = kind == ComputerMove::kDiscard || kind == ComputerMove::kKong ||
+                              kind == ComputerMove::kWin || kind == ComputerMove::kTriple;
+        const bool claimMove = kind != ComputerMove::kDiscard && kind != ComputerMove::kTriple;
+        if ((m_phase == Phase::kTurn && turnMove) || (m_phase == Phase::kClaims && claimMove)) {
+            ComputerMove move = scripted.front();
+            scripted.pop_front();
+            return move;
+        }
+    }
+    if (m_phase == Phase::kTurn)
+        return CComputerPlayer::PlayTurn(m_model, seat, m_seats[seat].offer);
+    const CMahjongTile* offered = OfferedTile();
+    if (offered == nullptr)
+        return ComputerMove{};
+    return CComputerPlayer::Claim(m_model, seat, *offered, m_seats[seat].offer);
+}
+
+void CGameTable::PlayForSeats()
+{
+    if (m_inPlay)
+        return;
+    m_inPlay = true;
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (m_phase == Phase::kWaiting || m_phase == Phase::kOver) {
+            if (IsFinished())
+                break;
+            Phase before = m_phase;
+            TryStartHand();
+            if (m_phase == before)
+                break;
+            continue;
+        }
+        if (m_phase == Phase::kDealing) {
+            bool all = true;
+            for (int seat = 0; seat < kMaxPlayers; ++seat)
+                all = all && (m_seats[seat].dealAck || PlaysItself(seat));
+            if (!all)
+                break;
+            FinishDeal();
+            continue;
+        }
+        int actor = -1;
+        for (int seat = 0; seat < kMaxPlayers && actor < 0; ++seat) {
+            if (m_seats[seat].offer != 0 && !m_seats[seat].answered && PlaysItself(seat))
+                actor = seat;
+        }
+        if (actor < 0)
+            break;
+        Answer(actor, Decide(actor));
+    }
+    m_inPlay = false;
+}

@@ -1,0 +1,183 @@
+#pragma once
+// One four-seat table of the local game server. It deals from a seeded (or scripted) wall, runs
+// the opening sequence, the turns, the claim offers and the hand end, and keeps its own table
+// model in which every seat's tiles carry their codes: every message it sends is first applied
+// to that model, so what the clients replay is what the table decided. Seats without a client,
+// and clients in trusteeship, are played by CComputerPlayer. No sockets here: frames go out
+// through ITableOutput and come in through OnRequest, on one thread.
+
+#include "platform/net/ServerMessage.h"
+#include "rules/MahJongObj.h"
+#include "server/ComputerPlayer.h"
+#include "server/TableSnapshot.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class ITableOutput {
+public:
+    virtual ~ITableOutput() = default;
+    virtual void Deliver(int seat, const ServerMessage& frame) = 0;
+};
+
+// Script mode: a fixed wall (136 codes in wall-slot order, used for every hand), fixed dice and
+// fixed moves per seat, taken in order whenever that seat is played by the table and the move
+// fits the moment (a discard, kong or win on its turn; a pass or claim on another's discard);
+// the policy plays on after.
+struct TableScript {
+    std::vector<TileCode> wall;
+    int dice[2] = {};  // both 1-6: thrown every hand instead of drawn from the seed
+    std::deque<ComputerMove> moves[kMaxPlayers];
+};
+
+struct TableOptions {
+    uint32_t seed = 1;
+    bool scramble = false;        // 0xB011, 0xB012 and 0xB016 go out scrambled
+    bool flowers = false;         // the four flowers and four seasons join the wall (144 tiles)
+    bool triples = false;         // three different winds or the three dragons may be shown
+    int countdownSeconds = 15;    // a seat that lets it run out goes to trusteeship
+    int humansToStart = 1;        // the first hand waits until this many clients sit
+    int handLimit = 0;            // 0: no limit
+    bool recordRequests = false;  // keep a copy of every request received (script mode)
+    TableScript script;
+};
+
+// What each hand came to, for tests and the log.
+struct HandSummary {
+    int winner = -1;  // -1: drawn (wall exhausted)
+    int source = -1;  // chair the winning tile came from (the winner when self-drawn)
+    int fanTotal = 0;
+    int scores[kMaxPlayers] = {};
+    int kongs[3] = {};  // concealed, added, claimed
+    int chows = 0;
+    int pongs = 0;
+    int flowers = 0;
+    int triples = 0;
+    int shownTiles = 0;  // tiles of a shown triple's kinds set aside
+    bool robbed = false;  // won on a tile added to a pong
+    TableSnapshot table;  // the table's model when the hand ended
+};
+
+class CGameTable {
+public:
+    CGameTable(const TableOptions& options, ITableOutput* output);
+    ~CGameTable();
+    CGameTable(const CGameTable&) = delete;
+    CGameTable& operator=(const CGameTable&) = delete;
+
+    // Writes our fan tables to the working folder and sets up the model; false after a log line.
+    bool Init();
+    // Seats a client: the wanted chair when free, else the first free one; a name already at the
+    // table in trusteeship takes its chair back. -1 when the table is full.
+    int FindSeat(int wantedSeat, const std::string& name) const;
+    // Sits the client at the chair FindSeat chose and sends it the table's set-up.
+    void Join(int seat, const std::string& name);
+    // The client is gone: its chair plays on in trusteeship.
+    void Leave(int seat);
+    // The set-up frames a client (or a watcher) of the chair gets when it sits down.
+    std::vector<FramePtr> BuildSetup(int seat) const;
+    // A request from the client at the seat; false when the body is too short for its id (the
+    // caller closes that connection).
+    bool OnRequest(int seat, const ServerMessage& frame);
+    // Countdowns run out here (the host clock).
+    void Tick();
+
+    const CMahJongObj& Model() const { return m_model; }
+    const std::vector<HandSummary>& History() const { return m_history; }
+    int Total(int seat) const { return IsSeat(seat) ? m_seats[seat].total : 0; }
+    bool IsTrustee(int seat) const { return IsSeat(seat) && m_seats[seat].trustee; }
+    bool IsFinished() const { return m_options.handLimit > 0 && int(m_history.size()) >= m_options.handLimit; }
+    // Every request received, in order, when the options ask for it: seat and a copy of the frame.
+    const std::vector<std::pair<int, FramePtr>>& Received() const { return m_received; }
+
+private:
+    enum class Phase { kWaiting, kDealing, kTurn, kClaims, kOver };
+    struct Seat {
+        bool client = false;    // a client sits here (connected or not)
+        bool connected = false;
+        bool trustee = false;
+        bool ready = false;
+        bool dealAck = false;
+        std::string name;
+        int total = 0;
+        DWORD offer = 0;        // what the seat is being offered now; 0 = nothing pending
+        bool answered = false;
+        ComputerMove answer;
+    };
+
+    static bool IsSeat(int seat) { return seat >= 0 && seat < kMaxPlayers; }
+    bool PlaysItself(int seat) const
+    {
+        return !m_seats[seat].client || m_seats[seat].trustee || !m_seats[seat].connected;
+    }
+
+    // Sending: to one seat, or to all (the model takes the message first).
+    void SendTo(int seat, const ServerMessage& frame);
+    void Broadcast(const ServerMessage& frame);
+    bool ApplyToModel(const ServerMessage& frame);
+    FramePtr BuildPlayerList() const;
+    void SendReadyReply(int seat);
+
+    // The hand.
+    void TryStartHand();
+    void StartHand();
+    void BuildWall(std::vector<TileCode>& wall);
+    void DealModel(std::vector<TileCode> (&dealt)[kMaxPlayers]);
+    void FinishDeal();
+    void BeginTurn(int chair, bool afterDraw);
+    void DrawFor(int chair, bool replacement);
+    // One tile from the wall to the chair; false when the wall has none left to give (the hand
+    // has then ended drawn).
+    bool DrawOne(int chair, bool replacement);
+    // Flowers and seasons in the chair's hand, and tiles of the kinds of its shown triples, are
+    // set aside, each replaced from the back of the wall; false when the wall ran out meanwhile.
+    bool ReplaceFlowers(int chair);
+    void Discard(int chair, TileCode code);
+    void OpenClaims(int discarder, TileCode code);
+    // After a tile added to a pong, the others may win on it (robbing the kong).
+    void OpenRobbing(int chair, TileCode code);
+    // The tile now on offer: the discard, or the tile of a kong that may be robbed.
+    const CMahjongTile* OfferedTile() const;
+    void ResolveClaims();
+    bool MeldClaim(int chair, const ComputerMove& move);
+    bool OwnKong(int chair, const ComputerMove& move);
+    bool ShowTriple(int chair, const ComputerMove& move);
+    void Win(int chair, int source, TileCode tile);
+    void EndHand(int winner, int source, int fanTotal, const int (&scores)[kMaxPlayers]);
+
+    // Answers: from a client's request or from the policy.
+    // A refused move of a seat the table plays is replaced once by the policy's discard.
+    void Answer(int seat, const ComputerMove& move, bool retry = true);
+    void PlayForSeats();
+    ComputerMove Decide(int seat);
+    void SetTrustee(int seat, bool on);
+    bool ParseMove(int seat, const ServerMessage& frame, ComputerMove* move);
+    DWORD TurnFlags(int chair) const;
+    DWORD ClaimFlags(int seat, const CMahjongTile& discard) const;
+    bool MatchesOption(int seat, const ComputerMove& move, const TileInfo* offered, DWORD bits) const;
+    uint32_t NextRandom();
+    int StacksPerSide() const { return m_model.GetWallSize() / (2 * kMaxPlayers); }
+
+    TableOptions m_options;
+    ITableOutput* m_pOutput;
+    CMahJongObj m_model;
+    Seat m_seats[kMaxPlayers];
+    Phase m_phase = Phase::kWaiting;
+    uint32_t m_rng;
+    DWORD m_counter = 0;
+    int m_banker = 0;
+    int m_handNumber = 0;
+    int m_wind = 0;
+    int m_turn = -1;            // chair whose turn it is
+    int m_discarder = -1;
+    bool m_robbing = false;     // the claims on offer are wins on an added kong's tile
+    TileCode m_discard = 0;
+    ULONGLONG m_deadline = 0;   // host clock tick when pending answers run out; 0 = none
+    HandSummary m_current;
+    std::vector<HandSummary> m_history;
+    std::vector<std::pair<int, FramePtr>> m_received;
+    bool m_inPlay = false;      // guards PlayForSeats against re-entry
+    bool m_readyWaitOver = false;  // the time to ready for the next hand has run out
+};

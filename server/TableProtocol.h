@@ -1,0 +1,106 @@
+#pragma once
+// Message ids and small body helpers of the table protocol as this server speaks it: what the
+// client reads and what it sends back. Bodies are little-endian 32-bit words unless said.
+
+#include "platform/net/ServerMessage.h"
+#include "rules/TileCode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace table_ids {
+// Connection level.
+constexpr DWORD kLogin = 0x200;
+constexpr DWORD kLoginReply = 0x80000200;
+constexpr DWORD kKeepAlive = 0x201;
+constexpr DWORD kQuit = 0x202;
+constexpr DWORD kQuitToo = 0x203;
+constexpr DWORD kReadyPlatform = 0x208;
+constexpr DWORD kTrusteeship = 0x21A;
+constexpr DWORD kTrusteeshipReply = 0x8000021A;
+constexpr DWORD kTrusteeshipTimeout = 0x21B;
+constexpr DWORD kTrusteeshipState = 0x8000021B;
+constexpr DWORD kTrusteeOn = 0x229;
+constexpr DWORD kTrusteeOff = 0x22A;
+constexpr DWORD kResultChoice = 0x174;
+// Table set-up and hand start.
+constexpr DWORD kBaseInfo = 0xB001;
+constexpr DWORD kTableState = 0xB002;
+constexpr DWORD kReady = 0xB003;
+constexpr DWORD kReadyReply = 0x8000B003;
+constexpr DWORD kFanTables = 0xB004;
+constexpr DWORD kOrder = 0xB005;
+constexpr DWORD kWind = 0xB006;
+constexpr DWORD kNewHand = 0xB008;
+constexpr DWORD kNewHandReply = 0x8000B008;
+constexpr DWORD kQuitState = 0xB009;
+constexpr DWORD kBuildWall = 0xB010;
+constexpr DWORD kDice = 0xB011;
+constexpr DWORD kDeal = 0xB012;
+constexpr DWORD kDealAck = 0x8000B012;
+constexpr DWORD kOffer = 0xB014;
+constexpr DWORD kOfferReply = 0x8000B014;
+// Game actions.
+constexpr DWORD kFlower = 0xB015;
+constexpr DWORD kDiscard = 0xB016;
+constexpr DWORD kDraw = 0xB017;
+constexpr DWORD kChow = 0xB019;
+constexpr DWORD kPong = 0xB01A;
+constexpr DWORD kKong = 0xB01B;
+constexpr DWORD kWinRequest = 0xB01C;
+constexpr DWORD kWin = 0x8000B01C;
+constexpr DWORD kGameInfo = 0xB01D;
+constexpr DWORD kNotify = 0xB021;
+constexpr DWORD kPlayerList = 0xB066;
+constexpr DWORD kOwnSeat = 0xB067;
+constexpr DWORD kShownTriple = 0xB0A1;
+constexpr DWORD kShownTile = 0xB0A2;
+} // namespace table_ids
+
+// Offer flag of 0xB014 for the own turn (the claim flags are in ComputerPlayer.h).
+constexpr DWORD kOfferOwnTurn = 0x20;
+
+// 0xB021 sub-codes this server sends.
+constexpr DWORD kNotifyWindows = 16;
+constexpr DWORD kNotifyHandEnd = 3;
+
+// 0xB008: four result rows of 656 bytes from body offset 384, the score at row offset 8.
+constexpr DWORD kResultRowsOffset = 384;
+constexpr DWORD kResultRowSize = 656;
+constexpr DWORD kNewHandBody = kResultRowsOffset + 4 * kResultRowSize;
+// The win request's body.
+constexpr DWORD kWinRequestBody = 508;
+constexpr DWORD kScrambleKey = 0x5A3C9E17;
+
+// A body assembled word by word.
+class CBodyWriter {
+public:
+    CBodyWriter& U32(DWORD value);
+    CBodyWriter& U16(WORD value);
+    // Text in a field of width bytes, cut so that its zero fits; the rest zero.
+    CBodyWriter& Text(const std::string& text, DWORD width);
+    CBodyWriter& Bytes(const void* data, size_t length);
+    CBodyWriter& Zeros(size_t count);
+    // Overwrites the word at a byte offset already written.
+    void PutU32(size_t offset, DWORD value);
+    size_t Size() const { return m_bytes.size(); }
+    std::vector<BYTE>& Raw() { return m_bytes; }
+    FramePtr Frame(DWORD id, DWORD extra = 0) const;
+
+private:
+    std::vector<BYTE> m_bytes;
+};
+
+// The transform of the three scrambled game messages (0xB011, 0xB012, 0xB016) and its inverse.
+void ScramblePayload(BYTE* body, DWORD id, size_t length);
+void UnscramblePayload(BYTE* body, DWORD id, size_t length);
+
+// Whether the id's body goes scrambled when the table asks for it.
+constexpr bool IsScrambledId(DWORD id)
+{
+    return id == table_ids::kDice || id == table_ids::kDeal || id == table_ids::kDiscard;
+}
+
+// The text of our own fan tables: every mode and colour list present, version 1000.
+std::string BuildFanTablesText();

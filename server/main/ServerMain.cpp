@@ -1,0 +1,81 @@
+// The local game server program: torva_server [--port N] [--seed N] [--hands N] [--scramble]
+// [--humans N] [--countdown S] [--flowers] [--triples]. Listens on 127.0.0.1 only and prints the port it got.
+
+#include "server/GameServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+bool ReadNumber(const char* text, long low, long high, long* out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != 0 || value < low || value > high)
+        return false;
+    *out = value;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TableOptions options;
+    long port = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        long value = 0;
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--scramble") {
+            options.scramble = true;
+        } else if (arg == "--flowers") {
+            options.flowers = true;
+        } else if (arg == "--triples") {
+            options.triples = true;
+        } else if (arg == "--port" && hasValue && ReadNumber(argv[++i], 0, 65535, &value)) {
+            port = value;
+        } else if (arg == "--seed" && hasValue && ReadNumber(argv[++i], 1, 0xFFFFFFFFL, &value)) {
+            options.seed = uint32_t(value);
+        } else if (arg == "--hands" && hasValue && ReadNumber(argv[++i], 0, 1000000, &value)) {
+            options.handLimit = int(value);
+        } else if (arg == "--humans" && hasValue && ReadNumber(argv[++i], 0, 4, &value)) {
+            options.humansToStart = int(value);
+        } else if (arg == "--countdown" && hasValue && ReadNumber(argv[++i], 1, 3600, &value)) {
+            options.countdownSeconds = int(value);
+        } else {
+            std::fprintf(stderr,
+                         "usage: torva_server [--port N] [--seed N] [--hands N] [--humans N] [--countdown S] "
+                         "[--scramble] [--flowers] [--triples]\n");
+            return 2;
+        }
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    CGameServer server(options);
+    if (!server.Start(uint16_t(port))) {
+        std::fprintf(stderr, "torva_server: cannot start (see the log)\n");
+        return 1;
+    }
+    std::printf("torva_server listening on 127.0.0.1:%u\n", unsigned(server.Port()));
+    std::fflush(stdout);
+    while (!g_stop && !server.Table().IsFinished())
+        server.Pump(200);
+    // Let the last frames go out before leaving.
+    for (int i = 0; i < 10 && server.ConnectionCount() > 0; ++i)
+        server.Pump(50);
+    std::printf("torva_server: %d hands played\n", int(server.Table().History().size()));
+    return 0;
+}

@@ -1,0 +1,419 @@
+// The connection side of the server: login and the opening sequence, keep-alive and quit, a
+// malformed frame, a countdown that runs out, a client that comes back, script mode and the
+// program in a process of its own.
+
+#include "server/TableProtocol.h"
+#include "tests/server/RobotTable.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace table_ids;
+
+namespace {
+
+std::vector<DWORD> Ids(const std::vector<FramePtr>& frames, size_t count)
+{
+    std::vector<DWORD> ids;
+    for (size_t i = 0; i < frames.size() && i < count; ++i)
+        ids.push_back(frames[i]->m_dwId);
+    return ids;
+}
+
+size_t CountId(const std::vector<FramePtr>& frames, DWORD id)
+{
+    return size_t(std::count_if(frames.begin(), frames.end(), [id](const FramePtr& f) { return f->m_dwId == id; }));
+}
+
+// Every hand the robot saw whole agrees with the table's record of it.
+void ExpectAgrees(const CRobotClient& robot, const CGameTable& table)
+{
+    EXPECT_TRUE(robot.Failures().empty()) << robot.Failures().front();
+    const auto& history = table.History();
+    ASSERT_LE(robot.Hands().size(), history.size());
+    for (size_t hand = 0; hand < robot.Hands().size(); ++hand) {
+        if (!robot.Hands()[hand].complete)
+            continue;
+        EXPECT_EQ(robot.Hands()[hand].table, history[hand].table) << "hand " << hand << " seat " << robot.Seat();
+        EXPECT_EQ(robot.Hands()[hand].winner, history[hand].winner);
+    }
+}
+
+} // namespace
+
+TEST_F(RobotTableTest, LoginReplyAndOpeningSequence)
+{
+    TableOptions options;
+    options.handLimit = 2;
+    StartServer(options);
+    CRobotClient& robot = AddRobot("小明", 2);
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robot.Hands().size() == 2; }));
+
+    const auto& frames = robot.Received();
+    ASSERT_GT(frames.size(), 20u);
+    const ServerMessage& reply = *frames[0];
+    EXPECT_EQ(reply.m_dwId, kLoginReply);
+    EXPECT_EQ(reply.Extra() & 0xFF, 1u);
+    CBodyReader body(&reply);
+    WORD count = 0;
+    ASSERT_TRUE(body.U16(0, &count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(body.U32Or(4) & 0xFFFF, 2u);              // the chair asked for
+    EXPECT_EQ(std::string(body.Text(4 + 24, 24).GetString()), "小明");  // the name at record offset 24
+    EXPECT_EQ(robot.Seat(), 2);
+
+    EXPECT_EQ(Ids(frames, 8), (std::vector<DWORD>{kLoginReply, kBaseInfo, kOwnSeat, kPlayerList, kTableState,
+                                                   kFanTables, kQuitState, kNotify}));
+    // After the ready exchange: wind, order, wall, dice, deal, then the banker's turn.
+    auto deal = std::find_if(frames.begin(), frames.end(), [](const FramePtr& f) { return f->m_dwId == kDeal; });
+    ASSERT_NE(deal, frames.end());
+    std::vector<DWORD> start;
+    for (auto it = deal - 4; it <= deal + 1; ++it)
+        start.push_back((*it)->m_dwId);
+    EXPECT_EQ(start, (std::vector<DWORD>{kWind, kOrder, kBuildWall, kDice, kDeal, kOffer}));
+    EXPECT_EQ(CountId(frames, kReadyReply), 8u);  // four chairs, two hands
+    ExpectAgrees(robot, server->Table());
+}
+
+TEST_F(RobotTableTest, KeepAliveIsToleratedAndQuitEndsOnlyThatClient)
+{
+    TableOptions options;
+    options.humansToStart = 2;
+    options.handLimit = 3;
+    StartServer(options);
+    CRobotClient& stays = AddRobot("stays", 0);
+    CRobotClient& leaves = AddRobot("leaves", 1);
+    ASSERT_TRUE(PumpUntil([&] { return stays.Hands().size() == 1; }));
+    leaves.SendFrame(*AllocFrame(kKeepAlive, 0));
+    ASSERT_TRUE(PumpUntil([&] { return stays.Hands().size() == 2; }));
+    EXPECT_FALSE(leaves.IsClosed());
+    leaves.SendFrame(*AllocFrame(kQuit, 0));
+    ASSERT_TRUE(PumpUntil([&] { return leaves.IsClosed(); }));
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && stays.Hands().size() == 3; }));
+    EXPECT_TRUE(server->Table().IsTrustee(1));
+    ExpectAgrees(stays, server->Table());
+}
+
+TEST_F(RobotTableTest, MalformedFrameClosesOnlyThatRobotAndTheTablePlaysOn)
+{
+    auto header = [](DWORD id, DWORD length) {
+        const DWORD words[2] = {id, length};
+        return std::string(reinterpret_cast<const char*>(words), sizeof(words));
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"length far beyond the largest frame", header(kDiscard, 0x00FFFFFF), "malformed frame"},
+        {"packed body that does not unpack", header(kDiscard | KQ_COMPRESSED_BIT, 8) + std::string("\x40\0\0\0junk", 8),
+         "malformed frame"},
+        {"discard body too short", header(kDiscard, 4) + std::string(4, '\0'), "malformed request"},
+    };
+    for (const auto& c : cases) {
+        CLogCapture log;
+        TableOptions options;
+        options.seed = 31;
+        options.humansToStart = 4;
+        options.handLimit = 4;
+        StartServer(options);
+        robots.clear();
+        for (int seat = 0; seat < 4; ++seat)
+            AddRobot("robot" + std::to_string(seat), seat);
+        ASSERT_TRUE(PumpUntil([&] { return server->Table().History().size() == 1; })) << c.name;
+        robots[2]->SendRaw(c.bytes);
+        ASSERT_TRUE(PumpUntil([&] { return robots[2]->IsClosed(); })) << c.name;
+        EXPECT_TRUE(log.Contains(std::string("【CGameServer::Close】chair 2: ") + c.logged)) << c.name;
+        ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robots[0]->Hands().size() == 4; }))
+            << c.name;
+        EXPECT_TRUE(server->Table().IsTrustee(2)) << c.name;
+        for (int seat : {0, 1, 3}) {
+            EXPECT_FALSE(robots[size_t(seat)]->IsClosed()) << c.name;
+            EXPECT_EQ(robots[size_t(seat)]->TrusteeNotices(), std::vector<DWORD>{kTrusteeOn}) << c.name;
+            ExpectAgrees(*robots[size_t(seat)], server->Table());
+        }
+        robots.clear();
+        server.reset();
+    }
+}
+
+TEST_F(RobotTableTest, CountdownRunningOutPutsTheSeatInTrusteeship)
+{
+    CManualClock clock;
+    TableOptions options;
+    options.seed = 5;
+    options.humansToStart = 2;
+    options.handLimit = 3;
+    options.countdownSeconds = 10;
+    StartServer(options);
+    CRobotClient& active = AddRobot("active", 0);
+    CRobotClient& silent = AddRobot("silent", 1);
+    ASSERT_TRUE(PumpUntil([&] { return active.Hands().size() == 1; }));
+    silent.SetSilent(true);
+    // Nothing moves while the table waits for the silent seat's answer...
+    EXPECT_FALSE(PumpUntil([&] { return server->Table().IsFinished(); }, 300, 0));
+    EXPECT_FALSE(server->Table().IsTrustee(1));
+    clock.Advance(9999);
+    EXPECT_FALSE(PumpUntil([&] { return server->Table().IsTrustee(1); }, 50, 0));
+    // ... until its countdown has run out: then the table plays it (and waits for its ready only
+    // until the countdown runs out again).
+    clock.Advance(2);
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsTrustee(1); }, 50));
+    ASSERT_TRUE(PumpUntil([&] {
+        clock.Advance(3000);
+        return server->Table().IsFinished() && active.Hands().size() == 3;
+    }));
+    EXPECT_TRUE(server->Table().IsTrustee(1));
+    EXPECT_EQ(active.TrusteeNotices(), std::vector<DWORD>{kTrusteeOn});
+    EXPECT_EQ(silent.TrusteeNotices(), (std::vector<DWORD>{kTrusteeOn, kTrusteeshipState}));
+    auto state = std::find_if(silent.Received().begin(), silent.Received().end(),
+                              [](const FramePtr& f) { return f->m_dwId == kTrusteeshipState; });
+    ASSERT_NE(state, silent.Received().end());
+    CBodyReader stateBody(state->get());
+    WORD on = 0;
+    ASSERT_TRUE(stateBody.U16(0, &on));
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(std::string(stateBody.Text(4, 20).GetString()), "silent");
+    EXPECT_EQ((*state)->Extra(), 1u);
+    ExpectAgrees(active, server->Table());
+    ExpectAgrees(silent, server->Table());
+}
+
+TEST_F(RobotTableTest, ClientComingBackTakesItsChairAgain)
+{
+    TableOptions options;
+    options.seed = 77;
+    options.humansToStart = 2;
+    options.handLimit = 4;
+    StartServer(options);
+    CRobotClient& first = AddRobot("first", 0);
+    CRobotClient& dropping = AddRobot("dropping", 3);
+    ASSERT_TRUE(PumpUntil([&] { return first.Hands().size() == 1; }));
+    dropping.Close();
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsTrustee(3); }));
+    CRobotClient& back = AddRobot("dropping", 1);  // asks for another chair, gets its own back
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && back.Hands().size() >= 2; }));
+    EXPECT_EQ(back.Seat(), 3);
+    EXPECT_FALSE(server->Table().IsTrustee(3));  // readying for a hand took the seat back
+    EXPECT_EQ(first.TrusteeNotices(), (std::vector<DWORD>{kTrusteeOn, kTrusteeOff}));
+    EXPECT_EQ(back.TrusteeNotices(), (std::vector<DWORD>{kTrusteeOff, kTrusteeshipState}));
+    const auto& hands = back.Hands();
+    EXPECT_TRUE(std::any_of(hands.begin(), hands.end(), [](const RobotHand& h) { return h.complete; }));
+    ExpectAgrees(first, server->Table());
+    // The hands it saw whole sit at the end of the table's record.
+    const auto& history = server->Table().History();
+    for (size_t i = 0; i < hands.size(); ++i) {
+        if (hands[i].complete) {
+            EXPECT_EQ(hands[i].table, history[history.size() - hands.size() + i].table);
+        }
+    }
+    EXPECT_TRUE(back.Failures().empty());
+}
+
+// Script mode: a fixed wall and dice deal known tiles, a scripted move is played, and the table
+// keeps every frame it received.
+TEST_F(RobotTableTest, ScriptModeDealsTheFixedWallAndPlaysTheScriptedMoves)
+{
+    TableOptions options;
+    options.handLimit = 1;
+    options.recordRequests = true;
+    // Slot i holds kind i % 34 (in suit order), copy i / 34 + 1.
+    for (int copy = 1; copy <= 4; ++copy) {
+        for (int suit = 0; suit <= kSuitDragons; ++suit) {
+            for (int rank = 0; rank < GetSuitRankCount(suit); ++rank)
+                options.script.wall.push_back(MakeTileCode(suit, rank, copy));
+        }
+    }
+    options.script.dice[0] = 3;
+    options.script.dice[1] = 4;
+    // Dice 7 from banker 0 break at chair 2: its side starts at slot 68, the deal at 68 + 14 = 82.
+    // The banker takes four tiles per grab on three passes, then two: slots 82-85, 98-101,
+    // 114-117, 130, 131. Chair 1 takes 86-89, 102-105, 118-121 and 132.
+    const TileCode scripted = options.script.wall[132];
+    ComputerMove move;
+    move.kind = ComputerMove::kDiscard;
+    move.tile = scripted;
+    options.script.moves[1].push_back(move);
+    StartServer(options);
+    CRobotClient& robot = AddRobot("script", 0);
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robot.Hands().size() == 1; }));
+
+    auto deal = std::find_if(robot.Received().begin(), robot.Received().end(),
+                             [](const FramePtr& f) { return f->m_dwId == kDeal; });
+    ASSERT_NE(deal, robot.Received().end());
+    CBodyReader body(deal->get());
+    EXPECT_EQ(body.U32Or(0), 2u);
+    EXPECT_EQ(body.U32Or(4), 7u);
+    ASSERT_EQ(body.U32Or(8), 14u);
+    std::vector<TileCode> expected;
+    for (int start : {82, 98, 114})
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(options.script.wall[size_t(start + i)]);
+    expected.push_back(options.script.wall[130]);
+    expected.push_back(options.script.wall[131]);
+    for (DWORD i = 0; i < 14; ++i)
+        EXPECT_EQ(body.U32Or(12 + 4 * i), expected[i]) << i;
+
+    bool sawScripted = false;
+    for (const FramePtr& frame : robot.Received()) {
+        CBodyReader action(frame.get());
+        if (frame->m_dwId == kDiscard && action.U32Or(0) == 1) {
+            EXPECT_EQ(action.U32Or(8), scripted);  // chair 1's first discard is the scripted one
+            sawScripted = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(sawScripted);
+    std::vector<DWORD> received;
+    for (const auto& [seat, frame] : server->Table().Received()) {
+        EXPECT_EQ(seat, 0);
+        received.push_back(frame->m_dwId);
+    }
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[0], kReady);
+    EXPECT_EQ(received[1], kDealAck);
+    ExpectAgrees(robot, server->Table());
+}
+
+// The server program in a process of its own plays hands with four robots of this process.
+TEST_F(RobotTableTest, ServerProgramPlaysWithRobotsOfAnotherProcess)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const char* argv[] = {TORVA_SERVER_PROGRAM, "--port", "0", "--seed", "3", "--hands", "2", "--humans", "4", nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, TORVA_SERVER_PROGRAM, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    FILE* text = fdopen(out[0], "r");
+    ASSERT_NE(text, nullptr);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof(line), text), nullptr);
+    unsigned port = 0;
+    ASSERT_EQ(std::sscanf(line, "torva_server listening on 127.0.0.1:%u", &port), 1) << line;
+
+    std::vector<std::unique_ptr<CRobotClient>> players;
+    for (int seat = 0; seat < 4; ++seat) {
+        players.push_back(std::make_unique<CRobotClient>("far" + std::to_string(seat), seat));
+        ASSERT_TRUE(players.back()->Connect(uint16_t(port)));
+    }
+    auto done = [&] {
+        return std::all_of(players.begin(), players.end(), [](const auto& p) { return p->Hands().size() == 2; });
+    };
+    for (int step = 0; step < 20000 && !done(); ++step) {
+        std::vector<pollfd> entries;
+        for (auto& player : players) {
+            player->Pump();
+            if (!player->IsClosed())
+                entries.push_back(pollfd{player->Socket(), POLLIN, 0});
+        }
+        poll(entries.data(), entries.size(), 100);
+    }
+    EXPECT_TRUE(done());
+    for (size_t i = 1; i < players.size(); ++i) {
+        EXPECT_TRUE(players[i]->Failures().empty());
+        for (size_t hand = 0; hand < 2 && hand < players[i]->Hands().size(); ++hand)
+            EXPECT_EQ(players[i]->Hands()[hand].table, players[0]->Hands()[hand].table);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NE(std::fgets(line, sizeof(line), text), nullptr);
+    EXPECT_EQ(std::string(line), "torva_server: 2 hands played\n");
+    std::fclose(text);
+}
+
+TEST_F(RobotTableTest, FullTableRefusesAFifthClient)
+{
+    TableOptions options;
+    options.humansToStart = 4;
+    options.handLimit = 1;
+    StartServer(options);
+    for (int seat = 0; seat < 4; ++seat)
+        AddRobot("seated" + std::to_string(seat), 0);  // all ask for chair 0
+    CRobotClient& fifth = AddRobot("fifth", 0);
+    ASSERT_TRUE(PumpUntil([&] { return fifth.IsClosed(); }));
+    ASSERT_FALSE(fifth.Received().empty());
+    EXPECT_EQ(fifth.Received()[0]->m_dwId, kLoginReply);
+    EXPECT_NE(fifth.Received()[0]->Extra() & 0xFF, 1u);
+    EXPECT_FALSE(fifth.IsLoggedIn());
+    std::vector<int> seats;
+    for (size_t i = 0; i < 4; ++i)
+        seats.push_back(robots[i]->Seat());
+    std::sort(seats.begin(), seats.end());
+    EXPECT_EQ(seats, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robots[0]->Hands().size() == 1; }));
+}
+
+// A watcher (login seat 4-7) gets the frames of the chair it watches, a computer player's here,
+// and its model follows the table; what it might send is never taken as a move.
+TEST_F(RobotTableTest, WatcherFollowsTheChairItWatches)
+{
+    TableOptions options;
+    options.seed = 12;
+    options.handLimit = 2;
+    options.recordRequests = true;
+    StartServer(options);
+    CRobotClient& player = AddRobot("player", 0);
+    CRobotClient& watcher = AddRobot("watcher", 4 + 3);
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && watcher.Hands().size() == 2; }));
+    EXPECT_EQ(watcher.Seat(), 3);
+    ExpectAgrees(watcher, server->Table());
+    ExpectAgrees(player, server->Table());
+    auto deal = std::find_if(watcher.Received().begin(), watcher.Received().end(),
+                             [](const FramePtr& f) { return f->m_dwId == kDeal; });
+    ASSERT_NE(deal, watcher.Received().end());
+    CBodyReader body(deal->get());
+    EXPECT_GE(body.U32Or(8), 13u);  // chair 3's own tiles, with their codes
+    EXPECT_NE(body.U32Or(12), 0u);
+    for (const auto& [seat, frame] : server->Table().Received())
+        EXPECT_EQ(seat, 0);
+    // A request from the watcher is ignored, and its connection stays.
+    CBodyWriter discard;
+    discard.U32(3).U32(0).U32(0x111).U32(0);
+    CLogCapture log;
+    CRobotClient& loud = AddRobot("loud", 4 + 1);
+    ASSERT_TRUE(PumpUntil([&] { return loud.IsLoggedIn(); }));
+    loud.SetSilent(false);
+    loud.SendFrame(*discard.Frame(kDiscard));
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("【CGameServer::Handle】watcher of chair 1: 0xB016 ignored"); }));
+    EXPECT_FALSE(loud.IsClosed());
+}
+
+// A client that asks for trusteeship gets the reply and is played by the table; its model keeps
+// following, and its own answers are not taken as moves meanwhile.
+TEST_F(RobotTableTest, ClientAskingForTrusteeshipIsPlayedByTheTable)
+{
+    TableOptions options;
+    options.seed = 19;
+    options.humansToStart = 2;
+    options.handLimit = 3;
+    StartServer(options);
+    CRobotClient& asking = AddRobot("asking", 1);
+    CRobotClient& other = AddRobot("other", 2);
+    ASSERT_TRUE(PumpUntil([&] { return other.Hands().size() == 1; }));
+    CBodyWriter request;
+    request.Text("asking", 20);
+    asking.SendFrame(*request.Frame(kTrusteeship));
+    ASSERT_TRUE(PumpUntil([&] { return CountId(asking.Received(), kTrusteeshipReply) == 1; }));
+    EXPECT_TRUE(server->Table().IsTrustee(1));
+    auto reply = std::find_if(asking.Received().begin(), asking.Received().end(),
+                         [](const FramePtr& f) { return f->m_dwId == kTrusteeshipReply; });
+    EXPECT_EQ(std::string(CBodyReader(reply->get()).Text(0, 20).GetString()), "asking");
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && other.Hands().size() == 3; }));
+    ExpectAgrees(asking, server->Table());
+    ExpectAgrees(other, server->Table());
+    EXPECT_EQ(other.TrusteeNotices().front(), kTrusteeOn);
+}
