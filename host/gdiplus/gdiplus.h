@@ -110,6 +110,8 @@ public:
     explicit Bitmap(const char* file);
     explicit Bitmap(IStream* stream, BOOL useIcm = FALSE);
     Bitmap(INT width, INT height);
+    // Encoded image bytes in memory.
+    Bitmap(const void* data, size_t size) : Image(data, size) {}
     static Bitmap* FromFile(const WCHAR* file, BOOL useIcm = FALSE) { return new Bitmap(file, useIcm); }
     static Bitmap* FromStream(IStream* stream, BOOL useIcm = FALSE) { return new Bitmap(stream, useIcm); }
 

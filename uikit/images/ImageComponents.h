@@ -70,5 +70,9 @@ int GetKQPngExportCount();
 const BuiltinExport* GetKQGifTgaExports();
 int GetKQGifTgaExportCount();
 
-// Registers the three components with the built-in module registry (once; later calls do nothing).
+// Registers the three components with the built-in module registry and gives the host's image
+// objects their decoder (once; later calls do nothing). Start-up calls it; the image libraries'
+// loaders call it before their first load.
 void RegisterImageComponents();
+// Makes the host's image objects (host/gdiplus) decode through LoadImageFromMemory.
+void InstallGdiplusImageDecoder();

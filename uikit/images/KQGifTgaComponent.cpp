@@ -143,6 +143,7 @@ void RegisterImageComponents()
         registry.Register(KQJPG_MODULE_NAME, GetKQJpgExports(), GetKQJpgExportCount());
         registry.Register(KQPNG_MODULE_NAME, GetKQPngExports(), GetKQPngExportCount());
         registry.Register(KQGIFTGA_MODULE_NAME, GetKQGifTgaExports(), GetKQGifTgaExportCount());
+        InstallGdiplusImageDecoder();
         return true;
     }();
     (void)registered;

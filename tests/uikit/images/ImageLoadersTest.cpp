@@ -1,3 +1,4 @@
+#include "host/gdiplus/gdiplus.h"
 #include "host/kernel/globalmem.h"
 #include "tests/host/gdi/GdiTestUtil.h"
 #include "tests/support/LogCapture.h"
@@ -339,4 +340,33 @@ TEST(ImageLoaders, DrawTransparentBitmapAndDibRoundTrip)
     EXPECT_EQ(m.GetPixel565(0, 0), 0xF81F);
     DeleteObject(again);
     DeleteObject(copy);
+}
+
+TEST(ImageLoaders, HostImageObjectsDecodeThroughTheLoaders)
+{
+    RegisterImageComponents();
+    // A 16 x 16 disc whose alpha falls off towards the edge.
+    std::vector<uint32_t> argb(16 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int d2 = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+            const uint32_t a = d2 >= 64 ? 0 : uint32_t(255 - d2 * 4);
+            argb[size_t(y * 16 + x)] = a << 24 | 0xFF8000;
+        }
+    const Bytes png = MakePng(16, 16, argb);
+    Gdiplus::Bitmap bitmap(png.data(), png.size());
+    ASSERT_EQ(bitmap.GetLastStatus(), Gdiplus::Ok);
+    Gdiplus::Color c;
+    ASSERT_EQ(bitmap.GetPixel(8, 8, &c), Gdiplus::Ok);
+    EXPECT_EQ(c.GetA(), 255);
+    ASSERT_EQ(bitmap.GetPixel(0, 0, &c), Gdiplus::Ok);
+    EXPECT_EQ(c.GetA(), 0);
+    CCanvas canvas(40, 24);
+    canvas.Fill32(0x00204080);
+    Gdiplus::Graphics graphics(canvas.dc());
+    ASSERT_EQ(graphics.DrawImage(&bitmap, 4, 4), Gdiplus::Ok);
+    ASSERT_EQ(graphics.DrawImage(&bitmap, Gdiplus::Rect(22, 2, 16, 20), 0, 0, 16, 16, Gdiplus::UnitPixel), Gdiplus::Ok);
+    EXPECT_EQ(canvas.Px32(12, 12) & 0xFFFFFF, 0xFF8000u);
+    EXPECT_EQ(canvas.Px32(4, 4) & 0xFFFFFF, 0x204080u);
+    GdiSaveDCPng(canvas.dc(), PicturePath("gdiplus-alpha-disc").c_str());
 }
