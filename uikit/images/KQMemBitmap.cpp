@@ -3,6 +3,7 @@
 #include "platform/log/LogFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -44,10 +45,17 @@ WORD PerChannel(WORD s, WORD d, Rule rule)
     return WORD(out);
 }
 
-// The blend of two pixels held in one word: the bias keeps every lane non-negative.
-WORD BlendPairRule(WORD s, WORD d, int a)
+// The pair rule. Red and blue share one 32-bit word in 16-bit lanes, green has its own; the
+// bias of 64 keeps every lane non-negative, so lanes never borrow from each other.
+inline WORD BlendPairRule(WORD s, WORD d, int a)
 {
-    return PerChannel(s, d, [a](int sv, int dv, int) { return dv + (((sv - dv + 64) * a) >> 8) - (a >> 2); });
+    const uint32_t ua = uint32_t(a);
+    const uint32_t drb = uint32_t((d >> 11) & 31) | (uint32_t(d & 31) << 16);
+    const uint32_t srb = uint32_t((s >> 11) & 31) | (uint32_t(s & 31) << 16);
+    const uint32_t dg = (d >> 5) & 63, sg = (s >> 5) & 63;
+    const uint32_t rb = drb + ((((srb + 0x00400040u - drb) * ua) >> 8) & 0x00FF00FFu) - (ua >> 2) * 0x00010001u;
+    const uint32_t g = dg + (((sg + 64 - dg) * ua) >> 8) - (ua >> 2);
+    return WORD(((rb & 31) << 11) | ((g & 63) << 5) | ((rb >> 16) & 31));
 }
 
 WORD BlendSingleRule(WORD s, WORD d, int a)
@@ -63,6 +71,41 @@ WORD AddRule(WORD s, WORD d)
 WORD AddScaledRule(WORD s, WORD d, int f)
 {
     return PerChannel(s, d, [f](int sv, int dv, int max) { return std::min(dv + ((sv * f) >> 8), max); });
+}
+
+// Row loops kept free of branches on the operation, so the compiler can widen them.
+void KeyCopyRow(const WORD* sp, WORD* dp, int w, WORD key)
+{
+    for (int i = 0; i < w; ++i)
+        dp[i] = sp[i] == key ? dp[i] : sp[i];
+}
+
+// Whole pairs by the pair rule, an odd last pixel by the single rule.
+void BlendRow(const WORD* sp, WORD* dp, int w, int a)
+{
+    const int pairs = w & ~1;
+    for (int i = 0; i < pairs; ++i)
+        dp[i] = BlendPairRule(sp[i], dp[i], a);
+    if (w & 1)
+        dp[w - 1] = BlendSingleRule(sp[w - 1], dp[w - 1], a);
+}
+
+// A pair with one key pixel computes the other by the single rule; two key pixels are skipped.
+void KeyBlendRow(const WORD* sp, WORD* dp, int w, WORD key, int a)
+{
+    for (int i = 0; i < w; i += 2) {
+        const bool k0 = sp[i] == key;
+        const bool k1 = i + 1 >= w || sp[i + 1] == key;
+        if (!k0 && !k1) {
+            dp[i] = BlendPairRule(sp[i], dp[i], a);
+            dp[i + 1] = BlendPairRule(sp[i + 1], dp[i + 1], a);
+            continue;
+        }
+        if (!k0)
+            dp[i] = BlendSingleRule(sp[i], dp[i], a);
+        if (!k1)
+            dp[i + 1] = BlendSingleRule(sp[i + 1], dp[i + 1], a);
+    }
 }
 
 }  // namespace
@@ -303,50 +346,31 @@ BOOL CKQMemBitmap::Compose(Op op, const CKQMemBitmap* src, const RECT* srcRect, 
     for (int row = 0; row < h; ++row) {
         const WORD* sp = base ? base + size_t(row) * pitch : src->Row(s.top + row) + s.left;
         WORD* dp = Row(d.top + row) + d.left;
-        for (int i = 0; i < w; i += 2) {
-            const bool pair = i + 1 < w;
-            switch (op) {
-            case Op::KeyCopy:
-                if (sp[i] != key)
-                    dp[i] = sp[i];
-                if (pair && sp[i + 1] != key)
-                    dp[i + 1] = sp[i + 1];
-                break;
-            case Op::Blend:
-                if (pair) {
-                    dp[i] = BlendPairRule(sp[i], dp[i], extra);
-                    dp[i + 1] = BlendPairRule(sp[i + 1], dp[i + 1], extra);
-                } else {
-                    dp[i] = BlendSingleRule(sp[i], dp[i], extra);
-                }
-                break;
-            case Op::KeyBlend: {
-                const bool k0 = sp[i] == key;
-                const bool k1 = !pair || sp[i + 1] == key;
-                if (!k0 && !k1) {
-                    dp[i] = BlendPairRule(sp[i], dp[i], extra);
-                    dp[i + 1] = BlendPairRule(sp[i + 1], dp[i + 1], extra);
-                } else {
-                    if (!k0)
-                        dp[i] = BlendSingleRule(sp[i], dp[i], extra);
-                    if (!k1)
-                        dp[i + 1] = BlendSingleRule(sp[i + 1], dp[i + 1], extra);
-                }
-                break;
+        switch (op) {
+        case Op::KeyCopy:
+            KeyCopyRow(sp, dp, w, key);
+            break;
+        case Op::Blend:
+            BlendRow(sp, dp, w, extra);
+            break;
+        case Op::KeyBlend:
+            KeyBlendRow(sp, dp, w, key, extra);
+            break;
+        case Op::Add:
+        case Op::KeyAdd:
+        case Op::AddScaled:
+        case Op::KeyAddScaled: {
+            const bool keyed = op == Op::KeyAdd || op == Op::KeyAddScaled;
+            const bool scaled = op == Op::AddScaled || op == Op::KeyAddScaled;
+            for (int i = 0; i < w; ++i) {
+                if (keyed && sp[i] == key)
+                    continue;
+                dp[i] = scaled ? AddScaledRule(sp[i], dp[i], extra) : AddRule(sp[i], dp[i]);
             }
-            case Op::Add:
-            case Op::KeyAdd:
-            case Op::AddScaled:
-            case Op::KeyAddScaled:
-                for (int j = i; j < i + (pair ? 2 : 1); ++j) {
-                    if ((op == Op::KeyAdd || op == Op::KeyAddScaled) && sp[j] == key)
-                        continue;
-                    dp[j] = (op == Op::Add || op == Op::KeyAdd) ? AddRule(sp[j], dp[j]) : AddScaledRule(sp[j], dp[j], extra);
-                }
-                break;
-            case Op::Copy:
-                break;
-            }
+            break;
+        }
+        case Op::Copy:
+            break;
         }
     }
     return TRUE;
@@ -403,6 +427,16 @@ BOOL CKQMemBitmap::TintRect(COLORREF color, const RECT* rect, int alpha, BOOL sk
     const WORD key = GetKeyWord();
     for (int y = r.top; y < r.bottom; ++y) {
         WORD* dp = Row(y);
+        if (!useKey) {
+            const int w = r.right - r.left;
+            const int pairs = w & ~1;
+            WORD* row = dp + r.left;
+            for (int i = 0; i < pairs; ++i)
+                row[i] = BlendPairRule(c, row[i], a);
+            if (w & 1)
+                row[w - 1] = BlendSingleRule(c, row[w - 1], a);
+            continue;
+        }
         for (int i = r.left; i < r.right; i += 2) {
             const bool pair = i + 1 < r.right;
             const bool k0 = useKey && dp[i] == key;
