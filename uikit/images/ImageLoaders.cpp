@@ -309,15 +309,6 @@ int BlitBitmap(HBITMAP dest, HBITMAP src, HPALETTE palette, const RECT* srcRect,
     return result;
 }
 
-BOOL DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y)
-{
-    int w = 0, h = 0;
-    if (!dc || !GetBitmapSize(bitmap, &w, &h))
-        return FALSE;
-    CSelectedDC from(dc, bitmap);
-    return from.Ok() && BitBlt(dc, x, y, w, h, from, 0, 0, SRCCOPY);
-}
-
 BOOL DrawTransparentBitmap(HBITMAP bitmap, COLORREF key, int mode, HDC dc, int x, int y, int width, int height, BOOL grey)
 {
     int bw = 0, bh = 0;

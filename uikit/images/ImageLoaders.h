@@ -5,6 +5,7 @@
 // for saving and the clipboard. UI thread only.
 
 #include "host/gdi/wingdi.h"
+#include "platform/util/DibUtil.h"  // DrawBitmapAt is shared with the platform
 
 #include <vector>
 
@@ -29,7 +30,6 @@ bool ReadWholeFile(LPCSTR path, std::vector<BYTE>& out);
 HBITMAP CreateTopDownDIBSection(int width, int height, int bpp, void** bits = nullptr);
 int BlitBitmap(HBITMAP dest, HBITMAP src, HPALETTE palette, const RECT* srcRect, const RECT* destRect);
 BOOL GetBitmapSize(HBITMAP bitmap, int* width, int* height);
-BOOL DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y);
 // mode 1 masked (SRCAND then SRCPAINT), 2 inverted (SRCINVERT); width or height 0: own size.
 BOOL DrawTransparentBitmap(HBITMAP bitmap, COLORREF key, int mode, HDC dc, int x, int y, int width, int height,
                            BOOL grey);
