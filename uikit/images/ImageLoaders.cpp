@@ -482,3 +482,36 @@ BOOL WriteDIBToBmpFile(LPCSTR path, HGLOBAL dib)
     GlobalUnlock(dib);
     return ok ? TRUE : FALSE;
 }
+
+BOOL GetBitmapDIB(HBITMAP bitmap, BITMAPINFOHEADER* header, void** bits)
+{
+    BITMAP info{};
+    if (!bitmap || !header || !bits || !GetObject(bitmap, sizeof(info), &info))
+        return FALSE;
+    *bits = nullptr;
+    struct {
+        BITMAPINFOHEADER h;
+        DWORD masks[3];
+    } desc{};
+    desc.h.biSize = sizeof(BITMAPINFOHEADER);
+    desc.h.biWidth = info.bmWidth;
+    desc.h.biHeight = info.bmHeight;
+    desc.h.biPlanes = 1;
+    desc.h.biBitCount = info.bmBitsPixel == 16 || info.bmBitsPixel == 32 ? info.bmBitsPixel : 24;
+    desc.h.biCompression = BI_RGB;
+    const size_t size = DibRowBytes(desc.h.biWidth, desc.h.biBitCount) * size_t(info.bmHeight);
+    void* pixels = size ? std::malloc(size) : nullptr;
+    HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    const bool ok = pixels && display &&
+                    GetDIBits(display, bitmap, 0, UINT(info.bmHeight), pixels, reinterpret_cast<BITMAPINFO*>(&desc),
+                              DIB_RGB_COLORS) != 0;
+    if (display)
+        DeleteDC(display);
+    if (!ok) {
+        std::free(pixels);
+        return FALSE;
+    }
+    *header = desc.h;
+    *bits = pixels;
+    return TRUE;
+}

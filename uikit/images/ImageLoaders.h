@@ -5,7 +5,9 @@
 // for saving and the clipboard. UI thread only.
 
 #include "host/gdi/wingdi.h"
+#include "platform/util/BitmapDrawUtil.h"
 #include "platform/util/DibUtil.h"  // DrawBitmapAt is shared with the platform
+#include "platform/util/ShellUtil.h"  // and GetClipboardBitmap
 
 #include <vector>
 
@@ -44,5 +46,18 @@ HGLOBAL DDBToDIB(HBITMAP bitmap, DWORD compression, HPALETTE palette);
 BOOL CopyBitmapToClipboard(HBITMAP bitmap);
 // A malloc'ed copy of an RT_DIALOG resource; 0 and a null buffer on failure.
 DWORD LoadDialogResource(void** buffer, HMODULE module, LPCSTR name);
+// A masked 8-bit image list, one image per item-wide column (the platform's strip cutter).
+inline HIMAGELIST CreateImageListFromBitmap(HBITMAP bitmap, int itemWidth, COLORREF maskColor, BOOL maskFromPixel)
+{
+    return ImageListFromStrip(bitmap, itemWidth, maskColor, maskFromPixel, ILC_COLOR8);
+}
+// A string table entry (1024-byte buffer) or a dialog template (the platform's resource copy).
+inline DWORD LoadResourceData(void** buffer, HMODULE module, LPCSTR name, BOOL isString, WORD language)
+{
+    return LoadResourceCopy(buffer, module, name, isString, language);
+}
+// The bitmap's header and pixels as the display reads them (masks cleared for 16 and 32 bits);
+// bits is malloc'ed (the caller frees it). FALSE for a null bitmap or a failure.
+BOOL GetBitmapDIB(HBITMAP bitmap, BITMAPINFOHEADER* header, void** bits);
 // Writes a packed DIB as a BMP file; 0 when the file cannot be written.
 BOOL WriteDIBToBmpFile(LPCSTR path, HGLOBAL dib);

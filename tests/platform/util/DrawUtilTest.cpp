@@ -1,5 +1,6 @@
 #include "host/kernel/globalmem.h"
 #include "host/user/winuser.h"
+#include "platform/util/BitmapDrawUtil.h"
 #include "platform/util/BlitUtil.h"
 #include "platform/util/DibUtil.h"
 #include "platform/util/ShellUtil.h"
@@ -223,4 +224,41 @@ TEST(ShellUtil, SmallServices)
     EXPECT_EQ(GetUtilityTag(), 0x04000001u);
     EXPECT_EQ(Identity(77), 77u);
     EXPECT_EQ(GetScreenSize().cx, GetScreenWidth());
+}
+
+TEST(DrawUtil, MaskedDimmedAndStripHelpers)
+{
+    HBITMAP bitmap = CreateDIB(4, 2, 32);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObject(bitmap, sizeof(ds), &ds), int(sizeof(ds)));
+    DWORD* px = static_cast<DWORD*>(ds.dsBm.bmBits);
+    for (int i = 0; i < 8; ++i)
+        px[i] = 0x00FF00FF;
+    px[1] = 0x00FFFFFF;
+    px[6] = 0x00000000;
+
+    CCanvas canvas(10, 6);
+    canvas.Fill32(0x00204060);
+    ASSERT_TRUE(DrawBitmapMasked(canvas.dc(), bitmap, RGB(255, 0, 255), 1, 2, 2, 0, 0, FALSE));
+    EXPECT_EQ(canvas.Px32(2, 2) & 0xFFFFFF, 0x204060u);
+    EXPECT_EQ(canvas.Px32(3, 2) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(canvas.Px32(4, 3) & 0xFFFFFF, 0u);
+
+    canvas.Fill32(0x00FFFFFF);
+    ASSERT_TRUE(DrawDimmed(canvas.dc(), bitmap, 0, 0));
+    EXPECT_EQ(canvas.Px32(1, 0) & 0xFFFFFF, 0x7F7F7Fu);  // white halved
+    EXPECT_EQ(canvas.Px32(2, 1) & 0xFFFFFF, 0u);
+
+    HIMAGELIST list = ImageListFromStrip(bitmap, 2, 0, TRUE);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(list), 2);
+    ImageList_Destroy(list);
+    EXPECT_EQ(ImageListFromStrip(bitmap, 5, 0, TRUE), nullptr);
+
+    HBITMAP big = CreateDIB(8, 4, 32);
+    ASSERT_TRUE(CopyBitmapRect(big, RECT{0, 0, 8, 4}, bitmap, RECT{0, 0, 4, 2}, nullptr));
+    EXPECT_EQ(GetBitmapPixel(big, 2, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetBitmapPixel(big, 5, 3), RGB(0, 0, 0));
+    DeleteObject(big);
+    DeleteObject(bitmap);
 }
