@@ -436,3 +436,97 @@ TEST(KQMemBitmap, ComposedPictureSaved)
     EXPECT_EQ(table.GetPixel565(8, 8), Make(31, 40, 0));
     EXPECT_EQ(table.GetPixel565(4, 4), Make(2, 22, 8));
 }
+
+TEST(KQMemBitmap, PixelsFillsClipAndGrey)
+{
+    CKQMemBitmap b;
+    ASSERT_TRUE(b.Create(6, 4));
+    Fill(b, 0x0001);
+    b.FillRect565(-2, -1, 4, 3, 0x1234);  // the overhang shortens the fill: (0,0)-(2,2)
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(b.GetPixel565(x, y), (x < 2 && y < 2) ? 0x1234 : 0x0001) << x << "," << y;
+    b.ReplaceColor565(0x1234, 0x4321);
+    EXPECT_EQ(b.GetPixel565(1, 1), 0x4321);
+    EXPECT_EQ(b.GetPixel565(9, 1), 0);
+    EXPECT_EQ(b.GetPixelColor(-1, 0), 0u);
+
+    RECT clip{4, 3, 20, 20};
+    b.SetClipRect(&clip);
+    EXPECT_EQ(b.GetClipRect().right, 6);
+    RECT outside{7, 7, 9, 9};
+    b.SetClipRect(&outside);
+    EXPECT_EQ(b.GetClipRect().right - b.GetClipRect().left, 0);
+
+    // Grey: g = floor(s2 / 2) - floor(3 x s2 / 8), s2 = 2 r5 + g6 + 2 b5; red g, green 2g, blue g.
+    const WORD samples[3] = {0xFFFF, Make(10, 20, 30), Make(31, 0, 0)};
+    for (WORD w : samples) {
+        CKQMemBitmap g;
+        ASSERT_TRUE(g.Create(1, 1));
+        g.Row(0)[0] = w;
+        ASSERT_TRUE(g.ToGray(nullptr));
+        const int s2 = 2 * Ch(w, 0) + Ch(w, 1) + 2 * Ch(w, 2);
+        const int grey = s2 / 2 - (3 * s2) / 8;
+        EXPECT_EQ(g.GetPixel565(0, 0), Make(grey, 2 * grey, grey)) << std::hex << w;
+    }
+}
+
+TEST(KQMemBitmap, StretchAndDeviceBitmap)
+{
+    CKQMemBitmap src, dst;
+    ASSERT_TRUE(src.Create(2, 2));
+    src.Row(0)[0] = 0xF800;
+    src.Row(0)[1] = 0x07E0;
+    src.Row(1)[0] = 0x001F;
+    src.Row(1)[1] = 0xFFFF;
+    ASSERT_TRUE(dst.Create(8, 8));
+    Fill(dst, 0);
+    const RECT dest{2, 2, 6, 6};
+    ASSERT_TRUE(dst.StretchFrom(&src, nullptr, &dest));
+    EXPECT_EQ(dst.GetPixel565(2, 2), 0xF800);
+    EXPECT_EQ(dst.GetPixel565(5, 2), 0x07E0);
+    EXPECT_EQ(dst.GetPixel565(2, 5), 0x001F);
+    EXPECT_EQ(dst.GetPixel565(5, 5), 0xFFFF);
+    EXPECT_EQ(dst.GetPixel565(1, 1), 0);
+    EXPECT_EQ(dst.GetPixel565(6, 6), 0);
+
+    HBITMAP ddb = dst.CreateDDB();
+    ASSERT_NE(ddb, nullptr);
+    CKQMemBitmap back;
+    ASSERT_TRUE(back.LoadFromBitmap(ddb));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(back.GetPixel565(x, y), dst.GetPixel565(x, y));
+    DeleteObject(ddb);
+    CKQMemBitmap empty;
+    EXPECT_EQ(empty.CreateDDB(), nullptr);
+
+    CCanvas canvas(8, 8);
+    canvas.Fill32(0);
+    const RECT wide{0, 0, 8, 4};
+    ASSERT_TRUE(src.StretchDraw(canvas.dc(), nullptr, &wide));
+    EXPECT_EQ(canvas.Px32(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas.Px32(7, 3) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(canvas.Px32(0, 5) & 0xFFFFFF, 0u);
+}
+
+TEST(KQMemBitmap, KeyedAddSkipsKeyPixels)
+{
+    CKQMemBitmap src, dst;
+    ASSERT_TRUE(src.Create(3, 1));
+    ASSERT_TRUE(dst.Create(3, 1));
+    src.Row(0)[0] = Make(4, 8, 4);
+    src.Row(0)[1] = 0xF81F;
+    src.Row(0)[2] = Make(31, 63, 31);
+    src.SetTransparentColor565(0xF81F);
+    Fill(dst, Make(10, 10, 10));
+    ASSERT_TRUE(dst.TransparentAddFrom(&src, nullptr, 0, 0));
+    EXPECT_EQ(dst.GetPixel565(0, 0), Make(14, 18, 14));
+    EXPECT_EQ(dst.GetPixel565(1, 0), Make(10, 10, 10));
+    EXPECT_EQ(dst.GetPixel565(2, 0), Make(31, 63, 31));
+    Fill(dst, Make(10, 10, 10));
+    ASSERT_TRUE(dst.TransparentAddScaledFrom(&src, nullptr, 0, 0, 64));
+    EXPECT_EQ(dst.GetPixel565(0, 0), Make(11, 12, 11));
+    EXPECT_EQ(dst.GetPixel565(1, 0), Make(10, 10, 10));
+    EXPECT_EQ(dst.GetPixel565(2, 0), Make(10 + 31 * 64 / 256, 10 + 63 * 64 / 256, 10 + 31 * 64 / 256));
+}
