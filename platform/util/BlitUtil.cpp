@@ -251,3 +251,52 @@ BOOL DrawEmbossedText(HDC dc, LPCSTR text, const RECT& rect, BOOL disabled)
     SetBkMode(dc, oldMode);
     return TRUE;
 }
+
+BOOL DrawFittedText3D(HDC dc, LPCSTR text, const RECT& rect, COLORREF faceColor)
+{
+    if (!dc || !text || !*text || Width(rect) < 1 || Height(rect) < 1)
+        return FALSE;
+    const int length = int(std::strlen(text));
+    SIZE extent{};
+    LOGFONT lf{};
+    HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+    if (!GetTextExtentPoint32(dc, text, length, &extent) || extent.cx < 1 || extent.cy < 1 || !current ||
+        !GetObject(current, sizeof(lf), &lf))
+        return FALSE;
+    // The height that makes the measured extent fill the rectangle in both directions.
+    const long long base = lf.lfHeight != 0 ? std::abs(lf.lfHeight) : extent.cy;
+    const long long byHeight = base * Height(rect) / extent.cy;
+    const long long byWidth = base * Width(rect) / extent.cx;
+    lf.lfHeight = -LONG(std::max(1LL, std::min(byHeight, byWidth)));
+    lf.lfWidth = 0;
+    HFONT font = CreateFontIndirect(&lf);
+    if (!font)
+        return FALSE;
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = GetTextColor(dc);
+    struct Pass {
+        int color;
+        POINT offsets[3];
+    } passes[4] = {
+        {COLOR_3DDKSHADOW, {{2, 2}, {1, 2}, {2, 1}}},
+        {COLOR_3DHIGHLIGHT, {{-2, -2}, {-1, -2}, {-2, -1}}},
+        {COLOR_BTNSHADOW, {{1, 1}, {0, 1}, {1, 0}}},
+        {COLOR_3DLIGHT, {{-1, -1}, {0, -1}, {-1, 0}}},
+    };
+    for (const Pass& pass : passes) {
+        SetTextColor(dc, GetSysColor(pass.color));
+        for (const POINT& o : pass.offsets) {
+            RECT r{rect.left + o.x, rect.top + o.y, rect.right + o.x, rect.bottom + o.y};
+            DrawText(dc, text, length, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+        }
+    }
+    SetTextColor(dc, faceColor);
+    RECT face = rect;
+    DrawText(dc, text, length, &face, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    return TRUE;
+}

@@ -44,5 +44,9 @@ BOOL AlphaBlendRectKeyed(HDC dest, int x, int y, int width, int height, HDC src,
 // height below the previous; with measureOnly nothing is drawn and rect's right and bottom are
 // set to the extent used. Returns the number of lines.
 int DrawTextWrapped(HDC dc, LPCSTR text, int width, RECT* rect, BOOL measureOnly);
+// The text in the DC's font scaled to fill rect (transparent background): four passes of three
+// offset copies in the 3D dark shadow, 3D highlight, button shadow and 3D light colours, then the
+// face in faceColor. FALSE when the font cannot be made.
+BOOL DrawFittedText3D(HDC dc, LPCSTR text, const RECT& rect, COLORREF faceColor);
 // Once at (1, 1) in the highlight colour, then in place in the shadow colour (disabled) or black.
 BOOL DrawEmbossedText(HDC dc, LPCSTR text, const RECT& rect, BOOL disabled);

@@ -4,6 +4,8 @@
 #include "platform/util/BlitUtil.h"
 #include "platform/util/DibUtil.h"
 #include "platform/util/ShellUtil.h"
+#include "host/gdi/png.h"
+#include "host/gdi/text.h"
 #include "tests/host/gdi/GdiTestUtil.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RegistrySandbox.h"
@@ -261,4 +263,30 @@ TEST(DrawUtil, MaskedDimmedAndStripHelpers)
     EXPECT_EQ(GetBitmapPixel(big, 5, 3), RGB(0, 0, 0));
     DeleteObject(big);
     DeleteObject(bitmap);
+}
+
+TEST(DrawUtil, FittedText3DFillsItsRectangle)
+{
+    CCanvas canvas(160, 60);
+    canvas.Fill32(0x00C0C0C0);
+    HFONT font = CreateFont(12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "");
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    const RECT rect{10, 5, 150, 55};
+    ASSERT_TRUE(DrawFittedText3D(canvas.dc(), "KQ", rect, RGB(200, 30, 30)));
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+    // The face colour appears, and the scaled text reaches well beyond a 12-pixel line.
+    int face = 0, top = 60, bottom = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 160; ++x)
+            if ((canvas.Px32(x, y) & 0xFFFFFF) == 0xC81E1Eu) {
+                ++face;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(face, 50);
+    EXPECT_GT(bottom - top, 20);
+    GdiSaveDCPng(canvas.dc(), (std::string(std::getenv("TORVA_HOME") ? std::getenv("TORVA_HOME") : "/tmp") +
+                               "/fitted-text-3d.png").c_str());
+    EXPECT_FALSE(DrawFittedText3D(canvas.dc(), "", rect, 0));
 }
