@@ -77,7 +77,14 @@ BYTE* DecodeJpeg(const BYTE* data, size_t size, int* width, int* height, size_t*
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
+    // Damaged or cut scan data only warns (the rest is filled in grey): such a picture is refused.
+    const long warnings = error.base.num_warnings;
     jpeg_destroy_decompress(&info);
+    if (warnings > 0) {
+        TheLog().Printf("【KQJPG】damaged picture data (%ld warnings)", warnings);
+        std::free(pixels);
+        return nullptr;
+    }
     // RGB to the DIB's BGR order.
     for (long long y = 0; y < h; ++y) {
         BYTE* row = pixels + rowBytes * size_t(y);

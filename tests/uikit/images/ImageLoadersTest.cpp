@@ -260,6 +260,27 @@ TEST(ImageLoaders, DamagedInputsAreRefused)
     bmpDepth[28] = 7;
     cases.push_back({"bmp depth", bmpDepth});
     cases.push_back({"gif cut", Bytes(gif.begin(), gif.begin() + 22)});
+    // A picture big enough that a cut lands inside its scan data.
+    const int big = 64;
+    HGLOBAL bigDib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + big * big * 3);
+    BYTE* bp = static_cast<BYTE*>(GlobalLock(bigDib));
+    BITMAPINFOHEADER bigHdr{40, big, big, 1, 24, 0, 0, 0, 0, 0, 0};
+    std::memcpy(bp, &bigHdr, 40);
+    for (int i = 0; i < big * big * 3; ++i)
+        bp[40 + i] = BYTE((i * 7919) >> 3);
+    GlobalUnlock(bigDib);
+    HGLOBAL bigBlock = nullptr;
+    const int bigSize = WriteDibToJpegMEM(bigDib, 90, &bigBlock);
+    GlobalFree(bigDib);
+    ASSERT_GT(bigSize, 2000);
+    const BYTE* bj = static_cast<const BYTE*>(GlobalLock(bigBlock));
+    cases.push_back({"jpeg scan cut", Bytes(bj, bj + bigSize * 9 / 10)});
+    Bytes scanDamage(bj, bj + bigSize);
+    for (int i = bigSize / 2; i < bigSize / 2 + 40; ++i)
+        scanDamage[size_t(i)] = 0xFF;
+    cases.push_back({"jpeg scan damaged", scanDamage});
+    GlobalUnlock(bigBlock);
+    GlobalFree(bigBlock);
     CLogCapture log;
     for (const Case& c : cases) {
         HBITMAP b = LoadImageFromMemory(c.data.data(), DWORD(c.data.size()));
