@@ -116,9 +116,6 @@ HGLOBAL BitmapToDib(HBITMAP bitmap, DWORD compression, HPALETTE palette)
     h.biHeight = info.bmHeight;
     h.biPlanes = 1;
     h.biBitCount = WORD(info.bmPlanes * info.bmBitsPixel);
-    // Without masks a 16-bit DIB reads as 555: hand the device's 16 bits out as 24.
-    if (h.biBitCount == 16)
-        h.biBitCount = 24;
     h.biCompression = compression;
     const size_t row = RowBytes(h.biWidth, h.biBitCount);
     if (row == 0 || h.biHeight <= 0)

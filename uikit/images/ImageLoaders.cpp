@@ -394,9 +394,6 @@ HGLOBAL DDBToDIB(HBITMAP bitmap, DWORD compression, HPALETTE palette)
     h.biPlanes = 1;
     h.biBitCount = WORD(info.bmPlanes * info.bmBitsPixel);
     h.biCompression = compression;
-    // The device's 16-bit pictures are handed out as 24 bits: a DIB without masks reads as 555.
-    if (h.biBitCount == 16)
-        h.biBitCount = 24;
     const size_t entries = h.biBitCount <= 8 ? (size_t(1) << h.biBitCount) : 0;
     HDC screen = ScreenDC();
     if (!screen)

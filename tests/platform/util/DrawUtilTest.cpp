@@ -4,6 +4,7 @@
 #include "platform/util/BlitUtil.h"
 #include "platform/util/DibUtil.h"
 #include "platform/util/ShellUtil.h"
+#include "host/gdi/SurfaceDC.h"
 #include "host/gdi/png.h"
 #include "host/gdi/text.h"
 #include "tests/host/gdi/GdiTestUtil.h"
@@ -289,4 +290,33 @@ TEST(DrawUtil, FittedText3DFillsItsRectangle)
     GdiSaveDCPng(canvas.dc(), (std::string(std::getenv("TORVA_HOME") ? std::getenv("TORVA_HOME") : "/tmp") +
                                "/fitted-text-3d.png").c_str());
     EXPECT_FALSE(DrawFittedText3D(canvas.dc(), "", rect, 0));
+}
+
+TEST(DrawUtil, SixteenBitDeviceBitmapsPackAs555)
+{
+    ASSERT_TRUE(GdiSetScreenDepth(16));
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP ddb = CreateCompatibleBitmap(screen, 3, 2);
+    DeleteDC(screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, ddb);
+    SetPixel(dc, 1, 1, RGB(248, 0, 248));
+    SetPixel(dc, 0, 0, RGB(0, 248, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HGLOBAL dib = BitmapToDib(ddb, BI_RGB, nullptr);
+    ASSERT_NE(dib, nullptr);
+    const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    EXPECT_EQ(h->biBitCount, 16);
+    GlobalUnlock(dib);
+    CTempDir dir;
+    ASSERT_TRUE(SaveDib(dib, dir.File("d.bmp").c_str()));
+    FreeDib(dib);
+    GdiSetScreenDepth(32);
+    HBITMAP back = LoadBmpDib(nullptr, nullptr, dir.File("d.bmp").c_str(), 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetBitmapPixel(back, 1, 1), RGB(255, 0, 255));
+    EXPECT_EQ(GetBitmapPixel(back, 0, 0), RGB(0, 255, 0));
+    DeleteObject(back);
+    DeleteObject(ddb);
 }
