@@ -1,0 +1,473 @@
+#include "uikit/images/KQMemBitmap.h"
+
+#include "platform/log/LogFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr size_t kHeaderBytes = sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD);
+
+bool IsEmptyRect(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (IsEmptyRect(r))
+        r = RECT{0, 0, 0, 0};
+    return r;
+}
+
+// Channel fields of a pixel word: shift and maximum.
+struct Channel {
+    int shift;
+    int max;
+};
+constexpr Channel kChannels[3] = {{11, 31}, {5, 63}, {0, 31}};
+
+template <typename Rule>
+WORD PerChannel(WORD s, WORD d, Rule rule)
+{
+    int out = 0;
+    for (const Channel& c : kChannels) {
+        int sv = (s >> c.shift) & c.max;
+        int dv = (d >> c.shift) & c.max;
+        out |= (rule(sv, dv, c.max) & c.max) << c.shift;
+    }
+    return WORD(out);
+}
+
+// The pair rule. Red and blue share one 32-bit word in 16-bit lanes, green has its own; the
+// bias of 64 keeps every lane non-negative, so lanes never borrow from each other.
+inline WORD BlendPairRule(WORD s, WORD d, int a)
+{
+    const uint32_t ua = uint32_t(a);
+    const uint32_t drb = uint32_t((d >> 11) & 31) | (uint32_t(d & 31) << 16);
+    const uint32_t srb = uint32_t((s >> 11) & 31) | (uint32_t(s & 31) << 16);
+    const uint32_t dg = (d >> 5) & 63, sg = (s >> 5) & 63;
+    const uint32_t rb = drb + ((((srb + 0x00400040u - drb) * ua) >> 8) & 0x00FF00FFu) - (ua >> 2) * 0x00010001u;
+    const uint32_t g = dg + (((sg + 64 - dg) * ua) >> 8) - (ua >> 2);
+    return WORD(((rb & 31) << 11) | ((g & 63) << 5) | ((rb >> 16) & 31));
+}
+
+WORD BlendSingleRule(WORD s, WORD d, int a)
+{
+    return PerChannel(s, d, [a](int sv, int dv, int) { return dv + (((sv - dv) * a) >> 8); });
+}
+
+WORD AddRule(WORD s, WORD d)
+{
+    return PerChannel(s, d, [](int sv, int dv, int max) { return std::min(dv + sv, max); });
+}
+
+WORD AddScaledRule(WORD s, WORD d, int f)
+{
+    return PerChannel(s, d, [f](int sv, int dv, int max) { return std::min(dv + ((sv * f) >> 8), max); });
+}
+
+// Row loops kept free of branches on the operation, so the compiler can widen them.
+void KeyCopyRow(const WORD* sp, WORD* dp, int w, WORD key)
+{
+    for (int i = 0; i < w; ++i)
+        dp[i] = sp[i] == key ? dp[i] : sp[i];
+}
+
+// Whole pairs by the pair rule, an odd last pixel by the single rule.
+void BlendRow(const WORD* sp, WORD* dp, int w, int a)
+{
+    const int pairs = w & ~1;
+    for (int i = 0; i < pairs; ++i)
+        dp[i] = BlendPairRule(sp[i], dp[i], a);
+    if (w & 1)
+        dp[w - 1] = BlendSingleRule(sp[w - 1], dp[w - 1], a);
+}
+
+// A pair with one key pixel computes the other by the single rule; two key pixels are skipped.
+void KeyBlendRow(const WORD* sp, WORD* dp, int w, WORD key, int a)
+{
+    for (int i = 0; i < w; i += 2) {
+        const bool k0 = sp[i] == key;
+        const bool k1 = i + 1 >= w || sp[i + 1] == key;
+        if (!k0 && !k1) {
+            dp[i] = BlendPairRule(sp[i], dp[i], a);
+            dp[i + 1] = BlendPairRule(sp[i + 1], dp[i + 1], a);
+            continue;
+        }
+        if (!k0)
+            dp[i] = BlendSingleRule(sp[i], dp[i], a);
+        if (!k1)
+            dp[i + 1] = BlendSingleRule(sp[i + 1], dp[i + 1], a);
+    }
+}
+
+}  // namespace
+
+bool ClipComposition(const RECT* srcRect, int srcWidth, int srcHeight, int x, int y, int destWidth,
+                     int destHeight, const RECT& clip, RECT& src, RECT& dest)
+{
+    const RECT srcBounds{0, 0, srcWidth, srcHeight};
+    const RECT destBounds{0, 0, destWidth, destHeight};
+    RECT s = srcRect ? *srcRect : srcBounds;
+    RECT d{x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
+    if (IsEmptyRect(s) || IsEmptyRect(d))
+        return false;
+    RECT s1 = Intersect(s, srcBounds);
+    if (IsEmptyRect(s1) || IsEmptyRect(Intersect(d, destBounds)))
+        return false;
+    // The destination follows the source's clipped edges, then meets its own bounds and clip.
+    RECT d2{d.left + (s1.left - s.left), d.top + (s1.top - s.top), d.right + (s1.right - s.right),
+            d.bottom + (s1.bottom - s.bottom)};
+    RECT d3 = Intersect(d2, destBounds);
+    if (!IsEmptyRect(clip) && !IsEmptyRect(d3))
+        d3 = Intersect(d3, clip);
+    if (IsEmptyRect(d3))
+        return false;
+    RECT s2{s1.left + (d3.left - d2.left), s1.top + (d3.top - d2.top), s1.right + (d3.right - d2.right),
+            s1.bottom + (d3.bottom - d2.bottom)};
+    s2 = Intersect(s2, srcBounds);
+    if (IsEmptyRect(s2))
+        return false;
+    src = s2;
+    dest = RECT{d3.left, d3.top, d3.left + (s2.right - s2.left), d3.top + (s2.bottom - s2.top)};
+    return true;
+}
+
+CKQMemBitmap::CKQMemBitmap() = default;
+
+CKQMemBitmap::~CKQMemBitmap()
+{
+    Free();
+}
+
+void CKQMemBitmap::Free()
+{
+    std::free(m_pHeader);
+    std::free(m_pBits);
+    m_pHeader = nullptr;
+    m_pBits = nullptr;
+    m_nWidth = m_nHeight = m_nStride = 0;
+    m_crKey = 0;
+    m_nKeyMode = 0;
+}
+
+BOOL CKQMemBitmap::Create(int width, int height)
+{
+    Free();
+    // Refuse sizes whose byte count would not fit the header's 32-bit image size.
+    if (width < 1 || height < 1 || width > 0x7FFF || height > 0x7FFF) {
+        TheLog().Printf("【CKQMemBitmap::Create】bad size %d x %d", width, height);
+        return FALSE;
+    }
+    const int stride = Stride565(width);
+    auto* header = static_cast<BITMAPINFO*>(std::calloc(1, kHeaderBytes));
+    auto* bits = static_cast<BYTE*>(std::malloc(size_t(stride) * size_t(height)));
+    if (!header || !bits) {
+        std::free(header);
+        std::free(bits);
+        TheLog().Printf("【CKQMemBitmap::Create】out of memory for %d x %d", width, height);
+        return FALSE;
+    }
+    BITMAPINFOHEADER& h = header->bmiHeader;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = width;
+    h.biHeight = -height;
+    h.biPlanes = 1;
+    h.biBitCount = 16;
+    h.biCompression = BI_BITFIELDS;
+    h.biSizeImage = DWORD(stride) * DWORD(height);
+    h.biClrUsed = 3;
+    DWORD* masks = reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(header) + sizeof(BITMAPINFOHEADER));
+    masks[0] = 0xF800;
+    masks[1] = 0x07E0;
+    masks[2] = 0x001F;
+    m_pHeader = header;
+    m_pBits = bits;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nStride = stride;
+    return TRUE;
+}
+
+// ---- Colour key ------------------------------------------------------------------------------
+
+void CKQMemBitmap::SetTransparentColor(COLORREF color)
+{
+    m_nKeyMode = 1;
+    m_crKey = color;
+}
+
+void CKQMemBitmap::SetTransparentColor565(WORD word)
+{
+    SetTransparentColor(Color565ToColorRef(word));
+}
+
+void CKQMemBitmap::SetTransparentFromCorner()
+{
+    m_nKeyMode = 2;
+}
+
+void CKQMemBitmap::SetTransparentFromPixel(int x, int y)
+{
+    if (m_pBits && x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight)
+        SetTransparentColor(Color565ToColorRef(Row(y)[x]));
+}
+
+BOOL CKQMemBitmap::GetTransparentColor(COLORREF* out) const
+{
+    if (m_nKeyMode == 0)
+        return FALSE;
+    if (out)
+        *out = m_nKeyMode == 1 ? m_crKey : GetPixelColor(0, 0);
+    return TRUE;
+}
+
+WORD CKQMemBitmap::GetKeyWord() const
+{
+    return m_nKeyMode == 2 ? GetPixel565(0, 0) : ColorTo565(m_crKey);
+}
+
+// ---- Pixels ------------------------------------------------------------------------------------
+
+COLORREF CKQMemBitmap::GetPixelColor(int x, int y) const
+{
+    if (!m_pBits || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+        return 0;
+    return Color565ToColorRef(Row(y)[x]);
+}
+
+WORD CKQMemBitmap::GetPixel565(int x, int y) const
+{
+    if (!m_pBits || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+        return 0;
+    return Row(y)[x];
+}
+
+void CKQMemBitmap::FillRect565(int x, int y, int width, int height, WORD word)
+{
+    if (!m_pBits)
+        return;
+    RECT r = Intersect(RECT{x, y, x + width, y + height}, RECT{0, 0, m_nWidth, m_nHeight});
+    for (int row = r.top; row < r.bottom; ++row)
+        std::fill(Row(row) + r.left, Row(row) + r.right, word);
+}
+
+void CKQMemBitmap::ReplaceColor565(WORD oldWord, WORD newWord)
+{
+    for (int y = 0; m_pBits && y < m_nHeight; ++y)
+        std::replace(Row(y), Row(y) + m_nWidth, oldWord, newWord);
+}
+
+void CKQMemBitmap::SetClipRect(const RECT* rect)
+{
+    m_rcClip = rect ? Intersect(*rect, RECT{0, 0, m_nWidth, m_nHeight}) : RECT{0, 0, 0, 0};
+}
+
+// ---- Composition -------------------------------------------------------------------------------
+
+BOOL CKQMemBitmap::CopyFrom(const CKQMemBitmap* src, const RECT* srcRect, int x, int y)
+{
+    return Compose(Op::Copy, src, srcRect, x, y, 0);
+}
+
+BOOL CKQMemBitmap::TransparentCopyFrom(const CKQMemBitmap* src, const RECT* srcRect, int x, int y)
+{
+    return Compose(src && src->m_nKeyMode ? Op::KeyCopy : Op::Copy, src, srcRect, x, y, 0);
+}
+
+BOOL CKQMemBitmap::BlendFrom(const CKQMemBitmap* src, const RECT* srcRect, int x, int y, int alpha)
+{
+    return Compose(Op::Blend, src, srcRect, x, y, alpha & 255);
+}
+
+BOOL CKQMemBitmap::TransparentBlendFrom(const CKQMemBitmap* src, const RECT* srcRect, int x, int y, int alpha)
+{
+    return Compose(src && src->m_nKeyMode ? Op::KeyBlend : Op::Blend, src, srcRect, x, y, alpha & 255);
+}
+
+BOOL CKQMemBitmap::AddFrom(const CKQMemBitmap* src, const RECT* srcRect, int x, int y)
+{
+    return Compose(Op::Add, src, srcRect, x, y, 0);
+}
+
+BOOL CKQMemBitmap::TransparentAddFrom(const CKQMemBitmap* src, const RECT* srcRect, int x, int y)
+{
+    return Compose(src && src->m_nKeyMode ? Op::KeyAdd : Op::Add, src, srcRect, x, y, 0);
+}
+
+BOOL CKQMemBitmap::AddScaledFrom(const CKQMemBitmap* src, const RECT* srcRect, int x, int y, int factor)
+{
+    return Compose(Op::AddScaled, src, srcRect, x, y, factor & 255);
+}
+
+BOOL CKQMemBitmap::TransparentAddScaledFrom(const CKQMemBitmap* src, const RECT* srcRect, int x, int y, int factor)
+{
+    return Compose(src && src->m_nKeyMode ? Op::KeyAddScaled : Op::AddScaled, src, srcRect, x, y, factor & 255);
+}
+
+BOOL CKQMemBitmap::Compose(Op op, const CKQMemBitmap* src, const RECT* srcRect, int x, int y, int extra)
+{
+    if (!src || !src->m_pBits || !m_pBits)
+        return FALSE;
+    RECT s{}, d{};
+    if (!ClipComposition(srcRect, src->m_nWidth, src->m_nHeight, x, y, m_nWidth, m_nHeight, m_rcClip, s, d))
+        return TRUE;
+    const int w = s.right - s.left;
+    const int h = s.bottom - s.top;
+    const WORD key = src->GetKeyWord();
+    if (op == Op::Copy) {
+        // Rows run bottom-up when the destination lies below the source in the same bitmap, so an
+        // overlapping move never reads a row it has already written.
+        const bool upward = src == this && d.top > s.top;
+        for (int i = 0; i < h; ++i) {
+            const int row = upward ? h - 1 - i : i;
+            std::memmove(Row(d.top + row) + d.left, src->Row(s.top + row) + s.left, size_t(w) * 2);
+        }
+        return TRUE;
+    }
+    // The other rules read and write pixel by pixel: an overlapping source is copied first.
+    std::vector<WORD> copy;
+    const WORD* base = nullptr;
+    size_t pitch = 0;
+    if (src == this) {
+        copy.resize(size_t(w) * size_t(h));
+        for (int row = 0; row < h; ++row)
+            std::memcpy(&copy[size_t(row) * size_t(w)], Row(s.top + row) + s.left, size_t(w) * 2);
+        base = copy.data();
+        pitch = size_t(w);
+    }
+    for (int row = 0; row < h; ++row) {
+        const WORD* sp = base ? base + size_t(row) * pitch : src->Row(s.top + row) + s.left;
+        WORD* dp = Row(d.top + row) + d.left;
+        switch (op) {
+        case Op::KeyCopy:
+            KeyCopyRow(sp, dp, w, key);
+            break;
+        case Op::Blend:
+            BlendRow(sp, dp, w, extra);
+            break;
+        case Op::KeyBlend:
+            KeyBlendRow(sp, dp, w, key, extra);
+            break;
+        case Op::Add:
+        case Op::KeyAdd:
+        case Op::AddScaled:
+        case Op::KeyAddScaled: {
+            const bool keyed = op == Op::KeyAdd || op == Op::KeyAddScaled;
+            const bool scaled = op == Op::AddScaled || op == Op::KeyAddScaled;
+            for (int i = 0; i < w; ++i) {
+                if (keyed && sp[i] == key)
+                    continue;
+                dp[i] = scaled ? AddScaledRule(sp[i], dp[i], extra) : AddRule(sp[i], dp[i]);
+            }
+            break;
+        }
+        case Op::Copy:
+            break;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CKQMemBitmap::AlphaCopyFrom(const CKQMemBitmap* alphaMap, const CKQMemBitmap* src, const RECT* srcRect, int x, int y)
+{
+    if (!src || !src->m_pBits || !m_pBits || !alphaMap || !alphaMap->m_pBits)
+        return FALSE;
+    RECT s{}, d{};
+    if (!ClipComposition(srcRect, src->m_nWidth, src->m_nHeight, x, y, m_nWidth, m_nHeight, m_rcClip, s, d))
+        return TRUE;
+    // The map is read at the source's coordinates: it must cover them.
+    if (s.right > alphaMap->m_nWidth || s.bottom > alphaMap->m_nHeight) {
+        TheLog().Printf("【CKQMemBitmap::AlphaCopyFrom】alpha map %d x %d smaller than the source area", alphaMap->m_nWidth,
+                        alphaMap->m_nHeight);
+        return FALSE;
+    }
+    std::vector<WORD> copy;
+    const bool self = src == this;
+    for (int row = 0; row < s.bottom - s.top; ++row) {
+        const WORD* sp = src->Row(s.top + row) + s.left;
+        if (self) {
+            copy.assign(sp, sp + (s.right - s.left));
+            sp = copy.data();
+        }
+        const WORD* ap = alphaMap->Row(s.top + row) + s.left;
+        WORD* dp = Row(d.top + row) + d.left;
+        for (int i = 0; i < s.right - s.left; ++i) {
+            const int r5 = (ap[i] >> 11) & 31, g6 = (ap[i] >> 5) & 63, b5 = ap[i] & 31;
+            const int weights[3] = {r5 * 8 + (r5 >= 16 ? 7 : 0), g6 * 4 + (g6 >= 32 ? 3 : 0), b5 * 8 + (b5 >= 16 ? 7 : 0)};
+            int out = 0;
+            for (int c = 0; c < 3; ++c) {
+                const Channel& ch = kChannels[c];
+                const int sv = (sp[i] >> ch.shift) & ch.max;
+                const int dv = (dp[i] >> ch.shift) & ch.max;
+                out |= ((dv + (((sv - dv) * weights[c]) >> 8)) & ch.max) << ch.shift;
+            }
+            dp[i] = WORD(out);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CKQMemBitmap::TintRect(COLORREF color, const RECT* rect, int alpha, BOOL skipKey)
+{
+    if (!m_pBits)
+        return FALSE;
+    const RECT bounds{0, 0, m_nWidth, m_nHeight};
+    const RECT r = Intersect(rect ? *rect : bounds, bounds);
+    const WORD c = ColorTo565(color);
+    const int a = alpha & 255;
+    const bool useKey = skipKey && m_nKeyMode != 0;
+    const WORD key = GetKeyWord();
+    for (int y = r.top; y < r.bottom; ++y) {
+        WORD* dp = Row(y);
+        if (!useKey) {
+            const int w = r.right - r.left;
+            const int pairs = w & ~1;
+            WORD* row = dp + r.left;
+            for (int i = 0; i < pairs; ++i)
+                row[i] = BlendPairRule(c, row[i], a);
+            if (w & 1)
+                row[w - 1] = BlendSingleRule(c, row[w - 1], a);
+            continue;
+        }
+        for (int i = r.left; i < r.right; i += 2) {
+            const bool pair = i + 1 < r.right;
+            const bool k0 = useKey && dp[i] == key;
+            const bool k1 = !pair || (useKey && dp[i + 1] == key);
+            if (!k0 && !k1) {
+                dp[i] = BlendPairRule(c, dp[i], a);
+                dp[i + 1] = BlendPairRule(c, dp[i + 1], a);
+                continue;
+            }
+            if (!k0)
+                dp[i] = BlendSingleRule(c, dp[i], a);
+            if (!k1)
+                dp[i + 1] = BlendSingleRule(c, dp[i + 1], a);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CKQMemBitmap::ToGray(const RECT* rect)
+{
+    if (!m_pBits)
+        return FALSE;
+    const RECT bounds{0, 0, m_nWidth, m_nHeight};
+    const RECT r = Intersect(rect ? *rect : bounds, bounds);
+    for (int y = r.top; y < r.bottom; ++y) {
+        WORD* dp = Row(y);
+        for (int x = r.left; x < r.right; ++x) {
+            const int s2 = 2 * ((dp[x] >> 11) & 31) + ((dp[x] >> 5) & 63) + 2 * (dp[x] & 31);
+            const int g = s2 / 2 - (3 * s2) / 8;
+            dp[x] = WORD((g << 11) | ((2 * g) << 5) | g);
+        }
+    }
+    return TRUE;
+}
