@@ -8,6 +8,7 @@
 #include "rules/FanTables.h"
 #include "rules/HandRecord.h"
 #include "rules/JudgeRecords.h"
+#include "rules/SplitSummary.h"
 #include "rules/WinCheckResult.h"
 #include "rules/WinFlags.h"
 
@@ -34,6 +35,8 @@ constexpr DWORD kClaimTriple = 128;  // this value or more
 
 class CFanJudge;
 class CFanSearchNode;
+struct KindCounts;
+struct PairCandidate;
 
 struct FanRule {
     LONG value;
@@ -89,7 +92,10 @@ public:
     void SetRuleFlags(DWORD flags) { m_dwRuleFlags = flags; }
 
     bool IsWildcard(const TileInfo& tile) const { return IsWildcardCode(tile.code); }
-    bool IsWildcardCode(DWORD code) const;
+    bool IsWildcardCode(DWORD code) const
+    {
+        return m_dwWildcard != 0 && code != 0 && (m_dwWildcard & 0xFF0) == (code & 0xFF0);
+    }
     bool IsWildcardKind(int suit, int rank) const;
 
     int GetRuleMode() const { return m_nRuleMode; }
@@ -130,17 +136,26 @@ protected:
     void BuildKindTable();
 
     // The win check's steps (FanJudgeWin.cpp).
+    bool SortTilesByKey(TileInfo* tiles, int count) const;
     bool IsHandUsable(const HandRecord& hand, LPCSTR caller) const;
     int CheckWinOn(const HandRecord& hand, WinCheckResult& result);
     int CheckThirteenOrphans(const TileInfo* tiles, int real, const HandStatistics& stats,
                              const WinCheckResult& base, WinCheckResult& result);
-    int CheckStandardSplit(const TileInfo* tiles, int real, int wildcards, const WinCheckResult& base,
+    int CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const WinCheckResult& base,
                            WinCheckResult& result);
+    bool RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
+                      const int (&without)[kJudgeSuits], int needSum, int restWildcards) const;
+    void TakeSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
+                   const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, SplitOutcome& outcome,
+                   WinCheckResult& result);
+    // Fills the trial with solution k of the search and scores it; EvaluateFans' answer.
+    int ScoreSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room, WinCheckResult& trial);
     int CheckSevenPairs(const TileInfo* tiles, int real, const HandStatistics& stats, const WinCheckResult& base,
                         WinCheckResult& result, bool resultWins);
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
     int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
+    void CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const;
     int CountWindRuns(const WinCheckResult& result) const;
 
     // The fan rules' tests and effects (FanRules.cpp).

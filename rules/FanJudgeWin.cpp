@@ -5,6 +5,7 @@
 
 #include "platform/log/LogFile.h"
 #include "rules/FanSearchNode.h"
+#include "rules/WinShape.h"
 
 #include <cstring>
 
@@ -123,19 +124,30 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     for (int m = 0; m < hand.meldCount; ++m)
         result.groups[m] = hand.melds[m];
     result.meldCount = hand.meldCount;
+
+    // Most hands that are not complete fail on their kind counts alone, before any sorting.
+    KindCounts counts;
+    CountLoose(tiles, count, counts);
+    const bool windRuns = m_nRuleSwitch1 != 0;
+    const bool mayPairs = CWinShape::MaySevenPairs(counts);
+    const bool mayOrphans = CWinShape::MayThirteenOrphans(counts);
+    if (!mayPairs && !mayOrphans && !CWinShape::CanSplit(counts, windRuns))
+        return 2;
     const WinCheckResult base = result;
 
     SortTiles(tiles, count);
-    HandStatistics stats;
-    CountTiles(tiles, count, &stats);
-    const int wildcards = stats.wildcards;
+    // The statistics serve the seven-pairs and thirteen-orphans checks only.
+    HandStatistics stats = {};
+    if (mayPairs || mayOrphans)
+        CountTiles(tiles, count, &stats);
+    const int wildcards = counts.wildcards;
     const int real = count - wildcards;
 
-    int standing = CheckThirteenOrphans(tiles, real, stats, base, result);
+    int standing = mayOrphans ? CheckThirteenOrphans(tiles, real, stats, base, result) : 2;
     if (standing == 0)
         return 0;
 
-    const int split = CheckStandardSplit(tiles, real, wildcards, base, result);
+    const int split = CheckStandardSplit(tiles, real, counts, base, result);
     if (split == 0) {
         if (result.resultType != kResultStandard || (m_dwRuleFlags & kRuleNeeds258) == 0 ||
             HasTile258(hand, tiles, count)) {
@@ -149,7 +161,7 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     }
 
     // Seven pairs is looked at even after a standard win, so that the better total is kept.
-    const int pairs = CheckSevenPairs(tiles, real, stats, base, result, standing == 0);
+    const int pairs = mayPairs ? CheckSevenPairs(tiles, real, stats, base, result, standing == 0) : 2;
     if (pairs == 0)
         return 0;
     if (pairs == 1 && standing == 2)
@@ -196,41 +208,148 @@ int CFanJudge::CheckThirteenOrphans(const TileInfo* tiles, int real, const HandS
     return answer;
 }
 
-int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, int wildcards, const WinCheckResult& base,
+namespace {
+
+bool IsCountedGroup(LONG kind)
+{
+    return kind == kGroupRun || kind == kGroupPong || kind == kGroupPair || kind == kGroupExposedKong ||
+           kind == kGroupConcealedKong || kind == kGroupKnittedRun || kind == kGroupTriple;
+}
+
+void Summarize(const TileGroup& group, SplitSummary& summary)
+{
+    if (IsCountedGroup(group.kind)) {
+        for (const TileInfo& tile : group.tiles) {
+            if (!IsEmptyTile(tile) && JudgeKindIndex(tile) >= 0)
+                summary.suits |= 1u << tile.suit;
+        }
+    }
+    const TileInfo& first = group.tiles[0];
+    if (group.kind == kGroupRun && !IsEmptyTile(first) && (first.suit == kWindSuit || first.suit == kDragonSuit))
+        ++summary.windRuns;
+}
+
+} // namespace
+
+int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const WinCheckResult& base,
                                   WinCheckResult& result)
 {
+    // The shape test without the pair, per suit; each pair candidate changes one suit of it.
+    const bool windRuns = m_nRuleSwitch1 != 0;
+    const int wildcards = counts.wildcards;
+    if (wildcards == 0 && !CWinShape::SumsCanSplit(counts, windRuns))
+        return 2;
+    int without[kJudgeSuits];
+    const int needSum = CWinShape::NeedsWithoutPair(counts, windRuns, without);
     CFanSearchNode& search = m_nRuleSwitch1 != 0 ? *m_pWindSearch : *m_pSearch;
     PairCandidate pairs[kSearchPairs];
     const int pairCount = CFanSearchNode::FindPairs(tiles, real, wildcards, pairs);
     const int room = kResultGroups - base.meldCount;
-    int answer = 2;
-    bool bestWins = false;
-    LONG bestTotal = -1;
-    WinCheckResult trial;
+    // Every real tile ends in a group the fan rules count, and a wildcard stands for a tile of its
+    // group, so a split holds the suits of the melds and the real tiles, and those of a pair of
+    // two wildcards. Runs of winds matter only when they are scored and the search forms them.
+    SplitSummary melds = {0, 0};
+    for (int m = 0; m < base.meldCount; ++m)
+        Summarize(base.groups[m], melds);
+    for (int i = 0; i < real; ++i)
+        melds.suits |= 1u << tiles[i].suit;
+    const bool runsVary = windRuns && m_nRuleSwitch2 != 0;
+    CScoredSummaries scored;
+    SplitOutcome outcome = {2, false, -1};
     for (int p = 0; p < pairCount; ++p) {
+        SplitSummary expected = melds;
+        if (pairs[p].first >= real)
+            expected.suits |= 1u << tiles[pairs[p].first].suit | 1u << tiles[pairs[p].second].suit;
+        LONG total = 0;
+        // A pair whose splits all look alike to the fan rules, and that look already scored,
+        // cannot change the outcome.
+        if (!runsVary && scored.Find(expected.Key(), total) != nullptr)
+            continue;
         TileGroup pair;
         TileInfo rest[kSearchTiles];
         int restReal = real;
         int restWildcards = wildcards;
         CFanSearchNode::TakePair(tiles, restReal, restWildcards, pairs[p], pair, rest);
-        if (!search.Search(pair, rest, restReal, restWildcards))
+        if (!RestMaySplit(counts, tiles, real, pairs[p], without, needSum, restWildcards))
             continue;
-        for (int k = 0; k < search.GetSolutionCount(); ++k) {
-            trial = base;
-            if (search.GetSolution(k, trial.groups + base.meldCount, room) < 0)
-                continue;
-            trial.resultType = kResultStandard;
-            trial.groupCount = m_nSearchDepth;
-            const int scored = EvaluateFans(&trial);
-            answer = scored == 0 ? 0 : (answer == 2 ? 1 : answer);
-            if (Beats(scored == 0, trial.fanTotal, bestWins, bestTotal)) {
-                result = trial;
-                bestWins = scored == 0;
-                bestTotal = trial.fanTotal;
-            }
-        }
+        if (!search.Search(pair, rest, restReal, restWildcards, runsVary ? kSearchSolutions : 1))
+            continue;
+        for (int k = 0; k < search.GetSolutionCount(); ++k)
+            TakeSplit(search, k, base, room, melds, runsVary, scored, outcome, result);
     }
-    return answer;
+    return outcome.answer;
+}
+
+// Scores solution k unless a split that looks the same to the fan rules was scored before, and
+// keeps it when it is better than the best so far.
+void CFanJudge::TakeSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
+                          const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, SplitOutcome& outcome,
+                          WinCheckResult& result)
+{
+    SplitSummary summary = melds;
+    int length = 0;
+    for (int node = search.GetSolutionLeaf(k);; node = CFanSearchNode::ParentOf(node)) {
+        Summarize(search.GetNode(node), summary);
+        ++length;
+        if (node == 0)
+            break;
+    }
+    // A split too long for the result is left out, as GetSolution refuses it.
+    if (length > room)
+        return;
+    if (!runsVary)
+        summary.windRuns = melds.windRuns;
+    LONG total = 0;
+    const bool* known = scored.Find(summary.Key(), total);
+    bool wins = known != nullptr && *known;
+    WinCheckResult trial;
+    bool filled = false;
+    if (known == nullptr) {
+        wins = ScoreSplit(search, k, base, room, trial) == 0;
+        total = trial.fanTotal;
+        filled = true;
+        scored.Add(summary.Key(), wins, total);
+    }
+    outcome.answer = wins ? 0 : (outcome.answer == 2 ? 1 : outcome.answer);
+    if (Beats(wins, total, outcome.bestWins, outcome.bestTotal)) {
+        if (!filled)
+            ScoreSplit(search, k, base, room, trial);
+        result = trial;
+        outcome.bestWins = wins;
+        outcome.bestTotal = total;
+    }
+}
+
+// False when the tiles left after the pair cannot all fall into sets: the search would find
+// nothing.
+bool CFanJudge::RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
+                             const int (&without)[kJudgeSuits], int needSum, int restWildcards) const
+{
+    const bool windRuns = m_nRuleSwitch1 != 0;
+    if (pair.first >= real)
+        return needSum <= restWildcards;
+    const int kind = JudgeKindIndex(tiles[pair.first]);
+    if (kind < 0)
+        return true;
+    const int taken = pair.second < real ? 2 : 1;
+    const int suit = CWinShape::SuitOfKind(kind);
+    const int others = needSum - without[suit];
+    if (others > restWildcards)
+        return false;
+    counts.kinds[kind] -= taken;
+    const int need = CWinShape::SuitNeed(counts, suit, windRuns, false, restWildcards - others);
+    counts.kinds[kind] += taken;
+    return others + need <= restWildcards;
+}
+
+int CFanJudge::ScoreSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
+                          WinCheckResult& trial)
+{
+    trial = base;
+    search.GetSolution(k, trial.groups + base.meldCount, room);
+    trial.resultType = kResultStandard;
+    trial.groupCount = m_nSearchDepth;
+    return EvaluateFans(&trial);
 }
 
 // Every loose tile counts by its own face, a wildcard included.
@@ -330,31 +449,89 @@ int CFanJudge::CheckSevenPairs(const TileInfo* tiles, int real, const HandStatis
     return 0;
 }
 
+namespace {
+
+// Wildcards behind the real tiles, real tiles by suit, rank and code.
+bool SortsBefore(const TileInfo& a, bool wildA, const TileInfo& b, bool wildB)
+{
+    if (wildA != wildB)
+        return wildB;
+    if (a.suit != b.suit)
+        return a.suit < b.suit;
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return a.code < b.code;
+}
+
+} // namespace
+
 void CFanJudge::SortTiles(TileInfo* tiles, int count) const
 {
     if (tiles == nullptr)
         return;
-    auto before = [this](const TileInfo& a, const TileInfo& b) {
-        const bool wildA = IsWildcard(a);
-        const bool wildB = IsWildcard(b);
-        if (wildA != wildB)
-            return wildB;
-        if (a.suit != b.suit)
-            return a.suit < b.suit;
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        return a.code < b.code;
-    };
-    // At most 14 tiles: an insertion sort, stable and without allocation.
+    if (SortTilesByKey(tiles, count))
+        return;
+    // An insertion sort, stable and without allocation.
     for (int i = 1; i < count; ++i) {
         const TileInfo tile = tiles[i];
+        const bool tileWild = IsWildcard(tile);
         int j = i;
-        while (j > 0 && before(tile, tiles[j - 1])) {
+        while (j > 0 && SortsBefore(tile, tileWild, tiles[j - 1], IsWildcard(tiles[j - 1]))) {
             tiles[j] = tiles[j - 1];
             --j;
         }
         tiles[j] = tile;
     }
+}
+
+// Real tiles of the judge's kinds go by kind index into buckets (a hand holds few copies of a
+// kind, ordered by code within the bucket); wildcards after them. The order is the one of the
+// general sort: two tiles that compare equal there are the same record.
+bool CFanJudge::SortTilesByKey(TileInfo* tiles, int count) const
+{
+    constexpr int kKeyRoom = 32;
+    constexpr int kWildBucket = kJudgeKinds;
+    if (count > kKeyRoom)
+        return false;
+    int bucketOf[kKeyRoom];
+    int starts[kJudgeKinds + 2] = {};
+    for (int i = 0; i < count; ++i) {
+        const TileInfo& tile = tiles[i];
+        if (IsWildcard(tile)) {
+            // A wildcard's face is sorted as it stands, so it must be a plain suit and rank too.
+            if (tile.suit < 0 || tile.suit > 15 || tile.rank < 0 || tile.rank > 15)
+                return false;
+            bucketOf[i] = kWildBucket;
+        } else {
+            bucketOf[i] = JudgeKindIndex(tile);
+            if (bucketOf[i] < 0)
+                return false;
+        }
+        ++starts[bucketOf[i] + 1];
+    }
+    for (int b = 1; b <= kWildBucket + 1; ++b)
+        starts[b] += starts[b - 1];
+    TileInfo sorted[kKeyRoom];
+    int fill[kJudgeKinds + 1];
+    for (int b = 0; b <= kWildBucket; ++b)
+        fill[b] = starts[b];
+    for (int i = 0; i < count; ++i)
+        sorted[fill[bucketOf[i]]++] = tiles[i];
+    // Within a bucket: a kind's copies by code, wildcards by face and code.
+    for (int b = 0; b <= kWildBucket; ++b) {
+        for (int i = starts[b] + 1; i < starts[b + 1]; ++i) {
+            const TileInfo tile = sorted[i];
+            int j = i;
+            while (j > starts[b] && SortsBefore(tile, false, sorted[j - 1], false)) {
+                sorted[j] = sorted[j - 1];
+                --j;
+            }
+            sorted[j] = tile;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        tiles[i] = sorted[i];
+    return true;
 }
 
 int CFanJudge::ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecord>& out)
@@ -438,8 +615,19 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
     HandRecord trial = work;
     WinCheckResult result = {};
     record.count = 0;
-    for (const TileInfo& kind : m_kinds) {
+    // Kinds that cannot complete any shape are passed over without a check. A hand the check
+    // would refuse is left to the check, which says why.
+    const int count = work.handCount;
+    const bool screen = work.meldCount + (count - 2) / 3 + 1 <= kResultGroups;
+    KindCounts counts = {};
+    if (screen)
+        CountLoose(work.hand, count - 1, counts);
+    const CWaitScreen shapes(counts, m_nRuleSwitch1 != 0);
+    for (int index = 0; index < kJudgeKinds; ++index) {
+        const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))
+            continue;
+        if (screen && !shapes.May(JudgeKindIndex(kind)))
             continue;
         trial.drawn = kind;
         const int answer = CheckWin(&trial, &result);
@@ -449,4 +637,20 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
             fanless = true;
     }
     return int(record.count);
+}
+
+// Loose tiles by kind, wildcards apart.
+void CFanJudge::CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const
+{
+    counts = KindCounts{};
+    for (int i = 0; i < count; ++i) {
+        const TileInfo& tile = tiles[i];
+        if (IsWildcard(tile)) {
+            ++counts.wildcards;
+            continue;
+        }
+        const int index = JudgeKindIndex(tile);
+        if (index >= 0)
+            ++counts.kinds[index];
+    }
 }
