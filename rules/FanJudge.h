@@ -37,6 +37,7 @@ class CFanJudge;
 class CFanSearchNode;
 struct KindCounts;
 struct PairCandidate;
+struct SplitNeeds;
 
 struct FanRule {
     LONG value;
@@ -141,13 +142,17 @@ protected:
     int CheckWinOn(const HandRecord& hand, WinCheckResult& result);
     int CheckThirteenOrphans(const TileInfo* tiles, int real, const HandStatistics& stats,
                              const WinCheckResult& base, WinCheckResult& result);
-    int CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const WinCheckResult& base,
-                           WinCheckResult& result);
+    int CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const SplitNeeds& needs,
+                           const WinCheckResult& base, WinCheckResult& result);
     bool RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
-                      const int (&without)[kJudgeSuits], int needSum, int restWildcards) const;
+                      const SplitNeeds& needs, int restWildcards) const;
     void TakeSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
                    const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, SplitOutcome& outcome,
                    WinCheckResult& result);
+    static void Count(bool wins, LONG total, SplitOutcome& outcome);
+    bool ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, int count, const KindCounts& counts,
+                          WinCheckResult& result, int& answer);
+    bool SplitExists(const TileInfo* tiles, int real, int wildcards, const PairCandidate& candidate, int room);
     // Fills the trial with solution k of the search and scores it; EvaluateFans' answer.
     int ScoreSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room, WinCheckResult& trial);
     int CheckSevenPairs(const TileInfo* tiles, int real, const HandStatistics& stats, const WinCheckResult& base,
@@ -155,6 +160,7 @@ protected:
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
     int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
+    CScoredSummaries* PrepareListingScores(DWORD winFlags);
     void CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const;
     int CountWindRuns(const WinCheckResult& result) const;
 
@@ -188,6 +194,19 @@ protected:
     TileInfo m_kinds[kJudgeKinds] = {};
     int m_nRuleSwitch1 = 0;  // non-zero: the decomposition search also forms wind groups
     int m_nRuleSwitch2 = 0;  // non-zero: fan rule 5 is evaluated
+    // While a waiting-tile listing checks its hands: the split looks scored so far (the check then
+    // fills only the total and kind of its result). Null otherwise.
+    CScoredSummaries* m_pListingScores = nullptr;
+    // How each look of a split scored in the listings so far, and what the scores depended on.
+    struct ListingRules {
+        FanRule rules[kFanRuleCount];
+        int switch1;
+        int switch2;
+        DWORD kongFlag;
+    };
+    CScoredSummaries m_listingScores;
+    ListingRules m_listingRules = {};
+    bool m_bListingScoresValid = false;
     // The search trees, made once so that a check allocates nothing.
     std::unique_ptr<CFanSearchNode> m_pSearch;
     std::unique_ptr<CFanSearchNode> m_pWindSearch;

@@ -131,8 +131,13 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     const bool windRuns = m_nRuleSwitch1 != 0;
     const bool mayPairs = CWinShape::MaySevenPairs(counts);
     const bool mayOrphans = CWinShape::MayThirteenOrphans(counts);
-    if (!mayPairs && !mayOrphans && !CWinShape::CanSplit(counts, windRuns))
+    SplitNeeds needs;
+    CWinShape::WorkOutSplit(counts, windRuns, needs);
+    if (!mayPairs && !mayOrphans && !needs.possible)
         return 2;
+    int answer = 2;
+    if (!mayPairs && !mayOrphans && ScoreListedSplit(hand, tiles, count, counts, result, answer))
+        return answer;
     const WinCheckResult base = result;
 
     SortTiles(tiles, count);
@@ -147,7 +152,7 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     if (standing == 0)
         return 0;
 
-    const int split = CheckStandardSplit(tiles, real, counts, base, result);
+    const int split = needs.possible ? CheckStandardSplit(tiles, real, counts, needs, base, result) : 2;
     if (split == 0) {
         if (result.resultType != kResultStandard || (m_dwRuleFlags & kRuleNeeds258) == 0 ||
             HasTile258(hand, tiles, count)) {
@@ -231,16 +236,12 @@ void Summarize(const TileGroup& group, SplitSummary& summary)
 
 } // namespace
 
-int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const WinCheckResult& base,
-                                  WinCheckResult& result)
+int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const SplitNeeds& needs,
+                                  const WinCheckResult& base, WinCheckResult& result)
 {
     // The shape test without the pair, per suit; each pair candidate changes one suit of it.
     const bool windRuns = m_nRuleSwitch1 != 0;
     const int wildcards = counts.wildcards;
-    if (wildcards == 0 && !CWinShape::SumsCanSplit(counts, windRuns))
-        return 2;
-    int without[kJudgeSuits];
-    const int needSum = CWinShape::NeedsWithoutPair(counts, windRuns, without);
     CFanSearchNode& search = m_nRuleSwitch1 != 0 ? *m_pWindSearch : *m_pSearch;
     PairCandidate pairs[kSearchPairs];
     const int pairCount = CFanSearchNode::FindPairs(tiles, real, wildcards, pairs);
@@ -254,6 +255,9 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
     for (int i = 0; i < real; ++i)
         melds.suits |= 1u << tiles[i].suit;
     const bool runsVary = windRuns && m_nRuleSwitch2 != 0;
+    // Within one waiting-tile listing the melds and rules stay, so a look scored for one hand
+    // scores the same for the next; only whether a split exists is still asked.
+    CScoredSummaries* listing = runsVary ? nullptr : m_pListingScores;
     CScoredSummaries scored;
     SplitOutcome outcome = {2, false, -1};
     for (int p = 0; p < pairCount; ++p) {
@@ -265,19 +269,94 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         // cannot change the outcome.
         if (!runsVary && scored.Find(expected.Key(), total) != nullptr)
             continue;
+        const int pairWildcards = (pairs[p].first >= real ? 1 : 0) + (pairs[p].second >= real ? 1 : 0);
+        if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards))
+            continue;
+        const bool* known = listing != nullptr ? listing->Find(expected.Key(), total) : nullptr;
+        if (known != nullptr) {
+            if (SplitExists(tiles, real, wildcards, pairs[p], room)) {
+                scored.Add(expected.Key(), *known, total);
+                Count(*known, total, outcome);
+            }
+            continue;
+        }
         TileGroup pair;
         TileInfo rest[kSearchTiles];
         int restReal = real;
         int restWildcards = wildcards;
         CFanSearchNode::TakePair(tiles, restReal, restWildcards, pairs[p], pair, rest);
-        if (!RestMaySplit(counts, tiles, real, pairs[p], without, needSum, restWildcards))
-            continue;
         if (!search.Search(pair, rest, restReal, restWildcards, runsVary ? kSearchSolutions : 1))
             continue;
         for (int k = 0; k < search.GetSolutionCount(); ++k)
             TakeSplit(search, k, base, room, melds, runsVary, scored, outcome, result);
+        if (listing != nullptr && scored.Find(expected.Key(), total) != nullptr)
+            listing->Add(expected.Key(), *scored.Find(expected.Key(), total), total);
+    }
+    // A listing reads only the total and the kind of the best split.
+    if (listing != nullptr && outcome.answer != 2) {
+        result.fanTotal = outcome.bestTotal;
+        result.resultType = kResultStandard;
     }
     return outcome.answer;
+}
+
+// Within a listing, a plain hand without wildcards that splits (the shape test is exact there)
+// and whose look was scored for an earlier hand needs neither sorting nor search: every split
+// of it looks alike. Seven pairs and thirteen orphans are out of reach. False when the hand
+// must go the whole way.
+bool CFanJudge::ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, int count, const KindCounts& counts,
+                                 WinCheckResult& result, int& answer)
+{
+    if (m_pListingScores == nullptr || m_nRuleSwitch1 != 0 || counts.wildcards != 0)
+        return false;
+    SplitSummary look = {0, 0};
+    for (int m = 0; m < hand.meldCount; ++m)
+        Summarize(hand.melds[m], look);
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (counts.kinds[kind] > 0)
+            look.suits |= 1u << CWinShape::SuitOfKind(kind);
+    }
+    LONG total = 0;
+    const bool* known = m_pListingScores->Find(look.Key(), total);
+    if (known == nullptr)
+        return false;
+    SplitOutcome outcome = {2, false, -1};
+    Count(*known, total, outcome);
+    answer = outcome.answer;
+    result.fanTotal = outcome.bestTotal;
+    result.resultType = kResultStandard;
+    if (answer == 0 && (m_dwRuleFlags & kRuleNeeds258) != 0 && !HasTile258(hand, tiles, count)) {
+        answer = 2;
+        result.fanTotal = 0;
+    }
+    return true;
+}
+
+void CFanJudge::Count(bool wins, LONG total, SplitOutcome& outcome)
+{
+    outcome.answer = wins ? 0 : (outcome.answer == 2 ? 1 : outcome.answer);
+    if (Beats(wins, total, outcome.bestWins, outcome.bestTotal)) {
+        outcome.bestWins = wins;
+        outcome.bestTotal = total;
+    }
+}
+
+// Whether the search finds a split after the pair that fits the result. Without wildcards the
+// plain search finds every split of pongs and chows, so the shape test (already passed) says it.
+bool CFanJudge::SplitExists(const TileInfo* tiles, int real, int wildcards, const PairCandidate& candidate, int room)
+{
+    const int length = (real + wildcards - 2) / 3 + 1;  // the pair and the sets
+    if (length > room)
+        return false;
+    if (m_nRuleSwitch1 == 0 && wildcards == 0)
+        return true;
+    CFanSearchNode& search = m_nRuleSwitch1 != 0 ? *m_pWindSearch : *m_pSearch;
+    TileGroup pair;
+    TileInfo rest[kSearchTiles];
+    int restReal = real;
+    int restWildcards = wildcards;
+    CFanSearchNode::TakePair(tiles, restReal, restWildcards, candidate, pair, rest);
+    return search.Search(pair, rest, restReal, restWildcards, 1) != 0;
 }
 
 // Scores solution k unless a split that looks the same to the fan rules was scored before, and
@@ -323,9 +402,11 @@ void CFanJudge::TakeSplit(const CFanSearchNode& search, int k, const WinCheckRes
 // False when the tiles left after the pair cannot all fall into sets: the search would find
 // nothing.
 bool CFanJudge::RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
-                             const int (&without)[kJudgeSuits], int needSum, int restWildcards) const
+                             const SplitNeeds& needs, int restWildcards) const
 {
     const bool windRuns = m_nRuleSwitch1 != 0;
+    const int needSum = needs.withoutSum;
+    const int (&without)[kJudgeSuits] = needs.without;
     if (pair.first >= real)
         return needSum <= restWildcards;
     const int kind = JudgeKindIndex(tiles[pair.first]);
@@ -484,53 +565,34 @@ void CFanJudge::SortTiles(TileInfo* tiles, int count) const
     }
 }
 
-// Real tiles of the judge's kinds go by kind index into buckets (a hand holds few copies of a
-// kind, ordered by code within the bucket); wildcards after them. The order is the one of the
-// general sort: two tiles that compare equal there are the same record.
+// A hand's tiles (suits and ranks below 16) pack into one number each that orders as the tiles
+// do; two tiles with the same number are the same record, so the order of equals does not
+// matter. The judge mostly sorts a sorted hand with one tile put in front, which an insertion
+// sort does in one pass.
 bool CFanJudge::SortTilesByKey(TileInfo* tiles, int count) const
 {
     constexpr int kKeyRoom = 32;
-    constexpr int kWildBucket = kJudgeKinds;
     if (count > kKeyRoom)
         return false;
-    int bucketOf[kKeyRoom];
-    int starts[kJudgeKinds + 2] = {};
+    unsigned long long keys[kKeyRoom];
     for (int i = 0; i < count; ++i) {
         const TileInfo& tile = tiles[i];
-        if (IsWildcard(tile)) {
-            // A wildcard's face is sorted as it stands, so it must be a plain suit and rank too.
-            if (tile.suit < 0 || tile.suit > 15 || tile.rank < 0 || tile.rank > 15)
-                return false;
-            bucketOf[i] = kWildBucket;
-        } else {
-            bucketOf[i] = JudgeKindIndex(tile);
-            if (bucketOf[i] < 0)
-                return false;
-        }
-        ++starts[bucketOf[i] + 1];
+        if (tile.suit < 0 || tile.suit > 15 || tile.rank < 0 || tile.rank > 15)
+            return false;
+        keys[i] = (IsWildcard(tile) ? 1ull << 40 : 0) | (unsigned long long)(tile.suit) << 36 |
+                  (unsigned long long)(tile.rank) << 32 | tile.code;
     }
-    for (int b = 1; b <= kWildBucket + 1; ++b)
-        starts[b] += starts[b - 1];
-    TileInfo sorted[kKeyRoom];
-    int fill[kJudgeKinds + 1];
-    for (int b = 0; b <= kWildBucket; ++b)
-        fill[b] = starts[b];
-    for (int i = 0; i < count; ++i)
-        sorted[fill[bucketOf[i]]++] = tiles[i];
-    // Within a bucket: a kind's copies by code, wildcards by face and code.
-    for (int b = 0; b <= kWildBucket; ++b) {
-        for (int i = starts[b] + 1; i < starts[b + 1]; ++i) {
-            const TileInfo tile = sorted[i];
-            int j = i;
-            while (j > starts[b] && SortsBefore(tile, false, sorted[j - 1], false)) {
-                sorted[j] = sorted[j - 1];
-                --j;
-            }
-            sorted[j] = tile;
+    for (int i = 1; i < count; ++i) {
+        const unsigned long long key = keys[i];
+        int j = i;
+        while (j > 0 && key < keys[j - 1]) {
+            keys[j] = keys[j - 1];
+            --j;
         }
+        keys[j] = key;
     }
     for (int i = 0; i < count; ++i)
-        tiles[i] = sorted[i];
+        tiles[i] = TileInfo{DWORD(keys[i] & 0xFFFFFFFFu), LONG(keys[i] >> 36 & 0xF), LONG(keys[i] >> 32 & 0xF)};
     return true;
 }
 
@@ -623,6 +685,7 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
     if (screen)
         CountLoose(work.hand, count - 1, counts);
     const CWaitScreen shapes(counts, m_nRuleSwitch1 != 0);
+    CScoredSummaries* scores = PrepareListingScores(work.winFlags);
     for (int index = 0; index < kJudgeKinds; ++index) {
         const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))
@@ -630,7 +693,9 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
         if (screen && !shapes.May(JudgeKindIndex(kind)))
             continue;
         trial.drawn = kind;
+        m_pListingScores = scores;
         const int answer = CheckWin(&trial, &result);
+        m_pListingScores = nullptr;
         if (answer == 0)
             record.entries[record.count++] = WaitingRecord::Entry{kind.code, result.fanTotal};
         else if (answer == 1)
@@ -653,4 +718,29 @@ void CFanJudge::CountLoose(const TileInfo* tiles, int count, KindCounts& counts)
         if (index >= 0)
             ++counts.kinds[index];
     }
+}
+
+// The looks scored in earlier listings hold while nothing the fan rules read has changed: the
+// rules themselves, the two rule switches and the hand's kong-replacement flag.
+CScoredSummaries* CFanJudge::PrepareListingScores(DWORD winFlags)
+{
+    ListingRules now = {};
+    for (int i = 0; i < kFanRuleCount; ++i)
+        now.rules[i] = m_fanRules[i];
+    now.switch1 = m_nRuleSwitch1;
+    now.switch2 = m_nRuleSwitch2;
+    now.kongFlag = winFlags & kWinOnOwnKong;
+    bool same = m_bListingScoresValid && now.switch1 == m_listingRules.switch1 &&
+                now.switch2 == m_listingRules.switch2 && now.kongFlag == m_listingRules.kongFlag;
+    for (int i = 0; i < kFanRuleCount && same; ++i) {
+        const FanRule& a = now.rules[i];
+        const FanRule& b = m_listingRules.rules[i];
+        same = a.value == b.value && a.argument == b.argument && a.test == b.test && a.apply == b.apply;
+    }
+    if (!same) {
+        m_listingScores = CScoredSummaries{};
+        m_listingRules = now;
+        m_bListingScoresValid = true;
+    }
+    return &m_listingScores;
 }

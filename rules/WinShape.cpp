@@ -129,13 +129,16 @@ class CNeedTable {
 public:
     static const CNeedTable& For(SetKinds kinds)
     {
-        static const CNeedTable numbered(9, SetKinds::Numbered);
-        static const CNeedTable winds(4, SetKinds::Winds);
-        static const CNeedTable dragons(3, SetKinds::Dragons);
+        struct Tables {
+            CNeedTable numbered{9, SetKinds::Numbered};
+            CNeedTable winds{4, SetKinds::Winds};
+            CNeedTable dragons{3, SetKinds::Dragons};
+        };
+        static const Tables tables;
         switch (kinds) {
-        case SetKinds::Winds: return winds;
-        case SetKinds::Dragons: return dragons;
-        default: return numbered;
+        case SetKinds::Winds: return tables.winds;
+        case SetKinds::Dragons: return tables.dragons;
+        default: return tables.numbered;
         }
     }
 
@@ -155,8 +158,8 @@ public:
         }
         return index;
     }
-    // 255 for a hand of more than 14 tiles.
-    int Need(int index, bool pair) const { return m_needs[size_t(index) * 2 + (pair ? 1 : 0)]; }
+    // Needs are kept up to 15 (more than a hand's wildcards); 15 also for more than 14 tiles.
+    int Need(int index, bool pair) const { return pair ? m_needs[size_t(index)] >> 4 : m_needs[size_t(index)] & 0xF; }
     int Power(int rank) const { return m_power[rank]; }
 
 private:
@@ -169,7 +172,7 @@ private:
             m_power[rank] = states;
             states *= 5;
         }
-        m_needs.assign(size_t(states) * 2, kUnknown);
+        m_needs.assign(size_t(states), kUnknown);
         int digits[9] = {};
         int tiles = 0;
         for (int index = 0; index < states; ++index) {
@@ -194,8 +197,7 @@ private:
         while (low < m_ranks && digits[low] == 0)
             ++low;
         if (low == m_ranks) {
-            m_needs[0] = 0;
-            m_needs[1] = 2;
+            m_needs[0] = Pack(0, 2);
             return;
         }
         int without = kUnknown;
@@ -218,8 +220,12 @@ private:
                     TakeRun(index, digits, run, without, with);
             }
         }
-        m_needs[size_t(index) * 2] = static_cast<unsigned char>(without);
-        m_needs[size_t(index) * 2 + 1] = static_cast<unsigned char>(with);
+        m_needs[size_t(index)] = Pack(without, with);
+    }
+
+    static unsigned char Pack(int without, int with)
+    {
+        return static_cast<unsigned char>(std::min(without, kMost) | std::min(with, kMost) << 4);
     }
 
     void TakeRun(int index, const int* digits, const Run& run, int& without, int& with) const
@@ -241,9 +247,11 @@ private:
         with = std::min(with, cost + Get(rest, true));
     }
 
-    int Get(int index, bool pair) const { return m_needs[size_t(index) * 2 + (pair ? 1 : 0)]; }
+    int Get(int index, bool pair) const { return Need(index, pair); }
 
-    static constexpr int kUnknown = 255;
+    // A need of 15 stands for 15 or more: past any hand's wildcards, so capping loses nothing.
+    static constexpr int kMost = 15;
+    static constexpr unsigned char kUnknown = 0xFF;
     int m_ranks;
     SetKinds m_kinds;
     int m_power[9] = {};
@@ -304,39 +312,29 @@ int CWinShape::SuitNeed(const KindCounts& counts, int suit, bool windRuns, bool 
         return std::min(cap + 1, total + (pair ? pairExtra : 0));
     }
     int need = CNeedTable::For(kinds).Need(counts.kinds + first, pair);
-    if (need < 0 || need == 255) {
+    if (need < 0) {
         CNeedSearch search(counts.kinds + first, ranks, kinds);
         need = search.Need(pair, cap);
     }
     return std::min(cap + 1, need);
 }
 
-int CWinShape::NeedsWithoutPair(const KindCounts& counts, bool windRuns, int (&need)[kJudgeSuits])
+void CWinShape::WorkOutSplit(const KindCounts& counts, bool windRuns, SplitNeeds& needs)
 {
-    int sum = 0;
-    for (int suit = 0; suit < kJudgeSuits; ++suit) {
-        need[suit] = SuitNeed(counts, suit, windRuns, false, counts.wildcards);
-        sum += need[suit];
-    }
-    return sum;
-}
-
-bool CWinShape::CanSplit(const KindCounts& counts, bool windRuns)
-{
+    needs.possible = false;
     if (counts.wildcards == 0 && !SumsCanSplit(counts, windRuns))
-        return false;
+        return;
     const int cap = counts.wildcards;
-    int without[kJudgeSuits];
-    const int sum = NeedsWithoutPair(counts, windRuns, without);
-    // The pair lies in one suit (or is two wildcards, which every suit's count allows for).
+    needs.withoutSum = 0;
     for (int suit = 0; suit < kJudgeSuits; ++suit) {
-        const int others = sum - without[suit];
-        if (others > cap)
-            continue;
-        if (others + SuitNeed(counts, suit, windRuns, true, cap - others) <= cap)
-            return true;
+        needs.without[suit] = SuitNeed(counts, suit, windRuns, false, cap);
+        needs.with[suit] = SuitNeed(counts, suit, windRuns, true, cap);
+        needs.withoutSum += needs.without[suit];
     }
-    return false;
+    // The pair lies in one suit (or is two wildcards, which every suit's need with the pair
+    // allows for).
+    for (int suit = 0; suit < kJudgeSuits && !needs.possible; ++suit)
+        needs.possible = needs.withoutSum - needs.without[suit] + needs.with[suit] <= cap;
 }
 
 // Without wildcards every group of tiles that no set crosses holds a multiple of three tiles,
@@ -398,18 +396,24 @@ bool CWinShape::MayThirteenOrphans(const KindCounts& counts)
     return kinds + counts.wildcards >= 13 && missing <= counts.wildcards;
 }
 
-CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
-    : m_counts(counts), m_bWindRuns(windRuns), m_total(TileTotal(counts)), m_pairs(0), m_odd(0), m_overOrphans(0),
-      m_kinds(0), m_missingOrphans(0)
+namespace {
+
+// Without wildcards the sets never cross a suit (or, without wind runs, a wind or dragon kind):
+// each such unit holds a multiple of three tiles but the one with the pair.
+int UnitOf(int kind, bool windRuns)
 {
-    for (int suit = 0; suit < kJudgeSuits; ++suit) {
-        m_without[suit] = CWinShape::SuitNeed(counts, suit, windRuns, false, counts.wildcards);
-        m_with[suit] = CWinShape::SuitNeed(counts, suit, windRuns, true, counts.wildcards);
-        const SetKinds kinds = KindsOf(suit, windRuns);
-        m_index[suit] = kinds == SetKinds::PongsOnly
-                            ? -1
-                            : CNeedTable::For(kinds).Index(counts.kinds + kShapeSuitFirst[suit]);
-    }
+    if (kind < kFirstWindKind)
+        return kind / 9;
+    if (windRuns)
+        return kind < kFirstDragonKind ? 3 : 4;
+    return 3 + kind - kFirstWindKind;
+}
+
+} // namespace
+
+CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
+    : m_counts(counts), m_bWindRuns(windRuns), m_total(TileTotal(counts))
+{
     for (int index = 0; index < kKindCount; ++index) {
         const int count = counts.kinds[index];
         m_pairs += count / 2;
@@ -417,7 +421,16 @@ CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
         m_overOrphans += count > (IsOrphanKind(index) ? 2 : 0) ? 1 : 0;
         m_kinds += count > 0 ? 1 : 0;
         m_missingOrphans += IsOrphanKind(index) && count == 0 ? 1 : 0;
+        m_unitTiles[UnitOf(index, windRuns)] += count;
     }
+    for (int unit = 0; unit < kUnits; ++unit) {
+        m_unitsOne += m_unitTiles[unit] % 3 == 1 ? 1 : 0;
+        m_unitsTwo += m_unitTiles[unit] % 3 == 2 ? 1 : 0;
+    }
+    // One more tile adds at most one pair and one kind.
+    const bool fourteen = m_total + 1 == kOrphanHand;
+    m_bPairsInReach = fourteen && m_pairs + 1 + counts.wildcards >= 7;
+    m_bOrphansInReach = fourteen && m_overOrphans == 0 && m_kinds + 1 + counts.wildcards >= 13;
 }
 
 bool CWaitScreen::May(int kind) const
@@ -426,11 +439,13 @@ bool CWaitScreen::May(int kind) const
         return false;
     const int wildcards = m_counts.wildcards;
     const int count = m_counts.kinds[kind];
-    if (m_total + 1 == kOrphanHand) {
+    if (m_bPairsInReach) {
         const int pairs = m_pairs - count / 2 + (count + 1) / 2;
         const int odd = m_odd - count % 2 + (count + 1) % 2;
         if (pairs + wildcards >= 7 && odd <= wildcards)
             return true;
+    }
+    if (m_bOrphansInReach) {
         const int limit = IsOrphanKind(kind) ? 2 : 0;
         const int over = m_overOrphans - (count > limit ? 1 : 0) + (count + 1 > limit ? 1 : 0);
         const int kinds = m_kinds + (count == 0 ? 1 : 0);
@@ -438,11 +453,35 @@ bool CWaitScreen::May(int kind) const
         if (over == 0 && kinds + wildcards >= 13 && missing <= wildcards)
             return true;
     }
+    if (wildcards == 0) {
+        const int before = m_unitTiles[UnitOf(kind, m_bWindRuns)] % 3;
+        const int after = (before + 1) % 3;
+        const int ones = m_unitsOne - (before == 1 ? 1 : 0) + (after == 1 ? 1 : 0);
+        const int twos = m_unitsTwo - (before == 2 ? 1 : 0) + (after == 2 ? 1 : 0);
+        if (ones != 0 || twos != 1)
+            return false;
+    }
     return MaySplit(kind);
+}
+
+void CWaitScreen::PrepareNeeds() const
+{
+    if (m_bNeedsReady)
+        return;
+    for (int suit = 0; suit < kJudgeSuits; ++suit) {
+        m_without[suit] = CWinShape::SuitNeed(m_counts, suit, m_bWindRuns, false, m_counts.wildcards);
+        m_with[suit] = CWinShape::SuitNeed(m_counts, suit, m_bWindRuns, true, m_counts.wildcards);
+        const SetKinds kinds = KindsOf(suit, m_bWindRuns);
+        m_index[suit] = kinds == SetKinds::PongsOnly
+                            ? -1
+                            : CNeedTable::For(kinds).Index(m_counts.kinds + kShapeSuitFirst[suit]);
+    }
+    m_bNeedsReady = true;
 }
 
 bool CWaitScreen::MaySplit(int kind) const
 {
+    PrepareNeeds();
     const int wildcards = m_counts.wildcards;
     const int changed = CWinShape::SuitOfKind(kind);
     int without = 0;
