@@ -565,16 +565,45 @@ void CFanJudge::SortTiles(TileInfo* tiles, int count) const
     }
 }
 
+namespace {
+
+constexpr int kNetworkTiles = 16;
+
+// Batcher's odd-even merge network for 16 entries: a fixed order of compare-exchange steps that
+// sorts any input, each step free of branches.
+struct Exchange {
+    int low;
+    int high;
+};
+constexpr Exchange kNetwork[] = {
+    {0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 13}, {14, 15}, {0, 2}, {1, 3}, {4, 6},
+    {5, 7}, {8, 10}, {9, 11}, {12, 14}, {13, 15}, {1, 2}, {5, 6}, {9, 10}, {13, 14}, {0, 4}, {1, 5},
+    {2, 6}, {3, 7}, {8, 12}, {9, 13}, {10, 14}, {11, 15}, {2, 4}, {3, 5}, {10, 12}, {11, 13}, {1, 2},
+    {3, 4}, {5, 6}, {9, 10}, {11, 12}, {13, 14}, {0, 8}, {1, 9}, {2, 10}, {3, 11}, {4, 12}, {5, 13},
+    {6, 14}, {7, 15}, {4, 8}, {5, 9}, {6, 10}, {7, 11}, {2, 4}, {3, 5}, {6, 8}, {7, 9}, {10, 12},
+    {11, 13}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14},
+};
+
+void SortNetwork(unsigned long long (&keys)[kNetworkTiles])
+{
+    for (const Exchange& step : kNetwork) {
+        const unsigned long long a = keys[step.low];
+        const unsigned long long b = keys[step.high];
+        keys[step.low] = a < b ? a : b;
+        keys[step.high] = a < b ? b : a;
+    }
+}
+
+} // namespace
+
 // A hand's tiles (suits and ranks below 16) pack into one number each that orders as the tiles
 // do; two tiles with the same number are the same record, so the order of equals does not
-// matter. The judge mostly sorts a sorted hand with one tile put in front, which an insertion
-// sort does in one pass.
+// matter.
 bool CFanJudge::SortTilesByKey(TileInfo* tiles, int count) const
 {
-    constexpr int kKeyRoom = 32;
-    if (count > kKeyRoom)
+    if (count > kNetworkTiles)
         return false;
-    unsigned long long keys[kKeyRoom];
+    unsigned long long keys[kNetworkTiles];
     for (int i = 0; i < count; ++i) {
         const TileInfo& tile = tiles[i];
         if (tile.suit < 0 || tile.suit > 15 || tile.rank < 0 || tile.rank > 15)
@@ -582,15 +611,10 @@ bool CFanJudge::SortTilesByKey(TileInfo* tiles, int count) const
         keys[i] = (IsWildcard(tile) ? 1ull << 40 : 0) | (unsigned long long)(tile.suit) << 36 |
                   (unsigned long long)(tile.rank) << 32 | tile.code;
     }
-    for (int i = 1; i < count; ++i) {
-        const unsigned long long key = keys[i];
-        int j = i;
-        while (j > 0 && key < keys[j - 1]) {
-            keys[j] = keys[j - 1];
-            --j;
-        }
-        keys[j] = key;
-    }
+    // Unused entries sort last.
+    for (int i = count; i < kNetworkTiles; ++i)
+        keys[i] = ~0ull;
+    SortNetwork(keys);
     for (int i = 0; i < count; ++i)
         tiles[i] = TileInfo{DWORD(keys[i] & 0xFFFFFFFFu), LONG(keys[i] >> 36 & 0xF), LONG(keys[i] >> 32 & 0xF)};
     return true;

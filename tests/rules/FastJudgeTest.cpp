@@ -346,3 +346,30 @@ TEST(FastJudge, ShapeTestNeverRefusesASplitTheSearchFinds)
         EXPECT_EQ(CWinShape::CanSplit(counts, c.windRuns), c.splits) << c.tiles << " +" << c.wildcards;
     }
 }
+
+TEST(FastJudge, SortTilesOrdersAsAPlainSort)
+{
+    // Hands, longer lists, odd suits and ranks, wildcards with different faces, equal records.
+    std::mt19937 rng(99);
+    CReferenceJudge judge;
+    judge.SetWildcard(kWildKind | 1);
+    for (int round = 0; round < 3000; ++round) {
+        const int count = int(rng() % 21);
+        std::vector<TileInfo> tiles;
+        for (int i = 0; i < count; ++i) {
+            const bool odd = rng() % 10 == 0;
+            const LONG suit = odd ? LONG(rng() % 40) - 10 : LONG(rng() % 5);
+            const LONG rank = odd ? LONG(rng() % 40) - 10 : LONG(rng() % 9);
+            const DWORD code = rng() % 6 == 0 ? (kWildKind | DWORD(rng() % 4)) : DWORD(rng() % 0x500);
+            tiles.push_back(TileInfo{code, suit, rank});
+            if (i > 0 && rng() % 8 == 0)
+                tiles.back() = tiles[rng() % tiles.size()];
+        }
+        std::vector<TileInfo> fast = tiles;
+        std::vector<TileInfo> plain = tiles;
+        judge.SortTiles(fast.data(), count);
+        judge.PlainSort(plain.data(), count);
+        ASSERT_TRUE(count == 0 || SameBytes(fast.data(), plain.data(), sizeof(TileInfo) * size_t(count)))
+            << "round " << round << ", " << count << " tiles";
+    }
+}

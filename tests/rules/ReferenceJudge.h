@@ -56,6 +56,29 @@ public:
         return fanless ? 1 : 2;
     }
 
+    // Wildcards behind, real tiles by suit, rank and code: a plain stable insertion sort.
+    void PlainSort(TileInfo* tiles, int count) const
+    {
+        auto before = [this](const TileInfo& a, const TileInfo& b) {
+            if (IsWildcard(a) != IsWildcard(b))
+                return IsWildcard(b);
+            if (a.suit != b.suit)
+                return a.suit < b.suit;
+            if (a.rank != b.rank)
+                return a.rank < b.rank;
+            return a.code < b.code;
+        };
+        for (int i = 1; i < count; ++i) {
+            const TileInfo tile = tiles[i];
+            int j = i;
+            while (j > 0 && before(tile, tiles[j - 1])) {
+                tiles[j] = tiles[j - 1];
+                --j;
+            }
+            tiles[j] = tile;
+        }
+    }
+
 private:
     static constexpr int kFull = kHandRecordTiles + 1;
 
@@ -95,28 +118,6 @@ private:
                 return false;
         }
         return true;
-    }
-
-    void PlainSort(TileInfo* tiles, int count) const
-    {
-        auto before = [this](const TileInfo& a, const TileInfo& b) {
-            if (IsWildcard(a) != IsWildcard(b))
-                return IsWildcard(b);
-            if (a.suit != b.suit)
-                return a.suit < b.suit;
-            if (a.rank != b.rank)
-                return a.rank < b.rank;
-            return a.code < b.code;
-        };
-        for (int i = 1; i < count; ++i) {
-            const TileInfo tile = tiles[i];
-            int j = i;
-            while (j > 0 && before(tile, tiles[j - 1])) {
-                tiles[j] = tiles[j - 1];
-                --j;
-            }
-            tiles[j] = tile;
-        }
     }
 
     int CheckOn(const HandRecord& hand, WinCheckResult& result)
