@@ -12,6 +12,14 @@ struct SplitSummary {
     int Key() const { return int(suits) * 8 + windRuns; }
 };
 
+// The better of two evaluations: a win beats no win, then the higher total.
+inline bool BeatsScore(bool wins, LONG total, bool bestWins, LONG bestTotal)
+{
+    if (wins != bestWins)
+        return wins;
+    return total > bestTotal;
+}
+
 // How the splits scored so far came out: the check's answer and the best split's standing.
 struct SplitOutcome {
     int answer;  // 0 some split scored, 1 splits but none scored, 2 no split

@@ -1,0 +1,252 @@
+// The standard split of the win check: pair candidates, the shape test of what each leaves, the
+// decomposition search, and the scoring of the splits found, once per look of a split.
+
+#include "rules/FanJudge.h"
+
+#include "rules/FanSearchNode.h"
+#include "rules/WinShape.h"
+
+namespace {
+
+bool IsCountedGroup(LONG kind)
+{
+    return kind == kGroupRun || kind == kGroupPong || kind == kGroupPair || kind == kGroupExposedKong ||
+           kind == kGroupConcealedKong || kind == kGroupKnittedRun || kind == kGroupTriple;
+}
+
+void Summarize(const TileGroup& group, SplitSummary& summary)
+{
+    if (IsCountedGroup(group.kind)) {
+        for (const TileInfo& tile : group.tiles) {
+            if (!IsEmptyTile(tile) && JudgeKindIndex(tile) >= 0)
+                summary.suits |= 1u << tile.suit;
+        }
+    }
+    const TileInfo& first = group.tiles[0];
+    if (group.kind == kGroupRun && !IsEmptyTile(first) && (first.suit == kWindSuit || first.suit == kDragonSuit))
+        ++summary.windRuns;
+}
+
+} // namespace
+
+int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const SplitNeeds& needs,
+                                  const WinCheckResult& base, WinCheckResult& result)
+{
+    // The shape test without the pair, per suit; each pair candidate changes one suit of it.
+    const bool windRuns = m_nRuleSwitch1 != 0;
+    const int wildcards = counts.wildcards;
+    CFanSearchNode& search = m_nRuleSwitch1 != 0 ? *m_pWindSearch : *m_pSearch;
+    PairCandidate pairs[kSearchPairs];
+    const int pairCount = CFanSearchNode::FindPairs(tiles, real, wildcards, pairs);
+    const int room = kResultGroups - base.meldCount;
+    // Every real tile ends in a group the fan rules count, and a wildcard stands for a tile of its
+    // group, so a split holds the suits of the melds and the real tiles, and those of a pair of
+    // two wildcards. Runs of winds matter only when they are scored and the search forms them.
+    SplitSummary melds = {0, 0};
+    for (int m = 0; m < base.meldCount; ++m)
+        Summarize(base.groups[m], melds);
+    for (int i = 0; i < real; ++i)
+        melds.suits |= 1u << tiles[i].suit;
+    const bool runsVary = windRuns && m_nRuleSwitch2 != 0;
+    // Within one waiting-tile listing the melds and rules stay, so a look scored for one hand
+    // scores the same for the next; only whether a split exists is still asked.
+    CScoredSummaries* listing = runsVary ? nullptr : m_pListingScores;
+    CScoredSummaries scored;
+    SplitOutcome outcome = {2, false, -1};
+    for (int p = 0; p < pairCount; ++p) {
+        SplitSummary expected = melds;
+        if (pairs[p].first >= real)
+            expected.suits |= 1u << tiles[pairs[p].first].suit | 1u << tiles[pairs[p].second].suit;
+        LONG total = 0;
+        // A pair whose splits all look alike to the fan rules, and that look already scored,
+        // cannot change the outcome.
+        if (!runsVary && scored.Find(expected.Key(), total) != nullptr)
+            continue;
+        const int pairWildcards = (pairs[p].first >= real ? 1 : 0) + (pairs[p].second >= real ? 1 : 0);
+        if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards))
+            continue;
+        const bool* known = listing != nullptr ? listing->Find(expected.Key(), total) : nullptr;
+        if (known != nullptr) {
+            if (SplitExists(tiles, real, wildcards, pairs[p], room)) {
+                scored.Add(expected.Key(), *known, total);
+                Count(*known, total, outcome);
+            }
+            continue;
+        }
+        TileGroup pair;
+        TileInfo rest[kSearchTiles];
+        int restReal = real;
+        int restWildcards = wildcards;
+        CFanSearchNode::TakePair(tiles, restReal, restWildcards, pairs[p], pair, rest);
+        if (!search.Search(pair, rest, restReal, restWildcards, runsVary ? kSearchSolutions : 1))
+            continue;
+        for (int k = 0; k < search.GetSolutionCount(); ++k)
+            TakeSplit(search, k, base, room, melds, runsVary, scored, outcome, result);
+        if (listing != nullptr && scored.Find(expected.Key(), total) != nullptr)
+            listing->Add(expected.Key(), *scored.Find(expected.Key(), total), total);
+    }
+    // A listing reads only the total and the kind of the best split.
+    if (listing != nullptr && outcome.answer != 2) {
+        result.fanTotal = outcome.bestTotal;
+        result.resultType = kResultStandard;
+    }
+    return outcome.answer;
+}
+
+// Within a listing, a plain hand without wildcards that splits (the shape test is exact there)
+// and whose look was scored for an earlier hand needs neither sorting nor search: every split
+// of it looks alike. Seven pairs and thirteen orphans are out of reach. False when the hand
+// must go the whole way.
+bool CFanJudge::ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, int count, const KindCounts& counts,
+                                 WinCheckResult& result, int& answer)
+{
+    if (m_pListingScores == nullptr || m_nRuleSwitch1 != 0 || counts.wildcards != 0)
+        return false;
+    SplitSummary look = {0, 0};
+    for (int m = 0; m < hand.meldCount; ++m)
+        Summarize(hand.melds[m], look);
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (counts.kinds[kind] > 0)
+            look.suits |= 1u << CWinShape::SuitOfKind(kind);
+    }
+    LONG total = 0;
+    const bool* known = m_pListingScores->Find(look.Key(), total);
+    if (known == nullptr)
+        return false;
+    SplitOutcome outcome = {2, false, -1};
+    Count(*known, total, outcome);
+    answer = outcome.answer;
+    result.fanTotal = outcome.bestTotal;
+    result.resultType = kResultStandard;
+    if (answer == 0 && (m_dwRuleFlags & kRuleNeeds258) != 0 && !HasTile258(hand, tiles, count)) {
+        answer = 2;
+        result.fanTotal = 0;
+    }
+    return true;
+}
+
+void CFanJudge::Count(bool wins, LONG total, SplitOutcome& outcome)
+{
+    outcome.answer = wins ? 0 : (outcome.answer == 2 ? 1 : outcome.answer);
+    if (BeatsScore(wins, total, outcome.bestWins, outcome.bestTotal)) {
+        outcome.bestWins = wins;
+        outcome.bestTotal = total;
+    }
+}
+
+// Whether the search finds a split after the pair that fits the result. Without wildcards the
+// plain search finds every split of pongs and chows, so the shape test (already passed) says it.
+bool CFanJudge::SplitExists(const TileInfo* tiles, int real, int wildcards, const PairCandidate& candidate, int room)
+{
+    const int length = (real + wildcards - 2) / 3 + 1;  // the pair and the sets
+    if (length > room)
+        return false;
+    if (m_nRuleSwitch1 == 0 && wildcards == 0)
+        return true;
+    CFanSearchNode& search = m_nRuleSwitch1 != 0 ? *m_pWindSearch : *m_pSearch;
+    TileGroup pair;
+    TileInfo rest[kSearchTiles];
+    int restReal = real;
+    int restWildcards = wildcards;
+    CFanSearchNode::TakePair(tiles, restReal, restWildcards, candidate, pair, rest);
+    return search.Search(pair, rest, restReal, restWildcards, 1) != 0;
+}
+
+// Scores solution k unless a split that looks the same to the fan rules was scored before, and
+// keeps it when it is better than the best so far.
+void CFanJudge::TakeSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
+                          const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, SplitOutcome& outcome,
+                          WinCheckResult& result)
+{
+    SplitSummary summary = melds;
+    int length = 0;
+    for (int node = search.GetSolutionLeaf(k);; node = CFanSearchNode::ParentOf(node)) {
+        Summarize(search.GetNode(node), summary);
+        ++length;
+        if (node == 0)
+            break;
+    }
+    // A split too long for the result is left out, as GetSolution refuses it.
+    if (length > room)
+        return;
+    if (!runsVary)
+        summary.windRuns = melds.windRuns;
+    LONG total = 0;
+    const bool* known = scored.Find(summary.Key(), total);
+    bool wins = known != nullptr && *known;
+    WinCheckResult trial;
+    bool filled = false;
+    if (known == nullptr) {
+        wins = ScoreSplit(search, k, base, room, trial) == 0;
+        total = trial.fanTotal;
+        filled = true;
+        scored.Add(summary.Key(), wins, total);
+    }
+    outcome.answer = wins ? 0 : (outcome.answer == 2 ? 1 : outcome.answer);
+    if (BeatsScore(wins, total, outcome.bestWins, outcome.bestTotal)) {
+        if (!filled)
+            ScoreSplit(search, k, base, room, trial);
+        result = trial;
+        outcome.bestWins = wins;
+        outcome.bestTotal = total;
+    }
+}
+
+// False when the tiles left after the pair cannot all fall into sets: the search would find
+// nothing.
+bool CFanJudge::RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
+                             const SplitNeeds& needs, int restWildcards) const
+{
+    const bool windRuns = m_nRuleSwitch1 != 0;
+    const int needSum = needs.withoutSum;
+    const int (&without)[kJudgeSuits] = needs.without;
+    if (pair.first >= real)
+        return needSum <= restWildcards;
+    const int kind = JudgeKindIndex(tiles[pair.first]);
+    if (kind < 0)
+        return true;
+    const int taken = pair.second < real ? 2 : 1;
+    const int suit = CWinShape::SuitOfKind(kind);
+    const int others = needSum - without[suit];
+    if (others > restWildcards)
+        return false;
+    counts.kinds[kind] -= taken;
+    const int need = CWinShape::SuitNeed(counts, suit, windRuns, false, restWildcards - others);
+    counts.kinds[kind] += taken;
+    return others + need <= restWildcards;
+}
+
+int CFanJudge::ScoreSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
+                          WinCheckResult& trial)
+{
+    trial = base;
+    search.GetSolution(k, trial.groups + base.meldCount, room);
+    trial.resultType = kResultStandard;
+    trial.groupCount = m_nSearchDepth;
+    return EvaluateFans(&trial);
+}
+
+// The looks scored in earlier listings hold while nothing the fan rules read has changed: the
+// rules themselves, the two rule switches and the hand's kong-replacement flag.
+CScoredSummaries* CFanJudge::PrepareListingScores(DWORD winFlags)
+{
+    ListingRules now = {};
+    for (int i = 0; i < kFanRuleCount; ++i)
+        now.rules[i] = m_fanRules[i];
+    now.switch1 = m_nRuleSwitch1;
+    now.switch2 = m_nRuleSwitch2;
+    now.kongFlag = winFlags & kWinOnOwnKong;
+    bool same = m_bListingScoresValid && now.switch1 == m_listingRules.switch1 &&
+                now.switch2 == m_listingRules.switch2 && now.kongFlag == m_listingRules.kongFlag;
+    for (int i = 0; i < kFanRuleCount && same; ++i) {
+        const FanRule& a = now.rules[i];
+        const FanRule& b = m_listingRules.rules[i];
+        same = a.value == b.value && a.argument == b.argument && a.test == b.test && a.apply == b.apply;
+    }
+    if (!same) {
+        m_listingScores = CScoredSummaries{};
+        m_listingRules = now;
+        m_bListingScoresValid = true;
+    }
+    return &m_listingScores;
+}
