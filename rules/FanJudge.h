@@ -147,9 +147,11 @@ protected:
     bool RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
                       const SplitNeeds& needs, int restWildcards) const;
     void TakeSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
-                   const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, SplitOutcome& outcome,
-                   WinCheckResult& result);
-    static void Count(bool wins, LONG total, SplitOutcome& outcome);
+                   const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, CScoredSummaries& store,
+                   SplitOutcome& outcome, WinCheckResult& result);
+    void FillSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room, const ScoredLook& look,
+                   WinCheckResult& trial) const;
+    static bool Count(bool wins, LONG total, SplitOutcome& outcome);
     bool ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, int count, const KindCounts& counts,
                           WinCheckResult& result, int& answer);
     bool SplitExists(const TileInfo* tiles, int real, int wildcards, const PairCandidate& candidate, int room);
@@ -160,7 +162,7 @@ protected:
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
     int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
-    CScoredSummaries* PrepareListingScores(DWORD winFlags);
+    CScoredSummaries* PrepareScoreStore(DWORD winFlags);
     void CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const;
     int CountWindRuns(const WinCheckResult& result) const;
 
@@ -194,19 +196,19 @@ protected:
     TileInfo m_kinds[kJudgeKinds] = {};
     int m_nRuleSwitch1 = 0;  // non-zero: the decomposition search also forms wind groups
     int m_nRuleSwitch2 = 0;  // non-zero: fan rule 5 is evaluated
-    // While a waiting-tile listing checks its hands: the split looks scored so far (the check then
-    // fills only the total and kind of its result). Null otherwise.
-    CScoredSummaries* m_pListingScores = nullptr;
-    // How each look of a split scored in the listings so far, and what the scores depended on.
-    struct ListingRules {
+    // While a waiting-tile listing checks its hands (a check then fills only the total and the
+    // kind of its result).
+    bool m_bListing = false;
+    // How each look of a split scored in the checks so far, and what the scores depended on.
+    struct ScoreRules {
         FanRule rules[kFanRuleCount];
         int switch1;
         int switch2;
         DWORD kongFlag;
     };
-    CScoredSummaries m_listingScores;
-    ListingRules m_listingRules = {};
-    bool m_bListingScoresValid = false;
+    CScoredSummaries m_scoreStore;
+    ScoreRules m_scoreRules = {};
+    bool m_bScoreStoreValid = false;
     // The search trees, made once so that a check allocates nothing.
     std::unique_ptr<CFanSearchNode> m_pSearch;
     std::unique_ptr<CFanSearchNode> m_pWindSearch;

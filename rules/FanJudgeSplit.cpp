@@ -48,28 +48,28 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
     for (int i = 0; i < real; ++i)
         melds.suits |= 1u << tiles[i].suit;
     const bool runsVary = windRuns && m_nRuleSwitch2 != 0;
-    // Within one waiting-tile listing the melds and rules stay, so a look scored for one hand
-    // scores the same for the next; only whether a split exists is still asked.
-    CScoredSummaries* listing = runsVary ? nullptr : m_pListingScores;
+    // How each look scored is kept from check to check while the rules stay. Within a waiting-tile
+    // listing a pair whose look is known needs only to know whether a split exists.
+    CScoredSummaries* store = PrepareScoreStore(m_pCurrentHand != nullptr ? m_pCurrentHand->winFlags : 0);
+    const bool listing = m_bListing && !runsVary;
     CScoredSummaries scored;
     SplitOutcome outcome = {2, false, -1};
     for (int p = 0; p < pairCount; ++p) {
         SplitSummary expected = melds;
         if (pairs[p].first >= real)
             expected.suits |= 1u << tiles[pairs[p].first].suit | 1u << tiles[pairs[p].second].suit;
-        LONG total = 0;
         // A pair whose splits all look alike to the fan rules, and that look already scored,
         // cannot change the outcome.
-        if (!runsVary && scored.Find(expected.Key(), total) != nullptr)
+        if (!runsVary && scored.Find(expected.Key()) != nullptr)
             continue;
         const int pairWildcards = (pairs[p].first >= real ? 1 : 0) + (pairs[p].second >= real ? 1 : 0);
         if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards))
             continue;
-        const bool* known = listing != nullptr ? listing->Find(expected.Key(), total) : nullptr;
+        const ScoredLook* known = listing ? store->Find(expected.Key()) : nullptr;
         if (known != nullptr) {
             if (SplitExists(tiles, real, wildcards, pairs[p], room)) {
-                scored.Add(expected.Key(), *known, total);
-                Count(*known, total, outcome);
+                scored.Add(*known);
+                Count(known->wins, known->total, outcome);
             }
             continue;
         }
@@ -81,12 +81,10 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         if (!search.Search(pair, rest, restReal, restWildcards, runsVary ? kSearchSolutions : 1))
             continue;
         for (int k = 0; k < search.GetSolutionCount(); ++k)
-            TakeSplit(search, k, base, room, melds, runsVary, scored, outcome, result);
-        if (listing != nullptr && scored.Find(expected.Key(), total) != nullptr)
-            listing->Add(expected.Key(), *scored.Find(expected.Key(), total), total);
+            TakeSplit(search, k, base, room, melds, runsVary, scored, *store, outcome, result);
     }
     // A listing reads only the total and the kind of the best split.
-    if (listing != nullptr && outcome.answer != 2) {
+    if (listing && outcome.answer != 2) {
         result.fanTotal = outcome.bestTotal;
         result.resultType = kResultStandard;
     }
@@ -100,7 +98,7 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
 bool CFanJudge::ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, int count, const KindCounts& counts,
                                  WinCheckResult& result, int& answer)
 {
-    if (m_pListingScores == nullptr || m_nRuleSwitch1 != 0 || counts.wildcards != 0)
+    if (!m_bListing || m_nRuleSwitch1 != 0 || counts.wildcards != 0)
         return false;
     SplitSummary look = {0, 0};
     for (int m = 0; m < hand.meldCount; ++m)
@@ -109,12 +107,11 @@ bool CFanJudge::ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, 
         if (counts.kinds[kind] > 0)
             look.suits |= 1u << CWinShape::SuitOfKind(kind);
     }
-    LONG total = 0;
-    const bool* known = m_pListingScores->Find(look.Key(), total);
+    const ScoredLook* known = PrepareScoreStore(hand.winFlags)->Find(look.Key());
     if (known == nullptr)
         return false;
     SplitOutcome outcome = {2, false, -1};
-    Count(*known, total, outcome);
+    Count(known->wins, known->total, outcome);
     answer = outcome.answer;
     result.fanTotal = outcome.bestTotal;
     result.resultType = kResultStandard;
@@ -125,13 +122,15 @@ bool CFanJudge::ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, 
     return true;
 }
 
-void CFanJudge::Count(bool wins, LONG total, SplitOutcome& outcome)
+// Counts one split in; true when it is the best so far.
+bool CFanJudge::Count(bool wins, LONG total, SplitOutcome& outcome)
 {
     outcome.answer = wins ? 0 : (outcome.answer == 2 ? 1 : outcome.answer);
-    if (BeatsScore(wins, total, outcome.bestWins, outcome.bestTotal)) {
-        outcome.bestWins = wins;
-        outcome.bestTotal = total;
-    }
+    if (!BeatsScore(wins, total, outcome.bestWins, outcome.bestTotal))
+        return false;
+    outcome.bestWins = wins;
+    outcome.bestTotal = total;
+    return true;
 }
 
 // Whether the search finds a split after the pair that fits the result. Without wildcards the
@@ -155,8 +154,8 @@ bool CFanJudge::SplitExists(const TileInfo* tiles, int real, int wildcards, cons
 // Scores solution k unless a split that looks the same to the fan rules was scored before, and
 // keeps it when it is better than the best so far.
 void CFanJudge::TakeSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
-                          const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, SplitOutcome& outcome,
-                          WinCheckResult& result)
+                          const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, CScoredSummaries& store,
+                          SplitOutcome& outcome, WinCheckResult& result)
 {
     SplitSummary summary = melds;
     int length = 0;
@@ -171,24 +170,30 @@ void CFanJudge::TakeSplit(const CFanSearchNode& search, int k, const WinCheckRes
         return;
     if (!runsVary)
         summary.windRuns = melds.windRuns;
-    LONG total = 0;
-    const bool* known = scored.Find(summary.Key(), total);
-    bool wins = known != nullptr && *known;
     WinCheckResult trial;
     bool filled = false;
-    if (known == nullptr) {
-        wins = ScoreSplit(search, k, base, room, trial) == 0;
-        total = trial.fanTotal;
-        filled = true;
-        scored.Add(summary.Key(), wins, total);
+    const ScoredLook* look = scored.Find(summary.Key());
+    if (look == nullptr) {
+        look = store.Find(summary.Key());
+        if (look == nullptr) {
+            const bool wins = ScoreSplit(search, k, base, room, trial) == 0;
+            filled = true;
+            ScoredLook scoredNow = {summary.Key(), wins, trial.fanTotal, {}, trial.windRuns};
+            for (int rule = 0; rule < kFanRuleCount; ++rule)
+                scoredNow.fanFlags[rule] = trial.fanFlags[rule];
+            store.Add(scoredNow);
+            scored.Add(scoredNow);
+        } else {
+            scored.Add(*look);
+        }
+        look = scored.Find(summary.Key());
     }
-    outcome.answer = wins ? 0 : (outcome.answer == 2 ? 1 : outcome.answer);
-    if (BeatsScore(wins, total, outcome.bestWins, outcome.bestTotal)) {
+    if (look == nullptr)
+        return;
+    if (Count(look->wins, look->total, outcome)) {
         if (!filled)
-            ScoreSplit(search, k, base, room, trial);
+            FillSplit(search, k, base, room, *look, trial);
         result = trial;
-        outcome.bestWins = wins;
-        outcome.bestTotal = total;
     }
 }
 
@@ -216,6 +221,20 @@ bool CFanJudge::RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real
     return others + need <= restWildcards;
 }
 
+// The trial as ScoreSplit leaves it, with the fans of a look scored before.
+void CFanJudge::FillSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
+                          const ScoredLook& look, WinCheckResult& trial) const
+{
+    trial = base;
+    search.GetSolution(k, trial.groups + base.meldCount, room);
+    trial.resultType = kResultStandard;
+    trial.groupCount = m_nSearchDepth;
+    trial.fanTotal = look.total;
+    for (int rule = 0; rule < kFanRuleCount; ++rule)
+        trial.fanFlags[rule] = look.fanFlags[rule];
+    trial.windRuns = look.windRuns;
+}
+
 int CFanJudge::ScoreSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
                           WinCheckResult& trial)
 {
@@ -228,25 +247,25 @@ int CFanJudge::ScoreSplit(const CFanSearchNode& search, int k, const WinCheckRes
 
 // The looks scored in earlier listings hold while nothing the fan rules read has changed: the
 // rules themselves, the two rule switches and the hand's kong-replacement flag.
-CScoredSummaries* CFanJudge::PrepareListingScores(DWORD winFlags)
+CScoredSummaries* CFanJudge::PrepareScoreStore(DWORD winFlags)
 {
-    ListingRules now = {};
+    ScoreRules now = {};
     for (int i = 0; i < kFanRuleCount; ++i)
         now.rules[i] = m_fanRules[i];
     now.switch1 = m_nRuleSwitch1;
     now.switch2 = m_nRuleSwitch2;
     now.kongFlag = winFlags & kWinOnOwnKong;
-    bool same = m_bListingScoresValid && now.switch1 == m_listingRules.switch1 &&
-                now.switch2 == m_listingRules.switch2 && now.kongFlag == m_listingRules.kongFlag;
+    bool same = m_bScoreStoreValid && now.switch1 == m_scoreRules.switch1 &&
+                now.switch2 == m_scoreRules.switch2 && now.kongFlag == m_scoreRules.kongFlag;
     for (int i = 0; i < kFanRuleCount && same; ++i) {
         const FanRule& a = now.rules[i];
-        const FanRule& b = m_listingRules.rules[i];
+        const FanRule& b = m_scoreRules.rules[i];
         same = a.value == b.value && a.argument == b.argument && a.test == b.test && a.apply == b.apply;
     }
     if (!same) {
-        m_listingScores = CScoredSummaries{};
-        m_listingRules = now;
-        m_bListingScoresValid = true;
+        m_scoreStore.Clear();
+        m_scoreRules = now;
+        m_bScoreStoreValid = true;
     }
-    return &m_listingScores;
+    return &m_scoreStore;
 }

@@ -481,7 +481,6 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
     if (screen)
         CountLoose(work.hand, count - 1, counts);
     const CWaitScreen shapes(counts, m_nRuleSwitch1 != 0);
-    CScoredSummaries* scores = PrepareListingScores(work.winFlags);
     for (int index = 0; index < kJudgeKinds; ++index) {
         const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))
@@ -489,9 +488,9 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
         if (screen && !shapes.May(JudgeKindIndex(kind)))
             continue;
         trial.drawn = kind;
-        m_pListingScores = scores;
+        m_bListing = true;
         const int answer = CheckWin(&trial, &result);
-        m_pListingScores = nullptr;
+        m_bListing = false;
         if (answer == 0)
             record.entries[record.count++] = WaitingRecord::Entry{kind.code, result.fanTotal};
         else if (answer == 1)

@@ -27,33 +27,35 @@ struct SplitOutcome {
     LONG bestTotal;
 };
 
-// The summaries scored so far in one check, with their outcome.
+// How one look of a split scored: what EvaluateFans wrote and answered.
+struct ScoredLook {
+    int key;
+    bool wins;
+    LONG total;
+    LONG fanFlags[8];
+    LONG windRuns;
+};
+
+// Looks scored so far, found by key.
 class CScoredSummaries {
 public:
-    const bool* Find(int key, LONG& total) const
+    const ScoredLook* Find(int key) const
     {
         for (int i = 0; i < m_nCount; ++i) {
-            if (m_keys[i] == key) {
-                total = m_totals[i];
-                return &m_wins[i];
-            }
+            if (m_looks[i].key == key)
+                return &m_looks[i];
         }
         return nullptr;
     }
-    void Add(int key, bool wins, LONG total)
+    void Add(const ScoredLook& look)
     {
-        if (m_nCount == kMaxKeys)
-            return;
-        m_keys[m_nCount] = key;
-        m_wins[m_nCount] = wins;
-        m_totals[m_nCount] = total;
-        ++m_nCount;
+        if (m_nCount < kMaxKeys && Find(look.key) == nullptr)
+            m_looks[m_nCount++] = look;
     }
+    void Clear() { m_nCount = 0; }
 
 private:
     static constexpr int kMaxKeys = 32 * 8;  // five suit bits, up to seven runs
-    int m_keys[kMaxKeys];
-    bool m_wins[kMaxKeys];
-    LONG m_totals[kMaxKeys];
+    ScoredLook m_looks[kMaxKeys];
     int m_nCount = 0;
 };
