@@ -249,22 +249,21 @@ int CFanJudge::ScoreSplit(const CFanSearchNode& search, int k, const WinCheckRes
 // rules themselves, the two rule switches and the hand's kong-replacement flag.
 CScoredSummaries* CFanJudge::PrepareScoreStore(DWORD winFlags)
 {
-    ScoreRules now = {};
-    for (int i = 0; i < kFanRuleCount; ++i)
-        now.rules[i] = m_fanRules[i];
-    now.switch1 = m_nRuleSwitch1;
-    now.switch2 = m_nRuleSwitch2;
-    now.kongFlag = winFlags & kWinOnOwnKong;
-    bool same = m_bScoreStoreValid && now.switch1 == m_scoreRules.switch1 &&
-                now.switch2 == m_scoreRules.switch2 && now.kongFlag == m_scoreRules.kongFlag;
+    const DWORD kongFlag = winFlags & kWinOnOwnKong;
+    bool same = m_bScoreStoreValid && m_nRuleSwitch1 == m_scoreRules.switch1 &&
+                m_nRuleSwitch2 == m_scoreRules.switch2 && kongFlag == m_scoreRules.kongFlag;
     for (int i = 0; i < kFanRuleCount && same; ++i) {
-        const FanRule& a = now.rules[i];
+        const FanRule& a = m_fanRules[i];
         const FanRule& b = m_scoreRules.rules[i];
         same = a.value == b.value && a.argument == b.argument && a.test == b.test && a.apply == b.apply;
     }
     if (!same) {
         m_scoreStore.Clear();
-        m_scoreRules = now;
+        for (int i = 0; i < kFanRuleCount; ++i)
+            m_scoreRules.rules[i] = m_fanRules[i];
+        m_scoreRules.switch1 = m_nRuleSwitch1;
+        m_scoreRules.switch2 = m_nRuleSwitch2;
+        m_scoreRules.kongFlag = kongFlag;
         m_bScoreStoreValid = true;
     }
     return &m_scoreStore;

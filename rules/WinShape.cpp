@@ -160,6 +160,12 @@ public:
     }
     // Needs are kept up to 15 (more than a hand's wildcards); 15 also for more than 14 tiles.
     int Need(int index, bool pair) const { return pair ? m_needs[size_t(index)] >> 4 : m_needs[size_t(index)] & 0xF; }
+    // Whether the counts are sets as they stand (with the pair when asked): two bits a hand, a
+    // quarter of the size of the needs, so that checks without wildcards stay in the cache.
+    bool Whole(int index, bool pair) const
+    {
+        return (m_whole[size_t(index) / 4] >> (size_t(index) % 4 * 2 + (pair ? 1 : 0)) & 1) != 0;
+    }
     int Power(int rank) const { return m_power[rank]; }
 
 private:
@@ -173,6 +179,7 @@ private:
             states *= 5;
         }
         m_needs.assign(size_t(states), kUnknown);
+        m_whole.assign(size_t(states) / 4 + 1, 0);
         int digits[9] = {};
         int tiles = 0;
         for (int index = 0; index < states; ++index) {
@@ -197,7 +204,7 @@ private:
         while (low < m_ranks && digits[low] == 0)
             ++low;
         if (low == m_ranks) {
-            m_needs[0] = Pack(0, 2);
+            Store(index, 0, 2);
             return;
         }
         int without = kUnknown;
@@ -220,7 +227,14 @@ private:
                     TakeRun(index, digits, run, without, with);
             }
         }
+        Store(index, without, with);
+    }
+
+    void Store(int index, int without, int with)
+    {
         m_needs[size_t(index)] = Pack(without, with);
+        const int bits = (without == 0 ? 1 : 0) | (with == 0 ? 2 : 0);
+        m_whole[size_t(index) / 4] |= static_cast<unsigned char>(bits << (index % 4 * 2));
     }
 
     static unsigned char Pack(int without, int with)
@@ -256,6 +270,7 @@ private:
     SetKinds m_kinds;
     int m_power[9] = {};
     std::vector<unsigned char> m_needs;
+    std::vector<unsigned char> m_whole;
 };
 
 // Wildcards that make `count` tiles of one kind into pongs.
@@ -311,7 +326,11 @@ int CWinShape::SuitNeed(const KindCounts& counts, int suit, bool windRuns, bool 
         }
         return std::min(cap + 1, total + (pair ? pairExtra : 0));
     }
-    int need = CNeedTable::For(kinds).Need(counts.kinds + first, pair);
+    const CNeedTable& table = CNeedTable::For(kinds);
+    const int index = table.Index(counts.kinds + first);
+    if (index >= 0 && cap == 0)
+        return table.Whole(index, pair) ? 0 : 1;
+    int need = index >= 0 ? table.Need(index, pair) : -1;
     if (need < 0) {
         CNeedSearch search(counts.kinds + first, ranks, kinds);
         need = search.Need(pair, cap);
