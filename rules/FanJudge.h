@@ -164,6 +164,7 @@ protected:
     int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
     CScoredSummaries* PrepareScoreStore(DWORD winFlags);
     void CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const;
+    bool CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const;
     int CountWindRuns(const WinCheckResult& result) const;
 
     // The fan rules' tests and effects (FanRules.cpp).

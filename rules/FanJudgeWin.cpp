@@ -109,7 +109,10 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     tiles[0] = hand.drawn;
     for (int i = 1; i < count; ++i)
         tiles[i] = hand.hand[i - 1];
-    if (!AreHandTiles(tiles, count, "CheckWin"))
+    // The tiles are checked and counted by kind in one pass: most hands that are not complete
+    // fail on their kind counts alone, before any sorting.
+    KindCounts counts;
+    if (!CountHandTiles(tiles, count, counts))
         return 2;
 
     ClearResult(result);
@@ -117,9 +120,6 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
         result.groups[m] = hand.melds[m];
     result.meldCount = hand.meldCount;
 
-    // Most hands that are not complete fail on their kind counts alone, before any sorting.
-    KindCounts counts;
-    CountLoose(tiles, count, counts);
     const bool windRuns = m_nRuleSwitch1 != 0;
     const bool mayPairs = CWinShape::MaySevenPairs(counts);
     const bool mayOrphans = CWinShape::MayThirteenOrphans(counts);
@@ -497,6 +497,27 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
             fanless = true;
     }
     return int(record.count);
+}
+
+// The hand's tiles by kind, wildcards apart; false (with a log line) for an empty entry or a
+// tile of no kind.
+bool CFanJudge::CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const
+{
+    counts = KindCounts{};
+    for (int i = 0; i < count; ++i) {
+        const TileInfo& tile = tiles[i];
+        const int index = JudgeKindIndex(tile);
+        if (IsEmptyTile(tile) || index < 0) {
+            TheLog().Printf("【CFanJudge::CheckWin】refused hand tile %d: 0x%03X suit %d rank %d", i,
+                            unsigned(tile.code), int(tile.suit), int(tile.rank));
+            return false;
+        }
+        if (IsWildcard(tile))
+            ++counts.wildcards;
+        else
+            ++counts.kinds[index];
+    }
+    return true;
 }
 
 // Loose tiles by kind, wildcards apart.
