@@ -51,21 +51,31 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
     // How each look scored is kept from check to check while the rules stay. Within a waiting-tile
     // listing a pair whose look is known needs only to know whether a split exists.
     CScoredSummaries* store = PrepareScoreStore(m_pCurrentHand != nullptr ? m_pCurrentHand->winFlags : 0);
-    const bool listing = m_bListing && !runsVary;
     CScoredSummaries scored;
     SplitOutcome outcome = {2, false, -1};
+    // Runs of winds or dragons start on a real wind or dragon: without one left beside the pair
+    // every split of it has the melds' runs only.
+    int honours = 0;
+    for (int i = 0; i < real; ++i)
+        honours += tiles[i].suit == kWindSuit || tiles[i].suit == kDragonSuit ? 1 : 0;
     for (int p = 0; p < pairCount; ++p) {
         SplitSummary expected = melds;
         if (pairs[p].first >= real)
             expected.suits |= 1u << tiles[pairs[p].first].suit | 1u << tiles[pairs[p].second].suit;
+        int restHonours = honours;
+        for (const int slot : {pairs[p].first, pairs[p].second}) {
+            if (slot < real && (tiles[slot].suit == kWindSuit || tiles[slot].suit == kDragonSuit))
+                --restHonours;
+        }
+        const bool oneLook = !runsVary || restHonours == 0;
         // A pair whose splits all look alike to the fan rules, and that look already scored,
         // cannot change the outcome.
-        if (!runsVary && scored.Find(expected.Key()) != nullptr)
+        if (oneLook && scored.Find(expected.Key()) != nullptr)
             continue;
         const int pairWildcards = (pairs[p].first >= real ? 1 : 0) + (pairs[p].second >= real ? 1 : 0);
         if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards))
             continue;
-        const ScoredLook* known = listing ? store->Find(expected.Key()) : nullptr;
+        const ScoredLook* known = m_bListing && oneLook ? store->Find(expected.Key()) : nullptr;
         if (known != nullptr) {
             if (SplitExists(tiles, real, wildcards, pairs[p], room)) {
                 scored.Add(*known);
@@ -78,13 +88,13 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         int restReal = real;
         int restWildcards = wildcards;
         CFanSearchNode::TakePair(tiles, restReal, restWildcards, pairs[p], pair, rest);
-        if (!search.Search(pair, rest, restReal, restWildcards, runsVary ? kSearchSolutions : 1))
+        if (!search.Search(pair, rest, restReal, restWildcards, oneLook ? 1 : kSearchSolutions))
             continue;
         for (int k = 0; k < search.GetSolutionCount(); ++k)
             TakeSplit(search, k, base, room, melds, runsVary, scored, *store, outcome, result);
     }
     // A listing reads only the total and the kind of the best split.
-    if (listing && outcome.answer != 2) {
+    if (m_bListing && outcome.answer != 2) {
         result.fanTotal = outcome.bestTotal;
         result.resultType = kResultStandard;
     }

@@ -356,11 +356,13 @@ double NowMs()
 }
 
 // Hands with four wildcards: winning shapes with four tiles turned into wildcards and random
-// tiles, 14 tiles (every discard listed) and 13 (one listing). The counter is the slowest hand's
-// best time, so that a preempted run does not count.
+// tiles, 14 tiles (every discard listed) and 13 (one listing), under the plain rules or with wind
+// runs formed and scored. The counter is the slowest hand's best time, so that a preempted run
+// does not count.
 void BM_FourWildcardsWorst(benchmark::State& state)
 {
     const int count = int(state.range(0));
+    const bool winds = state.range(1) != 0;
     std::mt19937 rng(4);
     std::vector<HandRecord> hands;
     for (int i = 0; i < 64; ++i) {
@@ -388,6 +390,7 @@ void BM_FourWildcardsWorst(benchmark::State& state)
     }
     HandSet wild;
     wild.wildcards = true;
+    wild.winds = winds;
     CFanJudge& judge = ReadyJudge(wild);
     std::vector<WaitingRecord> out;
     std::vector<double> best(hands.size(), 1e9);
@@ -411,6 +414,12 @@ BENCHMARK(BM_CheckWin)->DenseRange(0, 5)->ArgName("set");
 BENCHMARK(BM_ListWaitingTiles);
 BENCHMARK(BM_MixCheckWin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixListWaitingTiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FourWildcardsWorst)->Arg(13)->Arg(14)->ArgName("tiles")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourWildcardsWorst)
+    ->Args({13, 0})
+    ->Args({14, 0})
+    ->Args({13, 1})
+    ->Args({14, 1})
+    ->ArgNames({"tiles", "winds"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
