@@ -6,6 +6,8 @@
 #include "rules/FanSearchNode.h"
 #include "rules/WinShape.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsCountedGroup(LONG kind)
@@ -69,8 +71,9 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         }
         const bool oneLook = !runsVary || restHonours == 0;
         // A pair whose splits all look alike to the fan rules, and that look already scored,
-        // cannot change the outcome.
-        if (oneLook && scored.Find(expected.Key()) != nullptr)
+        // cannot change the outcome; nor can one whose every possible look (each run of winds
+        // or dragons takes a real one) has scored.
+        if (AllLooksScored(scored, expected, oneLook ? 0 : std::min(restHonours, (real + wildcards - 2) / 3)))
             continue;
         const int pairWildcards = (pairs[p].first >= real ? 1 : 0) + (pairs[p].second >= real ? 1 : 0);
         if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards))
@@ -128,6 +131,17 @@ bool CFanJudge::ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, 
     if (answer == 0 && (m_dwRuleFlags & kRuleNeeds258) != 0 && !HasTile258(hand, tiles, count)) {
         answer = 2;
         result.fanTotal = 0;
+    }
+    return true;
+}
+
+// Whether the looks with up to `moreRuns` more runs than the expected one have all scored.
+bool CFanJudge::AllLooksScored(const CScoredSummaries& scored, const SplitSummary& expected, int moreRuns)
+{
+    for (int runs = 0; runs <= moreRuns; ++runs) {
+        const SplitSummary look = {expected.suits, expected.windRuns + runs};
+        if (scored.Find(look.Key()) == nullptr)
+            return false;
     }
     return true;
 }
