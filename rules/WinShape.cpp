@@ -294,17 +294,6 @@ int TileTotal(const KindCounts& counts)
 
 } // namespace
 
-void CWinShape::Count(const TileInfo* tiles, int real, int wildcards, KindCounts& out)
-{
-    out = KindCounts{};
-    out.wildcards = wildcards;
-    for (int i = 0; i < real; ++i) {
-        const int index = JudgeKindIndex(tiles[i]);
-        if (index >= 0)
-            ++out.kinds[index];
-    }
-}
-
 int CWinShape::SuitNeed(const KindCounts& counts, int suit, bool windRuns, bool pair, int cap)
 {
     const SetKinds kinds = KindsOf(suit, windRuns);

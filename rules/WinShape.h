@@ -23,9 +23,6 @@ struct SplitNeeds {
 
 class CWinShape {
 public:
-    // Kind counts of a sorted tile list (real tiles first, then `wildcards` wildcards).
-    static void Count(const TileInfo* tiles, int real, int wildcards, KindCounts& out);
-
     // False when no pair-and-sets split exists, not even with the wildcards standing in: chows of
     // the numbered suits, pongs of any kind and, with `windRuns`, runs of three different winds
     // and of the three dragons.

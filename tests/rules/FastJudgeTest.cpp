@@ -373,3 +373,30 @@ TEST(FastJudge, SortTilesOrdersAsAPlainSort)
             << "round " << round << ", " << count << " tiles";
     }
 }
+
+TEST(FastJudge, WaitScreenAgreesWithTheShapeTestsOnEveryKind)
+{
+    // The screen works the hand out once and each kind from there; it must say what the shape
+    // tests say of the hand with that kind added.
+    std::mt19937 rng(5150);
+    int passed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        KindCounts counts = {};
+        const int tiles = round % 2 == 0 ? 13 : 3 * int(rng() % 4) + 1;
+        counts.wildcards = rng() % 3 == 0 ? int(rng() % 5) : 0;
+        CKindPicker picker(rng);
+        std::vector<int> kinds = picker.Pick(tiles - counts.wildcards);
+        for (int kind : kinds)
+            ++counts.kinds[kind];
+        const bool windRuns = rng() % 3 == 0;
+        const CWaitScreen screen(counts, windRuns);
+        for (int kind = 0; kind < 34; ++kind) {
+            KindCounts added = counts;
+            ++added.kinds[kind];
+            const bool expected = CWinShape::MayComplete(added, windRuns);
+            ASSERT_EQ(screen.May(kind), expected) << "round " << round << " kind " << kind;
+            passed += expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(passed, 5000);
+}
