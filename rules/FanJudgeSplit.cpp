@@ -215,9 +215,10 @@ void CFanJudge::TakeSplit(const CFanSearchNode& search, int k, const WinCheckRes
     if (look == nullptr)
         return;
     if (Count(look->wins, look->total, outcome)) {
-        if (!filled)
-            FillSplit(search, k, base, room, *look, trial);
-        result = trial;
+        if (filled)
+            result = trial;
+        else
+            FillSplit(search, k, base, room, *look, result);
     }
 }
 
