@@ -74,11 +74,6 @@ void CFanJudge::SetRuleSwitches(int switch1, int switch2)
     m_nRuleSwitch2 = switch2;
 }
 
-bool CFanJudge::IsWildcardCode(DWORD code) const
-{
-    return m_dwWildcard != 0 && code != 0 && (m_dwWildcard & 0xFF0) == (code & 0xFF0);
-}
-
 bool CFanJudge::IsWildcardKind(int suit, int rank) const
 {
     return m_dwWildcard != 0 && ((m_dwWildcard >> 4) & 0xFF) == DWORD(suit * 16 + rank);

@@ -8,6 +8,7 @@
 #include "rules/FanTables.h"
 #include "rules/HandRecord.h"
 #include "rules/JudgeRecords.h"
+#include "rules/SplitSummary.h"
 #include "rules/WinCheckResult.h"
 #include "rules/WinFlags.h"
 
@@ -34,6 +35,9 @@ constexpr DWORD kClaimTriple = 128;  // this value or more
 
 class CFanJudge;
 class CFanSearchNode;
+struct KindCounts;
+struct PairCandidate;
+struct SplitNeeds;
 
 struct FanRule {
     LONG value;
@@ -89,7 +93,10 @@ public:
     void SetRuleFlags(DWORD flags) { m_dwRuleFlags = flags; }
 
     bool IsWildcard(const TileInfo& tile) const { return IsWildcardCode(tile.code); }
-    bool IsWildcardCode(DWORD code) const;
+    bool IsWildcardCode(DWORD code) const
+    {
+        return m_dwWildcard != 0 && code != 0 && (m_dwWildcard & 0xFF0) == (code & 0xFF0);
+    }
     bool IsWildcardKind(int suit, int rank) const;
 
     int GetRuleMode() const { return m_nRuleMode; }
@@ -130,17 +137,35 @@ protected:
     void BuildKindTable();
 
     // The win check's steps (FanJudgeWin.cpp).
+    bool SortTilesByKey(TileInfo* tiles, int count) const;
     bool IsHandUsable(const HandRecord& hand, LPCSTR caller) const;
     int CheckWinOn(const HandRecord& hand, WinCheckResult& result);
     int CheckThirteenOrphans(const TileInfo* tiles, int real, const HandStatistics& stats,
                              const WinCheckResult& base, WinCheckResult& result);
-    int CheckStandardSplit(const TileInfo* tiles, int real, int wildcards, const WinCheckResult& base,
-                           WinCheckResult& result);
+    int CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const SplitNeeds& needs,
+                           const WinCheckResult& base, WinCheckResult& result);
+    bool RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
+                      const SplitNeeds& needs, int restWildcards) const;
+    void TakeSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
+                   const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, CScoredSummaries& store,
+                   SplitOutcome& outcome, WinCheckResult& result);
+    void FillSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room, const ScoredLook& look,
+                   WinCheckResult& trial) const;
+    static bool Count(bool wins, LONG total, SplitOutcome& outcome);
+    static bool AllLooksScored(const CScoredSummaries& scored, const SplitSummary& expected, int moreRuns);
+    bool ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, int count, const KindCounts& counts,
+                          WinCheckResult& result, int& answer);
+    bool SplitExists(const TileInfo* tiles, int real, int wildcards, const PairCandidate& candidate, int room);
+    // Fills the trial with solution k of the search and scores it; EvaluateFans' answer.
+    int ScoreSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room, WinCheckResult& trial);
     int CheckSevenPairs(const TileInfo* tiles, int real, const HandStatistics& stats, const WinCheckResult& base,
                         WinCheckResult& result, bool resultWins);
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
     int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
+    CScoredSummaries* PrepareScoreStore(DWORD winFlags);
+    void CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const;
+    bool CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const;
     int CountWindRuns(const WinCheckResult& result) const;
 
     // The fan rules' tests and effects (FanRules.cpp).
@@ -173,6 +198,19 @@ protected:
     TileInfo m_kinds[kJudgeKinds] = {};
     int m_nRuleSwitch1 = 0;  // non-zero: the decomposition search also forms wind groups
     int m_nRuleSwitch2 = 0;  // non-zero: fan rule 5 is evaluated
+    // While a waiting-tile listing checks its hands (a check then fills only the total and the
+    // kind of its result).
+    bool m_bListing = false;
+    // How each look of a split scored in the checks so far, and what the scores depended on.
+    struct ScoreRules {
+        FanRule rules[kFanRuleCount];
+        int switch1;
+        int switch2;
+        DWORD kongFlag;
+    };
+    CScoredSummaries m_scoreStore;
+    ScoreRules m_scoreRules = {};
+    bool m_bScoreStoreValid = false;
     // The search trees, made once so that a check allocates nothing.
     std::unique_ptr<CFanSearchNode> m_pSearch;
     std::unique_ptr<CFanSearchNode> m_pWindSearch;

@@ -5,6 +5,7 @@
 
 #include "platform/log/LogFile.h"
 #include "rules/FanSearchNode.h"
+#include "rules/WinShape.h"
 
 #include <cstring>
 
@@ -23,14 +24,6 @@ bool IsOrphanKind(int index)
         return true;
     const int rank = index % 9;
     return rank == 0 || rank == 8;
-}
-
-// The better of two evaluations: a win beats no win, then the higher total.
-bool Beats(bool wins, LONG total, bool bestWins, LONG bestTotal)
-{
-    if (wins != bestWins)
-        return wins;
-    return total > bestTotal;
 }
 
 TileInfo StandFor(const TileInfo& wildcard, int kind)
@@ -116,26 +109,42 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     tiles[0] = hand.drawn;
     for (int i = 1; i < count; ++i)
         tiles[i] = hand.hand[i - 1];
-    if (!AreHandTiles(tiles, count, "CheckWin"))
+    // The tiles are checked and counted by kind in one pass: most hands that are not complete
+    // fail on their kind counts alone, before any sorting.
+    KindCounts counts;
+    if (!CountHandTiles(tiles, count, counts))
         return 2;
 
     ClearResult(result);
     for (int m = 0; m < hand.meldCount; ++m)
         result.groups[m] = hand.melds[m];
     result.meldCount = hand.meldCount;
+
+    const bool windRuns = m_nRuleSwitch1 != 0;
+    const bool mayPairs = CWinShape::MaySevenPairs(counts);
+    const bool mayOrphans = CWinShape::MayThirteenOrphans(counts);
+    SplitNeeds needs;
+    CWinShape::WorkOutSplit(counts, windRuns, needs);
+    if (!mayPairs && !mayOrphans && !needs.possible)
+        return 2;
+    int answer = 2;
+    if (!mayPairs && !mayOrphans && ScoreListedSplit(hand, tiles, count, counts, result, answer))
+        return answer;
     const WinCheckResult base = result;
 
     SortTiles(tiles, count);
-    HandStatistics stats;
-    CountTiles(tiles, count, &stats);
-    const int wildcards = stats.wildcards;
+    // The statistics serve the seven-pairs and thirteen-orphans checks only.
+    HandStatistics stats = {};
+    if (mayPairs || mayOrphans)
+        CountTiles(tiles, count, &stats);
+    const int wildcards = counts.wildcards;
     const int real = count - wildcards;
 
-    int standing = CheckThirteenOrphans(tiles, real, stats, base, result);
+    int standing = mayOrphans ? CheckThirteenOrphans(tiles, real, stats, base, result) : 2;
     if (standing == 0)
         return 0;
 
-    const int split = CheckStandardSplit(tiles, real, wildcards, base, result);
+    const int split = needs.possible ? CheckStandardSplit(tiles, real, counts, needs, base, result) : 2;
     if (split == 0) {
         if (result.resultType != kResultStandard || (m_dwRuleFlags & kRuleNeeds258) == 0 ||
             HasTile258(hand, tiles, count)) {
@@ -149,7 +158,7 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     }
 
     // Seven pairs is looked at even after a standard win, so that the better total is kept.
-    const int pairs = CheckSevenPairs(tiles, real, stats, base, result, standing == 0);
+    const int pairs = mayPairs ? CheckSevenPairs(tiles, real, stats, base, result, standing == 0) : 2;
     if (pairs == 0)
         return 0;
     if (pairs == 1 && standing == 2)
@@ -191,45 +200,8 @@ int CFanJudge::CheckThirteenOrphans(const TileInfo* tiles, int real, const HandS
     trial.resultType = kResultThirteenOrphans;
     trial.groupCount = kOrphanTiles;
     const int answer = EvaluateFans(&trial);
-    if (Beats(answer == 0, trial.fanTotal, false, result.fanTotal))
+    if (BeatsScore(answer == 0, trial.fanTotal, false, result.fanTotal))
         result = trial;
-    return answer;
-}
-
-int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, int wildcards, const WinCheckResult& base,
-                                  WinCheckResult& result)
-{
-    CFanSearchNode& search = m_nRuleSwitch1 != 0 ? *m_pWindSearch : *m_pSearch;
-    PairCandidate pairs[kSearchPairs];
-    const int pairCount = CFanSearchNode::FindPairs(tiles, real, wildcards, pairs);
-    const int room = kResultGroups - base.meldCount;
-    int answer = 2;
-    bool bestWins = false;
-    LONG bestTotal = -1;
-    WinCheckResult trial;
-    for (int p = 0; p < pairCount; ++p) {
-        TileGroup pair;
-        TileInfo rest[kSearchTiles];
-        int restReal = real;
-        int restWildcards = wildcards;
-        CFanSearchNode::TakePair(tiles, restReal, restWildcards, pairs[p], pair, rest);
-        if (!search.Search(pair, rest, restReal, restWildcards))
-            continue;
-        for (int k = 0; k < search.GetSolutionCount(); ++k) {
-            trial = base;
-            if (search.GetSolution(k, trial.groups + base.meldCount, room) < 0)
-                continue;
-            trial.resultType = kResultStandard;
-            trial.groupCount = m_nSearchDepth;
-            const int scored = EvaluateFans(&trial);
-            answer = scored == 0 ? 0 : (answer == 2 ? 1 : answer);
-            if (Beats(scored == 0, trial.fanTotal, bestWins, bestTotal)) {
-                result = trial;
-                bestWins = scored == 0;
-                bestTotal = trial.fanTotal;
-            }
-        }
-    }
     return answer;
 }
 
@@ -312,7 +284,7 @@ int CFanJudge::CheckSevenPairs(const TileInfo* tiles, int real, const HandStatis
         trial.groupCount = kPairsHand;
         const bool wins = EvaluateFans(&trial) == 0;
         found = true;
-        if (Beats(wins, trial.fanTotal, bestWins, bestTotal)) {
+        if (BeatsScore(wins, trial.fanTotal, bestWins, bestTotal)) {
             best = trial;
             bestWins = wins;
             bestTotal = trial.fanTotal;
@@ -323,38 +295,101 @@ int CFanJudge::CheckSevenPairs(const TileInfo* tiles, int real, const HandStatis
         return 2;
     if (!bestWins)
         return 1;
-    if (Beats(true, bestTotal, resultWins, result.fanTotal)) {
+    if (BeatsScore(true, bestTotal, resultWins, result.fanTotal)) {
         result = best;
         result.patternFlags |= kFoursPatterns[bestFours < 4 ? bestFours : 3];
     }
     return 0;
 }
 
+namespace {
+
+// Wildcards behind the real tiles, real tiles by suit, rank and code.
+bool SortsBefore(const TileInfo& a, bool wildA, const TileInfo& b, bool wildB)
+{
+    if (wildA != wildB)
+        return wildB;
+    if (a.suit != b.suit)
+        return a.suit < b.suit;
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return a.code < b.code;
+}
+
+} // namespace
+
 void CFanJudge::SortTiles(TileInfo* tiles, int count) const
 {
     if (tiles == nullptr)
         return;
-    auto before = [this](const TileInfo& a, const TileInfo& b) {
-        const bool wildA = IsWildcard(a);
-        const bool wildB = IsWildcard(b);
-        if (wildA != wildB)
-            return wildB;
-        if (a.suit != b.suit)
-            return a.suit < b.suit;
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        return a.code < b.code;
-    };
-    // At most 14 tiles: an insertion sort, stable and without allocation.
+    if (SortTilesByKey(tiles, count))
+        return;
+    // An insertion sort, stable and without allocation.
     for (int i = 1; i < count; ++i) {
         const TileInfo tile = tiles[i];
+        const bool tileWild = IsWildcard(tile);
         int j = i;
-        while (j > 0 && before(tile, tiles[j - 1])) {
+        while (j > 0 && SortsBefore(tile, tileWild, tiles[j - 1], IsWildcard(tiles[j - 1]))) {
             tiles[j] = tiles[j - 1];
             --j;
         }
         tiles[j] = tile;
     }
+}
+
+namespace {
+
+constexpr int kNetworkTiles = 16;
+
+// Batcher's odd-even merge network for 16 entries: a fixed order of compare-exchange steps that
+// sorts any input, each step free of branches.
+struct Exchange {
+    int low;
+    int high;
+};
+constexpr Exchange kNetwork[] = {
+    {0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 13}, {14, 15}, {0, 2}, {1, 3}, {4, 6},
+    {5, 7}, {8, 10}, {9, 11}, {12, 14}, {13, 15}, {1, 2}, {5, 6}, {9, 10}, {13, 14}, {0, 4}, {1, 5},
+    {2, 6}, {3, 7}, {8, 12}, {9, 13}, {10, 14}, {11, 15}, {2, 4}, {3, 5}, {10, 12}, {11, 13}, {1, 2},
+    {3, 4}, {5, 6}, {9, 10}, {11, 12}, {13, 14}, {0, 8}, {1, 9}, {2, 10}, {3, 11}, {4, 12}, {5, 13},
+    {6, 14}, {7, 15}, {4, 8}, {5, 9}, {6, 10}, {7, 11}, {2, 4}, {3, 5}, {6, 8}, {7, 9}, {10, 12},
+    {11, 13}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14},
+};
+
+void SortNetwork(unsigned long long (&keys)[kNetworkTiles])
+{
+    for (const Exchange& step : kNetwork) {
+        const unsigned long long a = keys[step.low];
+        const unsigned long long b = keys[step.high];
+        keys[step.low] = a < b ? a : b;
+        keys[step.high] = a < b ? b : a;
+    }
+}
+
+} // namespace
+
+// A hand's tiles (suits and ranks below 16) pack into one number each that orders as the tiles
+// do; two tiles with the same number are the same record, so the order of equals does not
+// matter.
+bool CFanJudge::SortTilesByKey(TileInfo* tiles, int count) const
+{
+    if (count > kNetworkTiles)
+        return false;
+    unsigned long long keys[kNetworkTiles];
+    for (int i = 0; i < count; ++i) {
+        const TileInfo& tile = tiles[i];
+        if (tile.suit < 0 || tile.suit > 15 || tile.rank < 0 || tile.rank > 15)
+            return false;
+        keys[i] = (IsWildcard(tile) ? 1ull << 40 : 0) | (unsigned long long)(tile.suit) << 36 |
+                  (unsigned long long)(tile.rank) << 32 | tile.code;
+    }
+    // Unused entries sort last.
+    for (int i = count; i < kNetworkTiles; ++i)
+        keys[i] = ~0ull;
+    SortNetwork(keys);
+    for (int i = 0; i < count; ++i)
+        tiles[i] = TileInfo{DWORD(keys[i] & 0xFFFFFFFFu), LONG(keys[i] >> 36 & 0xF), LONG(keys[i] >> 32 & 0xF)};
+    return true;
 }
 
 int CFanJudge::ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecord>& out)
@@ -438,15 +473,65 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
     HandRecord trial = work;
     WinCheckResult result = {};
     record.count = 0;
-    for (const TileInfo& kind : m_kinds) {
+    // Kinds that cannot complete any shape are passed over without a check. A hand the check
+    // would refuse is left to the check, which says why.
+    const int count = work.handCount;
+    const bool screen = work.meldCount + (count - 2) / 3 + 1 <= kResultGroups;
+    KindCounts counts = {};
+    if (screen)
+        CountLoose(work.hand, count - 1, counts);
+    const CWaitScreen shapes(counts, m_nRuleSwitch1 != 0);
+    for (int index = 0; index < kJudgeKinds; ++index) {
+        const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))
             continue;
+        if (screen && !shapes.May(JudgeKindIndex(kind)))
+            continue;
         trial.drawn = kind;
+        m_bListing = true;
         const int answer = CheckWin(&trial, &result);
+        m_bListing = false;
         if (answer == 0)
             record.entries[record.count++] = WaitingRecord::Entry{kind.code, result.fanTotal};
         else if (answer == 1)
             fanless = true;
     }
     return int(record.count);
+}
+
+// The hand's tiles by kind, wildcards apart; false (with a log line) for an empty entry or a
+// tile of no kind.
+bool CFanJudge::CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const
+{
+    counts = KindCounts{};
+    for (int i = 0; i < count; ++i) {
+        const TileInfo& tile = tiles[i];
+        const int index = JudgeKindIndex(tile);
+        if (IsEmptyTile(tile) || index < 0) {
+            TheLog().Printf("【CFanJudge::CheckWin】refused hand tile %d: 0x%03X suit %d rank %d", i,
+                            unsigned(tile.code), int(tile.suit), int(tile.rank));
+            return false;
+        }
+        if (IsWildcard(tile))
+            ++counts.wildcards;
+        else
+            ++counts.kinds[index];
+    }
+    return true;
+}
+
+// Loose tiles by kind, wildcards apart.
+void CFanJudge::CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const
+{
+    counts = KindCounts{};
+    for (int i = 0; i < count; ++i) {
+        const TileInfo& tile = tiles[i];
+        if (IsWildcard(tile)) {
+            ++counts.wildcards;
+            continue;
+        }
+        const int index = JudgeKindIndex(tile);
+        if (index >= 0)
+            ++counts.kinds[index];
+    }
 }

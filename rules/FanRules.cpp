@@ -26,13 +26,14 @@ const char* const kFanNameTexts[kFanNames] = {
     "混碰", "混一色大吊车", "碰碰胡大吊车", "大吊车", "杠开", "碰碰胡", "混一色",
 };
 
+// Distinct suits and kinds are counted as they first appear.
 void AddTile(HandStatistics& stats, const TileInfo& tile)
 {
     const int index = JudgeKindIndex(tile);
     if (IsEmptyTile(tile) || index < 0)
         return;
-    ++stats.suitCounts[tile.suit];
-    ++stats.kindCounts[index];
+    stats.distinctSuits += stats.suitCounts[tile.suit]++ == 0 ? 1 : 0;
+    stats.distinctKinds += stats.kindCounts[index]++ == 0 ? 1 : 0;
 }
 
 // Every tile of the group by its own kind; a wildcard counts as what it stands for.
@@ -74,14 +75,6 @@ void CountGroup(HandStatistics& stats, const TileGroup& group)
     default:
         break;
     }
-}
-
-void CountDistinct(HandStatistics& stats)
-{
-    for (LONG count : stats.suitCounts)
-        stats.distinctSuits += count > 0 ? 1 : 0;
-    for (LONG count : stats.kindCounts)
-        stats.distinctKinds += count > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -239,7 +232,6 @@ void CFanJudge::AnalyseResult(const WinCheckResult* result, HandStatistics* stat
             AddTile(*stats, tile);
         break;
     }
-    CountDistinct(*stats);
 }
 
 void CFanJudge::CountTiles(const TileInfo* tiles, int count, HandStatistics* stats) const
@@ -266,7 +258,6 @@ void CFanJudge::CountTiles(const TileInfo* tiles, int count, HandStatistics* sta
                 AddGroupTiles(*stats, meld);
         }
     }
-    CountDistinct(*stats);
 }
 
 int CFanJudge::ApplyBonusRules(const WinCheckResult* result, std::vector<FanRecord>& out)

@@ -68,18 +68,23 @@ void CFanSearchNode::TakePair(const TileInfo* tiles, int& real, int& wildcards, 
     wildcards -= int(!firstReal) + int(!secondReal);
 }
 
-int CFanSearchNode::Search(const TileGroup& pair, const TileInfo* tiles, int real, int wildcards)
+int CFanSearchNode::Search(const TileGroup& pair, const TileInfo* tiles, int real, int wildcards, int limit)
 {
     // Nodes are cleared as they are formed; only nodes on a solution's path are ever read.
     m_nSolutions = 0;
+    m_nLimit = limit >= 1 && limit < kSearchSolutions ? limit : kSearchSolutions;
     m_nodes[0] = pair;
     if (real < 0 || wildcards < 0 || real + wildcards > kSearchTiles)
         return 0;
-    return Continue(0, tiles, real, wildcards);
+    const int found = Continue(0, tiles, real, wildcards);
+    // A stopped search may have left branches untried; what it recorded is the answer.
+    return m_nLimit < kSearchSolutions ? int(m_nSolutions > 0) : found;
 }
 
 int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildcards)
 {
+    if (Stopped())
+        return 0;
     if (real + wildcards == 0) {
         AddSolution(node);
         return 1;
@@ -112,7 +117,7 @@ int CFanSearchNode::Branch(int node, int kind, const TileInfo* tiles, int real, 
 int CFanSearchNode::BranchFrom(int node, int kind, const TileInfo* tiles, int real, int wildcards)
 {
     const int child = ChildOf(node, kind);
-    if (child >= kSearchNodes)
+    if (child >= kSearchNodes || Stopped())
         return 0;
     TileGroup& group = m_nodes[child];
     group = TileGroup{};
@@ -125,7 +130,7 @@ int CFanSearchNode::BranchFrom(int node, int kind, const TileInfo* tiles, int re
 int CFanSearchNode::Triplet(int node, const TileInfo* tiles, int real, int wildcards)
 {
     const int child = ChildOf(node, 3);
-    if (child >= kSearchNodes || real < 1)
+    if (child >= kSearchNodes || real < 1 || Stopped())
         return 0;
     TileGroup& group = m_nodes[child];
     group = TileGroup{};
@@ -149,6 +154,8 @@ int CFanSearchNode::Triplet(int node, const TileInfo* tiles, int real, int wildc
 
 int CFanSearchNode::FillWithWildcards(int node, const TileInfo* tiles, int wildcards)
 {
+    if (Stopped())
+        return 0;
     int used = 0;
     while (wildcards - used >= 3) {
         const int child = ChildOf(node, 0);

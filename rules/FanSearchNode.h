@@ -43,18 +43,27 @@ public:
     static void TakePair(const TileInfo* tiles, int& real, int& wildcards, const PairCandidate& pair,
                          TileGroup& pairGroup, TileInfo* rest);
 
-    // 1 when the loose tiles (after the pair) split completely at least once.
-    int Search(const TileGroup& pair, const TileInfo* tiles, int real, int wildcards);
+    // 1 when the loose tiles (after the pair) split completely at least once. With a limit the
+    // search stops after that many solutions; those are the first ones of the full search, in the
+    // same order.
+    int Search(const TileGroup& pair, const TileInfo* tiles, int real, int wildcards,
+               int limit = kSearchSolutions);
     int Triplet(int node, const TileInfo* tiles, int real, int wildcards);
     // Solution k's groups, deepest first and the pair last; -1 when k is unknown or out is too
     // small.
     int GetSolution(int k, TileGroup* out, int capacity) const;
 
     int GetSolutionCount() const { return m_nSolutions; }
+    // The node where solution k ends (its path runs up through ParentOf to node 0); -1 when k is
+    // unknown.
+    int GetSolutionLeaf(int k) const { return k >= 0 && k < m_nSolutions ? m_solutions[k] : -1; }
+    static int ParentOf(int node) { return (node - 1) / 4; }
     const TileGroup& GetNode(int node) const { return m_nodes[node]; }
 
 protected:
     int Continue(int node, const TileInfo* rest, int real, int wildcards);
+    // Only a limited search stops; a full one runs out every branch as it always has.
+    bool Stopped() const { return m_nLimit < kSearchSolutions && m_nSolutions >= m_nLimit; }
     int BranchFrom(int node, int kind, const TileInfo* tiles, int real, int wildcards);
     void AddSolution(int node);
     static bool RankFitsSlot(const TileInfo& first, int slot);
@@ -74,6 +83,7 @@ protected:
     TileGroup m_nodes[kSearchNodes];
     int m_solutions[kSearchSolutions];
     int m_nSolutions = 0;
+    int m_nLimit = kSearchSolutions;
 };
 
 // Also forms runs of three different winds and the run of the three dragons.

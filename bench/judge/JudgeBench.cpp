@@ -1,13 +1,17 @@
 // Hands judged per second: the win check over fixed, seeded sets of 14-tile hands of each shape,
-// and the waiting-tile listing over 13-tile hands. Run by hand:
+// and the waiting-tile listing over 13-tile hands; the same two calls over a large seeded mix of
+// winning shapes and random tiles; and the slowest listing of hands with four wildcards. Run by hand:
 //   build/bin/bench_judge
 
 #include "rules/FanJudge.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -221,10 +225,201 @@ void BM_ListWaitingTiles(benchmark::State& state)
                                                    benchmark::Counter::kIsRate);
 }
 
+// The seeded mix: even hands are four groups (chow or pong, even odds) and a pair, odd hands 14
+// random tiles; never a fifth copy of a kind.
+constexpr int kMixHands = 20000;
+
+std::vector<int> MixKinds(std::mt19937& rng, bool shaped)
+{
+    std::vector<int> kinds;
+    int copies[34] = {};
+    auto room = [&](int kind, int need) { return copies[kind] + need <= 4; };
+    auto take = [&](int kind) {
+        ++copies[kind];
+        kinds.push_back(kind);
+    };
+    if (!shaped) {
+        while (kinds.size() < 14) {
+            const int kind = int(rng() % 34);
+            if (room(kind, 1))
+                take(kind);
+        }
+        return kinds;
+    }
+    int groups = 0;
+    while (groups < 4) {
+        if (rng() % 2 == 0) {
+            const int start = int(rng() % 3) * 9 + int(rng() % 7);
+            if (!room(start, 1) || !room(start + 1, 1) || !room(start + 2, 1))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                take(start + k);
+        } else {
+            const int kind = int(rng() % 34);
+            if (!room(kind, 3))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                take(kind);
+        }
+        ++groups;
+    }
+    for (;;) {
+        const int kind = int(rng() % 34);
+        if (room(kind, 2)) {
+            take(kind);
+            take(kind);
+            break;
+        }
+    }
+    std::shuffle(kinds.begin(), kinds.end(), rng);
+    return kinds;
+}
+
+const std::vector<HandRecord>& MixHands()
+{
+    static const std::vector<HandRecord> hands = [] {
+        std::mt19937 rng(42);
+        std::vector<HandRecord> made;
+        made.reserve(kMixHands);
+        for (int i = 0; i < kMixHands; ++i) {
+            CHandMaker maker;
+            std::vector<TileInfo> tiles;
+            for (int kind : MixKinds(rng, i % 2 == 0))
+                tiles.push_back(maker.Make(kind));
+            HandRecord hand = {};
+            PutTiles(hand, tiles);
+            made.push_back(hand);
+        }
+        return made;
+    }();
+    return hands;
+}
+
+CFanJudge& PlainJudge()
+{
+    HandSet plain;
+    CFanJudge& judge = ReadyJudge(plain);
+    judge.SetWildcard(0);
+    return judge;
+}
+
+void BM_MixCheckWin(benchmark::State& state)
+{
+    const std::vector<HandRecord>& hands = MixHands();
+    CFanJudge& judge = PlainJudge();
+    WinCheckResult result = {};
+    int wins = 0;
+    for (auto _ : state) {
+        wins = 0;
+        for (const HandRecord& hand : hands) {
+            wins += judge.CheckWin(&hand, &result) == 0 ? 1 : 0;
+            benchmark::DoNotOptimize(result.fanTotal);
+        }
+    }
+    state.counters["hands/s"] = benchmark::Counter(double(state.iterations()) * double(hands.size()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["winning"] = wins;
+}
+
+void BM_MixListWaitingTiles(benchmark::State& state)
+{
+    std::vector<HandRecord> hands = MixHands();
+    for (HandRecord& hand : hands) {
+        // The first 13 tiles, all in the hand list.
+        for (int i = kHandRecordTiles - 1; i > 0; --i)
+            hand.hand[i] = hand.hand[i - 1];
+        hand.hand[0] = hand.drawn;
+        hand.drawn = TileInfo{};
+        hand.handCount = kHandRecordTiles;
+    }
+    CFanJudge& judge = PlainJudge();
+    std::vector<WaitingRecord> out;
+    int waiting = 0;
+    for (auto _ : state) {
+        waiting = 0;
+        for (const HandRecord& hand : hands) {
+            waiting += judge.ListWaitingTiles(&hand, out) == 0 ? 1 : 0;
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.counters["hands/s"] = benchmark::Counter(double(state.iterations()) * double(hands.size()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["waiting"] = waiting;
+}
+
+// <chrono> does not build with the GBK execution charset.
+double NowMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Hands with four wildcards: winning shapes with four tiles turned into wildcards and random
+// tiles, 14 tiles (every discard listed) and 13 (one listing), under the plain rules or with wind
+// runs formed and scored. The counter is the slowest hand's best time, so that a preempted run
+// does not count.
+void BM_FourWildcardsWorst(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const bool winds = state.range(1) != 0;
+    std::mt19937 rng(4);
+    std::vector<HandRecord> hands;
+    for (int i = 0; i < 64; ++i) {
+        CHandMaker maker;
+        std::vector<TileInfo> tiles;
+        for (int kind : MixKinds(rng, i % 2 == 0)) {
+            if (kind != 13)  // the wildcard kind is only dealt as a wildcard
+                tiles.push_back(maker.Make(kind));
+        }
+        while (tiles.size() > 10)
+            tiles.erase(tiles.begin() + long(rng() % tiles.size()));
+        for (int w = 0; w < 4; ++w)
+            tiles.push_back(TileInfo{kWildKind | DWORD(w + 1), 1, 4});
+        std::shuffle(tiles.begin(), tiles.end(), rng);
+        tiles.resize(size_t(count));
+        HandRecord hand = {};
+        if (count == kHandRecordTiles) {
+            for (int t = 0; t < count; ++t)
+                hand.hand[t] = tiles[size_t(t)];
+            hand.handCount = count;
+        } else {
+            PutTiles(hand, tiles);
+        }
+        hands.push_back(hand);
+    }
+    HandSet wild;
+    wild.wildcards = true;
+    wild.winds = winds;
+    CFanJudge& judge = ReadyJudge(wild);
+    std::vector<WaitingRecord> out;
+    std::vector<double> best(hands.size(), 1e9);
+    for (auto _ : state) {
+        for (size_t h = 0; h < hands.size(); ++h) {
+            const double start = NowMs();
+            judge.ListWaitingTiles(&hands[h], out);
+            benchmark::DoNotOptimize(out.data());
+            best[h] = std::min(best[h], NowMs() - start);
+        }
+    }
+    state.counters["hands/s"] = benchmark::Counter(double(state.iterations()) * double(hands.size()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["worst_ms"] = *std::max_element(best.begin(), best.end());
+}
+
 } // namespace
 
 // 0 plain, 1 with melds, 2 with a wildcard, 3 seven pairs, 4 thirteen orphans, 5 wind variant.
 BENCHMARK(BM_CheckWin)->DenseRange(0, 5)->ArgName("set");
 BENCHMARK(BM_ListWaitingTiles);
+BENCHMARK(BM_MixCheckWin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixListWaitingTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourWildcardsWorst)
+    ->Args({13, 0})
+    ->Args({14, 0})
+    ->Args({13, 1})
+    ->Args({14, 1})
+    ->ArgNames({"tiles", "winds"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
