@@ -462,7 +462,8 @@ void RunLoop(CTracker& t)
     SetCapture(capture);
     while (!t.done && !t.open.empty()) {
         MSG msg;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && Notify(t)) {
+        // The idle call is made with TPM_NONOTIFY too: it is how an owner keeps working meanwhile.
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(capture));
             if (t.done)
                 break;

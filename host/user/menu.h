@@ -138,8 +138,8 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
 
 // Shows the popup menu at a screen point for owner and runs until it closes. The owner gets
 // WM_ENTERMENULOOP, WM_INITMENUPOPUP for each menu opened, WM_MENUSELECT as the highlight moves,
-// WM_ENTERIDLE (MSGF_MENU) whenever the loop waits, WM_UNINITMENUPOPUP and WM_EXITMENULOOP
-// (TPM_NONOTIFY: none of these); owner-drawn items are measured and drawn through it. With
+// WM_ENTERIDLE (MSGF_MENU) whenever the loop waits (also with TPM_NONOTIFY), WM_UNINITMENUPOPUP
+// and WM_EXITMENULOOP (TPM_NONOTIFY: none of these but the idle call); owner-drawn items are measured and drawn through it. With
 // TPM_RETURNCMD the chosen id is returned (0 for none), else WM_COMMAND is posted and the answer
 // is whether an item was chosen.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* reserved2);
