@@ -231,9 +231,10 @@ TEST_F(DialogAfxTest, ValidationFailuresAndCancel)
     ASSERT_EQ(g_reports.size(), 2u);
     EXPECT_EQ(g_reports[0], "请输入一个介于 0 和 150 之间的整数。");
     EXPECT_EQ(g_reports[1], "请输入不超过 8 个字符。");
-    // A failed exchange stops at the failing field: the name was taken, the age after it was not.
+    // A failed exchange stops at the failing field: the second try took the name and stopped
+    // there, so the age is still what the first try took before its range check failed.
     EXPECT_STREQ(dialog.m_name, "123456789");
-    EXPECT_EQ(dialog.m_age, 7);
+    EXPECT_EQ(dialog.m_age, 151);
 }
 
 TEST_F(DialogAfxTest, ControlsHandleTheirOwnReflectedRequests)
