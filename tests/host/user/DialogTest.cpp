@@ -362,3 +362,55 @@ TEST_F(DialogTest, CloseAsksForCancel)
     PumpReady();
     EXPECT_EQ(m_record.events, (std::vector<std::string>{"command 2/0"}));
 }
+
+namespace {
+
+// Keys typed into a message box, one per wait of its loop.
+std::vector<UINT> g_boxKeys;
+size_t g_boxNext = 0;
+HWND g_box = nullptr;
+
+bool TypeIntoBox(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*)
+{
+    if (message != WM_ENTERIDLE || wParam != MSGF_DIALOGBOX)
+        return false;
+    g_box = reinterpret_cast<HWND>(lParam);
+    if (g_boxNext < g_boxKeys.size()) {
+        UINT vk = g_boxKeys[g_boxNext++];
+        InputKey(vk, TRUE);
+        InputKey(vk, FALSE);
+    } else {
+        EndDialog(g_box, -7);  // the script ran out
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(DialogTest, MessageBoxButtonsDefaultsAndEscape)
+{
+    HWND owner = m_log.Create("Owner", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 400, 300);
+    m_log.m_handler = TypeIntoBox;
+    struct CCase {
+        UINT type;
+        std::vector<UINT> keys;
+        int expected;
+    };
+    const CCase cases[] = {
+        {MB_OK, {VK_RETURN}, IDOK},
+        {MB_OK | MB_ICONINFORMATION, {VK_ESCAPE}, IDOK},           // the only button answers Escape
+        {MB_OKCANCEL | MB_ICONQUESTION, {VK_ESCAPE}, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},             // the second button is the default
+        {MB_YESNO | MB_ICONHAND, {VK_ESCAPE, VK_TAB, VK_RETURN}, IDNO},  // no Cancel: Escape does nothing
+        {MB_YESNOCANCEL | MB_ICONEXCLAMATION, {VK_TAB, VK_TAB, VK_RETURN}, IDCANCEL},
+        {MB_RETRYCANCEL, {VK_RETURN}, IDRETRY},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {VK_RETURN}, IDIGNORE},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        g_boxKeys = c.keys;
+        g_boxNext = 0;
+        EXPECT_EQ(MessageBox(owner, "温馨提示：\n确定要离开吗？", "提示", c.type), c.expected);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
+}
