@@ -64,3 +64,7 @@ void ListBoxServeCombo(HWND listBox, HWND combo);
 // The caret hides while its window paints (the controls call these around their painting).
 void CaretHideForPaint(HWND hwnd);
 void CaretShowAfterPaint(HWND hwnd);
+
+// Between a combo box and its list (private to these classes): the list reports a pick (wParam:
+// the index) or a dismissal (wParam: -1) while dropped.
+constexpr UINT kComboListDone = 0x1F10;
