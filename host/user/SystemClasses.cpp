@@ -33,5 +33,6 @@ void AddSystemClasses(CWindowManager& wm)
     Add(wm, "ListBox", ListBoxProc, CS_DBLCLKS, kArrow, -1);
     Add(wm, "ComboBox", ComboBoxProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, kArrow, -1);
     Add(wm, "ComboLBox", ListBoxProc, CS_DBLCLKS | CS_SAVEBITS | CS_DROPSHADOW, kArrow, -1);
+    Add(wm, "ScrollBar", ScrollBarCtlProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, kArrow, -1);
     Add(wm, "#32768", MenuWindowProc, CS_SAVEBITS | CS_DBLCLKS | CS_DROPSHADOW, kArrow, -1, 0x8000);
 }
