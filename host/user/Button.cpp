@@ -177,10 +177,10 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, CButtonState* s, RECT r, bool radio)
     }
 }
 
+// Only the frame and the label: the controls inside the group show through.
 void PaintGroup(HWND hwnd, HDC dc, CButtonState* s, RECT r)
 {
     HBRUSH brush = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
-    FillRect(dc, &r, brush);
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     RECT frame = r;

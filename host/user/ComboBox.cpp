@@ -443,8 +443,13 @@ LRESULT Text(HWND hwnd, CComboState* s, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
+    if (message == WM_NCCREATE) {
         AttachControlState<CComboState>(hwnd, kProp);
+        // Scroll bar styles are meant for the list, not for the combo box's own frame.
+        DWORD style = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE));
+        if (style & (WS_VSCROLL | WS_HSCROLL))
+            SetWindowLongPtr(hwnd, GWL_STYLE, LONG_PTR(style & ~(WS_VSCROLL | WS_HSCROLL)));
+    }
     CComboState* s = State(hwnd);
     if (!s)
         return DefWindowProc(hwnd, message, wParam, lParam);

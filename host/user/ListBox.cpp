@@ -143,7 +143,7 @@ int VisibleCount(HWND hwnd, const CListBoxState* s)
 
 void UpdateScrollBar(HWND hwnd, CListBoxState* s)
 {
-    if (!(Style(hwnd) & WS_VSCROLL))
+    if (!s->vscroll)
         return;
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, int(s->items.size()) - 1),
                   UINT(VisibleCount(hwnd, s)), s->top, 0};
@@ -704,8 +704,11 @@ void ListBoxServeCombo(HWND listBox, HWND combo)
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        AttachControlState<CListBoxState>(hwnd, kProp);
+    if (message == WM_NCCREATE) {
+        CListBoxState* made = AttachControlState<CListBoxState>(hwnd, kProp);
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        made->vscroll = cs && (DWORD(cs->style) & WS_VSCROLL);
+    }
     CListBoxState* s = ListBoxStateOf(hwnd);
     if (!s)
         return DefWindowProc(hwnd, message, wParam, lParam);

@@ -23,6 +23,7 @@ struct CListBoxState {
     bool focus = false;
     bool mouseDown = false;
     HWND combo = nullptr;  // the combo box this list serves
+    bool vscroll = false;  // made with WS_VSCROLL: the bar comes and goes with the items
 };
 
 CListBoxState* ListBoxStateOf(HWND hwnd);

@@ -296,3 +296,20 @@ TEST_F(ListComboTest, ComboBoxHeightsBadIndexesAndTheEditKind)
     EXPECT_EQ(SendMessage(edit, CB_LIMITTEXT, 3, 0), TRUE);
     EXPECT_EQ(SendMessage(combo, CB_LIMITTEXT, 3, 0), CB_ERR);  // a list without an edit
 }
+
+TEST_F(ListComboTest, ListBoxScrollBarFollowsItsItems)
+{
+    HWND list = Make("ListBox", WS_VSCROLL | LBS_NOTIFY, 11, 100, 50);
+    Add(list, {"a"});
+    EXPECT_EQ(GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL, 0);  // nothing to scroll: no bar
+    Add(list, {"b", "c", "d", "e", "f"});
+    EXPECT_NE(GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL, 0);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 5);
+    EXPECT_EQ(si.nPage, 3u);  // 48 pixels inside the border hold three 16-pixel items
+    SendMessage(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+    SendMessage(list, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3);
+}
