@@ -474,7 +474,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Layout(hwnd, s);
         return 0;
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        // While dropped, Enter and Escape belong to the list, not to the dialog.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTMESSAGE : 0);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         if (s->edit)

@@ -313,3 +313,16 @@ TEST_F(ListComboTest, ListBoxScrollBarFollowsItsItems)
     SendMessage(list, WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3);
 }
+
+TEST_F(ListComboTest, EscapeClosesTheDroppedListNotTheDialog)
+{
+    HWND combo = Make("ComboBox", CBS_DROPDOWNLIST, 12, 150, 120);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    EXPECT_EQ(SendMessage(combo, WM_GETDLGCODE, 0, 0) & DLGC_WANTMESSAGE, 0);
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_NE(SendMessage(combo, WM_GETDLGCODE, 0, 0) & DLGC_WANTMESSAGE, 0);
+    g_heard.clear();
+    SendMessage(combo, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"12:10", "12:8"}));  // CBN_SELENDCANCEL, CBN_CLOSEUP
+}
