@@ -7,6 +7,27 @@
 
 namespace {
 
+// The popup menu the thread opened last (WM_INITMENUPOPUP), where owner-drawn menu items being
+// measured are looked for.
+thread_local HMENU t_lastPopup = nullptr;
+
+// The object of the menu (the popup or one of its submenus) that holds the command id.
+CMenu* MenuObjectHolding(HMENU menu, UINT id, int depth = 0)
+{
+    if (!menu || depth > 8)
+        return nullptr;
+    int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (CMenu* found = MenuObjectHolding(sub, id, depth + 1))
+                return found;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            return CMenu::FromHandlePermanent(menu);
+        }
+    }
+    return nullptr;
+}
+
 HWND ControlOf(HWND parent, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -44,8 +65,25 @@ HWND ControlOf(HWND parent, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+void AfxNoteMenuPopup(UINT message, WPARAM wParam)
+{
+    if (message == WM_INITMENUPOPUP)
+        t_lastPopup = reinterpret_cast<HMENU>(wParam);
+}
+
 BOOL CWnd::ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    if (message == WM_MEASUREITEM) {
+        // An owner-drawn item of a menu that has an object is measured by it.
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        CMenu* menu = item && item->CtlType == ODT_MENU ? MenuObjectHolding(t_lastPopup, item->itemID) : nullptr;
+        if (menu) {
+            menu->MeasureItem(item);
+            if (pResult)
+                *pResult = TRUE;
+            return TRUE;
+        }
+    }
     if (message == WM_DRAWITEM) {
         // An owner-drawn item of a menu that has an object is drawn by it.
         auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
@@ -73,8 +111,12 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT)
     return reinterpret_cast<HBRUSH>(Default());
 }
 
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
+void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
+    LRESULT ignored = 0;
+    if (lpDrawItemStruct && lpDrawItemStruct->CtlType == ODT_MENU &&
+        ReflectToControl(WM_DRAWITEM, WPARAM(nIDCtl), reinterpret_cast<LPARAM>(lpDrawItemStruct), &ignored))
+        return;
     if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU && ReflectLastMsg(lpDrawItemStruct->hwndItem))
         return;
     Default();
@@ -82,6 +124,10 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
+    LRESULT ignored = 0;
+    if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType == ODT_MENU &&
+        ReflectToControl(WM_MEASUREITEM, WPARAM(nIDCtl), reinterpret_cast<LPARAM>(lpMeasureItemStruct), &ignored))
+        return;
     if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType != ODT_MENU &&
         ReflectLastMsg(::GetDlgItem(m_hWnd, nIDCtl)))
         return;

@@ -251,6 +251,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         *pResult = result;
         return TRUE;
     }
+    AfxNoteMenuPopup(message, wParam);
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0);
     if (!entry && ReflectToControl(message, wParam, lParam, &result)) {
         *pResult = result;

@@ -282,6 +282,8 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
 // The object that takes over the next window the thread creates (before its first message);
 // the unhook answers whether it did.
 void AfxHookWindowCreate(CWnd* pWnd);
+// Remembers the popup menu a WM_INITMENUPOPUP opens, whose objects measure their owner-drawn items.
+void AfxNoteMenuPopup(UINT message, WPARAM wParam);
 BOOL AfxUnhookWindowCreate();
 // Registers (once) a class with DefWindowProc and these attributes and returns its name.
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,

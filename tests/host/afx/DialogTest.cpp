@@ -289,13 +289,24 @@ TEST_F(DialogAfxTest, TrackedMenuOfAnObjectDrawsItsOwnItems)
     class CDrawnMenu : public CMenu {
     public:
         void DrawItem(LPDRAWITEMSTRUCT item) override { g_trace.push_back("menu draws " + std::to_string(item->itemID)); }
+        void MeasureItem(LPMEASUREITEMSTRUCT item) override
+        {
+            g_trace.push_back("menu measures " + std::to_string(item->itemID));
+            item->itemHeight = 40;
+        }
     };
     CDrawnMenu menu;
     menu.CreatePopupMenu();
     menu.AppendMenu(MF_OWNERDRAW, 21, reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(5)));
     menu.AppendMenu(MF_STRING, 22, "Plain");
-    m_owner.m_steps = {[](HWND) { ::EndMenu(); }};
+    m_owner.m_steps = {[](HWND menuWnd) {
+        RECT r;
+        ::GetWindowRect(menuWnd, &r);
+        g_trace.push_back("height " + std::to_string(r.bottom - r.top));
+        ::EndMenu();
+    }};
     g_trace.clear();
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &m_owner), 0);
-    EXPECT_EQ(g_trace, (Trace{"menu draws 21"}));
+    // 40 for the measured item, 20 for the plain one (test font), 6 for the frame.
+    EXPECT_EQ(g_trace, (Trace{"menu measures 21", "menu draws 21", "height 66"}));
 }
