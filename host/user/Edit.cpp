@@ -200,6 +200,8 @@ void PlaceCaret(HWND hwnd, CEditState* s)
 }
 
 // Scrolls so that the caret is in view.
+void UpdateScrollBar(HWND hwnd, CEditState* s);
+
 void ScrollToCaret(HWND hwnd, CEditState* s)
 {
     RECT fr = FormatRect(hwnd, s);
@@ -221,8 +223,59 @@ void ScrollToCaret(HWND hwnd, CEditState* s)
                 s->firstLine = line - size_t(visible) + 1;
         }
     }
+    UpdateScrollBar(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
     PlaceCaret(hwnd, s);
+}
+
+int VisibleLines(HWND hwnd, CEditState* s)
+{
+    RECT fr = FormatRect(hwnd, s);
+    return std::max(1, int(fr.bottom - fr.top) / CMeasure(hwnd, s).Height());
+}
+
+void UpdateScrollBar(HWND hwnd, CEditState* s)
+{
+    if (!s->vscroll || !Multi(hwnd))
+        return;
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(s->lines.size()) - 1,
+                  UINT(VisibleLines(hwnd, s)), int(s->firstLine), 0};
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void ScrollLines(HWND hwnd, CEditState* s, long first)
+{
+    long last = std::max(0L, long(s->lines.size()) - VisibleLines(hwnd, s));
+    size_t target = size_t(std::clamp(first, 0L, last));
+    if (target == s->firstLine)
+        return;
+    s->firstLine = target;
+    UpdateScrollBar(hwnd, s);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    PlaceCaret(hwnd, s);
+    NotifyParent(hwnd, EN_VSCROLL);
+}
+
+LRESULT ScrollRequest(HWND hwnd, CEditState* s, UINT request, int thumb)
+{
+    if (!Multi(hwnd))
+        return FALSE;
+    long first = long(s->firstLine);
+    long page = VisibleLines(hwnd, s);
+    switch (request) {
+    case SB_LINEUP: first -= 1; break;
+    case SB_LINEDOWN: first += 1; break;
+    case SB_PAGEUP: first -= page; break;
+    case SB_PAGEDOWN: first += page; break;
+    case SB_TOP: first = 0; break;
+    case SB_BOTTOM: first = long(s->lines.size()); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: first = thumb; break;
+    default: return FALSE;
+    }
+    long before = long(s->firstLine);
+    ScrollLines(hwnd, s, first);
+    return MAKELRESULT(WORD(long(s->firstLine) - before), TRUE);
 }
 
 void Changed(HWND hwnd, CEditState* s)
@@ -663,6 +716,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_NCCREATE) {
         CEditState* made = AttachControlState<CEditState>(hwnd, kProp);
         OnCreate(made, lParam);
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        made->vscroll = cs && (DWORD(cs->style) & WS_VSCROLL);
     }
     CEditState* s = State(hwnd);
     if (!s)
@@ -676,6 +731,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
     case WM_SIZE:
         Layout(hwnd, s);
+        UpdateScrollBar(hwnd, s);
         return 0;
     case WM_NCDESTROY:
         DropControlState<CEditState>(hwnd, kProp);
@@ -721,6 +777,12 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return Mouse(hwnd, s, message, lParam);
     case WM_CAPTURECHANGED:
         s->selecting = false;
+        return 0;
+    case WM_VSCROLL:
+        ScrollRequest(hwnd, s, LOWORD(wParam), SHORT(HIWORD(wParam)));
+        return 0;
+    case WM_MOUSEWHEEL:
+        ScrollLines(hwnd, s, long(s->firstLine) - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
         return 0;
     case WM_COPY:
         Copy(hwnd, s);

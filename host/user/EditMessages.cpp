@@ -170,6 +170,13 @@ LRESULT EditMessage(HWND hwnd, CEditState* s, UINT message, WPARAM wParam, LPARA
         size_t pos = CharFromPoint(hwnd, s, pt);
         return MAKELRESULT(WORD(pos), WORD(LineOf(s, pos)));
     }
+    case EM_SCROLL:
+        return ScrollRequest(hwnd, s, UINT(wParam), 0);
+    case EM_LINESCROLL:
+        if (!Multi(hwnd))
+            return FALSE;
+        ScrollLines(hwnd, s, long(s->firstLine) + long(int(lParam)));
+        return TRUE;
     case EM_GETRECT:
         if (auto* r = reinterpret_cast<RECT*>(lParam))
             *r = FormatRect(hwnd, s);

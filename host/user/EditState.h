@@ -35,6 +35,7 @@ struct CEditState {
     bool focus = false;
     bool selecting = false;  // the mouse drags a selection
     std::vector<CLine> lines;
+    bool vscroll = false;  // made with WS_VSCROLL (multi-line)
 };
 
 DWORD Style(HWND hwnd);
@@ -50,6 +51,10 @@ void ScrollToCaret(HWND hwnd, CEditState* s);
 void Select(HWND hwnd, CEditState* s, size_t anchor, size_t caret);
 bool ReplaceSelection(HWND hwnd, CEditState* s, const std::string& raw, bool canUndo, bool typed);
 void Undo(HWND hwnd, CEditState* s);
+// Multi-line: shows lines from `first` on (clamped); EN_VSCROLL when it moved.
+void ScrollLines(HWND hwnd, CEditState* s, long first);
+// The WM_VSCROLL / EM_SCROLL requests.
+LRESULT ScrollRequest(HWND hwnd, CEditState* s, UINT request, int thumb);
 // The EM_ messages.
 LRESULT EditMessage(HWND hwnd, CEditState* s, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -313,3 +313,27 @@ TEST_F(EditTest, CaretBlinksOnTheHostClock)
     SetFocus(m_parent);
     EXPECT_FALSE(GetCaretPos(&pos));
 }
+
+TEST_F(EditTest, MultiLineScrollsByLinesWithItsScrollBar)
+{
+    // 100 pixels less the top line hold six 16-pixel lines of the ten.
+    HWND edit = Make(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9", 200, 100);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(edit, SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 9);
+    EXPECT_EQ(si.nPage, 6u);
+    g_codes.clear();
+    EXPECT_EQ(SendMessage(edit, EM_SCROLL, SB_LINEDOWN, 0), MAKELRESULT(1, TRUE));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    EXPECT_EQ(g_codes, (std::vector<UINT>{EN_VSCROLL}));
+    SendMessage(edit, EM_LINESCROLL, 0, 100);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 4);  // no further than the last page
+    SendMessage(edit, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    // Moving the caret to the end brings the last line into view.
+    SendMessage(edit, EM_SETSEL, 29, 29);
+    SendMessage(edit, EM_SCROLLCARET, 0, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
+    GetScrollInfo(edit, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, 4);
+}
