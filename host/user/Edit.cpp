@@ -228,54 +228,9 @@ void ScrollToCaret(HWND hwnd, CEditState* s)
     PlaceCaret(hwnd, s);
 }
 
-int VisibleLines(HWND hwnd, CEditState* s)
+int LineHeight(HWND hwnd, const CEditState* s)
 {
-    RECT fr = FormatRect(hwnd, s);
-    return std::max(1, int(fr.bottom - fr.top) / CMeasure(hwnd, s).Height());
-}
-
-void UpdateScrollBar(HWND hwnd, CEditState* s)
-{
-    if (!s->vscroll || !Multi(hwnd))
-        return;
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(s->lines.size()) - 1,
-                  UINT(VisibleLines(hwnd, s)), int(s->firstLine), 0};
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
-}
-
-void ScrollLines(HWND hwnd, CEditState* s, long first)
-{
-    long last = std::max(0L, long(s->lines.size()) - VisibleLines(hwnd, s));
-    size_t target = size_t(std::clamp(first, 0L, last));
-    if (target == s->firstLine)
-        return;
-    s->firstLine = target;
-    UpdateScrollBar(hwnd, s);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    PlaceCaret(hwnd, s);
-    NotifyParent(hwnd, EN_VSCROLL);
-}
-
-LRESULT ScrollRequest(HWND hwnd, CEditState* s, UINT request, int thumb)
-{
-    if (!Multi(hwnd))
-        return FALSE;
-    long first = long(s->firstLine);
-    long page = VisibleLines(hwnd, s);
-    switch (request) {
-    case SB_LINEUP: first -= 1; break;
-    case SB_LINEDOWN: first += 1; break;
-    case SB_PAGEUP: first -= page; break;
-    case SB_PAGEDOWN: first += page; break;
-    case SB_TOP: first = 0; break;
-    case SB_BOTTOM: first = long(s->lines.size()); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: first = thumb; break;
-    default: return FALSE;
-    }
-    long before = long(s->firstLine);
-    ScrollLines(hwnd, s, first);
-    return MAKELRESULT(WORD(long(s->firstLine) - before), TRUE);
+    return CMeasure(hwnd, s).Height();
 }
 
 void Changed(HWND hwnd, CEditState* s)

@@ -51,6 +51,10 @@ void ScrollToCaret(HWND hwnd, CEditState* s);
 void Select(HWND hwnd, CEditState* s, size_t anchor, size_t caret);
 bool ReplaceSelection(HWND hwnd, CEditState* s, const std::string& raw, bool canUndo, bool typed);
 void Undo(HWND hwnd, CEditState* s);
+int LineHeight(HWND hwnd, const CEditState* s);
+void PlaceCaret(HWND hwnd, CEditState* s);
+int VisibleLines(HWND hwnd, CEditState* s);
+void UpdateScrollBar(HWND hwnd, CEditState* s);
 // Multi-line: shows lines from `first` on (clamped); EN_VSCROLL when it moved.
 void ScrollLines(HWND hwnd, CEditState* s, long first);
 // The WM_VSCROLL / EM_SCROLL requests.
