@@ -310,3 +310,17 @@ TEST_F(DialogAfxTest, TrackedMenuOfAnObjectDrawsItsOwnItems)
     // 40 for the measured item, 20 for the plain one (test font), 6 for the frame.
     EXPECT_EQ(g_trace, (Trace{"menu measures 21", "menu draws 21", "height 66"}));
 }
+
+TEST_F(DialogAfxTest, FrameMessageTextGoesToItsMessageBar)
+{
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame"));
+    frame->SetMessageText("ignored without a bar");  // no bar: nothing happens
+    CStatic bar;
+    ASSERT_TRUE(bar.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), frame, AFX_IDW_STATUS_BAR));
+    frame->SetMessageText("就绪");
+    CString text;
+    bar.GetWindowText(text);
+    EXPECT_STREQ(text, "就绪");
+    frame->DestroyWindow();  // the frame deletes itself
+}
