@@ -541,6 +541,18 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case kComboListDone:
         CloseUp(hwnd, s, int(wParam));
         return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        // The colours of the edit and the list are the parent's to choose, asked as they are.
+        HWND parent = GetParent(hwnd);
+        LRESULT brush = parent ? SendMessage(parent, message, wParam, lParam) : 0;
+        return brush ? brush : reinterpret_cast<LRESULT>(DefaultControlColors(message, reinterpret_cast<HDC>(wParam)));
+    }
     case WM_SETTEXT:
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:

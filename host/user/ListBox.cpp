@@ -402,7 +402,16 @@ void Paint(HWND hwnd, CListBoxState* s)
         return;
     }
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(s->font));
-    HBRUSH brush = ControlColors(s->combo ? s->combo : hwnd, dc, WM_CTLCOLORLISTBOX);
+    HBRUSH brush = nullptr;
+    if (s->combo) {
+        // A combo box's list asks the combo box, which asks its parent.
+        brush = reinterpret_cast<HBRUSH>(SendMessage(s->combo, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(hwnd)));
+        if (!brush)
+            brush = DefaultControlColors(WM_CTLCOLORLISTBOX, dc);
+    } else {
+        brush = ControlColors(hwnd, dc, WM_CTLCOLORLISTBOX);
+    }
     COLORREF text = GetTextColor(dc);
     RECT client;
     GetClientRect(hwnd, &client);

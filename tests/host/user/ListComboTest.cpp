@@ -326,3 +326,36 @@ TEST_F(ListComboTest, EscapeClosesTheDroppedListNotTheDialog)
     EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(g_heard, (std::vector<std::string>{"12:10", "12:8"}));  // CBN_SELENDCANCEL, CBN_CLOSEUP
 }
+
+namespace {
+
+HWND g_colourAsker = nullptr;
+
+LRESULT ComboSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+WNDPROC g_comboProc = nullptr;
+
+LRESULT ComboSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CTLCOLORLISTBOX && reinterpret_cast<HWND>(lParam) != hwnd)
+        g_colourAsker = reinterpret_cast<HWND>(lParam);
+    return CallWindowProc(g_comboProc, hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+// A combo box learns its list window from the list's colour request, as subclassing skins do.
+TEST_F(ListComboTest, TheDroppedListAsksTheComboBoxForItsColours)
+{
+    HWND combo = Make("ComboBox", CBS_DROPDOWNLIST, 13, 150, 120);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    g_colourAsker = nullptr;
+    g_comboProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboSpy)));
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    UpdateWindow(FindWindow("ComboLBox", nullptr));
+    ASSERT_NE(g_colourAsker, nullptr);
+    char cls[16] = {};
+    GetClassName(g_colourAsker, cls, sizeof(cls));
+    EXPECT_STREQ(cls, "ComboLBox");
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    SetWindowLongPtr(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_comboProc));
+}
