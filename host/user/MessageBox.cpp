@@ -2,7 +2,9 @@
 
 #include "host/base/codepage.h"
 #include "host/gdi/gdi.h"
+#include "host/gdi/icon.h"
 #include "host/gdi/text.h"
+#include "host/kernel/resource.h"
 #include "host/user/ControlKit.h"
 
 #include <algorithm>
@@ -88,6 +90,7 @@ struct CBoxData {
     UINT type;
     std::vector<CBoxButton> buttons;
     bool hasCancel;
+    HICON userIcon = nullptr;  // MB_USERICON
 };
 
 void DrawBoxIcon(const DRAWITEMSTRUCT* item, UINT icon)
@@ -180,7 +183,13 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_DRAWITEM:
         if (data && wParam == kIconId) {
-            DrawBoxIcon(reinterpret_cast<DRAWITEMSTRUCT*>(lParam), data->type & MB_ICONMASK);
+            auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            if (data->userIcon) {
+                FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+                DrawIcon(item->hDC, item->rcItem.left, item->rcItem.top, data->userIcon);
+            } else {
+                DrawBoxIcon(item, data->type & MB_ICONMASK);
+            }
             return TRUE;
         }
         return FALSE;
@@ -205,14 +214,14 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-} // namespace
-
-int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, HICON userIcon)
 {
-    CBoxData data{type, ButtonsOf(type), false};
+    CBoxData data{type, ButtonsOf(type), false, userIcon};
     for (const CBoxButton& button : data.buttons)
         data.hasCancel = data.hasCancel || button.id == IDCANCEL;
     bool icon = (type & MB_ICONMASK) != 0;
+    if (userIcon)
+        data.type = (type & ~MB_ICONMASK) | MB_USERICON;
     CBoxTemplate t;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     if (type & (MB_TOPMOST | MB_SYSTEMMODAL))
@@ -226,4 +235,30 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     INT_PTR result = DialogBoxFromBytes(t.m_bytes.data(), t.m_bytes.size(), owner, BoxProc,
                                         reinterpret_cast<LPARAM>(&data));
     return int(result);
+}
+
+} // namespace
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return ShowBox(owner, text, caption, type & ~MB_USERICON, nullptr);
+}
+
+int MessageBoxIndirect(const MSGBOXPARAMS* params)
+{
+    if (!params || params->cbSize != sizeof(MSGBOXPARAMS)) {
+        LogRefusal("MessageBox::MessageBoxIndirect", "no parameter record, or one of the wrong size");
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    HICON icon = nullptr;
+    if ((params->dwStyle & MB_ICONMASK) == MB_USERICON && params->lpszIcon) {
+        icon = LoadIcon(params->hInstance, params->lpszIcon);
+        if (!icon)
+            LogRefusal("MessageBox::MessageBoxIndirect", "the icon was not found; the box shows none");
+    }
+    UINT type = params->dwStyle;
+    if ((type & MB_ICONMASK) == MB_USERICON && !icon)
+        type &= ~MB_ICONMASK;
+    return ShowBox(params->hwndOwner, params->lpszText, params->lpszCaption, type, icon);
 }

@@ -126,6 +126,7 @@ constexpr UINT MB_ICONHAND = 0x00000010;
 constexpr UINT MB_ICONQUESTION = 0x00000020;
 constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
 constexpr UINT MB_ICONASTERISK = 0x00000040;
+constexpr UINT MB_USERICON = 0x00000080;
 constexpr UINT MB_ICONMASK = 0x000000F0;
 constexpr UINT MB_ICONERROR = MB_ICONHAND;
 constexpr UINT MB_ICONSTOP = MB_ICONHAND;
@@ -147,3 +148,23 @@ inline int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     return MessageBox(owner, text, caption, type);
 }
+
+using MSGBOXCALLBACK = void (*)(void* helpInfo);
+struct MSGBOXPARAMS {
+    UINT cbSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCSTR lpszText;
+    LPCSTR lpszCaption;
+    DWORD dwStyle;
+    LPCSTR lpszIcon;
+    DWORD_PTR dwContextHelpId;
+    MSGBOXCALLBACK lpfnMsgBoxCallback;
+    DWORD dwLanguageId;
+};
+using MSGBOXPARAMSA = MSGBOXPARAMS;
+using LPMSGBOXPARAMS = MSGBOXPARAMS*;
+// MessageBox with MB_USERICON: the icon is lpszIcon of hInstance. 0 for a missing or wrong-sized
+// record.
+int MessageBoxIndirect(const MSGBOXPARAMS* params);
+inline int MessageBoxIndirectA(const MSGBOXPARAMS* params) { return MessageBoxIndirect(params); }

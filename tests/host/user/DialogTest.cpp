@@ -2,6 +2,7 @@
 #include "tests/host/user/UserTest.h"
 
 #include "host/gdi/text.h"
+#include "host/kernel/resource.h"
 #include "host/user/input.h"
 
 #include <string>
@@ -413,4 +414,23 @@ TEST_F(DialogTest, MessageBoxButtonsDefaultsAndEscape)
         EXPECT_EQ(MessageBox(owner, "温馨提示：\n确定要离开吗？", "提示", c.type), c.expected);
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
+}
+
+TEST_F(DialogTest, MessageBoxIndirectChecksItsRecord)
+{
+    HWND owner = m_log.Create("Owner", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 400, 300);
+    m_log.m_handler = TypeIntoBox;
+    MSGBOXPARAMS params{};
+    params.cbSize = sizeof(params) - 1;
+    EXPECT_EQ(MessageBoxIndirect(&params), 0);
+    EXPECT_EQ(MessageBoxIndirect(nullptr), 0);
+    params.cbSize = sizeof(params);
+    params.hwndOwner = owner;
+    params.lpszText = "text";
+    params.lpszCaption = "caption";
+    params.dwStyle = MB_OKCANCEL | MB_USERICON;
+    params.lpszIcon = MAKEINTRESOURCE(4242);  // missing: the box shows no icon
+    g_boxKeys = {VK_ESCAPE};
+    g_boxNext = 0;
+    EXPECT_EQ(MessageBoxIndirect(&params), IDCANCEL);
 }
