@@ -56,7 +56,9 @@ HWND CDialog::ParentHandle() const
 BOOL CDialog::CreateFromBytes(const std::vector<BYTE>& bytes, HWND parent)
 {
     AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateDialogFromBytes(bytes.data(), bytes.size(), parent, nullptr, 0);
+    HINSTANCE instance = m_lpszTemplateName ? AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG)
+                                            : AfxGetResourceHandle();
+    HWND hWnd = ::CreateDialogFromBytes(bytes.data(), bytes.size(), parent, nullptr, 0, instance);
     AfxUnhookWindowCreate();
     if (!hWnd) {
         if (m_hWnd)

@@ -293,16 +293,16 @@ bool TakePendingDialogProc(DLGPROC* proc)
     return true;
 }
 
-HWND CreateDialogFromBytes(const BYTE* data, size_t size, HWND owner, DLGPROC proc, LPARAM init)
+HWND CreateDialogFromBytes(const BYTE* data, size_t size, HWND owner, DLGPROC proc, LPARAM init, HINSTANCE instance)
 {
     DialogTemplate t;
-    return ReadTemplate(data, size, t) ? MakeDialog(t, nullptr, owner, proc, init, false) : nullptr;
+    return ReadTemplate(data, size, t) ? MakeDialog(t, instance, owner, proc, init, false) : nullptr;
 }
 
-INT_PTR DialogBoxFromBytes(const BYTE* data, size_t size, HWND owner, DLGPROC proc, LPARAM init)
+INT_PTR DialogBoxFromBytes(const BYTE* data, size_t size, HWND owner, DLGPROC proc, LPARAM init, HINSTANCE instance)
 {
     DialogTemplate t;
-    return ReadTemplate(data, size, t) ? RunModal(t, nullptr, owner, proc, init) : -1;
+    return ReadTemplate(data, size, t) ? RunModal(t, instance, owner, proc, init) : -1;
 }
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dlgTemplate, HWND owner, DLGPROC proc,

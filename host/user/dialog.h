@@ -90,9 +90,12 @@ inline INT_PTR DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DL
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM init);
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dlgTemplate, HWND owner, DLGPROC proc,
                                LPARAM init);
-// The same for a template of a known size (bounds every read).
-HWND CreateDialogFromBytes(const BYTE* data, size_t size, HWND owner, DLGPROC proc, LPARAM init);
-INT_PTR DialogBoxFromBytes(const BYTE* data, size_t size, HWND owner, DLGPROC proc, LPARAM init);
+// The same for a template of a known size (bounds every read); instance is where pictures the
+// template names by number are loaded from.
+HWND CreateDialogFromBytes(const BYTE* data, size_t size, HWND owner, DLGPROC proc, LPARAM init,
+                           HINSTANCE instance = nullptr);
+INT_PTR DialogBoxFromBytes(const BYTE* data, size_t size, HWND owner, DLGPROC proc, LPARAM init,
+                           HINSTANCE instance = nullptr);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
