@@ -4,6 +4,8 @@
 
 #include "host/afx/Wnd.h"
 
+constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
 
@@ -23,6 +25,11 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     virtual void ActivateFrame(int nCmdShow = -1);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
+    // The text of the frame's message bar (its child with id AFX_IDW_STATUS_BAR); nothing when the
+    // frame has none. The id form loads the string resource.
+    void SetMessageText(LPCTSTR lpszText);
+    void SetMessageText(UINT nID);
+    CWnd* GetMessageBar();
 
 protected:
     void PostNcDestroy() override;
