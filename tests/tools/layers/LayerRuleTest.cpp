@@ -2,7 +2,7 @@
 // layers below it, never above. The map lives here and nowhere else.
 //
 //   host <- rules <- platform <- uikit <- odctrl, client
-//   server: rules, host and the platform's frame format, log and compression
+//   server: rules, host and the platform's frame format (frames, packing, the login body) and log
 //   tests, tools, bench and fuzz: anything
 //
 // One upward edge is allowed: the rules engine writes to the process log, which is a part of the
@@ -43,7 +43,9 @@ const SAllowedEdge kAllowedEdges[] = {
     {"rules", "platform/log/", "the engine writes to the process log, which needs nothing else of the platform"},
     {"server", "platform/log/", "the server logs through the same log file class"},
     {"server", "platform/net/ServerMessage", "the server speaks the client's frame format"},
-    {"server", "platform/compress/", "frames may carry compressed bodies"},
+    {"server", "platform/net/FrameCompression", "frames may carry compressed bodies"},
+    {"server", "platform/compress/", "the compression component behind packed frames"},
+    {"server", "platform/net/LoginRequest", "the login request is a frame body the server reads"},
 };
 
 const std::set<std::string> kTopFolders = {"host", "rules", "platform", "uikit", "odctrl", "client",
