@@ -10,7 +10,9 @@
 #include "host/net/ConnectAttempt.h"
 #include "host/net/Socket.h"
 #include "platform/net/ClientServices.h"
+#include "platform/net/FrameAssembler.h"
 #include "platform/net/ProxySettings.h"
+#include "platform/net/ReplySlotTable.h"
 #include "platform/net/ServerMessage.h"
 
 #include <memory>
@@ -24,8 +26,6 @@ constexpr int KQ_ERR_PROXY_CONNECT = 10201;   // the proxy could not be reached
 constexpr int KQ_ERR_PROXY_HANDSHAKE = 10202; // the proxy refused
 constexpr int KQ_ERR_REQUEST_WAIT = 10203;    // a request's wait failed
 constexpr int KQ_ERR_NOT_CONNECTED = 10300;
-
-constexpr int KQ_REPLY_SLOTS = 10;
 
 // The game's message callbacks: (text, style, seconds) and (string id, style, seconds or -1).
 using KQTextCallback = int (*)(LPCSTR text, UINT style, int seconds);
@@ -148,15 +148,6 @@ public:
     DWORD m_ownRecord[11] = {};
 
 protected:
-    struct ReplySlot {
-        bool inUse = false;
-        DWORD expectedId = 0;
-        FramePtr reply;
-        bool received = false;
-        bool keep = false;
-        unsigned serial = 0;
-    };
-
     // One step of a wait that started at *start: the time-out question, the cancel flag, then one
     // message handled (pump) or a short pause. FALSE ends the wait with the close error set.
     BOOL WaitStep(DWORD* start, BOOL pump);
@@ -170,12 +161,10 @@ protected:
 
     void Reset();
     void ReArm();
-    void ResetReceiveBuffer();
+    // A whole, unpacked frame: to its waiting request, else to the dispatcher.
     void HandleFrame(FramePtr frame);
+    // The SOCKS handshake the proxy settings ask for, to the real host and port.
     BOOL ProxyHandshake(LPCSTR host, UINT port);
-    BOOL Socks4Handshake(LPCSTR host, UINT port);
-    BOOL Socks5Handshake(LPCSTR host, UINT port);
-    BOOL SendBytes(const std::string& bytes);
     BOOL WaitConnected(DWORD start);
     BOOL FailConnect(BOOL savedShow);
 
@@ -204,12 +193,9 @@ protected:
     BOOL m_bEventsOn = TRUE;
     BOOL m_bReadPending = FALSE;
     int m_nHold = 0;
-    // The frame being assembled.
-    std::vector<BYTE> m_receiveBuffer;
-    DWORD m_nReceived = 0;
+    CFrameAssembler m_assembler;
     int m_nDispatchDepth = 0;
-    ReplySlot m_slots[KQ_REPLY_SLOTS];
-    unsigned m_nSlotSerial = 0;
+    CReplySlotTable m_replies;
     int m_nWaitDepth = 0;
     BOOL m_bLoginPending = FALSE;
     int m_nReplyTimeout = 30;

@@ -12,6 +12,8 @@
 #include "platform/settings/SharedRegistry.h"
 #include "platform/ui/PlatformUi.h"
 
+#include "tests/support/LogCapture.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -450,4 +452,12 @@ TEST_F(PlatformMessages, StreamTransformsAreNeverRun)
     EXPECT_FALSE(m_socket.IsOpen());
     EXPECT_EQ(m_shown, (std::vector<CShown>{{"29906", 0x30, -1}}));
     EXPECT_TRUE(server.WaitDone());
+}
+
+TEST_F(PlatformMessages, UnknownIdsAreLoggedAndLeftToTheGame)
+{
+    CLogCapture log;
+    EXPECT_FALSE(Deliver(0x00009999, "game's own"));
+    EXPECT_TRUE(log.Contains("【CKQSocket::OnPlatformMessage】id 0x00009999"));
+    EXPECT_TRUE(m_shown.empty());
 }
