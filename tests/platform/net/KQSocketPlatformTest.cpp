@@ -204,6 +204,8 @@ TEST_F(PlatformMessages, CloseNoticesByReason)
         {1, Text("maintenance"), 1, "closed: maintenance"}, {2, Text("x"), 2, "kicked"},
         {4, Text("Alice"), 3, "elsewhere"},                 {4, Text("bob"), 3, "account bob elsewhere"},
         {8, Text("rude"), 4, "admin: rude"},                {3, Text("?"), 0, "server ended"},
+        // A name that runs to the body's end without its zero is still the whole name.
+        {4, "alice", 3, "elsewhere"},                       {8, "rude", 4, "admin: rude"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
