@@ -162,6 +162,11 @@ BOOL CKQSocket::SendRequest(const ServerMessage* frame, ReplyWait wait, FramePtr
     }
 }
 
+BOOL CKQSocket::SendAndWaitFailed(const ServerMessage* frame, DWORD expectedId)
+{
+    return !SendRequest(frame, ReplyWait::Dispatch, nullptr, expectedId);
+}
+
 BOOL CKQSocket::WaitStep(DWORD* start, BOOL pump)
 {
     if ((GetTickCount() - *start) / 1000 >= DWORD(m_nReplyTimeout)) {

@@ -27,6 +27,12 @@ constexpr int KQ_ERR_PROXY_HANDSHAKE = 10202; // the proxy refused
 constexpr int KQ_ERR_REQUEST_WAIT = 10203;    // a request's wait failed
 constexpr int KQ_ERR_NOT_CONNECTED = 10300;
 
+// A stretch of bytes inside a buffer someone keeps: where it starts and how long it is.
+struct KQByteView {
+    BYTE* data = nullptr;
+    DWORD length = 0;
+};
+
 // The game's message callbacks: (text, style, seconds) and (string id, style, seconds or -1).
 using KQTextCallback = int (*)(LPCSTR text, UINT style, int seconds);
 using KQIdCallback = int (*)(UINT stringId, UINT style, int seconds);
@@ -64,6 +70,9 @@ public:
     // expectedId (0: the frame's id with bit 31). Keep hands the reply to *reply. TRUE on success.
     virtual BOOL SendRequest(const ServerMessage* frame, ReplyWait wait = ReplyWait::None, FramePtr* reply = nullptr,
                              DWORD expectedId = 0);
+    // Sends the frame and waits for its reply, which is dispatched as usual. Inverted: TRUE when
+    // the send or the wait failed, FALSE when the reply came.
+    BOOL SendAndWaitFailed(const ServerMessage* frame, DWORD expectedId = 0);
     // A frame no request kept. TRUE when it was a platform message handled here.
     virtual BOOL OnPlatformMessage(ServerMessage* frame);
     // Ends the connection from this side (close reason 6).
@@ -112,12 +121,15 @@ public:
     // Option 1: the login-status flag (shows the login's progress in the wait window).
     int SetOption(int option, int value);
     BOOL Login();
+    // *after and *afterLength: the reply's bytes after the trailing word (null and 0 when none).
     BOOL DoLogin(LaunchRecord& record, int* count, BYTE** records, DWORD* extraLength, BYTE** extra,
-                 DWORD* trailing, BYTE** after);
+                 DWORD* trailing, BYTE** after, DWORD* afterLength = nullptr);
 
     // Control messages.
     BOOL SendKeepAlive();
     BOOL SendQuitAndClose();
+    // The second quit message (0x203), sent and closed the same way.
+    BOOL SendLeaveAndClose();
     BOOL SendReady();
     BOOL SendTrusteeship();
     BOOL SendResultChoice(int choice, DWORD value);
@@ -136,6 +148,7 @@ public:
     BYTE* m_pLoginExtra = nullptr;
     DWORD m_dwLoginTrailing = 0;
     BYTE* m_pLoginAfter = nullptr;
+    DWORD m_dwLoginAfterLength = 0;  // bytes at m_pLoginAfter
     DWORD m_dwLoginExtraWord = 0;
     BOOL m_bLoginFlag31 = FALSE;
 
@@ -184,9 +197,12 @@ protected:
     // The running program's file name, under which it registers with the room process.
     static CString ExecutableFileName();
     void CloseMainWindow();
+    // Keeps an accepted login reply and points the outputs into it; after is the part past the
+    // trailing word, bounded by the reply's end.
     BOOL StoreLoginReply(FramePtr reply, int* count, BYTE** records, DWORD* extraLength, BYTE** extra,
-                         DWORD* trailing, BYTE** after);
+                         DWORD* trailing, KQByteView* after);
     BOOL SendEmpty(DWORD id);
+    BOOL SendEmptyAndHardClose(DWORD id);
     void HardClose();
 
     // The notification switch.
