@@ -53,28 +53,15 @@ void CKQSocket::Reset()
     m_nConnectState = 0;
     m_nCloseError = KQ_ERR_NOT_CONNECTED;
     m_bCancelled = FALSE;
-    for (ReplySlot& slot : m_slots) {
-        slot.reply.reset();
-        slot.inUse = false;
-        slot.received = false;
-        slot.keep = false;
-        slot.expectedId = 0;
-        slot.serial = 0;
-    }
+    m_replies.Clear();
     m_bEventsOn = TRUE;
     m_bReadPending = FALSE;
     m_nHold = 0;
-    ResetReceiveBuffer();
+    m_assembler.Reset();
     m_proxy.m_bEnabled = FALSE;
     m_nWaitDepth = 0;
     m_nDispatchDepth = 0;
     m_bLoginPending = FALSE;
-}
-
-void CKQSocket::ResetReceiveBuffer()
-{
-    std::vector<BYTE>().swap(m_receiveBuffer);
-    m_nReceived = 0;
 }
 
 void CKQSocket::Close()
@@ -131,21 +118,13 @@ BOOL CKQSocket::SendRequest(const ServerMessage* frame, ReplyWait wait, FramePtr
     }
     if (wait == ReplyWait::None)
         return TRUE;
-    int index = 0;
-    while (index < KQ_REPLY_SLOTS && m_slots[index].inUse)
-        ++index;
-    if (index == KQ_REPLY_SLOTS) {
+    DWORD expected = expectedId ? expectedId : ((frame ? frame->m_dwId : 0) | KQ_REPLY_BIT);
+    const CReplySlotTable::Ticket ticket = m_replies.Claim(expected, wait == ReplyWait::Keep);
+    if (!ticket.IsValid()) {
         TheLog().Printf("【CKQSocket::SendRequest】no free reply slot");
         OnClose(m_nCloseError);
         return FALSE;
     }
-    ReplySlot& slot = m_slots[index];
-    slot.expectedId = expectedId ? expectedId : ((frame ? frame->m_dwId : 0) | KQ_REPLY_BIT);
-    slot.reply.reset();
-    slot.received = false;
-    slot.inUse = true;
-    slot.keep = wait == ReplyWait::Keep;
-    const unsigned serial = slot.serial = ++m_nSlotSerial;
     if (frame && (frame->m_dwId == 0x100 || frame->m_dwId == 0x200))
         m_bLoginPending = TRUE;
 
@@ -158,24 +137,21 @@ BOOL CKQSocket::SendRequest(const ServerMessage* frame, ReplyWait wait, FramePtr
     };
     for (;;) {
         // A close (or a new connection after it) cleared the slot: this wait has nothing left.
-        if (!slot.inUse || slot.serial != serial)
+        if (!m_replies.IsLive(ticket))
             return FALSE;
-        if (slot.received) {
-            slot.inUse = false;
-            if (slot.keep && reply)
-                *reply = std::move(slot.reply);
-            slot.reply.reset();
+        if (m_replies.HasReply(ticket)) {
+            FramePtr kept = m_replies.Release(ticket);
+            if (reply && kept)
+                *reply = std::move(kept);
             m_bLoginPending = FALSE;
             return leave(IsOpen());
         }
         if (!IsOpen()) {
-            slot.inUse = false;
-            slot.reply.reset();
+            m_replies.Release(ticket);
             return FALSE;
         }
         if (!WaitStep(&start, m_bPump)) {
-            slot.inUse = false;
-            slot.reply.reset();
+            m_replies.Release(ticket);
             // A refused login must not leave every later request refused.
             m_bLoginPending = FALSE;
             if (wait != ReplyWait::Dispatch)
@@ -184,6 +160,11 @@ BOOL CKQSocket::SendRequest(const ServerMessage* frame, ReplyWait wait, FramePtr
             return leave(FALSE);
         }
     }
+}
+
+BOOL CKQSocket::SendAndWaitFailed(const ServerMessage* frame, DWORD expectedId)
+{
+    return !SendRequest(frame, ReplyWait::Dispatch, nullptr, expectedId);
 }
 
 BOOL CKQSocket::WaitStep(DWORD* start, BOOL pump)
@@ -271,9 +252,7 @@ void CKQSocket::ReArm()
 
 DWORD CKQSocket::GetBufferedSize(DWORD* expectedTotal) const
 {
-    if (expectedTotal)
-        *expectedTotal = m_nReceived >= 8 ? DWORD(m_receiveBuffer.size()) : 0;
-    return m_nReceived;
+    return m_assembler.Buffered(expectedTotal);
 }
 
 int CKQSocket::SetReplyTimeout(int seconds)

@@ -10,7 +10,9 @@
 #include "host/net/ConnectAttempt.h"
 #include "host/net/Socket.h"
 #include "platform/net/ClientServices.h"
+#include "platform/net/FrameAssembler.h"
 #include "platform/net/ProxySettings.h"
+#include "platform/net/ReplySlotTable.h"
 #include "platform/net/ServerMessage.h"
 
 #include <memory>
@@ -25,7 +27,11 @@ constexpr int KQ_ERR_PROXY_HANDSHAKE = 10202; // the proxy refused
 constexpr int KQ_ERR_REQUEST_WAIT = 10203;    // a request's wait failed
 constexpr int KQ_ERR_NOT_CONNECTED = 10300;
 
-constexpr int KQ_REPLY_SLOTS = 10;
+// A stretch of bytes inside a buffer someone keeps: where it starts and how long it is.
+struct KQByteView {
+    BYTE* data = nullptr;
+    DWORD length = 0;
+};
 
 // The game's message callbacks: (text, style, seconds) and (string id, style, seconds or -1).
 using KQTextCallback = int (*)(LPCSTR text, UINT style, int seconds);
@@ -64,6 +70,9 @@ public:
     // expectedId (0: the frame's id with bit 31). Keep hands the reply to *reply. TRUE on success.
     virtual BOOL SendRequest(const ServerMessage* frame, ReplyWait wait = ReplyWait::None, FramePtr* reply = nullptr,
                              DWORD expectedId = 0);
+    // Sends the frame and waits for its reply, which is dispatched as usual. Inverted: TRUE when
+    // the send or the wait failed, FALSE when the reply came.
+    BOOL SendAndWaitFailed(const ServerMessage* frame, DWORD expectedId = 0);
     // A frame no request kept. TRUE when it was a platform message handled here.
     virtual BOOL OnPlatformMessage(ServerMessage* frame);
     // Ends the connection from this side (close reason 6).
@@ -112,12 +121,15 @@ public:
     // Option 1: the login-status flag (shows the login's progress in the wait window).
     int SetOption(int option, int value);
     BOOL Login();
+    // *after and *afterLength: the reply's bytes after the trailing word (null and 0 when none).
     BOOL DoLogin(LaunchRecord& record, int* count, BYTE** records, DWORD* extraLength, BYTE** extra,
-                 DWORD* trailing, BYTE** after);
+                 DWORD* trailing, BYTE** after, DWORD* afterLength = nullptr);
 
     // Control messages.
     BOOL SendKeepAlive();
     BOOL SendQuitAndClose();
+    // The second quit message (0x203), sent and closed the same way.
+    BOOL SendLeaveAndClose();
     BOOL SendReady();
     BOOL SendTrusteeship();
     BOOL SendResultChoice(int choice, DWORD value);
@@ -136,6 +148,7 @@ public:
     BYTE* m_pLoginExtra = nullptr;
     DWORD m_dwLoginTrailing = 0;
     BYTE* m_pLoginAfter = nullptr;
+    DWORD m_dwLoginAfterLength = 0;  // bytes at m_pLoginAfter
     DWORD m_dwLoginExtraWord = 0;
     BOOL m_bLoginFlag31 = FALSE;
 
@@ -148,15 +161,6 @@ public:
     DWORD m_ownRecord[11] = {};
 
 protected:
-    struct ReplySlot {
-        bool inUse = false;
-        DWORD expectedId = 0;
-        FramePtr reply;
-        bool received = false;
-        bool keep = false;
-        unsigned serial = 0;
-    };
-
     // One step of a wait that started at *start: the time-out question, the cancel flag, then one
     // message handled (pump) or a short pause. FALSE ends the wait with the close error set.
     BOOL WaitStep(DWORD* start, BOOL pump);
@@ -170,12 +174,10 @@ protected:
 
     void Reset();
     void ReArm();
-    void ResetReceiveBuffer();
+    // A whole, unpacked frame: to its waiting request, else to the dispatcher.
     void HandleFrame(FramePtr frame);
+    // The SOCKS handshake the proxy settings ask for, to the real host and port.
     BOOL ProxyHandshake(LPCSTR host, UINT port);
-    BOOL Socks4Handshake(LPCSTR host, UINT port);
-    BOOL Socks5Handshake(LPCSTR host, UINT port);
-    BOOL SendBytes(const std::string& bytes);
     BOOL WaitConnected(DWORD start);
     BOOL FailConnect(BOOL savedShow);
 
@@ -195,21 +197,21 @@ protected:
     // The running program's file name, under which it registers with the room process.
     static CString ExecutableFileName();
     void CloseMainWindow();
+    // Keeps an accepted login reply and points the outputs into it; after is the part past the
+    // trailing word, bounded by the reply's end.
     BOOL StoreLoginReply(FramePtr reply, int* count, BYTE** records, DWORD* extraLength, BYTE** extra,
-                         DWORD* trailing, BYTE** after);
+                         DWORD* trailing, KQByteView* after);
     BOOL SendEmpty(DWORD id);
+    BOOL SendEmptyAndHardClose(DWORD id);
     void HardClose();
 
     // The notification switch.
     BOOL m_bEventsOn = TRUE;
     BOOL m_bReadPending = FALSE;
     int m_nHold = 0;
-    // The frame being assembled.
-    std::vector<BYTE> m_receiveBuffer;
-    DWORD m_nReceived = 0;
+    CFrameAssembler m_assembler;
     int m_nDispatchDepth = 0;
-    ReplySlot m_slots[KQ_REPLY_SLOTS];
-    unsigned m_nSlotSerial = 0;
+    CReplySlotTable m_replies;
     int m_nWaitDepth = 0;
     BOOL m_bLoginPending = FALSE;
     int m_nReplyTimeout = 30;

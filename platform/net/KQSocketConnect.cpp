@@ -1,12 +1,12 @@
-// Connecting CKQSocket: directly or through a SOCKS4/4a or SOCKS5 proxy, with the port-80
-// substitute; the connect runs while the UI thread keeps handling its messages.
+// Connecting CKQSocket: directly or through a SOCKS4/4a or SOCKS5 proxy (CProxyHandshake), with
+// the port-80 substitute; the connect runs while the UI thread keeps handling its messages.
 
 #include "platform/net/KQSocket.h"
 
 #include "host/kernel/clock.h"
 #include "host/kernel/environment.h"
 #include "platform/log/LogFile.h"
-#include "platform/net/SocksRequest.h"
+#include "platform/net/ProxyHandshake.h"
 
 namespace {
 
@@ -103,64 +103,34 @@ BOOL CKQSocket::FailConnect(BOOL savedShow)
     return FALSE;
 }
 
-BOOL CKQSocket::SendBytes(const std::string& bytes)
-{
-    return Send(bytes.data(), int(bytes.size())) == int(bytes.size());
-}
+namespace {
+
+// The handshakes' view of the socket: whole sends, and exact reads that keep the thread's
+// messages going.
+class CSocketChannel : public IProxyChannel {
+public:
+    explicit CSocketChannel(CKQSocket& socket) : m_socket(socket) {}
+    BOOL SendBytes(const std::string& bytes) override
+    {
+        return m_socket.Send(bytes.data(), int(bytes.size())) == int(bytes.size());
+    }
+    BOOL ReceiveExact(void* buffer, int length) override { return m_socket.ReceiveExact(buffer, length); }
+
+private:
+    CKQSocket& m_socket;
+};
+
+} // namespace
 
 BOOL CKQSocket::ProxyHandshake(LPCSTR host, UINT port)
 {
-    return m_proxy.m_dwVersion == 4 ? Socks4Handshake(host, port) : Socks5Handshake(host, port);
-}
-
-BOOL CKQSocket::Socks4Handshake(LPCSTR host, UINT port)
-{
+    CSocketChannel channel(*this);
+    CProxyHandshake handshake(channel);
+    if (m_proxy.m_dwVersion != 4)
+        return handshake.Socks5(host, port, m_proxy.m_szUserName, m_proxy.m_szPassword);
     char user[257] = {};
     DWORD size = sizeof(user);
     if (!GetUserNameA(user, &size))
         user[0] = 0;
-    UINT requested = m_nPort80 > 0 ? UINT(m_nPort80) : port;
-    BYTE reply[8];
-    if (!SendBytes(BuildSocks4Request(host, requested, user)) || !ReceiveExact(reply, sizeof(reply)))
-        return FALSE;
-    if (!Socks4Granted(reply)) {
-        TheLog().Printf("【CKQSocket::Socks4Handshake】refused (0x%02X)", reply[1]);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CKQSocket::Socks5Handshake(LPCSTR host, UINT port)
-{
-    BYTE answer[2];
-    if (!SendBytes(Socks5Greeting()) || !ReceiveExact(answer, sizeof(answer)))
-        return FALSE;
-    if (answer[1] == 0x02) {
-        if (!SendBytes(BuildSocks5Login(m_proxy.m_szUserName, m_proxy.m_szPassword)) ||
-            !ReceiveExact(answer, sizeof(answer)))
-            return FALSE;
-        if (answer[1] != 0) {
-            TheLog().Printf("【CKQSocket::Socks5Handshake】login refused (0x%02X)", answer[1]);
-            return FALSE;
-        }
-    } else if (answer[1] != 0x00) {
-        TheLog().Printf("【CKQSocket::Socks5Handshake】no method accepted (0x%02X)", answer[1]);
-        return FALSE;
-    }
-    BYTE head[4];
-    if (!SendBytes(BuildSocks5Connect(host, port)) || !ReceiveExact(head, sizeof(head)))
-        return FALSE;
-    // The bound address that follows is read by its type, so nothing of it is left behind.
-    BYTE nameLength = 0;
-    if (head[3] == 3 && !ReceiveExact(&nameLength, 1))
-        return FALSE;
-    int tail = Socks5ReplyTail(head[3], nameLength);
-    BYTE rest[257];
-    if (tail < 0 || !ReceiveExact(rest, tail))
-        return FALSE;
-    if (head[1] != 0) {
-        TheLog().Printf("【CKQSocket::Socks5Handshake】connect refused (0x%02X)", head[1]);
-        return FALSE;
-    }
-    return TRUE;
+    return handshake.Socks4(host, m_nPort80 > 0 ? UINT(m_nPort80) : port, user);
 }

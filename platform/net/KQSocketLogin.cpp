@@ -23,6 +23,7 @@ constexpr UINT IDS_LOGIN_REFUSED = 29915;
 
 constexpr DWORD kKeepAlive = 0x201;
 constexpr DWORD kQuit = 0x202;
+constexpr DWORD kLeave = 0x203;
 constexpr DWORD kReady = 0x208;
 constexpr DWORD kTrusteeship = 0x21A;
 constexpr DWORD kResultChoice = 0x174;
@@ -109,12 +110,16 @@ BOOL CKQSocket::Login()
         return FALSE;
     }
     return DoLogin(TheLaunchRecord(), &m_nPlayerCount, &m_pSeatRecords, &m_dwLoginExtraLength, &m_pLoginExtra,
-                   &m_dwLoginTrailing, &m_pLoginAfter);
+                   &m_dwLoginTrailing, &m_pLoginAfter, &m_dwLoginAfterLength);
 }
 
 BOOL CKQSocket::DoLogin(LaunchRecord& record, int* count, BYTE** records, DWORD* extraLength, BYTE** extra,
-                        DWORD* trailing, BYTE** after)
+                        DWORD* trailing, BYTE** after, DWORD* afterLength)
 {
+    if (after)
+        *after = nullptr;
+    if (afterLength)
+        *afterLength = 0;
     CLoginWaitNotice notice(m_bLoginStatus);
     if (!Connect(record.m_szServerAddr, record.m_wServerPort, TRUE))
         return FALSE;
@@ -127,8 +132,15 @@ BOOL CKQSocket::DoLogin(LaunchRecord& record, int* count, BYTE** records, DWORD*
     // The client turns notifications on again once its main window exists.
     PauseNotify();
     BYTE result = BYTE(reply->Extra() & 0xFF);
-    if (result == 1)
-        return StoreLoginReply(std::move(reply), count, records, extraLength, extra, trailing, after);
+    if (result == 1) {
+        KQByteView rest;
+        BOOL stored = StoreLoginReply(std::move(reply), count, records, extraLength, extra, trailing, &rest);
+        if (after)
+            *after = rest.data;
+        if (afterLength)
+            *afterLength = rest.length;
+        return stored;
+    }
     TheLog().Printf("【CKQSocket::DoLogin】login refused (%u)", result);
     Close();
     if (m_bShowMessages)
@@ -137,7 +149,7 @@ BOOL CKQSocket::DoLogin(LaunchRecord& record, int* count, BYTE** records, DWORD*
 }
 
 BOOL CKQSocket::StoreLoginReply(FramePtr reply, int* count, BYTE** records, DWORD* extraLength, BYTE** extra,
-                                DWORD* trailing, BYTE** after)
+                                DWORD* trailing, KQByteView* after)
 {
     CBodyReader body(reply.get());
     WORD n = 0;
@@ -181,8 +193,11 @@ BOOL CKQSocket::StoreLoginReply(FramePtr reply, int* count, BYTE** records, DWOR
         *extra = hasBlock ? base + at + 4 : nullptr;
     if (trailing)
         *trailing = hasBlock ? body.U32Or(trailingAt, 0) : 0;
-    if (after)
-        *after = hasBlock && body.Has(trailingAt, 4) ? base + trailingAt + 4 : nullptr;
+    if (after) {
+        bool hasRest = hasBlock && body.Has(trailingAt, 4);
+        after->data = hasRest ? base + trailingAt + 4 : nullptr;
+        after->length = hasRest ? body.Length() - trailingAt - 4 : 0;
+    }
     m_dwLoginExtraWord = reply->Extra();
     m_bLoginFlag31 = (m_dwLoginExtraWord & 0x80000000) != 0;
     m_loginReply = std::move(reply);
@@ -207,7 +222,17 @@ BOOL CKQSocket::SendReady()
 
 BOOL CKQSocket::SendQuitAndClose()
 {
-    BOOL sent = SendEmpty(kQuit);
+    return SendEmptyAndHardClose(kQuit);
+}
+
+BOOL CKQSocket::SendLeaveAndClose()
+{
+    return SendEmptyAndHardClose(kLeave);
+}
+
+BOOL CKQSocket::SendEmptyAndHardClose(DWORD id)
+{
+    BOOL sent = SendEmpty(id);
     HardClose();
     return sent;
 }

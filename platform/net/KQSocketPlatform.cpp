@@ -101,7 +101,11 @@ BOOL CKQSocket::OnPlatformMessage(ServerMessage* frame)
     case kExitResult: m_dwExitResult = frame->Extra(); return TRUE;
     case kScoreList: OnScoreList(frame); return TRUE;
     case KQ_CLOSE_NOTICE: OnCloseNotice(frame); return FALSE;
-    default: return FALSE;
+    default:
+        // Not one of the platform's: the game's socket takes it from here.
+        TheLog().Printf("【CKQSocket::OnPlatformMessage】id 0x%08X is not a platform message: left to the game",
+                        frame->m_dwId);
+        return FALSE;
     }
 }
 

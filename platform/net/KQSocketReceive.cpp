@@ -1,14 +1,14 @@
-// The receive side of CKQSocket: one frame at most per notification, its header first, checked
-// before anything is allocated; unpacking; reply slots; the dispatcher.
+// The receive side of CKQSocket: one frame at most per notification, cut by the frame assembler
+// (header first, checked before anything is allocated, then unpacked); then the reply slots, and
+// the dispatcher for what no request keeps.
 
 #include "platform/net/KQSocket.h"
 
 #include "host/kernel/clock.h"
 #include "platform/log/LogFile.h"
-#include "platform/net/FrameCompression.h"
 
-#include <cstring>
 #include <exception>
+#include <vector>
 
 void CKQSocket::OnReceive(int nErrorCode)
 {
@@ -27,13 +27,12 @@ void CKQSocket::OnReceive(int nErrorCode)
         AsyncSelect(FD_ALL_EVENTS);
         return;
     }
-    // Up to the header's end first; then up to the frame's end, whose size is known.
-    DWORD wanted = m_nReceived < 8 ? 8 - m_nReceived : DWORD(m_receiveBuffer.size()) - m_nReceived;
+    // Never past the frame under way, so one notification hands on one frame at most.
+    DWORD wanted = m_assembler.Wanted();
     if (wanted > available)
         wanted = available;
-    if (m_receiveBuffer.size() < 8)
-        m_receiveBuffer.resize(8);
-    int got = Receive(m_receiveBuffer.data() + m_nReceived, int(wanted));
+    std::vector<BYTE> chunk(wanted);
+    int got = Receive(chunk.data(), int(wanted));
     if (got == 0) {
         OnClose(0);
         return;
@@ -44,56 +43,20 @@ void CKQSocket::OnReceive(int nErrorCode)
             OnClose(error);
         return;
     }
-    m_nReceived += DWORD(got);
-    if (m_nReceived < 8)
-        return;
-    if (m_nReceived == 8 && m_receiveBuffer.size() == 8) {
-        // The header is in: the frame's size is checked before room is made for it.
-        ServerMessage head;
-        std::memcpy(&head, m_receiveBuffer.data(), 8);
-        if (head.TotalSize() > KQ_MAX_FRAME) {
-            TheLog().Printf("【CKQSocket::OnReceive】frame 0x%08X of %llu bytes refused", head.m_dwId,
-                            static_cast<unsigned long long>(head.TotalSize()));
-            OnClose(WSAEMSGSIZE);
-            return;
-        }
-        m_receiveBuffer.resize(size_t(head.TotalSize()));
-    }
-    if (m_nReceived < m_receiveBuffer.size())
-        return;
-    FramePtr frame = FrameFromBytes(m_receiveBuffer.data(), m_receiveBuffer.size());
-    ResetReceiveBuffer();
-    if (!frame) {
-        OnClose(m_nCloseError);
+    CFrameAssembler::Result cut = m_assembler.Append(chunk.data(), size_t(got));
+    if (cut.error != CFrameAssembler::Error::None) {
+        OnClose(cut.error == CFrameAssembler::Error::TooLarge ? WSAEMSGSIZE : m_nCloseError);
         return;
     }
-    HandleFrame(std::move(frame));
+    for (FramePtr& frame : cut.frames)
+        HandleFrame(std::move(frame));
 }
 
 void CKQSocket::HandleFrame(FramePtr frame)
 {
-    if (frame->m_dwId != KQ_CLOSE_NOTICE && (frame->m_dwId & KQ_COMPRESSED_BIT)) {
-        FramePtr unpacked = UncompressFrame(frame.get(), KQ_MAX_UNPACKED_FRAME);
-        if (!unpacked) {
-            TheLog().Printf("【CKQSocket::OnReceive】frame 0x%08X does not unpack to its stated length",
-                            frame->m_dwId);
-            OnClose(m_nCloseError);
-            return;
-        }
-        frame = std::move(unpacked);
-    }
-
-    // A slot whose reply came already (its wait has not returned yet: a nested wait runs inside
-    // it) is passed over, so a second reply of the same id reaches the next wait.
-    for (ReplySlot& slot : m_slots) {
-        if (!slot.inUse || slot.received || slot.expectedId != frame->m_dwId)
-            continue;
-        slot.received = true;
-        if (slot.keep) {
-            slot.reply = std::move(frame);
-            return;
-        }
-    }
+    frame = m_replies.Offer(std::move(frame));
+    if (!frame)
+        return;
     ++m_nDispatchDepth;
     try {
         OnPlatformMessage(frame.get());

@@ -111,7 +111,9 @@ CString CBodyReader::Text(DWORD offset, DWORD width) const
         room = width;
     const char* start = reinterpret_cast<const char*>(m_pBody + offset);
     size_t length = strnlen(start, room);
-    if (length == room)
-        length = GbkFitLength(std::string(start, length).c_str(), room > 0 ? room - 1 : 0);
+    // Without its zero, the text fills the field: a field of width bytes holds width - 1 of them
+    // and its zero; a text that reaches the body's end first keeps every byte it has.
+    if (length == room && width != 0 && room == width)
+        length = GbkFitLength(std::string(start, length).c_str(), room - 1);
     return CString(std::string(start, length).c_str());
 }

@@ -61,8 +61,9 @@ public:
     DWORD U32Or(DWORD offset, DWORD fallback = 0) const;
     const BYTE* Bytes(DWORD offset, DWORD count) const;
     // The zero-terminated text at offset inside a field of width bytes (0: up to the body's end),
-    // the field cut at the body's end. A text without its zero there ends at the field's end, cut
-    // on a character boundary.
+    // the field cut at the body's end. A text without its zero in a whole field of width bytes
+    // keeps width - 1 bytes (cut on a character boundary), as a buffer of that width would; one
+    // that runs to the body's end keeps every byte up to it.
     CString Text(DWORD offset, DWORD width = 0) const;
 
 private:

@@ -36,6 +36,8 @@ public:
     void OnTrusteeshipCancelReply(const ServerMessage* frame) override;
     void OnTrusteeshipReply(const ServerMessage* frame) override;
     HWND GetMainWindowHandle() const override { return m_hMain; }
+    // The name service the connect's resolver asks.
+    void SetHostLookup(CHostResolver::Lookup lookup) { m_connect.SetHostLookup(lookup); }
 
     std::vector<DWORD> PassedOnIds() const;
 };

@@ -98,17 +98,20 @@ TEST_F(KQSocketTest, LoginOutcomes)
         int count;
         DWORD trailing;
         DWORD extraLength;
+        std::string after;  // the bytes past the trailing word
     };
     const std::string twoUsers = U16Bytes(2) + U16Bytes(5) + UserRecord(1, 0, "alice") + UserRecord(2, 0, "bob");
     const Case cases[] = {
-        {"accepted, no users, no block", U16Bytes(0) + U16Bytes(3), 1, TRUE, {}, 0, 0, 0},
+        {"accepted, no users, no block", U16Bytes(0) + U16Bytes(3), 1, TRUE, {}, 0, 0, 0, ""},
         {"accepted with users, block and trailing word", twoUsers + U32Bytes(3) + "abc" + U32Bytes(0xBEEF), 0x80000001,
-         TRUE, {}, 2, 0xBEEF, 3},
-        {"accepted, block without trailing word", twoUsers + U32Bytes(2) + "zz", 1, TRUE, {}, 2, 0, 2},
-        {"refused with its own text", "", 4, FALSE, {{"29915", 0x10, -1}}, 0, 0, 0},
-        {"refused", "", 0x102, FALSE, {{"29914", 0x10, -1}}, 0, 0, 0},
+         TRUE, {}, 2, 0xBEEF, 3, ""},
+        {"accepted, block without trailing word", twoUsers + U32Bytes(2) + "zz", 1, TRUE, {}, 2, 0, 2, ""},
+        {"accepted with bytes after the trailing word", twoUsers + U32Bytes(3) + "abc" + U32Bytes(7) + "tail!", 1, TRUE,
+         {}, 2, 7, 3, "tail!"},
+        {"refused with its own text", "", 4, FALSE, {{"29915", 0x10, -1}}, 0, 0, 0, ""},
+        {"refused", "", 0x102, FALSE, {{"29914", 0x10, -1}}, 0, 0, 0, ""},
         {"accepted but too short for its users", U16Bytes(3) + U16Bytes(2) + UserRecord(1, 0, "x"), 1, FALSE,
-         {{"29914", 0x10, -1}}, 0, 0, 0},
+         {{"29914", 0x10, -1}}, 0, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,8 +125,14 @@ TEST_F(KQSocketTest, LoginOutcomes)
         DWORD extraLength = 99;
         BYTE* extra = nullptr;
         DWORD trailing = 99;
-        BYTE* after = nullptr;
-        EXPECT_EQ(m_socket.DoLogin(record, &count, &records, &extraLength, &extra, &trailing, &after), c.result);
+        BYTE* after = reinterpret_cast<BYTE*>(&trailing);
+        DWORD afterLength = 99;
+        EXPECT_EQ(m_socket.DoLogin(record, &count, &records, &extraLength, &extra, &trailing, &after, &afterLength),
+                  c.result);
+        if (!c.result) {
+            EXPECT_EQ(after, nullptr);
+            EXPECT_EQ(afterLength, 0u);
+        }
         EXPECT_EQ(m_shown, c.shown);
         EXPECT_EQ(m_socket.IsOpen(), c.result);
         ASSERT_TRUE(server.WaitDone());
@@ -135,6 +144,12 @@ TEST_F(KQSocketTest, LoginOutcomes)
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(trailing, c.trailing);
         EXPECT_EQ(extraLength, c.extraLength);
+        // The bytes after the trailing word are handed out with their length, never past the reply.
+        EXPECT_EQ(afterLength, c.after.size());
+        if (c.trailing != 0)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(after), afterLength), c.after);
+        else
+            EXPECT_EQ(after, nullptr);
         EXPECT_EQ(m_socket.m_dwLoginExtraWord, c.extra);
         EXPECT_EQ(m_socket.m_bLoginFlag31, (c.extra & 0x80000000) != 0);
         EXPECT_EQ(m_socket.m_bTrusteeshipExit, FALSE);
@@ -296,4 +311,35 @@ TEST_F(KQSocketTest, LoginTakesTheLaunchRecordFromTheCommandLine)
     EXPECT_EQ(m_shown, (std::vector<CShown>{{"29912", 0x10, -1}}));
     SetCommandLineArgs(savedArgs);
     TheLaunchRecord() = savedRecord;
+}
+
+TEST_F(KQSocketTest, LoginKeepsTheBoundedTailForTheGame)
+{
+    CFakeGameServer server;
+    const std::string body = U16Bytes(0) + U16Bytes(2) + U32Bytes(1) + "b" + U32Bytes(5) + "xyz";
+    server.ExpectFrame(0x200).SendFrame(0x80000200, body, 1);
+    server.Start();
+    const LaunchRecord savedRecord = TheLaunchRecord();
+    std::strcpy(TheLaunchRecord().m_szServerAddr, "127.0.0.1");
+    TheLaunchRecord().m_wServerPort = server.Port();
+    ASSERT_TRUE(m_socket.Login());
+    EXPECT_EQ(m_socket.m_dwLoginTrailing, 5u);
+    ASSERT_EQ(m_socket.m_dwLoginAfterLength, 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_socket.m_pLoginAfter), 3), "xyz");
+    TheLaunchRecord() = savedRecord;
+}
+
+TEST_F(KQSocketTest, TheSecondQuitMessageGoesOutBeforeTheHardClose)
+{
+    CFakeGameServer server;
+    server.ExpectFrame(0x203).ExpectClose();
+    server.Start();
+    ASSERT_TRUE(ConnectTo(server));
+    EXPECT_TRUE(m_socket.SendLeaveAndClose());
+    EXPECT_FALSE(m_socket.IsOpen());
+    ASSERT_TRUE(server.WaitDone());
+    EXPECT_TRUE(server.Failures().empty());
+    ASSERT_EQ(server.Frames().size(), 1u);
+    EXPECT_EQ(server.Frames()[0].body, "");
+    EXPECT_FALSE(m_socket.SendLeaveAndClose()) << "nothing goes out on a closed socket";
 }

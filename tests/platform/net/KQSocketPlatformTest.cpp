@@ -12,6 +12,8 @@
 #include "platform/settings/SharedRegistry.h"
 #include "platform/ui/PlatformUi.h"
 
+#include "tests/support/LogCapture.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -202,6 +204,8 @@ TEST_F(PlatformMessages, CloseNoticesByReason)
         {1, Text("maintenance"), 1, "closed: maintenance"}, {2, Text("x"), 2, "kicked"},
         {4, Text("Alice"), 3, "elsewhere"},                 {4, Text("bob"), 3, "account bob elsewhere"},
         {8, Text("rude"), 4, "admin: rude"},                {3, Text("?"), 0, "server ended"},
+        // A name that runs to the body's end without its zero is still the whole name.
+        {4, "alice", 3, "elsewhere"},                       {8, "rude", 4, "admin: rude"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -450,4 +454,12 @@ TEST_F(PlatformMessages, StreamTransformsAreNeverRun)
     EXPECT_FALSE(m_socket.IsOpen());
     EXPECT_EQ(m_shown, (std::vector<CShown>{{"29906", 0x30, -1}}));
     EXPECT_TRUE(server.WaitDone());
+}
+
+TEST_F(PlatformMessages, UnknownIdsAreLoggedAndLeftToTheGame)
+{
+    CLogCapture log;
+    EXPECT_FALSE(Deliver(0x00009999, "game's own"));
+    EXPECT_TRUE(log.Contains("【CKQSocket::OnPlatformMessage】id 0x00009999"));
+    EXPECT_TRUE(m_shown.empty());
 }

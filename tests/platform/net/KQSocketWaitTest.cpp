@@ -241,3 +241,26 @@ TEST_F(KQSocketTest, AServerCloseDuringAWaitEndsIt)
     EXPECT_EQ(m_shown, (std::vector<CShown>{{"29900", 0x30, -1}}));
     EXPECT_EQ(m_socket.GetWaitDepth(), 0);
 }
+
+TEST_F(KQSocketTest, TheInvertedSendAndWaitAnswersTrueOnFailure)
+{
+    CFakeGameServer server;
+    server.ExpectFrame(0x520).SendFrame(0x80000520, "answer", 1).ExpectFrame(0x521);
+    server.Start();
+    ASSERT_TRUE(ConnectTo(server));
+    FramePtr answered = Request(0x520);
+    EXPECT_FALSE(m_socket.SendAndWaitFailed(answered.get())) << "the reply came";
+    EXPECT_EQ(m_socket.PassedOnIds(), std::vector<DWORD>{0x80000520}) << "the reply is dispatched as usual";
+
+    volatile LONG cancel = 0;
+    m_socket.SetCancelFlag(&cancel);
+    AtNextMessage([&] { cancel = 1; });
+    FramePtr unanswered = Request(0x521);
+    EXPECT_TRUE(m_socket.SendAndWaitFailed(unanswered.get())) << "the wait was cancelled";
+    EXPECT_TRUE(m_socket.IsOpen()) << "a dispatching wait leaves the connection open";
+    m_socket.SetCancelFlag(nullptr);
+    EXPECT_TRUE(server.WaitDone());
+
+    m_socket.Close();
+    EXPECT_TRUE(m_socket.SendAndWaitFailed(answered.get())) << "nothing goes out on a closed socket";
+}

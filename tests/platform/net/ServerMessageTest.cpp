@@ -59,12 +59,16 @@ TEST(BodyReader, ReadsNeverLeaveTheBody)
     EXPECT_EQ(reader.Bytes(4, 0xFFFFFFFF), nullptr);
     EXPECT_EQ(reader.Text(4), "name");
     EXPECT_EQ(reader.Text(4, 3), "na") << "a text ends inside its field";
-    EXPECT_EQ(reader.Text(9), "unterminate") << "a text without its zero ends inside the body";
+    EXPECT_EQ(reader.Text(9), "unterminated") << "a text without its zero keeps every byte to the body's end";
+    EXPECT_EQ(reader.Text(9, 20), "unterminated") << "the body ends inside the field";
+    EXPECT_EQ(reader.Text(9, 12), "unterminate") << "a whole field without its zero keeps its width - 1";
+    EXPECT_EQ(reader.Text(9, 13), "unterminated");
     EXPECT_EQ(reader.Text(DWORD(body.size())), "");
-    // A double-byte character is not cut in half.
+    // A double-byte character is not cut in half when a field is cut.
     const std::string wide = "a\xD6\xD0";
     CBodyReader dbcs(reinterpret_cast<const BYTE*>(wide.data()), DWORD(wide.size()));
-    EXPECT_EQ(dbcs.Text(0), "a");
+    EXPECT_EQ(dbcs.Text(0, 3), "a");
+    EXPECT_EQ(dbcs.Text(0), wide);
     CBodyReader none(nullptr, 10);
     EXPECT_EQ(none.Length(), 0u);
     EXPECT_FALSE(none.Has(0, 1));
