@@ -14,7 +14,7 @@
 
 namespace {
 
-using Lock = std::unique_lock<std::mutex>;
+using Lock = std::unique_lock<CUserLock>;
 
 CWindowManager& WM()
 {
@@ -173,6 +173,7 @@ const CSurface* g_lastScreen = nullptr;  // guarded by the user lock
 
 void DamageScreen(const RECT& screenRect)
 {
+    USER_CHECK_LOCKED("DamageScreen");
     if (screenRect.left >= screenRect.right || screenRect.top >= screenRect.bottom)
         return;
     CRegion& damage = WM().m_damage;
@@ -188,6 +189,7 @@ void DamageWindow(CWindowRecord& rec)
 
 void ComposeInto(CSurface& target, POINT origin, const CRegion& area, HWND stopAt)
 {
+    USER_CHECK_LOCKED("ComposeInto");
     CComposeTarget t{target, origin};
     RECT bounds{origin.x, origin.y, origin.x + target.Width(), origin.y + target.Height()};
     CRegion clipped = CRegion::Combine(area, CRegion(bounds), RGN_AND);
