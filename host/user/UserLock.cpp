@@ -49,11 +49,6 @@ bool CUserLock::try_lock()
     return true;
 }
 
-bool CUserLock::HeldByCaller()
-{
-    return t_holdsUserLock;
-}
-
 void UserRuleBroken(const char* where, const char* format, ...)
 {
     char text[512];

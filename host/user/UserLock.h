@@ -28,8 +28,6 @@ public:
     void lock();
     void unlock();
     bool try_lock();
-    // Whether the calling thread holds the lock (always false when the checks are off).
-    static bool HeldByCaller();
 
 private:
     std::mutex m_mutex;
