@@ -1,6 +1,7 @@
 // Colour-keyed and alpha blits and rectangle gradients. The 16 and 32 bpp loops are kept plain
 // so the compiler can vectorise them.
 #include "host/gdi/Blit.h"
+#include "host/gdi/BlendRows.h"
 #include "host/gdi/Paint.h"
 #include "host/gdi/gdi.h"
 
@@ -99,45 +100,7 @@ void KeyRow16(WORD* d, const WORD* s, LONG n, WORD key)
         d[i] = s[i] == key ? d[i] : s[i];
 }
 
-inline DWORD Div255(DWORD v) { return (v + 1 + (v >> 8)) >> 8; }
-
-// Constant alpha a (0..255) of 0xAARRGGBB pixels, all four bytes. Every product and sum stays
-// below 65536, so the loop runs in 16-bit lanes.
-void BlendRowConst32(DWORD* d, const DWORD* s, LONG n, DWORD a)
-{
-    BYTE* db = reinterpret_cast<BYTE*>(d);
-    const BYTE* sb = reinterpret_cast<const BYTE*>(s);
-    const WORD wa = WORD(a), wb = WORD(255 - a);
-    for (LONG i = 0; i < n * 4; ++i) {
-        WORD v = WORD(sb[i] * wa + db[i] * wb);
-        db[i] = BYTE(WORD(v + 1 + (v >> 8)) >> 8);
-    }
-}
-
-inline WORD Div255w(WORD v) { return WORD(WORD(v + 1 + (v >> 8)) >> 8); }
-
-// Premultiplied source alpha scaled by the constant alpha c: every byte (alpha included) is
-// source x c + destination x (255 - source alpha x c), in 16-bit arithmetic.
-void BlendRowAlpha32(DWORD* d, const DWORD* s, LONG n, DWORD c)
-{
-    BYTE* db = reinterpret_cast<BYTE*>(d);
-    const BYTE* sb = reinterpret_cast<const BYTE*>(s);
-    const WORD wc = WORD(c);
-    // First each byte's destination weight, then one element-wise pass the compiler vectorises.
-    thread_local std::vector<WORD> weights;
-    weights.resize(size_t(n) * 4);
-    WORD* w = weights.data();
-    for (LONG i = 0; i < n; ++i) {
-        WORD inv = WORD(255 - Div255w(WORD(sb[4 * i + 3] * wc)));
-        w[4 * i] = w[4 * i + 1] = w[4 * i + 2] = w[4 * i + 3] = inv;
-    }
-    for (LONG j = 0; j < n * 4; ++j) {
-        WORD v = WORD(Div255w(WORD(sb[j] * wc)) + Div255w(WORD(db[j] * w[j])));
-        db[j] = BYTE(v > 255 ? 255 : v);
-    }
-}
-
-// The same onto RGB565: the destination row is widened to 8 bits per channel, blended as above
+// Premultiplied source onto RGB565: the destination row is widened to 8 bits per channel, blended
 // and truncated back, each pass a plain loop.
 void BlendRowAlpha32To565(WORD* d, const DWORD* s, LONG n, DWORD c)
 {

@@ -29,7 +29,7 @@ public:
     explicit CThreadQueue(DWORD threadId) : m_threadId(threadId) {}
 
     DWORD ThreadId() const { return m_threadId; }
-    std::condition_variable& Signal() { return m_signal; }
+    std::condition_variable_any& Signal() { return m_signal; }
 
     std::deque<MSG> m_posted;
     std::deque<MSG> m_input;  // keys, pointer and wheel: handed out after every posted message
@@ -40,5 +40,5 @@ public:
 
 private:
     DWORD m_threadId;
-    std::condition_variable m_signal;
+    std::condition_variable_any m_signal;
 };

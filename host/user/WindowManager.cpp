@@ -20,7 +20,7 @@ struct CQueueReaper {
     {
         t_threadEnding = true;
         CWindowManager& wm = CWindowManager::Instance();
-        std::lock_guard<std::mutex> guard(wm.Lock());
+        std::lock_guard<CUserLock> guard(wm.Lock());
         wm.RemoveQueue(GetCurrentThreadId());
     }
 };
@@ -84,6 +84,7 @@ CWindowManager::CWindowManager()
 
 CWindowRecord* CWindowManager::Find(HWND hwnd)
 {
+    USER_CHECK_LOCKED("CWindowManager::Find");
     auto it = m_windows.find(hwnd);
     return it == m_windows.end() ? nullptr : it->second.get();
 }
@@ -285,6 +286,7 @@ HWND CWindowManager::WindowFromPoint(POINT screen)
 
 CThreadQueue& CWindowManager::CurrentQueue()
 {
+    USER_CHECK_LOCKED("CWindowManager::CurrentQueue");
     DWORD tid = GetCurrentThreadId();
     auto it = m_queues.find(tid);
     if (it != m_queues.end())
@@ -298,6 +300,7 @@ CThreadQueue& CWindowManager::CurrentQueue()
 
 CThreadQueue* CWindowManager::QueueOf(DWORD threadId)
 {
+    USER_CHECK_LOCKED("CWindowManager::QueueOf");
     auto it = m_queues.find(threadId);
     return it == m_queues.end() ? nullptr : it->second.get();
 }

@@ -4,10 +4,12 @@
 //
 // Rule of the lock: it is never held while a window procedure, hook or timer procedure runs. Code
 // reads and changes state under it, lets go, then sends the messages that follow from the change.
+// Debug builds check the rules (UserLock.h).
 
 #include "host/gdi/Region.h"
 #include "host/gdi/Surface.h"
 #include "host/user/ThreadQueue.h"
+#include "host/user/UserLock.h"
 #include "host/user/winuser.h"
 
 #include <map>
@@ -146,7 +148,7 @@ struct CLastClick {
 class CWindowManager {
 public:
     static CWindowManager& Instance();
-    std::mutex& Lock() { return m_lock; }
+    CUserLock& Lock() { return m_lock; }
 
     // Everything below requires the lock.
     CWindowRecord* Find(HWND hwnd);
@@ -235,7 +237,7 @@ private:
         return nullptr;
     }
 
-    std::mutex m_lock;
+    CUserLock m_lock;
     std::map<HWND, std::unique_ptr<CWindowRecord>> m_windows;
     HWND m_desktop = nullptr;
     UINT_PTR m_nextHandle = 0x10010;

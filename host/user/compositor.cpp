@@ -1,6 +1,7 @@
 // The compositor: the surfaces of the top-level windows put onto the virtual screen in z-order
 // over the desktop, honouring window shapes and layered windows, where something changed.
 
+#include "host/gdi/BlendRows.h"
 #include "host/gdi/SurfaceDC.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
@@ -14,16 +15,11 @@
 
 namespace {
 
-using Lock = std::unique_lock<std::mutex>;
+using Lock = std::unique_lock<CUserLock>;
 
 CWindowManager& WM()
 {
     return CWindowManager::Instance();
-}
-
-DWORD Mul255(DWORD a, DWORD b)
-{
-    return (a * b + 127) / 255;
 }
 
 DWORD ToXrgb(const CSurface& s, DWORD native)
@@ -44,28 +40,24 @@ DWORD FromXrgb(const CSurface& s, DWORD xrgb)
     }
 }
 
-// Blends c over d with alpha a (0..255), channel by channel.
-DWORD BlendXrgb(DWORD c, DWORD d, DWORD a)
+// A row of native pixels as XRGB in place; 32 and 24 bpp only lose the top byte.
+void ToXrgbRow(const CSurface& s, DWORD* row, int n)
 {
-    DWORD out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        DWORD cc = (c >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        out |= ((cc * a + dc * (255 - a) + 127) / 255) << shift;
+    if (s.Bpp() == 32 || s.Bpp() == 24) {
+        for (int i = 0; i < n; ++i)
+            row[i] &= 0x00FFFFFF;
+        return;
     }
-    return out;
+    for (int i = 0; i < n; ++i)
+        row[i] = ToXrgb(s, row[i]);
 }
 
-// Premultiplied c (alpha in the top byte), scaled by the constant alpha k, over d.
-DWORD OverPremultiplied(DWORD c, DWORD d, DWORD k)
+void FromXrgbRow(const CSurface& s, DWORD* row, int n)
 {
-    DWORD a = Mul255(c >> 24, k);
-    DWORD out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        DWORD cc = Mul255((c >> shift) & 0xFF, k), dc = (d >> shift) & 0xFF;
-        DWORD v = cc + Mul255(dc, 255 - a);
-        out |= (v > 255 ? 255 : v) << shift;
-    }
-    return out;
+    if (s.Bpp() == 32 || s.Bpp() == 24)
+        return;
+    for (int i = 0; i < n; ++i)
+        row[i] = FromXrgb(s, row[i]);
 }
 
 // How one top-level window's pixels go onto what is beneath.
@@ -118,24 +110,52 @@ bool LayerOf(CWindowRecord& rec, CLayer* layer, CRegion* shape)
     return !shape->IsEmpty();
 }
 
-// Puts the layer's pixels of one screen row segment onto row (XRGB values).
-void LayerRow(const CLayer& layer, LONG x, LONG y, int n, DWORD* row, std::vector<DWORD>& buffer)
+// Scratch rows of one compositing pass.
+struct CRows {
+    std::vector<DWORD> pixels;  // the layer's
+    std::vector<DWORD> under;   // what was beneath, for keyed layers
+};
+
+// Puts the layer's pixels of one screen row segment onto row (XRGB values), a whole row at a time
+// through the drawing layer's blend routines; pixels of the key colour keep what was beneath.
+void LayerRow(const CLayer& layer, LONG x, LONG y, int n, DWORD* row, CRows& rows)
 {
-    buffer.resize(size_t(n));
-    layer.pixels->ReadRow(x - layer.origin.x, y - layer.origin.y, n, buffer.data());
-    for (int i = 0; i < n; ++i) {
-        DWORD p = buffer[size_t(i)];
-        if (layer.premultiplied) {
-            if (layer.keyed && (p & 0x00FFFFFF) == layer.keyXrgb)
-                continue;
-            row[i] = OverPremultiplied(p, row[i], layer.alpha);
-            continue;
-        }
-        p = ToXrgb(*layer.pixels, p);
-        if (layer.keyed && p == layer.keyXrgb)
-            continue;
-        row[i] = layer.alpha == 255 ? p : BlendXrgb(p, row[i], layer.alpha);
+    rows.pixels.resize(size_t(n));
+    DWORD* p = rows.pixels.data();
+    layer.pixels->ReadRow(x - layer.origin.x, y - layer.origin.y, n, p);
+    if (!layer.premultiplied)
+        ToXrgbRow(*layer.pixels, p, n);
+    if (layer.keyed)
+        rows.under.assign(row, row + n);
+    if (layer.premultiplied) {
+        BlendRowAlpha32(row, p, n, layer.alpha);
+        for (int i = 0; i < n; ++i)
+            row[i] &= 0x00FFFFFF;  // the screen keeps no alpha
+    } else if (layer.alpha == 255) {
+        std::copy(p, p + n, row);
+    } else {
+        BlendRowConst32(row, p, n, layer.alpha);
     }
+    if (!layer.keyed)
+        return;
+    for (int i = 0; i < n; ++i) {
+        if ((p[i] & 0x00FFFFFF) == layer.keyXrgb)
+            row[i] = rows.under[size_t(i)];
+    }
+}
+
+// A 32 bpp layer onto a 32 bpp target, straight in the target's pixels (the rows given lie inside
+// both).
+void BlendInPlace(const CLayer& layer, CSurface& target, int tx, int ty, int lx, int ly, int n)
+{
+    DWORD* d = reinterpret_cast<DWORD*>(target.Row(ty)) + tx;
+    const DWORD* s = reinterpret_cast<const DWORD*>(layer.pixels->Row(ly)) + lx;
+    if (layer.premultiplied)
+        BlendRowAlpha32(d, s, n, layer.alpha);
+    else
+        BlendRowConst32(d, s, n, layer.alpha);
+    for (int i = 0; i < n; ++i)
+        d[i] &= 0x00FFFFFF;
 }
 
 struct CComposeTarget {
@@ -146,14 +166,12 @@ struct CComposeTarget {
 void ReadTarget(const CComposeTarget& t, LONG x, LONG y, int n, DWORD* row)
 {
     t.surface.ReadRow(x - t.origin.x, y - t.origin.y, n, row);
-    for (int i = 0; i < n; ++i)
-        row[i] = ToXrgb(t.surface, row[i]);
+    ToXrgbRow(t.surface, row, n);
 }
 
 void WriteTarget(const CComposeTarget& t, LONG x, LONG y, int n, DWORD* row)
 {
-    for (int i = 0; i < n; ++i)
-        row[i] = FromXrgb(t.surface, row[i]);
+    FromXrgbRow(t.surface, row, n);
     t.surface.WriteRow(x - t.origin.x, y - t.origin.y, n, row);
 }
 
@@ -173,6 +191,7 @@ const CSurface* g_lastScreen = nullptr;  // guarded by the user lock
 
 void DamageScreen(const RECT& screenRect)
 {
+    USER_CHECK_LOCKED("DamageScreen");
     if (screenRect.left >= screenRect.right || screenRect.top >= screenRect.bottom)
         return;
     CRegion& damage = WM().m_damage;
@@ -188,6 +207,7 @@ void DamageWindow(CWindowRecord& rec)
 
 void ComposeInto(CSurface& target, POINT origin, const CRegion& area, HWND stopAt)
 {
+    USER_CHECK_LOCKED("ComposeInto");
     CComposeTarget t{target, origin};
     RECT bounds{origin.x, origin.y, origin.x + target.Width(), origin.y + target.Height()};
     CRegion clipped = CRegion::Combine(area, CRegion(bounds), RGN_AND);
@@ -195,7 +215,8 @@ void ComposeInto(CSurface& target, POINT origin, const CRegion& area, HWND stopA
         return;
     FillDesktop(t, clipped);
     std::vector<HWND> tops = WM().TopLevel();
-    std::vector<DWORD> row, buffer;
+    std::vector<DWORD> row;
+    CRows rows;
     for (auto it = tops.rbegin(); it != tops.rend() && *it != stopAt; ++it) {
         CWindowRecord* rec = WM().FindAlive(*it);
         CLayer layer;
@@ -204,8 +225,11 @@ void ComposeInto(CSurface& target, POINT origin, const CRegion& area, HWND stopA
             continue;
         shape = CRegion::Combine(shape, clipped, RGN_AND);
         // An opaque 32 bpp window onto a 32 bpp target is a copy (drawing leaves alpha 0).
-        bool copy = !layer.keyed && !layer.premultiplied && layer.alpha == 255 && layer.pixels->Bpp() == 32 &&
-                    target.Bpp() == 32;
+        bool both32 = layer.pixels->Bpp() == 32 && target.Bpp() == 32;
+        bool copy = !layer.keyed && !layer.premultiplied && layer.alpha == 255 && both32;
+        // Blended in place on the target's row: each colour byte depends only on the same byte
+        // of both sides, so the alpha byte is simply cleared afterwards.
+        bool inPlace = !layer.keyed && !copy && both32;
         for (const RECT& r : shape.Rects()) {
             int n = int(r.right - r.left);
             row.resize(size_t(n));
@@ -217,8 +241,13 @@ void ComposeInto(CSurface& target, POINT origin, const CRegion& area, HWND stopA
                     target.WriteRow(r.left - origin.x, y - origin.y, n, row.data());
                     continue;
                 }
+                if (inPlace) {
+                    BlendInPlace(layer, target, r.left - origin.x, y - origin.y, r.left - layer.origin.x,
+                                 y - layer.origin.y, n);
+                    continue;
+                }
                 ReadTarget(t, r.left, y, n, row.data());
-                LayerRow(layer, r.left, y, n, row.data(), buffer);
+                LayerRow(layer, r.left, y, n, row.data(), rows);
                 WriteTarget(t, r.left, y, n, row.data());
             }
         }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Lock = std::unique_lock<std::mutex>;
+using Lock = std::unique_lock<CUserLock>;
 
 CWindowManager& WM()
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Lock = std::unique_lock<std::mutex>;
+using Lock = std::unique_lock<CUserLock>;
 
 CWindowManager& WM()
 {
@@ -53,6 +53,8 @@ void HandleOneSent(Lock& lock, CThreadQueue& queue)
     queue.m_inbox.pop_front();
     CWindowRecord* rec = WM().FindAlive(sent->msg.hwnd);
     WNDPROC proc = rec ? rec->proc : nullptr;
+    if (rec && sent->msg.hwnd != WM().DesktopHandle())
+        USER_CHECK_OWNER("HandleOneSent", sent->msg.hwnd, rec->threadId);
     lock.unlock();
     LRESULT result = proc ? proc(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam) : 0;
     lock.lock();
@@ -301,6 +303,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (threadId == GetCurrentThreadId())
         return proc ? proc(hwnd, message, wParam, lParam) : 0;
+    USER_CHECK_UNLOCKED("SendMessage");
     return SendToOtherThread(hwnd, message, wParam, lParam, threadId);
 }
 
@@ -408,6 +411,7 @@ LRESULT DispatchMessage(const MSG* msg)
             const CTimer* timer = WM().CurrentQueue().m_timers.Find(msg->hwnd, UINT_PTR(msg->wParam));
             TIMERPROC timerProc = timer ? timer->proc : nullptr;
             lock.unlock();
+            USER_CHECK_WINDOW_THREAD("DispatchMessage(WM_TIMER)", msg->hwnd);
             if (timerProc)
                 timerProc(msg->hwnd, WM_TIMER, UINT_PTR(msg->wParam), GetTickCount());
             return 0;
@@ -447,6 +451,7 @@ BOOL TranslateMessage(const MSG* msg)
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    USER_CHECK_WINDOW_THREAD("CallWindowProc", hwnd);
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Lock = std::unique_lock<std::mutex>;
+using Lock = std::unique_lock<CUserLock>;
 
 CWindowManager& WM()
 {

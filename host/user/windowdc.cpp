@@ -13,7 +13,7 @@
 
 namespace {
 
-using Lock = std::unique_lock<std::mutex>;
+using Lock = std::unique_lock<CUserLock>;
 
 // Pixels beyond this on either side of a window are not kept.
 constexpr int kMaxSurfaceSide = 4096;
@@ -144,6 +144,7 @@ HDC MakeWindowDC(HWND hwnd, DWORD flags, const CRegion* limit, bool excludes, bo
     CWindowRecord* rec = WM().FindAlive(hwnd);
     if (!rec || hwnd == WM().DesktopHandle())
         return nullptr;
+    USER_CHECK_OWNER(paint ? "BeginPaint" : "GetDCEx", hwnd, rec->threadId);
     flags |= StyleFlags(*rec);
     bool own = !(flags & DCX_WINDOW) && (rec->cls->style & CS_OWNDC);
     CDCRecord* entry = own ? OwnDC(*rec) : nullptr;

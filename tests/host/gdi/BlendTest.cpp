@@ -1,5 +1,7 @@
 #include "GdiTestUtil.h"
 
+#include "host/gdi/BlendRows.h"
+
 #include <gtest/gtest.h>
 
 TEST(GdiBlend, TransparentBltSkipsTheKeyColourInEveryPath)
@@ -86,4 +88,31 @@ TEST(GdiBlend, GradientFillInterpolatesBands)
     EXPECT_EQ(c.Px32(2, 0), 0x007F0000u);
     GRADIENT_RECT bad{0, 5};
     EXPECT_FALSE(GradientFill(c.dc(), v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
+}
+
+// The shared blend routines: each byte is divided by 255 rounded to the nearest, the same maths
+// for AlphaBlend and the window compositor.
+TEST(GdiBlend, BlendRowsRoundToTheNearest)
+{
+    struct Case {
+        DWORD src, dst, alpha, constant, perPixel;
+    };
+    const Case cases[] = {
+        // (s x a + d x (255 - a)) / 255 per byte; per pixel: s x a / 255 + d x (255 - sa x a / 255) / 255.
+        {0x00FF00FF, 0x0000FF00, 128, 0x00807F80, 0x0080FF80},  // no source alpha: adds
+        {0x00010203, 0x00000000, 128, 0x00010102, 0x00010102},  // 0.502, 1.004, 1.506 round up
+        {0x80402010, 0x00FFFFFF, 255, 0x80402010, 0x80BF9F8F},  // premultiplied half over white
+        {0x03030303, 0x00000000, 128, 0x02020202, 0x02020202},
+        {0xC8C8C8C8, 0x64646464, 77, 0x82828282, 0x88888888},
+        {0x12345678, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        DWORD row[3] = {c.dst, c.dst, c.dst};
+        const DWORD src[3] = {c.src, c.src, c.src};
+        BlendRowConst32(row, src, 3, c.alpha);
+        EXPECT_EQ(row[2], c.constant) << std::hex << c.src << " over " << c.dst << " at " << c.alpha;
+        DWORD pre[3] = {c.dst, c.dst, c.dst};
+        BlendRowAlpha32(pre, src, 3, c.alpha);
+        EXPECT_EQ(pre[2], c.perPixel) << std::hex << c.src << " over " << c.dst << " at " << c.alpha;
+    }
 }

@@ -171,6 +171,43 @@ TEST_F(ScreenTest, APictureWithItsOwnAlphaIsBlendedPremultiplied)
     EXPECT_EQ(ScreenPixel(65, 65), kGreen);
 }
 
+// The screen blends layered windows with the drawing layer's own maths: what AlphaBlend gives for
+// the same pixels, to the last bit (each channel divided by 255 rounded to the nearest).
+TEST_F(ScreenTest, LayeredBlendsMatchAlphaBlendExactly)
+{
+    HWND beneath = m_log.Create("B", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 200, 200);
+    PaintSolid(beneath, RGB(10, 20, 30));
+    HWND layered = CreateWindowEx(WS_EX_LAYERED, CMessageLog::kClass, "L", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    PaintSolid(layered, RGB(1, 2, 203));
+    ASSERT_TRUE(SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA));
+    PumpReady();
+    // (1 x 128 + 10 x 127) / 255 = 5.48, (2 x 128 + 20 x 127) / 255 = 10.96, (203 x 128 + 30 x 127) / 255 = 116.84
+    EXPECT_EQ(ScreenPixel(50, 50), RGB(5, 11, 117));
+    CPicture under(1, 1), over(1, 1);
+    under.At(0, 0) = 0x000A141E;
+    over.At(0, 0) = 0x000102CB;
+    BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+    ASSERT_TRUE(AlphaBlend(under.DC(), 0, 0, 1, 1, over.DC(), 0, 0, 1, 1, half));
+    EXPECT_EQ(under.At(0, 0) & 0x00FFFFFF, 0x00050B75u);
+    // A premultiplied picture scaled by the blend's constant alpha, the same on both sides.
+    CPicture picture(10, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x)
+            picture.At(x, y) = 0x80402003;
+    }
+    POINT at{0, 0}, origin{0, 0};
+    SIZE size{10, 10};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, &at, &size, picture.DC(), &origin, 0, &blend, ULW_ALPHA));
+    under.At(0, 0) = 0x000A141E;
+    ASSERT_TRUE(AlphaBlend(under.DC(), 0, 0, 1, 1, picture.DC(), 0, 0, 1, 1, blend));
+    DWORD expected = under.At(0, 0) & 0x00FFFFFF;
+    EXPECT_EQ(ScreenPixel(5, 5), RGB(expected >> 16, (expected >> 8) & 0xFF, expected & 0xFF));
+    // 0x40 x 200 / 255 + 10 x (255 - 100) / 255 = 50.2 + 6.08 -> 56
+    EXPECT_EQ(expected >> 16, 56u);
+}
+
 TEST_F(ScreenTest, OnlyWhatChangedIsCompositedAgain)
 {
     HWND w = m_log.Create("W", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 100, 100);
