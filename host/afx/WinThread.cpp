@@ -1,5 +1,6 @@
 #include "host/afx/WinThread.h"
 
+#include "host/afx/Menu.h"
 #include "host/afx/WinApp.h"
 #include "host/afx/Wnd.h"
 #include "host/gdi/afx/GdiObject.h"
@@ -22,6 +23,7 @@ thread_local MSG t_msgCur{};  // the last message pumped on a thread without a t
 void DeleteTempMaps()
 {
     CWnd::DeleteTempMap();
+    CMenu::DeleteTempMap();
     CGdiObject::DeleteTempMap();
 }
 

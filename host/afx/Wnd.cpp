@@ -32,7 +32,9 @@ LRESULT CreateHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(t_hCreateHook, code, wParam, lParam);
 }
 
-void HookWindowCreate(CWnd* pWnd)
+} // namespace
+
+void AfxHookWindowCreate(CWnd* pWnd)
 {
     if (t_hookDepth++ == 0)
         t_hCreateHook = SetWindowsHookEx(WH_CBT, CreateHook, nullptr, GetCurrentThreadId());
@@ -40,7 +42,7 @@ void HookWindowCreate(CWnd* pWnd)
 }
 
 // FALSE when the hook never took the window over (creation failed before the first message).
-BOOL UnhookWindowCreate()
+BOOL AfxUnhookWindowCreate()
 {
     if (--t_hookDepth == 0 && t_hCreateHook) {
         UnhookWindowsHookEx(t_hCreateHook);
@@ -50,6 +52,8 @@ BOOL UnhookWindowCreate()
     t_pWndInit = nullptr;
     return tookOver;
 }
+
+namespace {
 
 // Restores the thread's current message even when a handler throws.
 struct CLastSentScope {
@@ -137,12 +141,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         PostNcDestroy();
         return FALSE;
     }
-    HookWindowCreate(this);
+    AfxHookWindowCreate(this);
     HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx, cs.cy,
                                  cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     // When the window never reached the object, the object still hears that it will get none.
     // (Otherwise the failed window's WM_NCDESTROY already did it, and the object may be gone.)
-    if (!UnhookWindowCreate())
+    if (!AfxUnhookWindowCreate())
         PostNcDestroy();
     return hWnd != nullptr;
 }
@@ -248,6 +252,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         return TRUE;
     }
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0);
+    if (!entry && ReflectToControl(message, wParam, lParam, &result)) {
+        *pResult = result;
+        return TRUE;
+    }
     if (!entry || !entry->pfn(this, wParam, lParam, &result))
         return FALSE;
     *pResult = result;

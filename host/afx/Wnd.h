@@ -9,6 +9,9 @@
 #include "host/base/CString.h"
 #include "host/gdi/afx/DC.h"
 
+class CScrollBar;
+class CMenu;
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 
@@ -69,6 +72,9 @@ public:
     // Offers the message being handled to the child's object; TRUE when the child handled it.
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     static BOOL SendChildNotify(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A colour request, owner-draw request or scroll request of a control the parent's map does
+    // not handle goes to the control's own object first; TRUE when it answered.
+    BOOL ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Called for each message before it is dispatched; TRUE keeps it from being dispatched.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // Offers the message to the objects of its window and its parents up to hWndStop.
@@ -245,6 +251,15 @@ protected:
     afx_msg void OnSysKeyDown(UINT, UINT, UINT) { Default(); }
     afx_msg void OnSysKeyUp(UINT, UINT, UINT) { Default(); }
     afx_msg void OnChar(UINT, UINT, UINT) { Default(); }
+    // The control asking is offered the request first (its reflected handler), then the default.
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+    afx_msg void OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+    afx_msg void OnEnterIdle(UINT, CWnd*) { Default(); }
     afx_msg void OnSysChar(UINT, UINT, UINT) { Default(); }
 
     WNDPROC m_pfnSuper = nullptr;  // the procedure the window had before the object took it over
@@ -264,6 +279,10 @@ private:
 // The window procedure of every window that has an object.
 LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// The object that takes over the next window the thread creates (before its first message);
+// the unhook answers whether it did.
+void AfxHookWindowCreate(CWnd* pWnd);
+BOOL AfxUnhookWindowCreate();
 // Registers (once) a class with DefWindowProc and these attributes and returns its name.
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                             HICON hIcon = nullptr);

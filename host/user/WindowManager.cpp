@@ -79,6 +79,7 @@ CWindowManager::CWindowManager()
     desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
     m_desktop = desktop->hwnd;
     m_windows.emplace(m_desktop, std::move(desktop));
+    AddSystemClasses(*this);
 }
 
 CWindowRecord* CWindowManager::Find(HWND hwnd)

@@ -246,6 +246,10 @@ private:
     std::vector<CHook> m_hooks;
 };
 
+// Registers the classes the host provides (dialogs, standard controls, menus); runs once, while the
+// manager is made.
+void AddSystemClasses(CWindowManager& wm);
+
 // Lower-case ASCII folding that leaves double-byte characters alone (class, property and atom names).
 std::string FoldName(LPCSTR name);
 // The name of a string-or-atom argument: "#<atom>" for MAKEINTATOM values.

@@ -356,3 +356,9 @@ using LPANIMATIONINFO = ANIMATIONINFO*;
 // SPI_GETANIMATION / SPI_SETANIMATION (ANIMATIONINFO*, a stored switch that changes nothing);
 // anything else fails with ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfo(UINT action, UINT param, LPVOID data, UINT winIni);
+
+// Dialogs, the standard controls, menus and the caret.
+#include "host/user/caret.h"
+#include "host/user/controls.h"
+#include "host/user/dialog.h"
+#include "host/user/menu.h"

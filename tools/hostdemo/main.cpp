@@ -1,18 +1,21 @@
 // hostdemo: the host layer's windows on the screen.
 //
-//   hostdemo [--script] [--seconds N] [--screenshot FILE]
+//   hostdemo [--script] [--seconds N] [--screenshot FILE] [--menu-screenshot FILE]
 //
 // Opens a frame with a button-like child, a shaped popup and two layered popups, which react to
-// clicks and typing. TORVA_BACKEND picks the display (sdl on a display, else headless). --script
+// clicks and typing, and a dialog with one of each standard control (right-click it for a popup
+// menu). TORVA_BACKEND picks the display (sdl on a display, else headless). --script
 // works the windows with injected clicks, a drag and typed text; --seconds ends the program after
-// that long; --screenshot saves the virtual screen as PNG at the end. Headless, the program ends
-// once the script ran.
+// that long; --screenshot saves the virtual screen as PNG at the end; --menu-screenshot saves it
+// while the script has the dialog's popup menu open. Headless, the program ends once the script
+// ran.
 
 #include "host/backend/Backend.h"
 #include "host/backend/headless/HeadlessBackend.h"
 #include "host/base/codepage.h"
 #include "host/user/input.h"
 #include "host/user/screen.h"
+#include "tools/hostdemo/DemoDialog.h"
 #include "tools/hostdemo/DemoWindows.h"
 
 #include <cstdio>
@@ -26,6 +29,7 @@ struct COptions {
     bool script = false;
     int seconds = 0;
     const char* screenshot = nullptr;
+    const char* menuScreenshot = nullptr;
 };
 
 bool ParseOptions(int argc, char** argv, COptions* out)
@@ -39,11 +43,24 @@ bool ParseOptions(int argc, char** argv, COptions* out)
                 return false;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             out->screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--menu-screenshot") == 0 && i + 1 < argc) {
+            out->menuScreenshot = argv[++i];
         } else {
             return false;
         }
     }
     return true;
+}
+
+HWND g_dialog = nullptr;
+
+// Messages of the modeless dialog go through its keyboard interface.
+void Dispatch(MSG& msg)
+{
+    if (g_dialog && IsWindow(g_dialog) && IsDialogMessage(g_dialog, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
 }
 
 void Pump()
@@ -54,8 +71,7 @@ void Pump()
             PostQuitMessage(int(msg.wParam));
             return;
         }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        Dispatch(msg);
     }
 }
 
@@ -100,6 +116,28 @@ void RunScript(const CDemoWindows& w)
     Pump();
 }
 
+// Works the dialog: typing into its edit, Tab to the next field, a click on the list, the
+// scroll bar's arrow; then the popup menu with its submenu open for the menu screenshot.
+void RunDialogScript(HWND dialog, const char* menuScreenshot)
+{
+    SetActiveWindow(dialog);
+    HWND name = GetDlgItem(dialog, 102);
+    SetFocus(name);
+    SendMessage(name, EM_SETSEL, 4, 4);
+    InputText("二");
+    Pump();
+    InputKey(VK_TAB, TRUE);
+    InputKey(VK_TAB, FALSE);
+    Pump();
+    Click(OnScreen(GetDlgItem(dialog, 109), 10, 3 * 13 + 4));
+    Click(OnScreen(GetDlgItem(dialog, 115), 120, 8));
+    SetFocus(GetDlgItem(dialog, 102));
+    Pump();
+    if (menuScreenshot)
+        ShowDemoMenu(dialog, OnScreen(GetDlgItem(dialog, 116), 60, 12), menuScreenshot);
+    Pump();
+}
+
 void QuitLater(HWND, UINT, UINT_PTR, DWORD)
 {
     PostQuitMessage(0);
@@ -122,25 +160,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hostdemo: the windows could not be opened\n");
         return 1;
     }
+    g_dialog = OpenDemoDialog(windows.frame);
     Pump();
     bool headless = dynamic_cast<CHeadlessBackend*>(backend.get()) != nullptr;
-    if (options.script || headless)
+    if (options.script || headless) {
         RunScript(windows);
+        if (g_dialog)
+            RunDialogScript(g_dialog, options.menuScreenshot);
+    }
     if (options.seconds > 0)
         SetTimer(nullptr, 0, UINT(options.seconds) * 1000, QuitLater);
     if (!headless || options.seconds > 0) {
         MSG msg;
-        while (GetMessage(&msg, nullptr, 0, 0)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
+        while (GetMessage(&msg, nullptr, 0, 0))
+            Dispatch(msg);
     }
     std::printf("%s\n", GbkToUtf8(DemoStatus()).c_str());
     if (options.screenshot && !SaveScreenPng(options.screenshot)) {
         std::fprintf(stderr, "hostdemo: %s could not be written\n", options.screenshot);
         return 1;
     }
-    for (HWND hwnd : {windows.picture, windows.translucent, windows.shaped, windows.frame}) {
+    for (HWND hwnd : {g_dialog, windows.picture, windows.translucent, windows.shaped, windows.frame}) {
         if (IsWindow(hwnd))
             DestroyWindow(hwnd);
     }

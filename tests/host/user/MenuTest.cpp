@@ -1,0 +1,272 @@
+#include "tests/host/user/UserTest.h"
+
+#include "host/gdi/text.h"
+#include "host/user/input.h"
+#include "tests/support/ManualClock.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The owner's side: the notifications it got and a script run one step per WM_ENTERIDLE.
+struct COwnerScript {
+    std::vector<std::string> heard;
+    std::vector<std::function<void(HWND)>> steps;
+    size_t next = 0;
+};
+COwnerScript* g_script = nullptr;
+
+bool Owner(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (!g_script)
+        return false;
+    switch (message) {
+    case WM_ENTERIDLE:
+        if (wParam == MSGF_MENU && g_script->next < g_script->steps.size())
+            g_script->steps[g_script->next++](reinterpret_cast<HWND>(lParam));
+        else if (wParam == MSGF_MENU)
+            EndMenu();  // a script that ran out closes the menu instead of waiting forever
+        return true;
+    case WM_ENTERMENULOOP: g_script->heard.push_back("enter"); return true;
+    case WM_EXITMENULOOP: g_script->heard.push_back("exit"); return true;
+    case WM_INITMENUPOPUP: g_script->heard.push_back("init " + std::to_string(HIWORD(lParam) ? 1 : LOWORD(lParam))); return true;
+    case WM_UNINITMENUPOPUP: g_script->heard.push_back("uninit"); return true;
+    case WM_MENUSELECT:
+        g_script->heard.push_back(HIWORD(wParam) == 0xFFFF && !lParam ? "select none"
+                                                                      : "select " + std::to_string(LOWORD(wParam)));
+        return true;
+    case WM_COMMAND: g_script->heard.push_back("command " + std::to_string(LOWORD(wParam))); return true;
+    case WM_MEASUREITEM: {
+        auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        g_script->heard.push_back("measure " + std::to_string(mi->itemID) + " data " + std::to_string(mi->itemData));
+        mi->itemWidth = 50;
+        mi->itemHeight = 30;
+        *result = TRUE;
+        return true;
+    }
+    case WM_DRAWITEM: {
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        g_script->heard.push_back("draw " + std::to_string(di->itemID) + " type " + std::to_string(di->CtlType) +
+                                  ((di->itemState & ODS_SELECTED) ? " selected" : ""));
+        *result = TRUE;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+class MenuTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        GdiUseTestFont(TRUE);
+        m_owner = m_log.Create("Owner", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 400, 400);
+        m_log.m_handler = Owner;
+        g_script = &m_script;
+        m_menu = CreatePopupMenu();
+        AppendMenu(m_menu, MF_STRING, 101, "&Open");
+        AppendMenu(m_menu, MF_STRING | MF_GRAYED, 102, "Grayed");
+        AppendMenu(m_menu, MF_SEPARATOR, 0, nullptr);
+        m_sub = CreatePopupMenu();
+        AppendMenu(m_sub, MF_STRING, 201, "Inner &A");
+        AppendMenu(m_sub, MF_STRING, 202, "Inner &B");
+        AppendMenu(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_sub), "&More");
+        AppendMenu(m_menu, MF_STRING, 104, "E&xit\tAlt+F4");
+    }
+    void TearDown() override
+    {
+        g_script = nullptr;
+        DestroyMenu(m_menu);
+        UserTest::TearDown();
+        GdiUseTestFont(FALSE);
+    }
+    // A point on item `index` of a menu window (items of the test font are 20 pixels high).
+    static POINT ItemPoint(HWND menuWnd, int index, int separatorsAbove = 0)
+    {
+        POINT pt{30, 3 + 20 * (index - separatorsAbove) + 8 * separatorsAbove + 10};
+        ClientToScreen(menuWnd, &pt);
+        return pt;
+    }
+    static void Key(UINT vk)
+    {
+        InputKey(vk, TRUE);
+        InputKey(vk, FALSE);
+    }
+
+    HWND m_owner = nullptr;
+    HMENU m_menu = nullptr;
+    HMENU m_sub = nullptr;
+    COwnerScript m_script;
+};
+
+} // namespace
+
+TEST_F(MenuTest, BuildingAndAskingMenus)
+{
+    EXPECT_EQ(GetMenuItemCount(m_menu), 5);
+    EXPECT_EQ(GetMenuItemID(m_menu, 0), 101u);
+    EXPECT_EQ(GetMenuItemID(m_menu, 3), UINT(-1));  // a popup has no id
+    EXPECT_EQ(GetSubMenu(m_menu, 3), m_sub);
+    EXPECT_EQ(GetMenuState(m_menu, 102, MF_BYCOMMAND), MF_GRAYED);
+    EXPECT_EQ(GetMenuState(m_menu, 3, MF_BYPOSITION), (2u << 8) | MF_POPUP);
+    EXPECT_EQ(GetMenuState(m_menu, 999, MF_BYCOMMAND), UINT(-1));
+    // By command finds items inside submenus too.
+    EXPECT_EQ(CheckMenuItem(m_menu, 202, MF_CHECKED), DWORD(MF_UNCHECKED));
+    EXPECT_EQ(GetMenuState(m_sub, 1, MF_BYPOSITION) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(EnableMenuItem(m_menu, 102, MF_ENABLED), BOOL(MF_GRAYED));
+    EXPECT_EQ(EnableMenuItem(m_menu, 999, MF_ENABLED), -1);
+    char text[32];
+    EXPECT_EQ(GetMenuString(m_menu, 104, text, sizeof(text), MF_BYCOMMAND), 12);
+    EXPECT_STREQ(text, "E&xit\tAlt+F4");
+    EXPECT_TRUE(CheckMenuRadioItem(m_sub, 201, 202, 201, MF_BYCOMMAND));
+    MENUITEMINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STATE | MIIM_FTYPE | MIIM_ID;
+    EXPECT_TRUE(GetMenuItemInfo(m_sub, 0, TRUE, &info));
+    EXPECT_EQ(info.fState & MFS_CHECKED, MFS_CHECKED);
+    EXPECT_EQ(info.fType & MFT_RADIOCHECK, MFT_RADIOCHECK);
+    EXPECT_EQ(GetMenuState(m_sub, 1, MF_BYPOSITION) & MF_CHECKED, 0u);
+    InsertMenu(m_menu, 0, MF_BYPOSITION | MF_STRING, 100, "First");
+    EXPECT_EQ(GetMenuItemID(m_menu, 0), 100u);
+    ModifyMenu(m_menu, 100, MF_BYCOMMAND | MF_STRING, 110, "Changed");
+    EXPECT_EQ(GetMenuItemID(m_menu, 0), 110u);
+    // RemoveMenu leaves a submenu alive, DeleteMenu destroys it.
+    HMENU kept = CreatePopupMenu();
+    AppendMenu(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(kept), "Kept");
+    EXPECT_TRUE(RemoveMenu(m_menu, 6, MF_BYPOSITION));
+    EXPECT_TRUE(IsMenu(kept));
+    AppendMenu(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(kept), "Kept");
+    EXPECT_TRUE(DeleteMenu(m_menu, 6, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(kept));
+}
+
+TEST_F(MenuTest, MenuResourcesLoadAndDamagedOnesAreRefused)
+{
+    // POPUP "File" { MENUITEM "New", 1  MENUITEM SEPARATOR  MENUITEM "Quit", 2 }
+    auto text = [](std::vector<BYTE>& out, const char* s) {
+        for (; *s; ++s) {
+            out.push_back(BYTE(*s));
+            out.push_back(0);
+        }
+        out.push_back(0);
+        out.push_back(0);
+    };
+    auto word = [](std::vector<BYTE>& out, WORD w) {
+        out.push_back(BYTE(w));
+        out.push_back(BYTE(w >> 8));
+    };
+    std::vector<BYTE> bytes;
+    word(bytes, 0);
+    word(bytes, 0);
+    word(bytes, MF_POPUP | MF_END);
+    text(bytes, "File");
+    word(bytes, 0);
+    word(bytes, 1);
+    text(bytes, "New");
+    word(bytes, 0);
+    word(bytes, 0);
+    text(bytes, "");
+    word(bytes, MF_END | MF_GRAYED);
+    word(bytes, 2);
+    text(bytes, "Quit");
+    HMENU loaded = LoadMenuFromBytes(bytes.data(), bytes.size());
+    ASSERT_NE(loaded, nullptr);
+    HMENU file = GetSubMenu(loaded, 0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(GetMenuItemCount(file), 3);
+    EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuState(file, 2, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    DestroyMenu(loaded);
+    for (size_t cut : {size_t(0), size_t(3), size_t(10), bytes.size() - 1}) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(LoadMenuFromBytes(bytes.data(), cut), nullptr);
+    }
+}
+
+TEST_F(MenuTest, ChosenByMouseReturnsTheCommand)
+{
+    m_script.steps = {
+        [](HWND menu) { POINT pt = ItemPoint(menu, 4, 1); InputMouseMove(pt.x, pt.y); },
+        [](HWND) { InputMouseButton(VK_LBUTTON, TRUE); InputMouseButton(VK_LBUTTON, FALSE); },
+    };
+    EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD, 50, 50, 0, m_owner, nullptr), 104);
+    EXPECT_EQ(m_script.heard, (std::vector<std::string>{"enter", "init 0", "select 104", "select none", "uninit", "exit"}));
+    // Without TPM_RETURNCMD the choice arrives as WM_COMMAND.
+    m_script = COwnerScript{};
+    m_script.steps = {
+        [](HWND menu) { POINT pt = ItemPoint(menu, 0); InputMouseMove(pt.x, pt.y); },
+        [](HWND) { InputMouseButton(VK_LBUTTON, TRUE); InputMouseButton(VK_LBUTTON, FALSE); },
+    };
+    EXPECT_EQ(TrackPopupMenu(m_menu, 0, 50, 50, 0, m_owner, nullptr), TRUE);
+    PumpReady();
+    EXPECT_EQ(m_script.heard.back(), "command 101");
+    // A grayed item cannot be chosen; a press outside dismisses the menu.
+    m_script = COwnerScript{};
+    m_script.steps = {
+        [](HWND menu) { POINT pt = ItemPoint(menu, 1); InputMouseMove(pt.x, pt.y); },
+        [](HWND) { InputMouseButton(VK_LBUTTON, TRUE); InputMouseButton(VK_LBUTTON, FALSE); },
+        [](HWND) { InputMouseMove(390, 390); },
+        [](HWND) { InputMouseButton(VK_LBUTTON, TRUE); },
+    };
+    EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD, 50, 50, 0, m_owner, nullptr), 0);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    PumpReady();
+    EXPECT_EQ(FindWindow("#32768", nullptr), nullptr);
+}
+
+TEST_F(MenuTest, KeyboardWalksIntoACascadingSubmenu)
+{
+    m_script.steps = {
+        [](HWND) { Key(VK_DOWN); },   // Open
+        [](HWND) { Key(VK_DOWN); },   // Grayed (it can be highlighted)
+        [](HWND) { Key(VK_DOWN); },   // More: the separator is skipped
+        [](HWND) { Key(VK_RIGHT); },  // opens the submenu at its first item
+        [](HWND) { Key(VK_DOWN); },
+        [](HWND) { Key(VK_RETURN); },
+    };
+    EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD, 50, 50, 0, m_owner, nullptr), 202);
+    EXPECT_EQ(m_script.heard, (std::vector<std::string>{"enter", "init 0", "select 101", "select 102", "select 3",
+                                                        "init 3", "select 201", "select 202", "select none", "uninit",
+                                                        "uninit", "exit"}));
+    // Escape closes the submenu first, then the menu; a mnemonic chooses.
+    m_script = COwnerScript{};
+    m_script.steps = {
+        [](HWND) { InputText("m"); },
+        [](HWND) { Key(VK_ESCAPE); },
+        [](HWND) { InputText("x"); },
+    };
+    EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTALIGN, 300, 50, 0, m_owner, nullptr),
+              104);
+    m_script = COwnerScript{};
+    m_script.steps = {[](HWND) { Key(VK_ESCAPE); }};
+    EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD, 50, 50, 0, m_owner, nullptr), 0);
+}
+
+TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_OWNERDRAW, 301, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(77)));
+    AppendMenu(menu, MF_OWNERDRAW, 302, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(78)));
+    m_script.steps = {
+        [](HWND menu) {
+            RECT r;
+            GetWindowRect(menu, &r);
+            EXPECT_EQ(r.bottom - r.top, 2 * 30 + 6);  // the measured heights and the frame
+            POINT pt{r.left + 10, r.top + 3 + 30 + 15};
+            InputMouseMove(pt.x, pt.y);
+        },
+        [](HWND) { InputMouseButton(VK_LBUTTON, TRUE); InputMouseButton(VK_LBUTTON, FALSE); },
+    };
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 20, 20, 0, m_owner, nullptr), 302);
+    std::vector<std::string> expected = {"measure 301 data 77", "measure 302 data 78", "draw 301 type 1",
+                                         "draw 302 type 1"};
+    ASSERT_GE(m_script.heard.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(m_script.heard.begin(), m_script.heard.begin() + 4), expected);
+    EXPECT_NE(std::find(m_script.heard.begin(), m_script.heard.end(), "draw 302 type 1 selected"),
+              m_script.heard.end());
+    DestroyMenu(menu);
+}
