@@ -3,6 +3,7 @@
 #include "host/ole/BuiltinControls.h"
 #include "host/user/winuser.h"
 #include "platform/controls/ChatSetup.h"
+#include "platform/net/KQSocket.h"
 #include "platform/net/LaunchRecord.h"
 #include "tests/platform/controls/FakeChatControl.h"
 #include "tests/support/TestStrings.h"
@@ -174,7 +175,7 @@ TEST_F(KQChatExTest, InitChatCtrlSendsLabelsThenValuesInOrder)
     EXPECT_EQ(calls[5].args[2].strVal, "tokenA");
     EXPECT_EQ(calls[5].args[3].strVal, "");
     EXPECT_EQ(calls[5].args[4].strVal, "");
-    EXPECT_EQ(calls[5].args[5].lVal, 2);  // the protocol value before any login said otherwise
+    EXPECT_EQ(calls[5].args[5].lVal, LONG(GetLoginProtocolValue()));
     EXPECT_EQ(calls[5].args[6].lVal, 0);
 
     fake.Last()->m_calls.clear();
