@@ -12,6 +12,8 @@
 class CScrollBar;
 class CMenu;
 
+struct GUID;
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 
@@ -48,6 +50,19 @@ public:
     virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                           const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
+    // Hosted controls (defined in host/ole, which callers link): the component registered under
+    // the class id makes its window as this object's window. FALSE, with a log line, when no
+    // component has that class id or it cannot make its window.
+    BOOL CreateControl(const GUID& clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID);
+    // Calls the hosted control by dispatch id. pbParamInfo: one VT_ byte per argument (VTS_...),
+    // the arguments follow as C values (VTS_I2/I4/BOOL: int, VTS_BSTR: const char*, VTS_PI4:
+    // LONG*). pvRet by vtRet: VT_I2 short*, VT_I4 LONG*, VT_BOOL BOOL*, VT_BSTR CString*,
+    // VT_DISPATCH void**. A failed call logs a line and leaves *pvRet as it was.
+    void InvokeHelper(LONG dwDispID, WORD wFlags, WORD vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
+    void GetProperty(LONG dwDispID, WORD vtProp, void* pvProp) const;
+    // The value follows as for InvokeHelper's arguments.
+    void SetProperty(LONG dwDispID, UINT vtProp, ...);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // Called when the object takes a window over (creation or subclassing), before it gets messages.
     virtual void PreSubclassWindow();

@@ -5,10 +5,13 @@
 #include "host/kernel/module.h"
 #include "host/kernel/resource.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+std::atomic<IBuiltinVersionProvider*> g_versionProvider{nullptr};
 
 // The file's version block, validated, copied out of its module.
 bool ReadVersionBlock(LPCSTR file, std::vector<BYTE>& block)
@@ -19,8 +22,15 @@ bool ReadVersionBlock(LPCSTR file, std::vector<BYTE>& block)
     }
     bool executable = IsExecutablePath(file);
     HMODULE module = executable ? nullptr : LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!executable && module == nullptr)
+    if (!executable && module == nullptr) {
+        IBuiltinVersionProvider* provider = g_versionProvider.load();
+        if (provider && provider->VersionBlock(file, block) && ValidateVersionBlock(block.data(), block.size(), nullptr)) {
+            SetLastError(ERROR_SUCCESS);
+            return true;
+        }
+        block.clear();
         return false;
+    }
     HRSRC resource = FindResourceA(module, MAKEINTRESOURCE(1), RT_VERSION);
     const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
     DWORD size = SizeofResource(module, resource);
@@ -35,6 +45,11 @@ bool ReadVersionBlock(LPCSTR file, std::vector<BYTE>& block)
 }
 
 }  // namespace
+
+void SetBuiltinVersionProvider(IBuiltinVersionProvider* provider)
+{
+    g_versionProvider.store(provider);
+}
 
 DWORD GetFileVersionInfoSizeA(LPCSTR file, LPDWORD handle)
 {

@@ -5,6 +5,19 @@
 #include "host/base/windef.h"
 #include "host/kernel/verblock.h"
 
+#include <vector>
+
+// Components built into the program stand for library files that do not exist on disk; a
+// provider answers their version blocks by file name when no resource module of that name loads.
+class IBuiltinVersionProvider {
+public:
+    virtual ~IBuiltinVersionProvider() = default;
+    // False when no built-in component stands for path.
+    virtual bool VersionBlock(LPCSTR path, std::vector<BYTE>& block) = 0;
+};
+// Installs the provider (null removes it).
+void SetBuiltinVersionProvider(IBuiltinVersionProvider* provider);
+
 // Bytes needed for the file's version block; 0 when the file has none or it is damaged (last
 // error set). handle, when given, is set to 0.
 DWORD GetFileVersionInfoSizeA(LPCSTR file, LPDWORD handle);

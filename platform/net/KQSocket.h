@@ -19,6 +19,8 @@
 #include <vector>
 
 struct LaunchRecord;
+class CKQChatEx;
+class CWnd;
 
 // The socket's own error codes beside the WinSock ones.
 constexpr int KQ_ERR_CANCELLED = 10200;       // a wait was cancelled
@@ -121,6 +123,10 @@ public:
     // Option 1: the login-status flag (shows the login's progress in the wait window).
     int SetOption(int option, int value);
     BOOL Login();
+    // Login, then keeps the chat control's owner and sets the chat control up from the launch
+    // record (KQSocketChatLogin.cpp).
+    BOOL Login(CWnd* chatOwner, CKQChatEx* chat);
+    CWnd* m_pChatOwner = nullptr;
     // *after and *afterLength: the reply's bytes after the trailing word (null and 0 when none).
     BOOL DoLogin(LaunchRecord& record, int* count, BYTE** records, DWORD* extraLength, BYTE** extra,
                  DWORD* trailing, BYTE** after, DWORD* afterLength = nullptr);

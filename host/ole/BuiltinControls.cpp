@@ -1,0 +1,16 @@
+#include "host/ole/BuiltinControls.h"
+
+#include "host/ole/AdvertControl.h"
+#include "host/ole/ChatControl.h"
+#include "host/ole/ControlRegistry.h"
+
+void RegisterBuiltinControls()
+{
+    // The chat panel answers the newer interface (methods 81-88), so it reports 2.7.0.13.
+    RegisterControlClass(CLSID_BuiltinChatControl,
+                         {"KQChatEx.dll", MakeControlVersion(2, 7, 0, 13),
+                          [] { return std::make_shared<CChatControl>(); }});
+    RegisterControlClass(CLSID_BuiltinAdvertControl,
+                         {"KQAdCtrl.ocx", MakeControlVersion(2, 2, 0, 0),
+                          [] { return std::make_shared<CAdvertControl>(); }});
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The controls this program carries: the chat panel and the advert pane, under the class ids the
+// platform's wrappers create, with the versions their library files would report.
+
+#include "host/ole/oleauto.h"
+
+// {6C1A0001-0000-4000-8000-00000000C4A7}
+constexpr CLSID CLSID_BuiltinChatControl = {0x6C1A0001, 0x0000, 0x4000, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC4, 0xA7}};
+// {6C1A0002-0000-4000-8000-00000000AD5E}
+constexpr CLSID CLSID_BuiltinAdvertControl = {0x6C1A0002, 0x0000, 0x4000, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xAD, 0x5E}};
+
+// Registers both; called once by EnsureHostedControls.
+void RegisterBuiltinControls();

@@ -1,0 +1,73 @@
+#pragma once
+// The built-in chat panel, the component under the chat control's class id: a child window with
+// the chat lines (newest at the bottom, the wheel scrolls back), the player list (list-view
+// messages, handle from method 44) and a one-line input. Enter in the input posts the text to
+// the window given by method 76 with its first message; lines arriving from the chat service go
+// there with its second. It has no network connection: the chat server's protocol is not known
+// here, so lines from other players do not arrive. UI thread only.
+//
+// A posted text travels as wParam = pointer to the control's copy (zero-terminated GBK); the
+// control keeps its last 64 posted texts, so the receiver reads it while handling the message.
+
+#include "host/ole/HostedControl.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr UINT kChatInputId = 101;
+constexpr UINT kChatUserListId = 102;
+
+class CChatControl final : public IHostedControl {
+public:
+    CChatControl() = default;
+    ~CChatControl() override;
+    HWND CreateControlWindow(DWORD style, const RECT& rect, HWND parent, UINT id) override;
+    HRESULT Invoke(DISPID id, WORD flags, const std::vector<CDispValue>& args, CDispValue* result) override;
+
+    struct CLine {
+        std::string text;
+        COLORREF colour = 0;
+        bool bold = false;
+    };
+    // What the panel holds, for its painting and for tests.
+    const std::deque<CLine>& Lines() const { return m_lines; }
+    const std::vector<std::string>& FieldLabels() const { return m_labels; }
+    const std::vector<std::string>& FieldValues() const { return m_values; }
+    const std::string& LastSentText() const { return m_lastSent; }
+    HWND Window() const { return m_hWnd; }
+
+    // A line from the chat service: posted to the notify window with the second message.
+    BOOL DeliverLine(LPCSTR text);
+
+private:
+    static LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT InputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Layout();
+    void Paint();
+    void SubmitInput();
+    void AppendMarkup(const std::string& text);
+    BOOL PostText(UINT message, const std::string& text);
+    bool ReadFieldBlock(const CDispValue& block, const CDispValue& size, std::vector<std::string>& out);
+    HRESULT InvokeMethod(DISPID id, const std::vector<CDispValue>& args, CDispValue* result);
+
+    HWND m_hWnd = nullptr;
+    HWND m_input = nullptr;
+    HWND m_users = nullptr;
+    HFONT m_font = nullptr;
+    HFONT m_boldFont = nullptr;
+    std::deque<CLine> m_lines;
+    size_t m_maxLines = 300;
+    int m_scrollBack = 0;  // lines scrolled up from the newest
+    HWND m_notify = nullptr;
+    UINT m_ownTextMessage = 0;
+    UINT m_lineMessage = 0;
+    std::deque<std::string> m_posted;  // the texts handed out by pointer
+    std::map<DISPID, CDispValue> m_properties;
+    std::vector<std::string> m_labels;
+    std::vector<std::string> m_values;
+    std::string m_lastSent;
+};
