@@ -382,3 +382,81 @@ TEST_F(RichToolTipTest, ScreenshotOfAHelpTipWithCheckBox)
     ASSERT_TRUE(Shown());
     EXPECT_TRUE(m_screen.SaveScreen(PicturePath("rich-tooltip-help").c_str()));
 }
+
+// ---- Notify window and tool behaviours ------------------------------------------------------
+
+namespace {
+
+std::string g_seenText;
+
+LRESULT NotifyOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        auto* notify = reinterpret_cast<RichTipNotify*>(lParam);
+        if (notify->hdr.code == RTT_NOTIFY_SHOW) {
+            g_seenText = notify->ti->sTooltip;
+            notify->ti->sTooltip = "changed by the owner";
+            notify->ti->nBehaviour |= RTT_FORGET_ON_CLOSE;
+        }
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(RichToolTipTest, NotifyWindowMayChangeTheToolBeforeItIsLaidOut)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = NotifyOwnerProc;
+    wc.lpszClassName = "RichTipNotifyOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindowEx(0, "RichTipNotifyOwner", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    m_tip.SetNotify(owner);
+    g_seenText.clear();
+    m_tip.ShowHelpTooltip(POINT{300, 200}, "original");
+    EXPECT_EQ(g_seenText, "original");
+    EXPECT_TRUE(Shown());
+    // The owner's text is the one measured: wider than "original" would be.
+    RichTipPlacement wide = m_tip.GetPlacement();
+    m_tip.SetNotify(HWND(nullptr));
+    m_tip.Pop();
+    m_tip.ShowHelpTooltip(POINT{300, 200}, "original");
+    EXPECT_GT(wide.width, m_tip.GetPlacement().width);
+    DestroyWindow(owner);
+}
+
+TEST_F(RichToolTipTest, ToolThatIsForgottenOnCloseShowsAgainOnTheNextMove)
+{
+    HWND child = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 100, 100, 200, 100, m_table, nullptr,
+                                nullptr, nullptr);
+    RichToolInfo ti;
+    ti.sTooltip = "again";
+    ti.nMask = RTT_MASK_BEHAVIOUR;
+    ti.nBehaviour = RTT_FORGET_ON_CLOSE;
+    m_tip.AddToolInfo(child, ti);
+    m_screen.MoveMouse(150, 150);
+    m_screen.Pump();
+    m_screen.Advance(500);
+    ASSERT_EQ(m_tip.GetState(), 2);
+    m_screen.Advance(5000);
+    ASSERT_EQ(m_tip.GetState(), 0);
+    m_screen.MoveMouse(151, 150);
+    m_screen.Pump();
+    m_screen.Advance(500);
+    EXPECT_EQ(m_tip.GetState(), 2) << "forgotten on close: armed again";
+
+    // Without the flag the tool is remembered and a move inside it only hides.
+    ti.nBehaviour = 0;
+    m_tip.AddToolInfo(child, ti);
+    m_tip.Pop();
+    m_screen.MoveMouse(160, 150);
+    m_screen.Pump();
+    m_screen.Advance(5500);
+    ASSERT_EQ(m_tip.GetState(), 0);
+    m_screen.MoveMouse(161, 150);
+    m_screen.Pump();
+    m_screen.Advance(500);
+    EXPECT_EQ(m_tip.GetState(), 0);
+    DestroyWindow(child);
+}
