@@ -1,5 +1,6 @@
 #include "uikit/tooltips/RichToolTip.h"
 
+#include "host/base/gbk.h"
 #include "host/kernel/resource.h"
 #include "platform/log/LogFile.h"
 #include "uikit/tooltips/ToolkitSettings.h"
@@ -439,6 +440,13 @@ void CRichToolTip::RelayMouseMove(MSG* msg)
             HideTooltip();
         return;
     }
+    if (m_bDebugMode) {
+        RichToolInfo ti;
+        ti.sTooltip = BuildDebugMarkup(pt);
+        ForgetCurrentTool();
+        ShowTool(m_hWnd, ti, TRUE, RTT_SHOW_TOOL);
+        return;
+    }
     HWND owner = nullptr;
     RichToolInfo ti;
     if (!FindTool(pt, &owner, &ti)) {
@@ -725,4 +733,60 @@ void CRichToolTip::ShowMenuTooltip(UINT commandId, UINT menuFlags, HMENU menu)
         return;
     // The items' places inside an open menu window are not known to this tooltip: no tip.
     Pop();
+}
+
+// ---- Debug tip --------------------------------------------------------------------------------
+
+std::string CRichToolTip::DebugValue(const std::string& value)
+{
+    std::string out = value;
+    for (char& c : out)
+        if (c == '<')
+            c = '?';
+    // Byte offsets of each character's start; a double-byte character counts once.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < out.size(); i += (IsDBCSLeadByte(BYTE(out[i])) && i + 1 < out.size()) ? 2 : 1)
+        starts.push_back(i);
+    if (starts.size() > 25)
+        out = out.substr(0, starts[21]) + " ...";
+    return out;
+}
+
+std::string CRichToolTip::BuildDebugMarkup(POINT screen) const
+{
+    auto row = [](const char* name, const std::string& value) {
+        return Format("<tr><td width=70 bgcolor=buttonface>%s</td><td width=130 bgcolor=window>%s</td></tr>", name,
+                      DebugValue(value).c_str());
+    };
+    auto text = [](HWND wnd, bool cls) {
+        char buffer[256] = {};
+        if (cls)
+            ::GetClassName(wnd, buffer, sizeof(buffer));
+        else
+            ::GetWindowText(wnd, buffer, sizeof(buffer));
+        return std::string(buffer);
+    };
+    HWND wnd = ::WindowFromPoint(screen);
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    std::string page = "<b>Window</b><table>";
+    page += row("Class name", text(wnd, true));
+    page += row("Title", text(wnd, false));
+    page += row("Handle", Format("0x%08X", unsigned(reinterpret_cast<uintptr_t>(wnd))));
+    page += row("Control ID", Format("%d", ::GetDlgCtrlID(wnd)));
+    page += row("Styles", Format("0x%08X", unsigned(::GetWindowLongPtr(wnd, GWL_STYLE))));
+    page += row("RECT", Format("(%d, %d)-(%d, %d)", int(r.left), int(r.top), int(r.right), int(r.bottom)));
+    page += row("Width", Format("%d", int(r.right - r.left)));
+    page += row("Height", Format("%d", int(r.bottom - r.top)));
+    page += row("Has Tooltip", m_tools.count(wnd) ? "Yes" : "No");
+    page += "</table><b>Window Owner</b><table>";
+    HWND owner = wnd ? ::GetParent(wnd) : nullptr;
+    page += row("Class name", owner ? text(owner, true) : std::string("N/A"));
+    page += row("Title", owner ? text(owner, false) : std::string("N/A"));
+    page += row("Handle", Format("0x%08X", unsigned(reinterpret_cast<uintptr_t>(owner))));
+    page += "</table><b>Mouse Cursor</b><table>";
+    page += row("X", Format("%d", int(screen.x)));
+    page += row("Y", Format("%d", int(screen.y)));
+    page += "</table>";
+    return page;
 }

@@ -195,6 +195,10 @@ public:
                                   const RECT& area);
     static HRGN CreateBalloonRegion(const RichTipPlacement& place, const int sizes[RTT_SIZE_COUNT]);
     static int ShadowGrey(int darkness, int transparency);
+    // The debug tip's window-information page for a screen point.
+    std::string BuildDebugMarkup(POINT screen) const;
+    // A value as the debug page shows it: "<" becomes "?", past 25 characters cut to 21 and " ...".
+    static std::string DebugValue(const std::string& value);
     // Paints the tip as the window shows it, into dc (the window's DC when null).
     void Paint(HDC dc, int transparency);
 

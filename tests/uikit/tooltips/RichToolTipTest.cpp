@@ -460,3 +460,33 @@ TEST_F(RichToolTipTest, ToolThatIsForgottenOnCloseShowsAgainOnTheNextMove)
     EXPECT_EQ(m_tip.GetState(), 0);
     DestroyWindow(child);
 }
+
+TEST(RichToolTipDebug, ValuesAreEscapedAndCutAfterTwentyFiveCharacters)
+{
+    EXPECT_EQ(CRichToolTip::DebugValue("<b>"), "?b>");
+    EXPECT_EQ(CRichToolTip::DebugValue(std::string(25, 'a')), std::string(25, 'a'));
+    EXPECT_EQ(CRichToolTip::DebugValue(std::string(26, 'a')), std::string(21, 'a') + " ...");
+    // Double-byte characters count as one each and are never split.
+    std::string wide;
+    for (int i = 0; i < 26; ++i)
+        wide += "东";
+    std::string cut;
+    for (int i = 0; i < 21; ++i)
+        cut += "东";
+    EXPECT_EQ(CRichToolTip::DebugValue(wide), cut + " ...");
+}
+
+TEST_F(RichToolTipTest, DebugModeShowsTheWindowUnderTheCursor)
+{
+    m_tip.SetDebugMode(TRUE);
+    m_screen.MoveMouse(400, 300);
+    m_screen.Pump();
+    m_screen.Advance(500);
+    EXPECT_EQ(m_tip.GetState(), 2);
+    std::string page = m_tip.BuildDebugMarkup(POINT{400, 300});
+    EXPECT_NE(page.find("TooltipTestTable"), std::string::npos);
+    EXPECT_NE(page.find("(0, 0)-(800, 600)"), std::string::npos);
+    EXPECT_NE(page.find(">No<"), std::string::npos);
+    EXPECT_NE(page.find("<td width=70 bgcolor=buttonface>Width</td><td width=130 bgcolor=window>800</td>"),
+              std::string::npos);
+}
