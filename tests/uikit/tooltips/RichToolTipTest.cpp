@@ -490,3 +490,30 @@ TEST_F(RichToolTipTest, DebugModeShowsTheWindowUnderTheCursor)
     EXPECT_NE(page.find("<td width=70 bgcolor=buttonface>Width</td><td width=130 bgcolor=window>800</td>"),
               std::string::npos);
 }
+
+TEST_F(RichToolTipTest, TrackingToolFollowsTheMouseAndRestartsTheHideTimer)
+{
+    HWND child = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 100, 100, 300, 200, m_table, nullptr,
+                                nullptr, nullptr);
+    RichToolInfo ti;
+    ti.sTooltip = "follows";
+    ti.nMask = RTT_MASK_BEHAVIOUR;
+    ti.nBehaviour = RTT_TRACK_MOUSE;
+    m_tip.AddToolInfo(child, ti);
+    m_screen.MoveMouse(150, 150);
+    m_screen.Pump();
+    m_screen.Advance(500);
+    ASSERT_EQ(m_tip.GetState(), 2);
+    m_screen.Advance(4000);
+    m_screen.MoveMouse(200, 180);
+    m_screen.Pump();
+    RECT r;
+    GetWindowRect(m_tip.m_hWnd, &r);
+    EXPECT_EQ(r.left, 200);
+    EXPECT_EQ(r.top, 180);
+    m_screen.Advance(4999);
+    EXPECT_EQ(m_tip.GetState(), 2) << "the move restarted the hide timer";
+    m_screen.Advance(1);
+    EXPECT_EQ(m_tip.GetState(), 0);
+    DestroyWindow(child);
+}
