@@ -35,6 +35,8 @@ void AddSystemClasses(CWindowManager& wm)
     Add(wm, "ComboLBox", ListBoxProc, CS_DBLCLKS | CS_SAVEBITS | CS_DROPSHADOW, kArrow, -1);
     Add(wm, "ScrollBar", ScrollBarCtlProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, kArrow, -1);
     Add(wm, WC_HEADERA, HeaderProc, CS_DBLCLKS, kArrow, -1);
+    Add(wm, WC_TABCONTROLA, TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, kArrow, -1);
+    Add(wm, UPDOWN_CLASSA, UpDownProc, CS_HREDRAW | CS_VREDRAW, kArrow, -1);
     Add(wm, PROGRESS_CLASSA, ProgressProc, CS_HREDRAW | CS_VREDRAW, kArrow, -1);
     Add(wm, "#32768", MenuWindowProc, CS_SAVEBITS | CS_DBLCLKS | CS_DROPSHADOW, kArrow, -1, 0x8000);
 }
