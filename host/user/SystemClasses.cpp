@@ -38,5 +38,6 @@ void AddSystemClasses(CWindowManager& wm)
     Add(wm, WC_TABCONTROLA, TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, kArrow, -1);
     Add(wm, UPDOWN_CLASSA, UpDownProc, CS_HREDRAW | CS_VREDRAW, kArrow, -1);
     Add(wm, PROGRESS_CLASSA, ProgressProc, CS_HREDRAW | CS_VREDRAW, kArrow, -1);
+    Add(wm, TOOLTIPS_CLASSA, ToolTipProc, CS_DBLCLKS | CS_SAVEBITS, kArrow, -1);
     Add(wm, "#32768", MenuWindowProc, CS_SAVEBITS | CS_DBLCLKS | CS_DROPSHADOW, kArrow, -1, 0x8000);
 }
