@@ -4,6 +4,7 @@
 
 #include "host/afx/CRect.h"
 #include "host/afx/CmdTarget.h"
+#include "host/afx/CommonControls.h"
 #include "host/afx/ControlMaps.h"
 #include "host/afx/DataExchange.h"
 #include "host/afx/Dialog.h"
