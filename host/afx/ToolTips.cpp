@@ -39,7 +39,8 @@ HWND EnabledOwner(HWND hwnd)
 
 CToolTipCtrl* TipFor(HWND owner)
 {
-    if (t_tips.tip && ::IsWindow(t_tips.tip->m_hWnd))
+    // A window of the same handle that is not ours means the old tip is gone.
+    if (t_tips.tip && ::IsWindow(t_tips.tip->m_hWnd) && CWnd::FromHandlePermanent(t_tips.tip->m_hWnd) == t_tips.tip.get())
         return t_tips.tip.get();
     t_tips.tip = std::make_unique<CToolTipCtrl>();
     if (!t_tips.tip->Create(CWnd::FromHandle(owner), TTS_ALWAYSTIP)) {
