@@ -17,6 +17,7 @@
 #include "host/afx/ProfileStore.h"
 #include "host/afx/StdControls.h"
 #include "host/afx/SyncObjects.h"
+#include "host/afx/ToolBar.h"
 #include "host/afx/WinApp.h"
 #include "host/afx/WinThread.h"
 #include "host/afx/Wnd.h"
