@@ -33,6 +33,7 @@ struct CHeaderState {
     HIMAGELIST images = nullptr;
     HFONT font = nullptr;
     int hotDivider = -1;
+    int hotItem = -1;        // HDS_HOTTRACK: the item under the pointer
     CMode mode = CMode::Idle;
     int item = -1;           // the item pressed, tracked or dragged
     POINT down{};            // where the button went down
@@ -226,6 +227,7 @@ LRESULT DeleteItem(HWND hwnd, CHeaderState* s, int index)
         s->mode = CMode::Idle;
         s->item = -1;
     }
+    s->hotItem = -1;
     InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
 }
@@ -363,6 +365,17 @@ void EndTracking(HWND hwnd, CHeaderState* s, bool apply)
 
 void MouseMove(HWND hwnd, CHeaderState* s, POINT pt)
 {
+    if (s->mode == CMode::Idle && (Style(hwnd) & HDS_HOTTRACK)) {
+        HDHITTESTINFO info{pt, 0, -1};
+        int hot = HitTest(hwnd, s, &info) >= 0 && (info.flags & HHT_ONHEADER) ? info.iItem : -1;
+        if (hot != s->hotItem) {
+            s->hotItem = hot;
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
+            TrackMouseEvent(&track);
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return;
+    }
     if (s->mode == CMode::Tracking && ValidIndex(s, s->item)) {
         HDITEMA item{};
         item.mask = HDI_WIDTH;
@@ -502,7 +515,7 @@ void PaintItem(HWND hwnd, CHeaderState* s, HDC dc, int index, RECT r)
                        : (item.format & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
                                                                        : DT_LEFT;
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        SetTextColor(dc, GetSysColor(index == s->hotItem ? COLOR_HOTLIGHT : COLOR_BTNTEXT));
         DrawText(dc, item.text.c_str(), int(item.text.size()), &text,
                  justify | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
@@ -615,6 +628,12 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDBLCLK:
         DoubleClick(hwnd, s, pt);
+        return 0;
+    case WM_MOUSELEAVE:
+        if (s->hotItem >= 0) {
+            s->hotItem = -1;
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
         return 0;
     case WM_CAPTURECHANGED:
         if (HWND(lParam) != hwnd && s->mode == CMode::Tracking)

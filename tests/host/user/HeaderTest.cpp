@@ -29,6 +29,13 @@ std::string CodeName(UINT code)
 
 bool Listen(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT* result)
 {
+    if (message == WM_DRAWITEM) {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        g_notes.push_back("draw:" + std::to_string(item->CtlType) + ":" + std::to_string(item->itemID) + ":" +
+                          std::to_string(item->itemData) + ":" + std::to_string(item->rcItem.left));
+        *result = TRUE;
+        return true;
+    }
     if (message != WM_NOTIFY)
         return false;
     auto* nm = reinterpret_cast<NMHEADERA*>(lParam);
@@ -223,4 +230,18 @@ TEST_F(HeaderTest, LayoutTakesTheHeaderOffTheTop)
     EXPECT_EQ(wp.cx, 300);
     EXPECT_GT(wp.cy, 10);
     EXPECT_EQ(area.top, 20 + wp.cy);
+}
+
+TEST_F(HeaderTest, OwnerDrawnItemsAreDrawnByTheParent)
+{
+    Make(0, {100, 80});
+    HDITEMA item{};
+    item.mask = HDI_FORMAT | HDI_LPARAM;
+    item.fmt = HDF_OWNERDRAW;
+    item.lParam = 1234;
+    EXPECT_TRUE(SendMessage(m_header, HDM_SETITEMA, 1, reinterpret_cast<LPARAM>(&item)));
+    g_notes.clear();
+    InvalidateRect(m_header, nullptr, TRUE);
+    UpdateWindow(m_header);
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"draw:100:1:1234:100"}));
 }
