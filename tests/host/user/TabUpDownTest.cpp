@@ -16,6 +16,13 @@ bool g_vetoDelta = false;
 
 bool Listen(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (message == WM_DRAWITEM) {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        g_notes.push_back("draw:" + std::to_string(item->CtlType) + ":" + std::to_string(item->itemID) + ":" +
+                          std::to_string(item->itemState & ODS_SELECTED) + ":" + std::to_string(item->itemData));
+        *result = TRUE;
+        return true;
+    }
     if (message == WM_VSCROLL || message == WM_HSCROLL) {
         g_notes.push_back("scroll:" + std::to_string(LOWORD(wParam)) + ":" + std::to_string(SHORT(HIWORD(wParam))));
         return true;
@@ -238,4 +245,16 @@ TEST_F(CommonControlTest, UpDownClampsWithoutWrapAndRepeatsOnTheClock)
     PumpReady();
     EXPECT_EQ(SendMessage(spin, UDM_SETPOS, 0, 50), 5);
     EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 5);
+}
+
+TEST_F(CommonControlTest, OwnerDrawnTabsAreDrawnByTheParentSelectedLast)
+{
+    HWND tab = Child(WC_TABCONTROLA, TCS_OWNERDRAWFIXED, 0, 0, 300, 100);
+    AddTab(tab, "One");
+    AddTab(tab, "Three");
+    SendMessage(tab, TCM_SETCURSEL, 0, 0);
+    g_notes.clear();
+    InvalidateRect(tab, nullptr, TRUE);
+    UpdateWindow(tab);
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"draw:101:1:0:5", "draw:101:0:1:3"}));
 }
