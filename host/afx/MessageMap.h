@@ -114,6 +114,8 @@ protected:                                              \
      AFX_MSG_THUNK(self->memberFxn(UINT(wParam), AFX_NMHDR, pResult); return TRUE)},
 #define ON_NOTIFY_EX(code, id, memberFxn) \
     {WM_NOTIFY, UINT(code), UINT(id), UINT(id), nullptr, AFX_MSG_THUNK(return self->memberFxn(UINT(wParam), AFX_NMHDR, pResult))},
+#define ON_NOTIFY_EX_RANGE(code, id, idLast, memberFxn) \
+    {WM_NOTIFY, UINT(code), UINT(id), UINT(idLast), nullptr, AFX_MSG_THUNK(return self->memberFxn(UINT(wParam), AFX_NMHDR, pResult))},
 
 // A child's own handling of the notifications it sends its parent. The plain form keeps the
 // parent from seeing them; the _EX form lets the parent see them too when it answers FALSE.

@@ -11,6 +11,7 @@
 
 class CScrollBar;
 class CMenu;
+struct TOOLINFOA;
 
 struct GUID;
 
@@ -94,6 +95,13 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // Offers the message to the objects of its window and its parents up to hWndStop.
     static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
+    // Tooltips: with them enabled, the pointer resting on a tool that OnToolHitTest finds shows a
+    // tip whose text the window is asked for with TTN_NEEDTEXT. OnToolHitTest gives the tool's id
+    // (filling pTI) or -1; by default the tools are the child windows, asked by their handle.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
+    // Run for every message before translation: feeds the mouse to the tooltip of the window.
+    static void FilterToolTipMessage(MSG* pMsg);
     LRESULT Default();
     virtual WNDPROC* GetSuperWndProcAddr();
 

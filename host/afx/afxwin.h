@@ -4,6 +4,7 @@
 
 #include "host/afx/CRect.h"
 #include "host/afx/CmdTarget.h"
+#include "host/afx/CommonControls.h"
 #include "host/afx/ControlMaps.h"
 #include "host/afx/DataExchange.h"
 #include "host/afx/Dialog.h"
@@ -16,6 +17,7 @@
 #include "host/afx/ProfileStore.h"
 #include "host/afx/StdControls.h"
 #include "host/afx/SyncObjects.h"
+#include "host/afx/ToolBar.h"
 #include "host/afx/WinApp.h"
 #include "host/afx/WinThread.h"
 #include "host/afx/Wnd.h"

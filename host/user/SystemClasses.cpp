@@ -1,6 +1,6 @@
 // The window classes the host provides: dialogs, the standard controls and popup menus.
 
-#include "host/user/ControlKit.h"
+#include "host/user/CommonKit.h"
 #include "host/user/WindowManager.h"
 
 namespace {
@@ -34,5 +34,10 @@ void AddSystemClasses(CWindowManager& wm)
     Add(wm, "ComboBox", ComboBoxProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, kArrow, -1);
     Add(wm, "ComboLBox", ListBoxProc, CS_DBLCLKS | CS_SAVEBITS | CS_DROPSHADOW, kArrow, -1);
     Add(wm, "ScrollBar", ScrollBarCtlProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, kArrow, -1);
+    Add(wm, WC_HEADERA, HeaderProc, CS_DBLCLKS, kArrow, -1);
+    Add(wm, WC_TABCONTROLA, TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, kArrow, -1);
+    Add(wm, UPDOWN_CLASSA, UpDownProc, CS_HREDRAW | CS_VREDRAW, kArrow, -1);
+    Add(wm, PROGRESS_CLASSA, ProgressProc, CS_HREDRAW | CS_VREDRAW, kArrow, -1);
+    Add(wm, TOOLTIPS_CLASSA, ToolTipProc, CS_DBLCLKS | CS_SAVEBITS, kArrow, -1);
     Add(wm, "#32768", MenuWindowProc, CS_SAVEBITS | CS_DBLCLKS | CS_DROPSHADOW, kArrow, -1, 0x8000);
 }

@@ -9,7 +9,8 @@
 // works the windows with injected clicks, a drag and typed text; --seconds ends the program after
 // that long; --screenshot saves the virtual screen as PNG at the end; --menu-screenshot saves it
 // while the script has the dialog's popup menu open; --more-screenshots saves PREFIX-combo.png with
-// the dialog's combo box dropped and PREFIX-box.png with a message box. Headless, the program ends
+// the dialog's combo box dropped, PREFIX-box.png with a message box and PREFIX-common.png with
+// the page of common controls (its tooltip up). Headless, the program ends
 // once the script ran.
 
 #include "host/backend/Backend.h"
@@ -17,6 +18,7 @@
 #include "host/base/codepage.h"
 #include "host/user/input.h"
 #include "host/user/screen.h"
+#include "tools/hostdemo/DemoCommon.h"
 #include "tools/hostdemo/DemoDialog.h"
 #include "tools/hostdemo/DemoWindows.h"
 
@@ -58,6 +60,7 @@ bool ParseOptions(int argc, char** argv, COptions* out)
 }
 
 HWND g_dialog = nullptr;
+HWND g_common = nullptr;
 
 // Messages of the modeless dialog go through its keyboard interface.
 void Dispatch(MSG& msg)
@@ -213,6 +216,8 @@ int main(int argc, char** argv)
             RunDialogScript(g_dialog, options.menuScreenshot);
         if (g_dialog && options.morePrefix)
             MoreScreenshots(g_dialog, options.morePrefix);
+        if (options.morePrefix)
+            g_common = OpenCommonPage(windows.frame, (std::string(options.morePrefix) + "-common.png").c_str());
     }
     if (options.seconds > 0)
         SetTimer(nullptr, 0, UINT(options.seconds) * 1000, QuitLater);
@@ -226,7 +231,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hostdemo: %s could not be written\n", options.screenshot);
         return 1;
     }
-    for (HWND hwnd : {g_dialog, windows.picture, windows.translucent, windows.shaped, windows.frame}) {
+    for (HWND hwnd : {g_common, g_dialog, windows.picture, windows.translucent, windows.shaped, windows.frame}) {
         if (IsWindow(hwnd))
             DestroyWindow(hwnd);
     }

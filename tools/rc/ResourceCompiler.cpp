@@ -330,6 +330,8 @@ bool CResourceCompiler::ParseStatement()
         return ParseMenu();
     if (TakeWord("accelerators"))
         return ParseAccelerators();
+    if (TakeWord("toolbar"))
+        return ParseToolBar();
     if (TakeWord("version"))
         return ParseVersion();
     return Fail("unknown statement");

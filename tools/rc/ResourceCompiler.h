@@ -82,6 +82,7 @@ private:
     bool ParseMenu();
     bool ParseMenuItems(std::vector<BYTE>& out, int depth);
     bool ParseAccelerators();
+    bool ParseToolBar();
     bool ParseVersion();
     bool ParseVersionNumber(DWORD& ms, DWORD& ls);
     bool ParseVersionStrings(VersionInfo& info);

@@ -158,6 +158,39 @@ bool CResourceCompiler::ParseAccelerators()
     return AddResource(idAt, ResKey::Id(RT_ID_ACCELERATOR), name, std::move(out));
 }
 
+// toolbar ID width, height { button ID | separator ... }: u16 version 1, u16 button width, u16
+// button height, u16 count, then a u16 command per entry (0 for a separator). The buttons' images
+// are the bitmap of the same id, one image per button in order.
+bool CResourceCompiler::ParseToolBar()
+{
+    const ScriptToken& idAt = Peek();
+    ResKey name;
+    WORD width = 0, height = 0;
+    if (!ParseId(name) || !ParseWord16(width, "button width") || !Expect(",") ||
+        !ParseWord16(height, "button height") || !Expect("{"))
+        return false;
+    if (width == 0 || height == 0)
+        return FailAt(idAt, "a toolbar's buttons need a size");
+    std::vector<WORD> commands;
+    while (!TakePunct("}")) {
+        WORD command = 0;
+        if (TakeWord("separator"))
+            commands.push_back(0);
+        else if (TakeWord("button") && ParseWord16(command, "command id"))
+            commands.push_back(command);
+        else
+            return Fail("expected button or separator");
+    }
+    std::vector<BYTE> out;
+    PutU16(out, 1);
+    PutU16(out, width);
+    PutU16(out, height);
+    PutU16(out, WORD(commands.size()));
+    for (WORD command : commands)
+        PutU16(out, command);
+    return AddResource(idAt, ResKey::Id(RT_ID_TOOLBAR), name, std::move(out));
+}
+
 // "a, b, c, d": the most significant word pair first.
 bool CResourceCompiler::ParseVersionNumber(DWORD& ms, DWORD& ls)
 {

@@ -275,6 +275,8 @@ TEST_F(ResourceCompilerTest, ScriptErrorsNameTheLineAndTheCause)
         {"menu 1 { }", "at least one item"},
         {"accelerators 1 { \"ab\" 5 }", "one ASCII character"},
         {"accelerators 1 { \"a\" 5 shift }", "need virtkey"},
+        {"toolbar 1 0, 15 { button 5 }", "need a size"},
+        {"toolbar 1 16, 15 { knob 5 }", "expected button or separator"},
         {"define A 1\ndefine A 2", "defined again"},
         {"dialog 1 0, 0, 10, 10 { control \"x\" 1 \"button\" 0, 0, 99999, 1 }", "coordinate out of range"},
         {"data 6 1 \"fake.png\"", "strings { }"},
@@ -285,6 +287,16 @@ TEST_F(ResourceCompilerTest, ScriptErrorsNameTheLineAndTheCause)
         EXPECT_FALSE(compiler.CompileText(c.script, m_dir.Path(), "test.rc")) << c.script;
         EXPECT_NE(compiler.GetError().find(c.error), std::string::npos) << c.script << " -> " << compiler.GetError();
     }
+}
+
+TEST_F(ResourceCompilerTest, ToolBarKeepsButtonSizeAndCommands)
+{
+    ASSERT_TRUE(Compile("define ID_OPEN 40001\ntoolbar 300 16, 15 { button ID_OPEN separator button 40002 }").ok)
+        << m_compiled.error;
+    std::string expected;
+    for (WORD word : {1, 16, 15, 3, 40001, 0, 40002})
+        PutU16(expected, word);
+    EXPECT_EQ(Resource(MAKEINTRESOURCE(300), RT_TOOLBAR), expected);
 }
 
 TEST_F(ResourceCompilerTest, LanguagesKeepTheirOwnStringTables)
