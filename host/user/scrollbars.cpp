@@ -273,11 +273,15 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
 {
     if (!info)
         return 0;
+    if (bar == SB_CTL)
+        return int(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
     return SetInfo(hwnd, bar, *info, redraw);
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
 {
+    if (bar == SB_CTL)
+        return info && SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info));
     CScrollBarState s;
     if (!info || !GetState(hwnd, bar, &s))
         return FALSE;
@@ -296,6 +300,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
 {
+    if (bar == SB_CTL)
+        return int(SendMessage(hwnd, SBM_SETPOS, WPARAM(pos), redraw));
     CScrollBarState before;
     if (!GetState(hwnd, bar, &before))
         return 0;
@@ -306,12 +312,18 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
 
 int GetScrollPos(HWND hwnd, int bar)
 {
+    if (bar == SB_CTL)
+        return int(SendMessage(hwnd, SBM_GETPOS, 0, 0));
     CScrollBarState s;
     return GetState(hwnd, bar, &s) ? s.pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw)
 {
+    if (bar == SB_CTL) {
+        SendMessage(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, WPARAM(min), LPARAM(max));
+        return TRUE;
+    }
     CScrollBarState s;
     if (!GetState(hwnd, bar, &s))
         return FALSE;
@@ -322,6 +334,10 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw)
 
 BOOL GetScrollRange(HWND hwnd, int bar, LPINT min, LPINT max)
 {
+    if (bar == SB_CTL) {
+        SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(min), reinterpret_cast<LPARAM>(max));
+        return TRUE;
+    }
     CScrollBarState s;
     if (!GetState(hwnd, bar, &s))
         return FALSE;

@@ -112,3 +112,23 @@ TEST_F(ScrollBarControlTest, DraggingTheThumbTracksThenSetsThePosition)
     // The control leaves its position to the parent.
     EXPECT_EQ(SendMessage(m_bar, SBM_GETPOS, 0, 0), 0);
 }
+
+TEST_F(ScrollBarControlTest, WindowScrollCallsWithTheControlBarReachTheControl)
+{
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 95, 0};
+    SetScrollInfo(m_bar, SB_CTL, &info, TRUE);
+    EXPECT_EQ(SendMessage(m_bar, SBM_GETPOS, 0, 0), 91);  // clamped to max - page + 1
+    EXPECT_EQ(GetScrollPos(m_bar, SB_CTL), 91);
+
+    EXPECT_EQ(SetScrollPos(m_bar, SB_CTL, 40, FALSE), 91);
+    SCROLLINFO got{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(m_bar, SB_CTL, &got));
+    EXPECT_EQ(got.nPos, 40);
+    EXPECT_EQ(got.nPage, 10u);
+
+    SetScrollRange(m_bar, SB_CTL, 5, 30, FALSE);
+    int low = 0, high = 0;
+    ASSERT_TRUE(GetScrollRange(m_bar, SB_CTL, &low, &high));
+    EXPECT_EQ(low, 5);
+    EXPECT_EQ(high, 30);
+}
