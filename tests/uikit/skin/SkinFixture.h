@@ -1,0 +1,76 @@
+#pragma once
+// A theme of our own in a fresh folder: the skin file and small images written by the test, the
+// game's paths pointed at it. Images are 32-bit BMPs; the key colour is magenta.
+
+#include "host/afx/afxwin.h"
+#include "host/gdi/gdi.h"
+#include "host/kernel/globalmem.h"
+#include "platform/settings/GamePaths.h"
+#include "tests/support/TempDir.h"
+#include "uikit/images/ImageLoaders.h"
+#include "uikit/skin/SkinConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+inline constexpr DWORD kKeyPixel = 0x00FF00FF;
+
+class SkinFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_dir.Path() + "/Theme");
+        ASSERT_TRUE(InitGamePathsFor((m_dir.Path() + "/torva.exe").c_str(), "TORVA", FALSE, m_dir.Path().c_str()));
+        SetSkinThemeModule(nullptr);
+    }
+    void TearDown() override
+    {
+        // Dispatched, not dropped: an invalid window keeps its WM_PAINT until painted.
+        MSG msg;
+        for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+            ::DispatchMessage(&msg);
+    }
+
+    void WriteSkin(const std::string& text) { m_dir.Write("TORVA.thm", text); }
+
+    // pixel(x, y) gives the 0x00RRGGBB colour of each pixel.
+    void WriteImage(const std::string& name, int width, int height, const std::function<DWORD(int, int)>& pixel)
+    {
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateTopDownDIBSection(width, height, 32, &bits);
+        ASSERT_NE(bitmap, nullptr);
+        DWORD* px = static_cast<DWORD*>(bits);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                px[y * width + x] = pixel(x, y);
+        HGLOBAL dib = DDBToDIB(bitmap, 0, nullptr);
+        ASSERT_NE(dib, nullptr);
+        ASSERT_TRUE(WriteDIBToBmpFile((m_dir.Path() + "/Theme/" + name).c_str(), dib));
+        GlobalFree(dib);
+        DeleteObject(bitmap);
+    }
+
+    // A strip of frames of w x h, frame i filled with colours[i].
+    void WriteStrip(const std::string& name, int frames, int w, int h, const DWORD* colours)
+    {
+        WriteImage(name, frames * w, h, [=](int x, int) { return colours[x / w]; });
+    }
+
+    // A 3 x 3 background of 30 x 30 whose corner cells have a key-coloured 3 x 3 notch at the
+    // outer corner; the border band is dark blue, the middle light.
+    void WriteBackground(const std::string& name, DWORD border = 0x00203060, DWORD middle = 0x00D0D8E8)
+    {
+        WriteImage(name, 30, 30, [=](int x, int y) -> DWORD {
+            const bool notchX = x < 3 || x >= 27;
+            const bool notchY = y < 3 || y >= 27;
+            if (notchX && notchY)
+                return kKeyPixel;
+            return (x >= 10 && x < 20 && y >= 10 && y < 20) ? middle : border;
+        });
+    }
+
+    CTempDir m_dir;
+};
