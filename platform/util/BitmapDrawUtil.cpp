@@ -1,5 +1,7 @@
 #include "platform/util/BitmapDrawUtil.h"
 
+#include "host/gdi/SelectedDC.h"
+
 #include "host/gdi/gdi.h"
 #include "host/kernel/resource.h"
 #include "platform/util/DibUtil.h"
@@ -8,31 +10,6 @@
 #include <cstring>
 
 namespace {
-
-class CSelected {
-public:
-    CSelected(HDC like, HGDIOBJ object) : m_dc(CreateCompatibleDC(like))
-    {
-        if (m_dc && object)
-            m_old = SelectObject(m_dc, object);
-    }
-    ~CSelected()
-    {
-        if (m_dc) {
-            if (m_old)
-                SelectObject(m_dc, m_old);
-            DeleteDC(m_dc);
-        }
-    }
-    CSelected(const CSelected&) = delete;
-    CSelected& operator=(const CSelected&) = delete;
-    bool Ok() const { return m_dc && m_old; }
-    operator HDC() const { return m_dc; }  // NOLINT
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old = nullptr;
-};
 
 }  // namespace
 
@@ -51,7 +28,7 @@ HIMAGELIST ImageListFromStrip(HBITMAP strip, int itemWidth, COLORREF maskColor, 
     for (int i = 0; i < count && screen; ++i) {
         HBITMAP cell = CreateCompatibleBitmap(screen, itemWidth, size.cy);
         {
-            CSelected from(screen, strip), to(screen, cell);
+            CSelectedDC from(screen, strip), to(screen, cell);
             if (from.Ok() && to.Ok())
                 BitBlt(to, 0, 0, itemWidth, size.cy, from, i * itemWidth, 0, SRCCOPY);
         }
@@ -76,7 +53,7 @@ BOOL DrawBitmapMasked(HDC dc, HBITMAP bitmap, COLORREF key, int mode, int x, int
     HBITMAP image = CreateCompatibleBitmap(dc, size.cx, size.cy);
     BOOL ok = FALSE;
     if (mask && image) {
-        CSelected source(dc, bitmap), maskDC(dc, mask), imageDC(dc, image);
+        CSelectedDC source(dc, bitmap), maskDC(dc, mask), imageDC(dc, image);
         if (source.Ok() && maskDC.Ok() && imageDC.Ok()) {
             BitBlt(imageDC, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
             SetBkColor(imageDC, key);
@@ -107,7 +84,7 @@ BOOL DrawDimmed(HDC dc, HBITMAP bitmap, int x, int y)
     const SIZE size = GetBitmapSize(bitmap);
     if (!dc || size.cx < 1)
         return FALSE;
-    CSelected source(dc, bitmap);
+    CSelectedDC source(dc, bitmap);
     if (!source.Ok())
         return FALSE;
     // Half the picture over a mid grey: AND with the grey, then OR the picture's own half.
@@ -116,7 +93,7 @@ BOOL DrawDimmed(HDC dc, HBITMAP bitmap, int x, int y)
     HBITMAP work = CreateCompatibleBitmap(dc, size.cx, size.cy);
     BOOL ok = FALSE;
     if (grey && work) {
-        CSelected workDC(dc, work);
+        CSelectedDC workDC(dc, work);
         if (workDC.Ok()) {
             const RECT local{0, 0, size.cx, size.cy};
             FillRect(workDC, &local, grey);
@@ -136,7 +113,7 @@ BOOL CopyBitmapRect(HBITMAP dest, const RECT& destRect, HBITMAP src, const RECT&
 {
     if (!dest || !src)
         return FALSE;
-    CSelected from(nullptr, src), to(nullptr, dest);
+    CSelectedDC from(nullptr, src), to(nullptr, dest);
     if (!from.Ok() || !to.Ok())
         return FALSE;
     HPALETTE old = nullptr;

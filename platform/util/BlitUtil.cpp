@@ -1,5 +1,7 @@
 #include "platform/util/BlitUtil.h"
 
+#include "host/gdi/SelectedDC.h"
+
 #include "host/base/gbk.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/text.h"
@@ -10,32 +12,6 @@
 #include <string>
 
 namespace {
-
-// A memory DC with one object selected for the life of the scope.
-class CSelected {
-public:
-    CSelected(HDC like, HGDIOBJ object) : m_dc(CreateCompatibleDC(like))
-    {
-        if (m_dc && object)
-            m_old = SelectObject(m_dc, object);
-    }
-    ~CSelected()
-    {
-        if (m_dc) {
-            if (m_old)
-                SelectObject(m_dc, m_old);
-            DeleteDC(m_dc);
-        }
-    }
-    CSelected(const CSelected&) = delete;
-    CSelected& operator=(const CSelected&) = delete;
-    bool Ok() const { return m_dc && m_old; }
-    operator HDC() const { return m_dc; }  // NOLINT
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old = nullptr;
-};
 
 int Width(const RECT& r)
 {
@@ -61,7 +37,7 @@ BOOL BlendThroughSections(HDC dest, int x, int y, int width, int height, HDC src
     HBITMAP s = Create32BitDib(even, height, &infoS, &bitsS);
     BOOL ok = FALSE;
     if (d && s) {
-        CSelected dc(dest, d), sc(dest, s);
+        CSelectedDC dc(dest, d), sc(dest, s);
         if (dc.Ok() && sc.Ok()) {
             BitBlt(dc, 0, 0, width, height, dest, x, y, SRCCOPY);
             BitBlt(sc, 0, 0, width, height, src, srcX, srcY, SRCCOPY);
@@ -86,7 +62,7 @@ BOOL BlitRect(HDC dest, const RECT& rect, HDC src, POINT srcPoint, DWORD rop)
 
 BOOL BlitBitmapRect(HDC dest, const RECT& rect, HBITMAP bitmap, POINT srcPoint, DWORD rop)
 {
-    CSelected source(dest, bitmap);
+    CSelectedDC source(dest, bitmap);
     return source.Ok() && BlitRect(dest, rect, source, srcPoint, rop);
 }
 
@@ -98,7 +74,7 @@ BOOL StretchRect(HDC dest, const RECT& rect, HDC src, const RECT& srcRect, DWORD
 
 BOOL StretchBitmapRect(HDC dest, const RECT& rect, HBITMAP bitmap, const RECT& srcRect, DWORD rop)
 {
-    CSelected source(dest, bitmap);
+    CSelectedDC source(dest, bitmap);
     return source.Ok() && StretchRect(dest, rect, source, srcRect, rop);
 }
 
@@ -120,7 +96,7 @@ BOOL TransparentBlitKeyAt(HDC dest, const RECT& rect, HDC src, POINT srcPoint, P
 
 BOOL TransparentBlitBitmap(HDC dest, const RECT& rect, HBITMAP bitmap, POINT srcPoint, COLORREF key)
 {
-    CSelected source(dest, bitmap);
+    CSelectedDC source(dest, bitmap);
     return source.Ok() && TransparentBlit(dest, rect, source, srcPoint, key);
 }
 
@@ -131,7 +107,7 @@ BOOL TransparentBlitStretched(HDC dest, const RECT& rect, HDC src, const RECT& s
         return FALSE;
     BOOL ok = FALSE;
     {
-        CSelected work(dest, stretched);
+        CSelectedDC work(dest, stretched);
         if (work.Ok()) {
             SetStretchBltMode(work, COLORONCOLOR);
             StretchRect(work, RECT{0, 0, Width(rect), Height(rect)}, src, srcRect, SRCCOPY);

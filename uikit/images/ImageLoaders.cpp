@@ -1,5 +1,7 @@
 #include "uikit/images/ImageLoaders.h"
 
+#include "host/gdi/SelectedDC.h"
+
 #include "host/gdi/afx/DC.h"
 #include "host/gdi/gdi.h"
 #include "host/kernel/globalmem.h"
@@ -23,32 +25,6 @@ HDC ScreenDC()
 {
     return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
 }
-
-// A memory DC with one object selected; both released at the end of the scope.
-class CSelectedDC {
-public:
-    CSelectedDC(HDC like, HGDIOBJ object) : m_dc(CreateCompatibleDC(like))
-    {
-        if (m_dc && object)
-            m_old = SelectObject(m_dc, object);
-    }
-    ~CSelectedDC()
-    {
-        if (m_dc) {
-            if (m_old)
-                SelectObject(m_dc, m_old);
-            DeleteDC(m_dc);
-        }
-    }
-    CSelectedDC(const CSelectedDC&) = delete;
-    CSelectedDC& operator=(const CSelectedDC&) = delete;
-    bool Ok() const { return m_dc && m_old; }
-    operator HDC() const { return m_dc; }  // NOLINT
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old = nullptr;
-};
 
 // A decoded picture that came with a palette is turned into a screen-compatible bitmap.
 HBITMAP WithoutPalette(HBITMAP bitmap, HPALETTE palette, int width, int height)

@@ -2,6 +2,8 @@
 // device context and the loaders.
 #include "uikit/images/KQMemBitmap.h"
 
+#include "host/gdi/SelectedDC.h"
+
 #include "host/gdi/gdi.h"
 #include "platform/log/LogFile.h"
 #include "uikit/images/ImageLoaders.h"
@@ -10,32 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// A memory DC with one object selected; both released at the end of the scope.
-class CSelectedDC {
-public:
-    CSelectedDC(HDC like, HGDIOBJ object) : m_dc(CreateCompatibleDC(like))
-    {
-        if (m_dc && object)
-            m_old = SelectObject(m_dc, object);
-    }
-    ~CSelectedDC()
-    {
-        if (m_dc) {
-            if (m_old)
-                SelectObject(m_dc, m_old);
-            DeleteDC(m_dc);
-        }
-    }
-    CSelectedDC(const CSelectedDC&) = delete;
-    CSelectedDC& operator=(const CSelectedDC&) = delete;
-    bool Ok() const { return m_dc && m_old; }
-    operator HDC() const { return m_dc; }  // NOLINT
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old = nullptr;
-};
 
 HDC ScreenDC()
 {
