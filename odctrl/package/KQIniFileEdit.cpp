@@ -13,6 +13,8 @@
 
 namespace {
 
+const char kScrambleMarker[KQINI_MARKER_SIZE] = {'\x01', '\xBE', '\x02', '\xED'};
+
 bool HasAny(LPCSTR text, LPCSTR characters)
 {
     return std::strpbrk(text, characters) != nullptr;
@@ -112,10 +114,8 @@ BOOL CKQIniFile::DeleteKey(LPCSTR section, LPCSTR key)
 std::string CKQIniFile::BuildText(bool scrambled) const
 {
     std::string text;
-    if (scrambled) {
-        const char marker[KQINI_MARKER_SIZE] = {char(0x01), char(0xBE), char(0x02), char(0xED)};
-        text.append(marker, sizeof(marker));
-    }
+    if (scrambled)
+        text.append(kScrambleMarker, KQINI_MARKER_SIZE);
     auto writeKeys = [&text](const KQINISECTION& section) {
         for (const KQINIKEY& entry : section.keys) {
             if (!entry.key.empty() && entry.hasValue)
@@ -148,8 +148,18 @@ BOOL CKQIniFile::SaveLocked(LPCSTR path, int scramble, LPCSTR key, bool asCopy)
         TheLog().Printf("【CKQIniFile::Save】no file to save to");
         return FALSE;
     }
+    if (m_bDamaged && !asCopy && std::strcmp(target, m_szPath) == 0) {
+        TheLog().Printf("【CKQIniFile::Save】%s did not parse when it was read: not written back", target);
+        return FALSE;
+    }
     const bool scrambled = scramble == SCRAMBLE_AS_PREFERRED ? m_bScrambled != FALSE : scramble != 0;
     std::string text = BuildText(scrambled);
+    if (!scrambled && text.compare(0, KQINI_MARKER_SIZE, kScrambleMarker, KQINI_MARKER_SIZE) == 0) {
+        // A first key that begins with the marker's bytes would make the plain file read back as
+        // a scrambled one; a blank line in front, which the parser skips, keeps it plain.
+        TheLog().Printf("【CKQIniFile::Save】first line of %s starts with the scramble marker: blank line put first", target);
+        text.insert(0, "\r\n");
+    }
     if (scrambled) {
         // Keyed exactly as the parse deciphers, so what is written reads back under the same key.
         const std::string cipherKey = scramble != SCRAMBLE_AS_PREFERRED && key ? key : m_key;
@@ -187,4 +197,5 @@ void CKQIniFile::Clear()
     m_key.shrink_to_fit();
     m_szPath[0] = '\0';
     m_bLoaded = FALSE;
+    m_bDamaged = FALSE;
 }
