@@ -7,6 +7,7 @@
 #include "host/gdi/Dib.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -88,7 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzInfo wanted = ReadInfo(input);
         GetDIBits(canvas.dc(), bitmap, 0, 0, nullptr, wanted.info(), usage);
         const UINT readStart = input.U8() % 64, readLines = input.U8() % 64;
-        size_t room = BitsSize(wanted.info(), usage, readStart + readLines);
+        // Room as a caller makes it: rows of the asked width and bit count (GetDIBits fills in the
+        // masks and colours itself, so the header need not be complete yet).
+        const BITMAPINFOHEADER& h = wanted.info()->bmiHeader;
+        const size_t width = h.biWidth > 0 ? size_t(h.biWidth) : 0;
+        size_t room = ((width * h.biBitCount + 31) / 32) * 4 * readLines + 64;
         if (room > kMaxBits)
             continue;
         std::vector<uint8_t> out(room);
