@@ -21,17 +21,26 @@ bool HasAny(LPCSTR text, LPCSTR characters)
 }
 
 // True when "key=value" parses back to the same key and value.
+// The parser trims spaces around names and values, so a text with one at either end reads back
+// without it.
+bool HasEdgeSpace(LPCSTR text)
+{
+    const size_t length = std::strlen(text);
+    return length > 0 && (text[0] == ' ' || text[length - 1] == ' ');
+}
+
 bool KeyLineLoadsBack(LPCSTR key, LPCSTR value)
 {
     const size_t lineLength = std::strlen(key) + 1 + std::strlen(value);
     return key[0] != '\0' && key[0] != '[' && lineLength <= size_t(KQINI_MAX_LINE) && !HasAny(key, "\r\n=;") &&
-           !HasAny(value, "\r\n;");
+           !HasAny(value, "\r\n;") && !HasEdgeSpace(key) && !HasEdgeSpace(value);
 }
 
 // True when "[name]" parses back to the same section name.
 bool HeaderLoadsBack(LPCSTR name)
 {
-    return name[0] != '\0' && std::strlen(name) + 2 <= size_t(KQINI_MAX_LINE) && !HasAny(name, "\r\n]");
+    return name[0] != '\0' && std::strlen(name) + 2 <= size_t(KQINI_MAX_LINE) && !HasAny(name, "\r\n]") &&
+           !HasEdgeSpace(name);
 }
 
 }  // namespace

@@ -214,6 +214,10 @@ TEST_F(IniSave, SetStringRefusesLinesThatWouldNotLoadBack)
         {"empty key", "S", "", "v"},
         {"']' in a new section", "A]B", "k", "v"},
         {"empty new section", "", "k", "v"},
+        {"space before a value", "S", "k", " v"},
+        {"space after a value", "S", "k", "v "},
+        {"space after a key", "S", "k ", "v"},
+        {"space before a new section", " A", "k", "v"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.label);
