@@ -340,9 +340,15 @@ int CMahJongObj::SetFanTree(DWORD version, DWORD checksum, const BYTE* bytes, in
         TheLog().Printf("【CMahJongObj::SetFanTree】no judge to load the fan tables");
         return 0;
     }
+    // Only the write is worth repeating (another process may hold the file a moment); tables that
+    // were written but hold no fan key would load no better the next time.
     for (int attempt = 1; attempt <= kFanTreeAttempts; ++attempt) {
         int loaded = 0;
         if (WriteFanTables(bytes, length, &loaded)) {
+            if (loaded == 0) {
+                TheLog().Printf("【CMahJongObj::SetFanTree】fan tables of %d bytes hold no fan list", length);
+                return 0;
+            }
             m_nFanVersion = int(version);
             m_nFanChecksum = int(checksum);
             return loaded;
@@ -354,7 +360,8 @@ int CMahJongObj::SetFanTree(DWORD version, DWORD checksum, const BYTE* bytes, in
     return 0;
 }
 
-// One attempt: the file is replaced whole (never left half written), then loaded.
+// One attempt: the file is replaced whole (never left half written), then loaded. False only when
+// the file could not be written; *loaded tells what the judge made of it.
 bool CMahJongObj::WriteFanTables(const BYTE* bytes, int length, int* loaded)
 {
     try {
@@ -362,7 +369,7 @@ bool CMahJongObj::WriteFanTables(const BYTE* bytes, int length, int* loaded)
         if (!WriteFileAtomically(kFanTablesFile, contents))
             return false;
         *loaded = m_pJudge->LoadFanTables(kFanTablesFile);
-        return *loaded != 0;
+        return true;
     } catch (...) {
         TheLog().Printf("[exception]set fan tree");
         return false;

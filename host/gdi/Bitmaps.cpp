@@ -236,6 +236,12 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
     }
     const CSurface& s = b->m_surface;
     BITMAPINFOHEADER& h = info->bmiHeader;
+    if (bits != nullptr && (h.biWidth <= 0 || h.biHeight == 0)) {
+        // The header describes the caller's buffer: without a size it describes none, and rows
+        // of the bitmap's own width would run past whatever the caller made room for.
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     if (h.biWidth <= 0)
         h.biWidth = s.Width();
     if (h.biHeight == 0)

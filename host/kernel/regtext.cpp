@@ -302,7 +302,8 @@ void FormatNode(const CRegNode& node, const std::string& path, std::string& out)
             out += FormatValue(value) + "\n";
     }
     for (const CRegNode& child : node.Children())
-        FormatNode(child, path + "\\" + EncodeText(child.Name(), '%', "[]"), out);
+        // A backslash inside a name would split it into two keys when read back.
+        FormatNode(child, path + "\\" + EncodeText(child.Name(), '%', "[]\\"), out);
 }
 
 } // namespace

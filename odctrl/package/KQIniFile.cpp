@@ -110,6 +110,7 @@ BOOL CKQIniFile::Parse(const BYTE* buffer, DWORD length, BOOL scrambled, LPCSTR 
         cipher.Decrypt(text.data(), DWORD(text.size()));
     }
     m_bScrambled = wantScrambled;
+    m_bDamaged = FALSE;
     if (!text.empty() && std::memchr(text.data(), 0, text.size())) {
         TheLog().Printf("【CKQIniFile::Parse】text holds a NUL byte%s", isScrambled ? " (wrong key?)" : "");
         return FALSE;
@@ -126,10 +127,37 @@ BOOL CKQIniFile::Parse(const BYTE* buffer, DWORD length, BOOL scrambled, LPCSTR 
         }
         std::string first, second;
         const int kind = SplitLine(chars + pos, lineLength, first, second);
+        if (!m_bDamaged && IsDamagedLine(chars + pos, lineLength, kind, isScrambled))
+            m_bDamaged = TRUE;
         ProcessLine(kind, first, second, current);
         pos += lineLength + 1;
     }
+    if (m_bDamaged) {
+        // Writing it back (in the preferred form, or after an edit) would lose the file.
+        TheLog().Printf("【CKQIniFile::Parse】%s text does not parse as an ini file%s: it will not be written back",
+                        isScrambled ? "deciphered" : "plain", isScrambled ? " (a plain file starting with the marker?)" : "");
+        m_bChanged = FALSE;
+    }
     return TRUE;
+}
+
+bool CKQIniFile::IsDamagedLine(const char* line, size_t length, int kind, bool deciphered)
+{
+    // A plain text is the user's own and is taken as it is; a text the program enciphered holds
+    // only sections, keys, blank lines and comments, without control bytes.
+    if (!deciphered)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 && c != '\t')
+            return true;
+    }
+    if (kind != LineIgnored)
+        return false;
+    size_t i = 0;
+    while (i < length && line[i] == ' ')
+        ++i;
+    return i < length && line[i] != ';' && std::memchr(line + i, '=', length - i) == nullptr;
 }
 
 size_t CKQIniFile::ReadLine(const char* text, size_t length)

@@ -84,6 +84,7 @@ public:
 private:
     static size_t ReadLine(const char* text, size_t length);
     static int SplitLine(const char* line, size_t length, std::string& first, std::string& second);
+    static bool IsDamagedLine(const char* line, size_t length, int kind, bool deciphered);
     void ProcessLine(int kind, std::string& first, std::string& second, KQINISECTION*& current);
     BOOL SaveLocked(LPCSTR path, int scramble, LPCSTR key, bool asCopy);
     std::string BuildText(bool scrambled) const;
@@ -98,4 +99,8 @@ private:
     BOOL m_bScrambled = FALSE;  // preferred form
     std::string m_key;
     BOOL m_bLoaded = FALSE;
+    // The deciphered text held what no enciphered ini text has (control bytes, lines that are no
+    // section, key or comment): most likely a plain file taken for a scrambled one. Such a file is
+    // never written back.
+    BOOL m_bDamaged = FALSE;
 };

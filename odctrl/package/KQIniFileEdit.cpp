@@ -13,23 +13,34 @@
 
 namespace {
 
+const char kScrambleMarker[KQINI_MARKER_SIZE] = {'\x01', '\xBE', '\x02', '\xED'};
+
 bool HasAny(LPCSTR text, LPCSTR characters)
 {
     return std::strpbrk(text, characters) != nullptr;
 }
 
 // True when "key=value" parses back to the same key and value.
+// The parser trims spaces around names and values, so a text with one at either end reads back
+// without it.
+bool HasEdgeSpace(LPCSTR text)
+{
+    const size_t length = std::strlen(text);
+    return length > 0 && (text[0] == ' ' || text[length - 1] == ' ');
+}
+
 bool KeyLineLoadsBack(LPCSTR key, LPCSTR value)
 {
     const size_t lineLength = std::strlen(key) + 1 + std::strlen(value);
     return key[0] != '\0' && key[0] != '[' && lineLength <= size_t(KQINI_MAX_LINE) && !HasAny(key, "\r\n=;") &&
-           !HasAny(value, "\r\n;");
+           !HasAny(value, "\r\n;") && !HasEdgeSpace(key) && !HasEdgeSpace(value);
 }
 
 // True when "[name]" parses back to the same section name.
 bool HeaderLoadsBack(LPCSTR name)
 {
-    return name[0] != '\0' && std::strlen(name) + 2 <= size_t(KQINI_MAX_LINE) && !HasAny(name, "\r\n]");
+    return name[0] != '\0' && std::strlen(name) + 2 <= size_t(KQINI_MAX_LINE) && !HasAny(name, "\r\n]") &&
+           !HasEdgeSpace(name);
 }
 
 }  // namespace
@@ -112,10 +123,8 @@ BOOL CKQIniFile::DeleteKey(LPCSTR section, LPCSTR key)
 std::string CKQIniFile::BuildText(bool scrambled) const
 {
     std::string text;
-    if (scrambled) {
-        const char marker[KQINI_MARKER_SIZE] = {char(0x01), char(0xBE), char(0x02), char(0xED)};
-        text.append(marker, sizeof(marker));
-    }
+    if (scrambled)
+        text.append(kScrambleMarker, KQINI_MARKER_SIZE);
     auto writeKeys = [&text](const KQINISECTION& section) {
         for (const KQINIKEY& entry : section.keys) {
             if (!entry.key.empty() && entry.hasValue)
@@ -148,8 +157,18 @@ BOOL CKQIniFile::SaveLocked(LPCSTR path, int scramble, LPCSTR key, bool asCopy)
         TheLog().Printf("【CKQIniFile::Save】no file to save to");
         return FALSE;
     }
+    if (m_bDamaged && !asCopy && std::strcmp(target, m_szPath) == 0) {
+        TheLog().Printf("【CKQIniFile::Save】%s did not parse when it was read: not written back", target);
+        return FALSE;
+    }
     const bool scrambled = scramble == SCRAMBLE_AS_PREFERRED ? m_bScrambled != FALSE : scramble != 0;
     std::string text = BuildText(scrambled);
+    if (!scrambled && text.compare(0, KQINI_MARKER_SIZE, kScrambleMarker, KQINI_MARKER_SIZE) == 0) {
+        // A first key that begins with the marker's bytes would make the plain file read back as
+        // a scrambled one; a blank line in front, which the parser skips, keeps it plain.
+        TheLog().Printf("【CKQIniFile::Save】first line of %s starts with the scramble marker: blank line put first", target);
+        text.insert(0, "\r\n");
+    }
     if (scrambled) {
         // Keyed exactly as the parse deciphers, so what is written reads back under the same key.
         const std::string cipherKey = scramble != SCRAMBLE_AS_PREFERRED && key ? key : m_key;
@@ -187,4 +206,5 @@ void CKQIniFile::Clear()
     m_key.shrink_to_fit();
     m_szPath[0] = '\0';
     m_bLoaded = FALSE;
+    m_bDamaged = FALSE;
 }

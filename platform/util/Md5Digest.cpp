@@ -1,6 +1,7 @@
 #include "platform/util/Md5Digest.h"
 
 #include "host/kernel/paths.h"
+#include "platform/log/LogFile.h"
 #include "platform/util/KQMD5.h"
 
 #include <cstdio>
@@ -27,8 +28,15 @@ CMd5Digest::~CMd5Digest() = default;
 
 BOOL CMd5Digest::SetText(LPCSTR text)
 {
-    if (text == nullptr)
-        return m_bValid;
+    if (text == nullptr) {
+        // Refused: an old digest must not pass for the digest of this call's text.
+        TheLog().Printf("【CMd5Digest::SetText】no text to digest");
+        m_pszText = nullptr;
+        m_bValid = 0;
+        std::memset(m_digest, 0, sizeof(m_digest));
+        m_szHex[0] = '\0';
+        return FALSE;
+    }
     m_pszText = text;
     CKQMD5 context;
     context.Update(text, std::strlen(text));

@@ -41,22 +41,24 @@ TEST_F(TableTest, SetFanTreeStoresAndLoadsTheTables)
     EXPECT_TRUE(table.GetJudge()->GetFanList(1, 2).empty());
 }
 
-TEST_F(TableTest, SetFanTreeGivesUpAfterTenAttemptsWithoutEndingTheProcess)
+TEST_F(TableTest, SetFanTreeRetriesOnlyAFailedWrite)
 {
     CManualClock clock;
     CLogCapture log;
-    // Tables the judge cannot read: written every time, never loaded.
+    // Tables without a fan key: written once, refused at once (no pause on the UI thread).
     const std::string infoOnly = "[Info]\r\nVersion=5\r\n";
     EXPECT_EQ(table.SetFanTree(5, 1, Bytes(infoOnly), int(infoOnly.size())), 0);
-    EXPECT_EQ(clock.SleptTotal(), 9u * kFanTreeRetryMs);
-    EXPECT_TRUE(log.Contains("【CMahJongObj::SetFanTree】fan tables not stored after 10 attempts"));
+    EXPECT_EQ(clock.SleptTotal(), 0u);
+    EXPECT_TRUE(log.Contains("【CMahJongObj::SetFanTree】fan tables of 19 bytes hold no fan list"));
+    EXPECT_FALSE(log.Contains("attempts"));
     EXPECT_EQ(table.GetFanTablesVersion(), 1000);  // still the tables that are loaded
 
     // A folder where the file should be: the write itself fails, the old state stays.
     ASSERT_EQ(unlink("fans.dat"), 0);
     ASSERT_EQ(mkdir("fans.dat", 0755), 0);
     EXPECT_EQ(table.SetFanTree(1301, 2, Bytes(kTables), int(kTables.size())), 0);
-    EXPECT_EQ(clock.SleptTotal(), 18u * kFanTreeRetryMs);
+    EXPECT_EQ(clock.SleptTotal(), 9u * kFanTreeRetryMs);
+    EXPECT_TRUE(log.Contains("【CMahJongObj::SetFanTree】fan tables not stored after 10 attempts"));
     EXPECT_EQ(table.GetFanTablesChecksum(), 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(GdiBitmap, DibSectionsHandOutDwordAlignedRowsInEveryDepth)
 {
     struct Case {
@@ -376,6 +378,20 @@ TEST(GdiBitmap, GetDIBitsRefusesBitCountsWithNoFormat)
 }
 
 // A version 5 header (124 bytes) is followed by the colour table and holds the masks itself.
+TEST(GdiBitmap, GetDIBitsWithBitsNeedsTheBufferSizeInTheHeader)
+{
+    // Only a header without bits may leave the size for GetDIBits to fill in; with bits the
+    // header describes the caller's buffer, and a header of no size describes none.
+    CCanvas src(8, 4, 32);
+    for (const auto& [width, height] : {std::pair{0, 4}, std::pair{-3, 4}, std::pair{1, 0}}) {
+        BITMAPINFOHEADER info{40, width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD px[2] = {0xABCDEF, 0xABCDEF};
+        EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 1, px, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0)
+            << width << " x " << height;
+        EXPECT_EQ(px[1], 0xABCDEFu);
+    }
+}
+
 TEST(GdiBitmap, GetDIBitsPlacesTablesByTheHeaderSize)
 {
     CCanvas src(2, 2, 8);

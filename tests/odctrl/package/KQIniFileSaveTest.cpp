@@ -214,6 +214,10 @@ TEST_F(IniSave, SetStringRefusesLinesThatWouldNotLoadBack)
         {"empty key", "S", "", "v"},
         {"']' in a new section", "A]B", "k", "v"},
         {"empty new section", "", "k", "v"},
+        {"space before a value", "S", "k", " v"},
+        {"space after a value", "S", "k", "v "},
+        {"space after a key", "S", "k ", "v"},
+        {"space before a new section", " A", "k", "v"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.label);
@@ -269,4 +273,49 @@ TEST_F(IniSave, ReadersOnSeveralThreadsWhileOneReparses)
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(bad.load(), 0);
+}
+
+TEST_F(IniSave, PlainSaveNeverStartsWithTheScrambleMarker)
+{
+    // A blank first line, then a key whose name begins with the marker's bytes: plain text.
+    const std::string markerKey = "\x01\xBE\x02\xED";
+    m_dir.Write("user.ini", "\r" + markerKey + "=[\r\n[S]\r\nk=v\r\n");
+    {
+        CKQIniFile ini;
+        ASSERT_TRUE(ini.LoadFile(File("user.ini").c_str(), FALSE));
+        EXPECT_EQ(Value(ini, nullptr, markerKey.c_str()), "[");
+        ASSERT_TRUE(ini.SetString("S", "k", "w"));
+    }
+    const std::string saved = Read("user.ini");
+    EXPECT_NE(saved.compare(0, markerKey.size(), markerKey), 0) << "a plain save began with the marker";
+    for (int round = 0; round < 2; ++round) {
+        // Loaded again (and saved again by the destructor) the user's values are all there.
+        CKQIniFile ini;
+        ASSERT_TRUE(ini.LoadFile(File("user.ini").c_str(), FALSE));
+        EXPECT_FALSE(ini.IsChanged());
+        EXPECT_EQ(Value(ini, nullptr, markerKey.c_str()), "[");
+        EXPECT_EQ(Value(ini, "S", "k"), "w");
+    }
+    EXPECT_EQ(Read("user.ini"), saved);
+}
+
+TEST_F(IniSave, AFileThatDoesNotParseIsNeverWrittenBack)
+{
+    // Plain text after the marker's bytes (a plain file taken for a scrambled one): it deciphers
+    // to bytes that are no ini text, which must not replace the file, not even after an edit.
+    const std::string original = std::string("\x01\xBE\x02\xED") + "name=alice\r\n[Window]\r\nleft=10\r\ntop=20\r\n";
+    m_dir.Write("user.ini", original);
+    {
+        CKQIniFile ini;
+        ASSERT_TRUE(ini.LoadFile(File("user.ini").c_str(), FALSE));
+        EXPECT_FALSE(ini.IsChanged());
+    }
+    EXPECT_EQ(Read("user.ini"), original);
+    {
+        CKQIniFile ini;
+        ASSERT_TRUE(ini.LoadFile(File("user.ini").c_str(), FALSE));
+        ASSERT_TRUE(ini.SetString("S", "k", "v"));
+        EXPECT_FALSE(ini.Save());
+    }
+    EXPECT_EQ(Read("user.ini"), original);
 }

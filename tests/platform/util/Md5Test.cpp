@@ -92,4 +92,7 @@ TEST(Md5, MissingFilesAndEmptyObjects)
     EXPECT_FALSE(empty.SetText(nullptr));
     EXPECT_TRUE(empty.SetText("abc"));
     EXPECT_STREQ(empty.GetHex(), "900150983cd24fb0d6963f7d28e17f72");
+    // A null text is refused even after a digest was made, and the old digest goes with it.
+    EXPECT_FALSE(empty.SetText(nullptr));
+    EXPECT_EQ(empty.GetHex(), nullptr);
 }
