@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DWORD extraLength = 0;
     BYTE* extraBlock = nullptr;
     DWORD trailing = 0;
-    BYTE* after = nullptr;
+    KQByteView after;
     if (!socket.StoreLoginReply(std::move(reply), &count, &records, &extraLength, &extraBlock, &trailing, &after))
         return 0;
     // Every record's name ends inside its record; the block lies inside the reply.
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sum = sum + std::strlen(reinterpret_cast<const char*>(records + size_t(i) * KQ_LOGIN_RECORD_SIZE + 24));
     if (extraBlock && (extraBlock < begin || extraBlock + extraLength > end))
         std::abort();
-    if (after && (after < begin || after > end))
+    if (after.data && (after.data < begin || after.data + after.length > end))
         std::abort();
     for (DWORD i = 0; i < extraLength; ++i)
         sum = sum + extraBlock[i];

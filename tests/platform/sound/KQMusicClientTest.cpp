@@ -19,8 +19,9 @@ std::vector<BYTE> PayloadBytes(const COPYDATASTRUCT& data)
 std::vector<BYTE> Expected(DWORD owner, const char* text)
 {
     std::vector<BYTE> out = {BYTE(owner), BYTE(owner >> 8), BYTE(owner >> 16), BYTE(owner >> 24)};
-    if (text)
-        out.insert(out.end(), text, text + std::strlen(text) + 1);
+    size_t length = text ? std::strlen(text) + 1 : 0;  // with its terminating zero
+    for (size_t i = 0; i < length; ++i)
+        out.push_back(BYTE(text[i]));
     return out;
 }
 

@@ -156,6 +156,10 @@ private:
         m_out.push_back(uint8_t(v));
         m_out.push_back(uint8_t(v >> 8));
     }
-    void Put(const std::string& s) { m_out.insert(m_out.end(), s.begin(), s.end()); }
+    void Put(const std::string& s)
+    {
+        for (char c : s)
+            m_out.push_back(uint8_t(c));
+    }
     Bytes m_out;
 };
