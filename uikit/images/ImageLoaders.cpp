@@ -1,5 +1,6 @@
 #include "uikit/images/ImageLoaders.h"
 
+#include "platform/util/DibUtil.h"
 #include "host/gdi/SelectedDC.h"
 
 #include "host/gdi/afx/DC.h"
@@ -358,44 +359,7 @@ BOOL DrawBitmapInRect(CDC* dc, const RECT* rect, HBITMAP bitmap, int mode, int f
 
 HGLOBAL DDBToDIB(HBITMAP bitmap, DWORD compression, HPALETTE palette)
 {
-    BITMAP info{};
-    if (!bitmap || compression == BI_BITFIELDS || !GetObject(bitmap, sizeof(info), &info))
-        return nullptr;
-    if (!palette)
-        palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof(h);
-    h.biWidth = info.bmWidth;
-    h.biHeight = info.bmHeight;
-    h.biPlanes = 1;
-    h.biBitCount = WORD(info.bmPlanes * info.bmBitsPixel);
-    h.biCompression = compression;
-    const size_t entries = h.biBitCount <= 8 ? (size_t(1) << h.biBitCount) : 0;
-    HDC screen = ScreenDC();
-    if (!screen)
-        return nullptr;
-    HPALETTE oldPalette = SelectPalette(screen, palette, FALSE);
-    RealizePalette(screen);
-    const size_t rowBytes = DibRowBytes(h.biWidth, h.biBitCount);
-    h.biSizeImage = DWORD(rowBytes * size_t(h.biHeight));
-    const size_t total = sizeof(h) + entries * sizeof(RGBQUAD) + h.biSizeImage;
-    HGLOBAL block = rowBytes ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, total) : nullptr;
-    BYTE* p = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
-    bool ok = false;
-    if (p) {
-        std::memcpy(p, &h, sizeof(h));
-        ok = GetDIBits(screen, bitmap, 0, UINT(h.biHeight), p + sizeof(h) + entries * sizeof(RGBQUAD),
-                       reinterpret_cast<BITMAPINFO*>(p), DIB_RGB_COLORS) != 0;
-        GlobalUnlock(block);
-    }
-    if (oldPalette)
-        SelectPalette(screen, oldPalette, FALSE);
-    DeleteDC(screen);
-    if (!ok && block) {
-        GlobalFree(block);
-        block = nullptr;
-    }
-    return block;
+    return BitmapToDib(bitmap, compression, palette);
 }
 
 BOOL CopyBitmapToClipboard(HBITMAP bitmap)
