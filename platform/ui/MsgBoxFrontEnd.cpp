@@ -49,12 +49,33 @@ int KQMessageBoxId(UINT stringId, UINT style, int seconds)
     return g_ui->MessageBoxId(stringId, style, seconds, IsSkinEnabled());
 }
 
+namespace {
+
+void CloseMainWindowMenus()
+{
+    CWnd* main = AfxGetMainWnd();
+    KQCloseMenus(main ? main->GetSafeHwnd() : nullptr);
+}
+
+} // namespace
+
+int KQMessageBoxCloseMenus(LPCSTR text, UINT style, int seconds)
+{
+    CloseMainWindowMenus();
+    return KQMessageBox(text, style, seconds);
+}
+
+int KQMessageBoxIdCloseMenus(UINT stringId, UINT style, int seconds)
+{
+    CloseMainWindowMenus();
+    return KQMessageBoxId(stringId, style, seconds);
+}
+
 int KQNoticeBox(LPCSTR text, UINT style, int seconds, CString* input)
 {
     if (input)
         input->Empty();
-    CWnd* main = AfxGetMainWnd();
-    KQCloseMenus(main ? main->GetSafeHwnd() : nullptr);
+    CloseMainWindowMenus();
     if (g_ui == nullptr) {
         TheLog().Printf("【KQNoticeBox】(0x%X) %s", style, text ? text : "");
         return IDCANCEL;

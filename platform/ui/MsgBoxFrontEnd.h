@@ -8,8 +8,12 @@
 #include "host/base/handles.h"
 #include "host/base/windef.h"
 
-int KQMessageBox(LPCSTR text, UINT style, int seconds);
-int KQMessageBoxId(UINT stringId, UINT style, int seconds);
+// seconds: the box closes itself after that many seconds with its default answer; 0 never.
+int KQMessageBox(LPCSTR text, UINT style, int seconds = 0);
+int KQMessageBoxId(UINT stringId, UINT style, int seconds = 0);
+// The same after closing the main window's open menus.
+int KQMessageBoxCloseMenus(LPCSTR text, UINT style, int seconds = 0);
+int KQMessageBoxIdCloseMenus(UINT stringId, UINT style, int seconds = 0);
 // Closes open menus first. input null: no input is asked for; else it gets the text entered
 // (empty when none).
 int KQNoticeBox(LPCSTR text, UINT style, int seconds, CString* input);

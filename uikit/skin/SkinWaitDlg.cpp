@@ -157,3 +157,13 @@ void CSkinWaitDlg::OnAfterFramePaint(CDC* dc)
         DrawIconEx(dc->GetSafeHdc(), m_iconRect.left, m_iconRect.top, m_hCustomIcon, kIconSize, kIconSize, 0, nullptr,
                    DI_NORMAL);
 }
+
+BOOL CSkinWaitDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // The cancel button (a click, or the skinned button's posted command) only raises the flag.
+    if (LOWORD(wParam) == kWaitCancelId && HIWORD(wParam) == BN_CLICKED) {
+        OnCancel();
+        return TRUE;
+    }
+    return CSkinDialog::OnCommand(wParam, lParam);
+}

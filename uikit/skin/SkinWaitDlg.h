@@ -35,6 +35,9 @@ public:
     void OnCancel() override { m_bCancelled = TRUE; }
     void OnAfterFramePaint(CDC* dc) override;
 
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
 private:
     void LoadIconFromSkin();
 

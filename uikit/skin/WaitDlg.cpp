@@ -122,3 +122,13 @@ void CWaitDlg::SetTopMost()
     if (m_hWnd)
         SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
+
+BOOL CWaitDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // The cancel button (a click, or the skinned button's posted command) only raises the flag.
+    if (LOWORD(wParam) == kWaitCancelId && HIWORD(wParam) == BN_CLICKED) {
+        OnCancel();
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}

@@ -33,6 +33,9 @@ public:
     void OnOK() override {}
     void OnCancel() override { m_bCancelled = TRUE; }
 
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
 private:
     BOOL m_bShowButton = FALSE;
     BOOL m_bCancelled = FALSE;

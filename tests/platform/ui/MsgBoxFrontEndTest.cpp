@@ -1,6 +1,7 @@
 #include "platform/ui/MsgBoxFrontEnd.h"
 #include "platform/ui/PlatformUi.h"
 
+#include "host/afx/afxwin.h"
 #include "host/user/winuser.h"
 #include "platform/settings/GamePaths.h"
 #include "tests/support/LogCapture.h"
@@ -100,4 +101,28 @@ TEST(MsgBoxFrontEnd, ClosingMenusReachesEveryChild)
     PumpPending();
     EXPECT_EQ(g_cancelModes, 3);
     DestroyWindow(main);
+}
+
+TEST(MsgBoxFrontEnd, CloseMenusFormsCloseTheMainWindowsMenusFirst)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CountCancelMode;
+    wc.lpszClassName = "CancelModeCounter";
+    RegisterClass(&wc);
+    CWinApp app("FrontEndTest");
+    CWnd main;
+    main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr);
+    CreateWindowEx(0, "CancelModeCounter", "", WS_CHILD, 0, 0, 5, 5, main.GetSafeHwnd(), nullptr, nullptr, nullptr);
+    app.m_pMainWnd = &main;
+    CBoxes boxes;
+    SetPlatformUi(&boxes);
+    g_cancelModes = 0;
+    EXPECT_EQ(KQMessageBoxCloseMenus("menus closed", 0x40), 42);
+    EXPECT_EQ(KQMessageBoxIdCloseMenus(29901, 0x10, 3), 42);
+    PumpPending();
+    EXPECT_EQ(g_cancelModes, 2);
+    EXPECT_EQ(boxes.m_calls, (std::vector<std::string>{"text menus closed|64|0|plain", "id 29901|16|3|plain"}));
+    SetPlatformUi(nullptr);
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }

@@ -1,0 +1,179 @@
+#include "tests/uikit/skin/MsgBoxScene.h"
+#include "tests/uikit/skin/SkinFixture.h"
+#include "uikit/skin/SkinWaitDlg.h"
+#include "uikit/skin/WaitDlg.h"
+
+#include "host/user/screen.h"
+
+#include <cstring>
+
+namespace {
+
+const DWORD kFrames[4] = {0x00C8D0E0, 0x00E0E8F8, 0x00A0A8B8, 0x00909090};
+constexpr int kBorder = 4, kCaption = 20, kButtonW = 60, kButtonH = 22;
+const char kLong[] = "正在连接游戏服务器，请稍候...";
+
+SIZE WindowSize(HWND window)
+{
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+int TextWidth(HWND window, const char* text)
+{
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(::SendMessage(window, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32(dc, text, int(std::strlen(text)), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return extent.cx;
+}
+
+class WaitTest : public SkinFixture {
+protected:
+    void SetUp() override
+    {
+        SkinFixture::SetUp();
+        WriteBackground("bk.bmp");
+        WriteStrip("close.bmp", 4, 16, 14, kFrames);
+        WriteStrip("dlgbutton.bmp", 4, kButtonW, kButtonH, kFrames);
+        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nctrltextcolor=0x000000\n");
+    }
+    void Pump()
+    {
+        MSG msg;
+        for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+            ::DispatchMessage(&msg);
+    }
+
+    CMsgBoxScene m_scene;
+};
+
+}  // namespace
+
+TEST_F(WaitTest, SkinnedNoticeSizes)
+{
+    // Frame f = the border, 4; the caption adds c = 20 - 4 = 16 when the title shows.
+    CSkinWaitDlg wait;
+    wait.SetText("a", FALSE);
+    HWND window = wait.GetSafeHwnd();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowSize(window).cx, 200 + 2 * kBorder) << "a short text still gets 200";
+    EXPECT_EQ(WindowSize(window).cy, 48 + 2 * kBorder);
+    EXPECT_FALSE(ItemVisible(window, kWaitCancelId));
+    EXPECT_TRUE(::IsWindowVisible(window));
+
+    wait.SetText(kLong, FALSE);
+    const int textWidth = TextWidth(window, kLong);
+    ASSERT_GT(textWidth + 56, 200);
+    EXPECT_EQ(WindowSize(window).cx, textWidth + 56 + 2 * kBorder);
+    EXPECT_EQ(WindowSize(window).cy, 48 + 2 * kBorder) << "the height does not follow the text";
+    RECT text = ItemRect(window, kWaitTextId);
+    EXPECT_EQ(text.left, kBorder + 48);
+    EXPECT_EQ(text.right - text.left, textWidth);
+
+    wait.SetText(kLong, TRUE);
+    EXPECT_EQ(WindowSize(window).cy, 48 + (kCaption - kBorder) + kButtonH + 8 + 2 * kBorder);
+    ASSERT_TRUE(ItemVisible(window, kWaitCancelId));
+    RECT button = ItemRect(window, kWaitCancelId);
+    EXPECT_EQ(button.top, kCaption + 48);
+    EXPECT_EQ(button.left, (WindowSize(window).cx - kButtonW) / 2);
+
+    wait.SetTopMost();
+    wait.SetText("a", FALSE);
+    EXPECT_EQ(WindowSize(window).cy, 48 + (kCaption - kBorder) + 2 * kBorder) << "on top the caption shows";
+    EXPECT_TRUE(::GetWindowLong(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(wait.GetSafeHwnd(), window) << "one window, reused";
+}
+
+TEST_F(WaitTest, PlainNoticeSizesFromItsTemplate)
+{
+    CWaitDlg wait;
+    wait.SetText(kLong, FALSE);
+    HWND window = wait.GetSafeHwnd();
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(wait.GetHeightPlain(), 0);
+    EXPECT_LT(wait.GetHeightPlain(), wait.GetHeightWithButton());
+    EXPECT_EQ(WindowSize(window).cy, wait.GetHeightPlain());
+    EXPECT_FALSE(::GetWindowLong(window, GWL_STYLE) & WS_CAPTION) << "no button, not on top: no caption";
+    RECT text = ItemRect(window, kWaitTextId);
+    EXPECT_EQ(text.right - text.left, TextWidth(window, kLong));
+    EXPECT_EQ(WindowSize(window).cx, text.right + 32);
+    EXPECT_FALSE(ItemVisible(window, kWaitCancelId));
+
+    wait.SetText("wait", TRUE);
+    EXPECT_EQ(WindowSize(window).cy, wait.GetHeightWithButton());
+    EXPECT_TRUE(::GetWindowLong(window, GWL_STYLE) & WS_CAPTION);
+    ASSERT_TRUE(ItemVisible(window, kWaitCancelId));
+    RECT client{};
+    ::GetClientRect(window, &client);
+    RECT button = ItemRect(window, kWaitCancelId);
+    EXPECT_EQ(button.left, (client.right - (button.right - button.left)) / 2);
+
+    wait.SetTopMost();
+    wait.SetText("wait", FALSE);
+    EXPECT_EQ(WindowSize(window).cy, wait.GetHeightTopMost());
+    EXPECT_TRUE(::GetWindowLong(window, GWL_STYLE) & WS_CAPTION);
+    EXPECT_EQ(wait.GetSafeHwnd(), window);
+}
+
+TEST_F(WaitTest, CancelRaisesTheFlagAndLeavesTheNoticeOpen)
+{
+    for (bool skinned : {false, true}) {
+        SCOPED_TRACE(skinned ? "skinned" : "plain");
+        CWaitDlg plain;
+        CSkinWaitDlg skin;
+        auto setText = [&](LPCSTR text, BOOL button) {
+            skinned ? skin.SetText(text, button) : plain.SetText(text, button);
+        };
+        auto cancelled = [&] { return skinned ? skin.IsCancelled() : plain.IsCancelled(); };
+        setText("connecting", TRUE);
+        HWND window = skinned ? skin.GetSafeHwnd() : plain.GetSafeHwnd();
+        ASSERT_NE(window, nullptr);
+        Pump();
+        ClickItem(window, kWaitCancelId);
+        Pump();
+        EXPECT_TRUE(cancelled()) << "the button";
+        EXPECT_TRUE(::IsWindowVisible(window));
+        setText("still connecting", TRUE);
+        EXPECT_FALSE(cancelled()) << "a new text clears the flag";
+        ::SendMessage(window, WM_COMMAND, IDOK, 0);
+        EXPECT_FALSE(cancelled()) << "OK does nothing";
+        ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(cancelled()) << "Esc";
+        EXPECT_TRUE(::IsWindow(window));
+    }
+}
+
+TEST_F(WaitTest, ConstructedWithATextShowsAtOnceAndGoesWithTheObject)
+{
+    HWND window = nullptr;
+    {
+        CSkinWaitDlg wait(kLong, TRUE, nullptr);
+        window = wait.GetSafeHwnd();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(window));
+        EXPECT_FALSE(ItemVisible(window, kWaitCancelId)) << "shown without a button";
+        EXPECT_EQ(ItemText(window, kWaitTextId), kLong);
+    }
+    EXPECT_FALSE(::IsWindow(window));
+    CWaitDlg idle;
+    EXPECT_EQ(idle.GetSafeHwnd(), nullptr) << "no text: nothing made yet";
+}
+
+TEST_F(WaitTest, NoticesLookRight)
+{
+    std::string folder = m_dir.Path();
+    if (const char* out = std::getenv("TORVA_SHOT_DIR"))
+        folder = out;
+    CSkinWaitDlg skin;
+    skin.SetText(kLong, TRUE);
+    Pump();
+    EXPECT_TRUE(SaveWindowPng(skin.GetSafeHwnd(), (folder + "/wait-skinned.png").c_str()));
+    CWaitDlg plain;
+    plain.SetText(kLong, FALSE);
+    Pump();
+    EXPECT_TRUE(SaveWindowPng(plain.GetSafeHwnd(), (folder + "/wait-plain.png").c_str()));
+}
