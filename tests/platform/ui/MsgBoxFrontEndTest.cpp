@@ -121,7 +121,8 @@ TEST(MsgBoxFrontEnd, CloseMenusFormsCloseTheMainWindowsMenusFirst)
     EXPECT_EQ(KQMessageBoxIdCloseMenus(29901, 0x10, 3), 42);
     PumpPending();
     EXPECT_EQ(g_cancelModes, 2);
-    EXPECT_EQ(boxes.m_calls, (std::vector<std::string>{"text menus closed|64|0|plain", "id 29901|16|3|plain"}));
+    const std::string skin = IsSkinEnabled() ? "skinned" : "plain";
+    EXPECT_EQ(boxes.m_calls, (std::vector<std::string>{"text menus closed|64|0|" + skin, "id 29901|16|3|" + skin}));
     SetPlatformUi(nullptr);
     app.m_pMainWnd = nullptr;
     main.DestroyWindow();
