@@ -45,10 +45,13 @@ protected:
     void SetUp() override
     {
         SkinFixture::SetUp();
-        WriteBackground("bk.bmp");
+        WriteImage("bk.bmp", 72, 72, SceneBackgroundPixel);
+        // The login's notice shows no title: its own section gives it a background without one.
+        WriteImage("waitbk.bmp", 72, 72, SceneUntitledBackgroundPixel);
         WriteStrip("close.bmp", 4, 16, 14, kFrames);
         WriteStrip("dlgbutton.bmp", 4, 60, 22, kFrames);
-        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nctrltextcolor=0x000000\n");
+        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nCaptionHeight=24\nctrltextcolor=0x000000\n"
+                  "[KQDLG_Wait]\nbackgrdbmp=waitbk.bmp\n");
         m_folder = m_dir.Path();
         if (const char* out = std::getenv("TORVA_SHOT_DIR"))
             m_folder = out;

@@ -31,10 +31,10 @@ protected:
     void SetUp() override
     {
         SkinFixture::SetUp();
-        WriteBackground("bk.bmp");
+        WriteImage("bk.bmp", 72, 72, SceneBackgroundPixel);
         WriteStrip("close.bmp", 4, 16, 14, kCloseFrames);
         WriteStrip("dlgbutton.bmp", 4, 60, 22, kButtonFrames);
-        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nctrltextcolor=0x000000\n");
+        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nCaptionHeight=24\nctrltextcolor=0x000000\n");
     }
 
     // The button clicked the way its kind is clicked: the skinned one by the pointer.
@@ -227,7 +227,7 @@ TEST_F(MsgBoxTest, SkinIconOfItsOwnSectionReplacesTheSystemIcon)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.skin);
-        WriteSkin(std::string("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\n") + c.skin);
+        WriteSkin(std::string("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nCaptionHeight=24\n") + c.skin);
         CSkinMsgBox box("icon", c.type, 0);
         bool staticShown = true;
         m_scene.Script({[&](HWND dialog) {

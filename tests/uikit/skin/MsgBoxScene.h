@@ -118,3 +118,22 @@ inline void ClickItem(HWND dialog, int id)
     InputMouseButton(VK_LBUTTON, TRUE);
     InputMouseButton(VK_LBUTTON, FALSE);
 }
+
+// The dialog background of these tests: 72 x 72 (cells of 24), a blue caption band of 24 and
+// borders of 4 around a light middle, key-coloured (magenta) notches of 3 at the outer corners.
+// Skins using it say CaptionHeight=24.
+inline constexpr int kSceneCaption = 24;
+inline DWORD SceneBackgroundPixel(int x, int y)
+{
+    if ((x < 3 || x >= 69) && (y < 3 || y >= 69))
+        return 0x00FF00FF;
+    if (y < kSceneCaption || x < 4 || x >= 68 || y >= 68)
+        return 0x00305078;
+    return 0x00E8ECF4;
+}
+
+// A background without a caption band, for a notice that shows no title.
+inline DWORD SceneUntitledBackgroundPixel(int x, int y)
+{
+    return SceneBackgroundPixel(x, y < kSceneCaption && y >= 4 ? kSceneCaption : y);
+}

@@ -22,10 +22,10 @@ protected:
     void SetUp() override
     {
         SkinFixture::SetUp();
-        WriteBackground("bk.bmp");
+        WriteImage("bk.bmp", 72, 72, SceneBackgroundPixel);
         WriteStrip("close.bmp", 4, 16, 14, kFrames);
         WriteStrip("dlgbutton.bmp", 4, 60, 22, kFrames);
-        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\n");
+        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nCaptionHeight=24\n");
         InstallSkinPlatformUi();
     }
     void TearDown() override

@@ -10,7 +10,7 @@
 namespace {
 
 const DWORD kFrames[4] = {0x00C8D0E0, 0x00E0E8F8, 0x00A0A8B8, 0x00909090};
-constexpr int kBorder = 4, kCaption = 20, kButtonW = 60, kButtonH = 22;
+constexpr int kBorder = 4, kCaption = kSceneCaption, kButtonW = 60, kButtonH = 22;
 const char kLong[] = "正在连接游戏服务器，请稍候...";
 
 SIZE WindowSize(HWND window)
@@ -36,10 +36,10 @@ protected:
     void SetUp() override
     {
         SkinFixture::SetUp();
-        WriteBackground("bk.bmp");
+        WriteImage("bk.bmp", 72, 72, SceneBackgroundPixel);
         WriteStrip("close.bmp", 4, 16, 14, kFrames);
         WriteStrip("dlgbutton.bmp", 4, kButtonW, kButtonH, kFrames);
-        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nctrltextcolor=0x000000\n");
+        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nCaptionHeight=24\nctrltextcolor=0x000000\n");
     }
     void Pump()
     {
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(WaitTest, SkinnedNoticeSizes)
 {
-    // Frame f = the border, 4; the caption adds c = 20 - 4 = 16 when the title shows.
+    // Frame f = the border, 4; the caption adds c = 24 - 4 = 20 when the title shows.
     CSkinWaitDlg wait;
     wait.SetText("a", FALSE);
     HWND window = wait.GetSafeHwnd();
