@@ -1,8 +1,13 @@
 #include "uikit/skin/ActionItem.h"
 #include "uikit/skin/TilePickerItem.h"
 
+#include "host/gdi/gdi.h"
+#include "host/gdi/text.h"
+#include "host/user/screen.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,4 +163,73 @@ TEST_F(ActionItems, TilePickerThatCannotBeMadeShowsNothingAndIsTriedAgain)
     EXPECT_EQ(attempts, 2);
     EXPECT_EQ(item.GetPicker(), nullptr);
     EXPECT_TRUE(TakePosted(m_owner.GetSafeHwnd()).empty());
+}
+
+namespace {
+
+LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        HBRUSH face = CreateSolidBrush(RGB(0x20, 0x60, 0x40));
+        FillRect(dc, &r, face);
+        DeleteObject(face);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+        DrawText(dc, "选牌", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A picker that is a real popup: centred on x with its top at y, as the game's picker places itself.
+class CPopupPicker : public ITilePicker {
+public:
+    CPopupPicker()
+    {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = PickerProc;
+        wc.lpszClassName = "TilePickerStandIn";
+        RegisterClass(&wc);
+        m_hwnd = CreateWindowEx(0, "TilePickerStandIn", "", WS_POPUP, 0, 0, 90, 36, nullptr, nullptr, nullptr, nullptr);
+    }
+    ~CPopupPicker() override { DestroyWindow(m_hwnd); }
+    BOOL ShowAt(int showCommand, int x, int y) override
+    {
+        MoveWindow(m_hwnd, x - 45, y, 90, 36, FALSE);
+        return ShowWindow(m_hwnd, showCommand);
+    }
+    HWND m_hwnd;
+};
+
+}  // namespace
+
+TEST_F(ActionItems, TilePickerOpensWhereAskedPicture)
+{
+    HWND picker = nullptr;
+    SetTilePickerFactory([&picker](CActionItem*) {
+        auto made = std::make_unique<CPopupPicker>();
+        picker = made->m_hwnd;
+        return made;
+    });
+    m_owner.MoveWindow(0, 0, 240, 140);
+    m_owner.ShowWindow(SW_SHOW);
+    CTilePickerItem item(&m_owner);
+    item.Start(120, 70);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(IsWindowVisible(picker));
+    RECT r{};
+    GetWindowRect(picker, &r);
+    EXPECT_EQ(r.left, 75);
+    EXPECT_EQ(r.top, 70);
+    UpdateWindow(picker);
+    UpdateWindow(m_owner.GetSafeHwnd());
+    const char* folder = std::getenv("TORVA_PICTURE_DIR");
+    if (folder && *folder)
+        SaveScreenPng((std::string(folder) + "/tile-picker-item.png").c_str());
+    EXPECT_EQ(TakePosted(m_owner.GetSafeHwnd()), (std::vector<Posted>{{0x465, 1, 0}}));
 }

@@ -9,6 +9,8 @@
 #include "host/user/cursor.h"
 #include "host/user/input.h"
 #include "host/user/screen.h"
+#include "tests/host/gdi/GdiTestUtil.h"
+#include "tests/host/user/TemplateBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/uikit/skin/SkinPictures.h"
 
@@ -35,6 +37,12 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
         DeleteObject(brush);
         return 1;
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -208,6 +216,17 @@ TEST_F(HyperLinkStaticTest, PointerOverALinkShowsTheHandAndAClickOpensTheAnchors
     EXPECT_EQ(info.yHotspot, 0u);
     DeleteObject(info.hbmMask);
     DeleteObject(info.hbmColor);
+    // The shipped picture: the fingertip at the hot spot is black, the corner clear.
+    CCanvas canvas(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            canvas.Px32(x, y) = 0x0080A0C0;
+    ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, hand, 32, 32, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(canvas.Px32(6, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(canvas.Px32(6, 2) & 0xFFFFFF, 0x00FFFFFFu);
+    EXPECT_EQ(canvas.Px32(0, 0) & 0xFFFFFF, 0x0080A0C0u);
+    EXPECT_EQ(canvas.Px32(31, 31) & 0xFFFFFF, 0x0080A0C0u);
+    SaveSkinPicture(canvas.dc(), "hand-cursor");
 
     const int sx = kLeft + kX;
     const int sy = kTop + kY;
@@ -281,6 +300,7 @@ TEST_F(HyperLinkStaticTest, ChineseTextWithLinksPicture)
     DeleteObject(g_parentFont);
     g_parentFont = CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
     MoveWindow(m_parent, kLeft, kTop, 300, 130, TRUE);
+    UpdateWindow(m_parent);
     CHyperLinkStatic label;
     label.SetColors(RGB(0x30, 0x30, 0x30), RGB(0x00, 0x40, 0xE0));
     Make(label,
@@ -288,7 +308,38 @@ TEST_F(HyperLinkStaticTest, ChineseTextWithLinksPicture)
          "第二行文字较长，会在控件的右边缘按字换行，汉字不会被拆开。\\n第三行：http://torva.cn/help",
          280, 110);
     EXPECT_EQ(Targets(label), (std::vector<std::string>{"www.torva.cn", "http://torva.cn/faq", "http://torva.cn/help"}));
+    // The label draws no background: the parent's shows through around and between the letters.
+    UpdateWindow(m_parent);
+    HDC dc = GetDC(label.GetSafeHwnd());
+    EXPECT_EQ(GetPixel(dc, 279, 109), RGB(0xF4, 0xF0, 0xE6));
+    ReleaseDC(label.GetSafeHwnd(), dc);
     const char* folder = std::getenv("TORVA_PICTURE_DIR");
     if (folder && *folder)
         SaveWindowPng(m_parent, (std::string(folder) + "/hyperlink-static.png").c_str());
+    // A shorter text leaves nothing of the old one behind.
+    label.SetWindowText("短");
+    UpdateWindow(m_parent);
+    dc = GetDC(label.GetSafeHwnd());
+    int leftOver = 0;
+    for (int y = 20; y < 110; ++y)
+        for (int x = 0; x < 280; ++x)
+            leftOver += GetPixel(dc, x, y) != RGB(0xF4, 0xF0, 0xE6);
+    EXPECT_EQ(leftOver, 0);
+    ReleaseDC(label.GetSafeHwnd(), dc);
+}
+
+TEST_F(HyperLinkStaticTest, TakesOverADialogsStatic)
+{
+    CTemplateBuilder t(WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 0, 200, 60, "Info", false, 9, TEST_FONT_FACE);
+    t.Item(0x82, "访问 www.torva.cn 查看", 1020, WS_CHILD | WS_VISIBLE, 10, 10, 180, 20);
+    const std::vector<BYTE> bytes = t.Bytes();
+    CDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(bytes.data(), bytes.size(), nullptr));
+    CHyperLinkStatic label;
+    ASSERT_TRUE(label.SubclassDlgItem(1020, &dialog));
+    label.Invalidate();
+    label.UpdateWindow();
+    EXPECT_EQ(Targets(label), (std::vector<std::string>{"www.torva.cn"}));
+    label.UnsubclassWindow();
+    dialog.DestroyWindow();
 }
