@@ -68,7 +68,7 @@ bool CGdipImageButton::LoadFile()
     }
     WCHAR wide[kMaxPath];
     if (MultiByteToWideChar(CP_ACP, 0, m_szPath, -1, wide, kMaxPath) == 0) {
-        TheLog().Printf("【CGdipImageButton::Load】the path %s does not fit", m_szPath);
+        TheLog().Printf("【CGdipImageButton::Load】the path %s has no wide form of under 260 characters", m_szPath);
         return false;
     }
     m_pImage = new Gdiplus::Bitmap(wide);

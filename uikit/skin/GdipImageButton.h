@@ -44,6 +44,7 @@ public:
     int GetState() const { return m_nState; }
     UINT GetCommand() const { return m_nCommand; }
     UINT GetSecondId() const { return m_nSecondId; }
+    DWORD GetValue() const { return m_nValue; }
     const RECT& GetRect() const { return m_rect; }
     int GetFrameWidth() const { return m_nFrameWidth; }
     int GetFrameCount() const { return m_nFrames; }

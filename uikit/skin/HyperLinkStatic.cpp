@@ -9,6 +9,7 @@
 #include "uikit/richtext/HtmlTextRenderer.h"
 #include "uikit/skin/HyperLinkText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {

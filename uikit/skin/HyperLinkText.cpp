@@ -2,6 +2,8 @@
 
 #include "host/base/gbk.h"
 
+#include <algorithm>
+
 namespace {
 
 bool StartsNoCase(std::string_view text, size_t at, std::string_view prefix)
