@@ -458,8 +458,10 @@ void CRichToolTip::MoveTipTo(POINT point)
     Invalidate(FALSE);
 }
 
-BOOL CRichToolTip::FindTool(POINT screen, HWND* owner, RichToolInfo* out) const
+BOOL CRichToolTip::FindTool(POINT screen, HWND* owner, RichToolInfo* out)
 {
+    if (FindToolBarButton(screen, owner, out))
+        return TRUE;
     HWND under = ::WindowFromPoint(screen);
     if (under == nullptr)
         return FALSE;
