@@ -181,6 +181,7 @@ public:
     void RemoveAllTools();
     BOOL GetTool(HWND wnd, UINT toolId, RichToolInfo* out) const;
     void UpdateTipText(LPCSTR text, CWnd* wnd, UINT toolId = 0);
+    void UpdateTipText(UINT stringId, CWnd* wnd, UINT toolId = 0);
     size_t ToolCount(HWND wnd) const;
 
     // Renderer pass-throughs.

@@ -141,6 +141,11 @@ void CRichToolTip::UpdateTipText(LPCSTR text, CWnd* wnd, UINT toolId)
     AddToolInfo(wnd->GetSafeHwnd(), ti);
 }
 
+void CRichToolTip::UpdateTipText(UINT stringId, CWnd* wnd, UINT toolId)
+{
+    UpdateTipText(LoadText(stringId).c_str(), wnd, toolId);
+}
+
 size_t CRichToolTip::ToolCount(HWND wnd) const
 {
     auto entry = m_tools.find(wnd);

@@ -230,6 +230,22 @@ TEST_F(RichToolTipMenuTest, MenuTipNeedsAShownMenuHoldingTheCommand)
     DestroyMenu(menu);
 }
 
+TEST_F(RichToolTipMenuTest, ToolTextFromAStringOfTheProgram)
+{
+    CWnd* table = CWnd::FromHandle(m_table);
+    RECT a{0, 0, 10, 10};
+    m_tip.AddTool(table, UINT(101), &a, 7);
+    RichToolInfo ti;
+    ASSERT_TRUE(m_tip.GetTool(m_table, 7, &ti));
+    EXPECT_EQ(ti.sTooltip, kStrings.at(101));
+    m_tip.UpdateTipText(UINT(102), table, 7);
+    ASSERT_TRUE(m_tip.GetTool(m_table, 7, &ti));
+    EXPECT_EQ(ti.sTooltip, kStrings.at(102));
+    m_tip.UpdateTipText(UINT(999), table, 7);  // no such string: no text
+    ASSERT_TRUE(m_tip.GetTool(m_table, 7, &ti));
+    EXPECT_EQ(ti.sTooltip, "");
+}
+
 // ---- Toolbar buttons ------------------------------------------------------------------------
 
 namespace {
