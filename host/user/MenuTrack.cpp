@@ -531,6 +531,26 @@ BOOL EndMenu()
     return TRUE;
 }
 
+BOOL GetMenuItemRect(HWND wnd, HMENU menu, UINT item, LPRECT rect)
+{
+    if (!rect || (wnd && !IsWindow(wnd)) || !t_tracker) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Only a menu shown by the running loop has places for its items.
+    for (const COpenMenu& m : t_tracker->open) {
+        if (m.menu != menu)
+            continue;
+        if (item >= m.rects.size())
+            break;
+        *rect = m.rects[item];
+        MapWindowPoints(m.wnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
+        return TRUE;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
 LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

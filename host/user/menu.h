@@ -144,5 +144,9 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
 // is whether an item was chosen.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* reserved2);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
+// The screen rectangle of the item at a position of a menu that is shown by the running
+// TrackPopupMenu loop of this thread (wnd may be null, the menu window or the owner); FALSE for a
+// menu that is not shown or a position past its items.
+BOOL GetMenuItemRect(HWND wnd, HMENU menu, UINT item, LPRECT rect);
 // Closes the menu being tracked (the loop returns as dismissed).
 BOOL EndMenu();

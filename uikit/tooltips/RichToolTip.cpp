@@ -414,18 +414,18 @@ void CRichToolTip::RelayMouseMove(MSG* msg)
     if (pt.x == m_ptLastMouse.x && pt.y == m_ptLastMouse.y)
         return;
     m_ptLastMouse = pt;
-    if (CursorOverTip() && (m_curTool.nBehaviour & RTT_TRACK_MOUSE) == 0) {
-        if (m_curTool.nBehaviour & RTT_OVER_TIP_RESTARTS)
-            StartHideTimer(m_curTool);
-        else
-            HideTooltip();
-        return;
-    }
     if (m_bDebugMode) {
         RichToolInfo ti;
         ti.sTooltip = BuildDebugMarkup(pt);
         ForgetCurrentTool();
         ShowTool(m_hWnd, ti, TRUE, RTT_SHOW_TOOL);
+        return;
+    }
+    if (CursorOverTip() && (m_curTool.nBehaviour & RTT_TRACK_MOUSE) == 0) {
+        if (m_curTool.nBehaviour & RTT_OVER_TIP_RESTARTS)
+            StartHideTimer(m_curTool);
+        else
+            HideTooltip();
         return;
     }
     HWND owner = nullptr;
@@ -458,8 +458,10 @@ void CRichToolTip::MoveTipTo(POINT point)
     Invalidate(FALSE);
 }
 
-BOOL CRichToolTip::FindTool(POINT screen, HWND* owner, RichToolInfo* out) const
+BOOL CRichToolTip::FindTool(POINT screen, HWND* owner, RichToolInfo* out)
 {
+    if (FindToolBarButton(screen, owner, out))
+        return TRUE;
     HWND under = ::WindowFromPoint(screen);
     if (under == nullptr)
         return FALSE;

@@ -125,7 +125,14 @@ public:
     void AddTool(POINT point, LPCSTR html, HICON icon = nullptr) { ShowHelpTooltip(point, html, icon); }
     void HideTooltip();
     void Pop();
+    // For the owner's WM_MENUSELECT: a tip for the highlighted item of the shown menu, text = line 0
+    // of the command's string (line 2 for a disabled item); a closed menu, a submenu or a separator
+    // ends it.
     void ShowMenuTooltip(UINT commandId, UINT menuFlags, HMENU menu);
+    // Where a menu tip's point lies on its item: 0x01 / 0x02 add the item's whole / half width,
+    // 0x10 / 0x20 its whole / half height to the item's top-left corner.
+    void SetMenuAlign(UINT flags) { m_nMenuAlign = flags; }
+    UINT GetMenuAlign() const { return m_nMenuAlign; }
 
     // Settings.
     void SetDelayTime(int index, UINT milliseconds);
@@ -159,13 +166,22 @@ public:
     void AddTool(CWnd* wnd, LPCSTR text, LPCRECT bounds = nullptr, UINT toolId = 0);
     void AddTool(CWnd* wnd, UINT stringId, LPCRECT bounds = nullptr, UINT toolId = 0);
     void AddTool(CWnd* wnd, LPCSTR text, HICON icon, LPCRECT bounds = nullptr, UINT toolId = 0);
+    // With an icon or a bitmap of the program's resources beside the text (the bitmap's pixels of
+    // the mask colour left out).
+    void AddTool(CWnd* wnd, LPCSTR text, UINT iconId, SIZE iconSize, LPCRECT bounds = nullptr, UINT toolId = 0);
+    void AddTool(CWnd* wnd, LPCSTR text, UINT bitmapId, COLORREF mask, SIZE bitmapSize, LPCRECT bounds = nullptr,
+                 UINT toolId = 0);
     void AddToolInfo(HWND wnd, const RichToolInfo& ti);
+    // A toolbar's buttons become tools: id = the button's command, bounds = its rectangle, text =
+    // line 1 of the command's string.
     void AddToolBar(HWND toolbar);
+    void AddToolBar(CToolBar* toolbar) { AddToolBar(toolbar ? toolbar->GetSafeHwnd() : nullptr); }
     void RemoveTool(CWnd* wnd, LPCRECT bounds = nullptr);
     void RemoveTool(CWnd* wnd, UINT toolId);
     void RemoveAllTools();
     BOOL GetTool(HWND wnd, UINT toolId, RichToolInfo* out) const;
     void UpdateTipText(LPCSTR text, CWnd* wnd, UINT toolId = 0);
+    void UpdateTipText(UINT stringId, CWnd* wnd, UINT toolId = 0);
     size_t ToolCount(HWND wnd) const;
 
     // Renderer pass-throughs.
@@ -182,6 +198,8 @@ public:
     int GetState() const { return m_nState; }
     BYTE GetCurrentTransparency() const { return m_nTransparency; }
     int GetShowType() const { return m_nCurShowType; }
+    const RichToolInfo& GetCurrentTool() const { return m_curTool; }
+    HWND GetCurrentOwner() const { return m_hCurOwner; }
     int GetPendingShowType() const { return m_nPendingShowType; }
     BOOL IsPending() const { return m_bPendingShow; }
     const RichTipPlacement& GetPlacement() const { return m_placement; }
@@ -227,7 +245,9 @@ private:
     void TakeSnapshot(int x, int y, int w, int h);
     void FreeLayout();
     void RelayMouseMove(MSG* msg);
-    BOOL FindTool(POINT screen, HWND* owner, RichToolInfo* out) const;
+    BOOL FindTool(POINT screen, HWND* owner, RichToolInfo* out);
+    BOOL FindToolBarButton(POINT screen, HWND* owner, RichToolInfo* out);
+    static HWND MenuWindowOf(HMENU menu, UINT commandId, RECT* item);
     BOOL InCheckBoxArea(POINT client) const;
     BOOL CursorOverTip() const;
     void MoveTipTo(POINT point);

@@ -52,6 +52,22 @@ void CRichToolTip::AddTool(CWnd* wnd, LPCSTR text, HICON icon, LPCRECT bounds, U
     AddTool(wnd, body.c_str(), bounds, toolId);
 }
 
+void CRichToolTip::AddTool(CWnd* wnd, LPCSTR text, UINT iconId, SIZE iconSize, LPCRECT bounds, UINT toolId)
+{
+    std::string body = TipFormat("<table><tr><td><icon idres=%u width=%d height=%d></td><td>%s</td></tr></table>",
+                                 iconId, int(iconSize.cx), int(iconSize.cy), text ? text : "");
+    AddTool(wnd, body.c_str(), bounds, toolId);
+}
+
+void CRichToolTip::AddTool(CWnd* wnd, LPCSTR text, UINT bitmapId, COLORREF mask, SIZE bitmapSize, LPCRECT bounds,
+                           UINT toolId)
+{
+    std::string body =
+        TipFormat("<table><tr><td><bmp idres=%u mask=0x%X width=%d height=%d></td><td>%s</td></tr></table>", bitmapId,
+                  unsigned(mask), int(bitmapSize.cx), int(bitmapSize.cy), text ? text : "");
+    AddTool(wnd, body.c_str(), bounds, toolId);
+}
+
 void CRichToolTip::AddToolInfo(HWND wnd, const RichToolInfo& ti)
 {
     std::vector<RichToolInfo>& list = m_tools[wnd];
@@ -125,10 +141,40 @@ void CRichToolTip::UpdateTipText(LPCSTR text, CWnd* wnd, UINT toolId)
     AddToolInfo(wnd->GetSafeHwnd(), ti);
 }
 
+void CRichToolTip::UpdateTipText(UINT stringId, CWnd* wnd, UINT toolId)
+{
+    UpdateTipText(LoadText(stringId).c_str(), wnd, toolId);
+}
+
 size_t CRichToolTip::ToolCount(HWND wnd) const
 {
     auto entry = m_tools.find(wnd);
     return entry == m_tools.end() ? 0 : entry->second.size();
+}
+
+// ---- Menu items and toolbar buttons ----------------------------------------------------------
+
+HWND CRichToolTip::MenuWindowOf(HMENU menu, UINT commandId, RECT* item)
+{
+    int position = -1;
+    for (int i = 0, count = ::GetMenuItemCount(menu); i < count; ++i) {
+        if (::GetMenuItemID(menu, i) == commandId) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0 || !::GetMenuItemRect(nullptr, menu, UINT(position), item))
+        return nullptr;
+    // The first menu window holding the item: with a submenu open there are several.
+    for (HWND wnd = ::FindWindowEx(nullptr, nullptr, "#32768", nullptr); wnd != nullptr;
+         wnd = ::FindWindowEx(nullptr, wnd, "#32768", nullptr)) {
+        RECT frame{};
+        ::GetWindowRect(wnd, &frame);
+        if (item->left >= frame.left && item->right <= frame.right && item->top >= frame.top &&
+            item->bottom <= frame.bottom)
+            return wnd;
+    }
+    return nullptr;
 }
 
 void CRichToolTip::ShowMenuTooltip(UINT commandId, UINT menuFlags, HMENU menu)
@@ -140,8 +186,62 @@ void CRichToolTip::ShowMenuTooltip(UINT commandId, UINT menuFlags, HMENU menu)
     }
     if (commandId == 0 || menu == nullptr)
         return;
-    // The items' places inside an open menu window are not known to this tooltip: no tip.
-    Pop();
+    RECT item{};
+    HWND menuWnd = MenuWindowOf(menu, commandId, &item);
+    if (menuWnd == nullptr) {
+        Pop();
+        return;
+    }
+    RECT frame{};
+    ::GetWindowRect(menuWnd, &frame);
+    int width = item.right - item.left;
+    int height = item.bottom - item.top;
+    POINT point{frame.left, item.top};
+    if (m_nMenuAlign & 0x02)
+        point.x += width / 2;
+    else if (m_nMenuAlign & 0x01)
+        point.x += width;
+    if (m_nMenuAlign & 0x20)
+        point.y += height / 2;
+    else if (m_nMenuAlign & 0x10)
+        point.y += height;
+    RichToolInfo ti;
+    ti.nIDTool = commandId;
+    // A grayed item counts as disabled: it cannot be chosen either.
+    ti.sTooltip = m_renderer.GetResourceStringLine(commandId, (menuFlags & (MF_DISABLED | MF_GRAYED)) ? 2 : 0);
+    ti.rectBounds = item;
+    ::MapWindowPoints(nullptr, menuWnd, reinterpret_cast<POINT*>(&ti.rectBounds), 2);
+    m_ptLastMouse = point;
+    ShowTool(menuWnd, ti, TRUE, RTT_SHOW_MENU);
+}
+
+BOOL CRichToolTip::FindToolBarButton(POINT screen, HWND* owner, RichToolInfo* out)
+{
+    HWND under = ::WindowFromPoint(screen);
+    if (under == nullptr || std::find(m_toolBars.begin(), m_toolBars.end(), under) == m_toolBars.end())
+        return FALSE;
+    const CToolBar* bar = dynamic_cast<const CToolBar*>(CWnd::FromHandlePermanent(under));
+    if (bar == nullptr)
+        return FALSE;
+    POINT pt = screen;
+    ::ScreenToClient(under, &pt);
+    for (int i = 0; i < bar->GetCount(); ++i) {
+        UINT id = 0, style = 0;
+        int image = 0;
+        bar->GetButtonInfo(i, id, style, image);
+        RECT r{};
+        bar->GetItemRect(i, &r);
+        if ((style & TBBS_SEPARATOR) != 0 || !::PtInRect(&r, pt))
+            continue;
+        RichToolInfo ti;
+        ti.nIDTool = id;
+        ti.rectBounds = r;
+        ti.sTooltip = m_renderer.GetResourceStringLine(id, 1);
+        *owner = under;
+        *out = ti;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 // ---- Debug tip --------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "host/base/gbk.h"
 #include "host/gdi/text.h"
+#include "host/kernel/module.h"
+#include "host/kernel/resource.h"
 #include "platform/log/LogFile.h"
 
 #include <algorithm>
@@ -118,13 +120,10 @@ void CToolTipObjWnd::AddTool(HWND wnd, LPCSTR text, HWND notify)
 {
     ToolObjInfo ti;
     Store(ti, wnd, TOOLOBJ_WHOLE_WINDOW, text, notify);
-    for (ToolObjInfo& existing : m_tools) {
-        if (existing.hWnd == wnd && existing.nId == TOOLOBJ_WHOLE_WINDOW) {
-            existing = ti;
-            return;
-        }
-    }
-    m_tools.push_back(ti);
+    if (ToolObjInfo* existing = Find(wnd, TOOLOBJ_WHOLE_WINDOW))
+        *existing = ti;
+    else
+        m_tools.push_back(ti);
 }
 
 BOOL CToolTipObjWnd::AddToolRect(HWND wnd, int id, const RECT& rect, LPCSTR text, HWND notify)
@@ -137,26 +136,50 @@ BOOL CToolTipObjWnd::AddToolRect(HWND wnd, int id, const RECT& rect, LPCSTR text
     Store(ti, wnd, id, text, notify);
     ti.nAreaKind = 1;
     ti.rcArea = rect;
-    for (ToolObjInfo& existing : m_tools) {
-        if (existing.hWnd == wnd && existing.nId == id) {
-            existing = ti;
-            return TRUE;
-        }
-    }
-    m_tools.push_back(ti);
+    if (ToolObjInfo* existing = Find(wnd, id))
+        *existing = ti;
+    else
+        m_tools.push_back(ti);
     return TRUE;
 }
 
-void CToolTipObjWnd::AddToolBitmap(HWND wnd, HBITMAP image, UINT imagePos, LPCSTR text)
+BOOL CToolTipObjWnd::AddToolRect(HWND wnd, int id, const RECT& rect, UINT stringId, HWND notify)
 {
-    AddTool(wnd, text, nullptr);
-    ToolObjInfo& ti = *std::find_if(m_tools.begin(), m_tools.end(), [&](const ToolObjInfo& t) {
-        return t.hWnd == wnd && t.nId == TOOLOBJ_WHOLE_WINDOW;
-    });
+    char text[TOOLOBJ_TEXT_CAPACITY] = {};
+    if (::LoadString(m_hModule ? m_hModule : ::GetModuleHandle(nullptr), stringId, text, sizeof(text)) <= 0)
+        TheLog().Printf("【CToolTipObjWnd::AddToolRect】no string %u; the tool has no text", stringId);
+    return AddToolRect(wnd, id, rect, text, notify);
+}
+
+ToolObjInfo* CToolTipObjWnd::Find(HWND wnd, int id)
+{
+    for (ToolObjInfo& ti : m_tools) {
+        if (ti.hWnd == wnd && ti.nId == id)
+            return &ti;
+    }
+    return nullptr;
+}
+
+void CToolTipObjWnd::SetImage(ToolObjInfo& ti, HBITMAP image, UINT imagePos, LPCSTR text)
+{
     ti.nTextKind = text != nullptr ? 1 : 0;
     ti.nImageKind = image != nullptr ? 1 : 0;
     ti.hImage = image;
     ti.nImagePos = imagePos;
+}
+
+void CToolTipObjWnd::AddTool(HWND wnd, HBITMAP image, UINT imagePos, LPCSTR text)
+{
+    AddTool(wnd, text, nullptr);
+    SetImage(*Find(wnd, TOOLOBJ_WHOLE_WINDOW), image, imagePos, text);
+}
+
+BOOL CToolTipObjWnd::AddToolRect(HWND wnd, int id, const RECT& rect, HBITMAP image, UINT imagePos, LPCSTR text)
+{
+    if (!AddToolRect(wnd, id, rect, text, nullptr))
+        return FALSE;
+    SetImage(*Find(wnd, id), image, imagePos, text);
+    return TRUE;
 }
 
 BOOL CToolTipObjWnd::MatchesTool(const ToolObjInfo& ti, HWND wnd, int id, HWND stop1, HWND stop2)

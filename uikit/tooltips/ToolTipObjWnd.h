@@ -50,7 +50,16 @@ public:
     void AddTool(HWND wnd, LPCSTR text, HWND notify = nullptr);
     // Ids 0..65535 only; others are refused.
     BOOL AddToolRect(HWND wnd, int id, const RECT& rect, LPCSTR text, HWND notify = nullptr);
-    void AddToolBitmap(HWND wnd, HBITMAP image, UINT imagePos, LPCSTR text = nullptr);
+    // The text from the string of that number in the module given to Create (the program's own
+    // when none was given).
+    BOOL AddToolRect(HWND wnd, int id, const RECT& rect, UINT stringId, HWND notify = nullptr);
+    // A whole-window or rectangle tool showing a bitmap (not owned) at imagePos, with or without text.
+    void AddTool(HWND wnd, HBITMAP image, UINT imagePos, LPCSTR text = nullptr);
+    BOOL AddToolRect(HWND wnd, int id, const RECT& rect, HBITMAP image, UINT imagePos, LPCSTR text = nullptr);
+    void AddToolBitmap(HWND wnd, HBITMAP image, UINT imagePos, LPCSTR text = nullptr)
+    {
+        AddTool(wnd, image, imagePos, text);
+    }
     // Removes the tools the key matches: for id -1 every tool of wnd or of its descendants (the walk
     // up from a tool's window stops at a null window or at either stop window); else the tool with
     // that window and id.
@@ -84,6 +93,8 @@ private:
     void Hide();
     SIZE ContentSize() const;
     void Store(ToolObjInfo& ti, HWND wnd, int id, LPCSTR text, HWND notify);
+    ToolObjInfo* Find(HWND wnd, int id);
+    static void SetImage(ToolObjInfo& ti, HBITMAP image, UINT imagePos, LPCSTR text);
 
     HWND m_hParent = nullptr;
     HFONT m_hFont = nullptr;

@@ -270,3 +270,64 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
               m_script.heard.end());
     DestroyMenu(menu);
 }
+
+TEST_F(MenuTest, ItemRectanglesAreKnownOnlyWhileTheMenuIsShown)
+{
+    RECT r{1, 2, 3, 4};
+    EXPECT_FALSE(GetMenuItemRect(nullptr, m_menu, 0, &r));  // not shown
+    struct CSeen {
+        BOOL ok = FALSE;
+        RECT rect{};
+    };
+    std::vector<CSeen> seen;
+    auto look = [&seen](HWND wnd, HMENU menu, UINT item) {
+        CSeen s;
+        s.ok = GetMenuItemRect(wnd, menu, item, &s.rect);
+        seen.push_back(s);
+    };
+    RECT window{};
+    HMENU sub = m_sub;
+    m_script.steps = {
+        [&](HWND menu) {
+            GetWindowRect(menu, &window);
+            look(nullptr, m_menu, 0);
+            look(menu, m_menu, 2);     // the separator
+            look(m_owner, m_menu, 4);  // below the separator
+            look(nullptr, m_menu, 5);  // past the items
+            look(nullptr, sub, 0);     // the submenu is not open yet
+            POINT pt = ItemPoint(menu, 3, 1);
+            InputMouseMove(pt.x, pt.y);
+        },
+        [&](HWND) {
+            look(nullptr, sub, 1);
+            EndMenu();
+        },
+    };
+    EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD, 50, 50, 0, m_owner, nullptr), 0);
+    ASSERT_EQ(seen.size(), 6u);
+    // Items sit inside the 3-pixel frame, 20 pixels high each, a separator 8.
+    struct CWant {
+        BOOL ok;
+        LONG top;
+        LONG bottom;
+    };
+    const CWant want[] = {{TRUE, 53, 73}, {TRUE, 93, 101}, {TRUE, 121, 141}, {FALSE, 0, 0}, {FALSE, 0, 0}};
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].ok, want[i].ok);
+        if (!want[i].ok)
+            continue;
+        EXPECT_EQ(seen[i].rect.left, window.left + 3);
+        EXPECT_EQ(seen[i].rect.right, window.right - 3);
+        EXPECT_EQ(seen[i].rect.top, want[i].top);
+        EXPECT_EQ(seen[i].rect.bottom, want[i].bottom);
+    }
+    // The open submenu's second item, right of its parent item.
+    EXPECT_TRUE(seen[5].ok);
+    EXPECT_GT(seen[5].rect.left, window.right - 6);
+    EXPECT_EQ(seen[5].rect.bottom - seen[5].rect.top, 20);
+    // Once the menu is gone, nothing is known again; a null rectangle is refused.
+    EXPECT_FALSE(GetMenuItemRect(nullptr, m_menu, 0, &r));
+    EXPECT_EQ(r.left, 1);
+    EXPECT_FALSE(GetMenuItemRect(nullptr, m_menu, 0, nullptr));
+}

@@ -517,3 +517,23 @@ TEST_F(RichToolTipTest, TrackingToolFollowsTheMouseAndRestartsTheHideTimer)
     EXPECT_EQ(m_tip.GetState(), 0);
     DestroyWindow(child);
 }
+
+TEST_F(RichToolTipTest, ToolFormsWithPicturesWrapTheTextInATable)
+{
+    CWnd* table = CWnd::FromHandle(m_table);
+    RECT a{0, 0, 10, 10}, b{10, 0, 20, 10}, c{20, 0, 30, 10};
+    m_tip.AddTool(table, "icon", HICON(reinterpret_cast<void*>(0x1234)), &a, 1);
+    m_tip.AddTool(table, "res", 130u, SIZE{16, 16}, &b, 2);
+    m_tip.AddTool(table, "bmp", 140u, RGB(255, 0, 255), SIZE{20, 12}, &c, 3);
+    const char* want[] = {
+        "<table><tr><td><icon handle=0x1234></td><td>icon</td></tr></table>",
+        "<table><tr><td><icon idres=130 width=16 height=16></td><td>res</td></tr></table>",
+        "<table><tr><td><bmp idres=140 mask=0xFF00FF width=20 height=12></td><td>bmp</td></tr></table>",
+    };
+    for (UINT id = 1; id <= 3; ++id) {
+        RichToolInfo ti;
+        ASSERT_TRUE(m_tip.GetTool(m_table, id, &ti));
+        EXPECT_EQ(ti.sTooltip, want[id - 1]);
+        EXPECT_EQ(ti.nMask, 0u);
+    }
+}

@@ -1,7 +1,9 @@
 #include "uikit/tooltips/ToolTipObjWnd.h"
 
+#include "tests/support/TestStrings.h"
 #include "tests/uikit/tooltips/TooltipFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -203,4 +205,47 @@ TEST_F(ToolTipObjWndTest, ScreenshotOfALightTooltip)
     Rest(520, 420);
     ASSERT_TRUE(m_tip.IsShown());
     EXPECT_TRUE(m_screen.SaveScreen(PicturePath("light-tooltip").c_str()));
+}
+
+TEST_F(ToolTipObjWndTest, StringAndBitmapFormsOfTheRectangleTool)
+{
+    CTestStrings strings({{900, "第三局 东风"}});
+    EXPECT_TRUE(m_tip.AddToolRect(m_score, 5, RECT{0, 0, 40, 40}, 900u));
+    EXPECT_TRUE(m_tip.AddToolRect(m_score, 6, RECT{40, 0, 80, 40}, 901u));  // no such string
+    EXPECT_FALSE(m_tip.AddToolRect(m_score, 0x10000, RECT{0, 0, 5, 5}, 900u));
+    const ToolObjInfo* hit = m_tip.FindTool(POINT{410, 310});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->nId, 5);
+    EXPECT_EQ(hit->nTextKind, 1u);
+    EXPECT_STREQ(hit->szText, "第三局 东风");
+    hit = m_tip.FindTool(POINT{450, 310});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_STREQ(hit->szText, "");
+
+    // A bitmap left of the text: the body is as wide as both and as high as the taller.
+    void* bits = nullptr;
+    HBITMAP image = CreateTopDownDIBSection(20, 30, 32, &bits);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(m_tip.AddToolRect(m_score, 5, RECT{0, 0, 40, 40}, image, 3, "AB"));
+    EXPECT_EQ(m_tip.ToolCount(), 2u);
+    Rest(410, 310);
+    ASSERT_TRUE(m_tip.IsShown());
+    EXPECT_EQ(m_tip.GetShownTip().hImage, image);
+    HDC dc = GetDC(m_tip.GetSafeHwnd());
+    SIZE text{};
+    GetTextExtentPoint32(dc, "AB", 2, &text);
+    ReleaseDC(m_tip.GetSafeHwnd(), dc);
+    RECT r = TipRect();
+    EXPECT_EQ(r.right - r.left, 20 + text.cx + 24);
+    EXPECT_EQ(r.bottom - r.top, std::max<LONG>(30, text.cy) + 20 + 10);
+    // The whole-window form keeps the image without text.
+    m_tip.AddTool(m_seat, image, 0);
+    hit = m_tip.FindTool(POINT{100, 150});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->nTextKind, 0u);
+    EXPECT_EQ(hit->nImageKind, 1u);
+    MSG click{m_score, WM_LBUTTONDOWN, 0, 0, 0, POINT{410, 310}};
+    m_tip.RelayEvent(&click);
+    EXPECT_FALSE(m_tip.IsShown());
+    DeleteObject(image);
 }
