@@ -246,6 +246,9 @@ void CSkinButton::DrawStrip(HDC dc, const RECT& item, int frame)
         m_pMemStrip->DrawTransparent(dc, &src, item.left, item.top);
         return;
     }
+    // A button taken over from a dialog never saw WM_CREATE: its device context comes now.
+    if (!m_hMemDC)
+        m_hMemDC = ::CreateCompatibleDC(nullptr);
     if (!m_hMemDC)
         return;
     HGDIOBJ old = ::SelectObject(m_hMemDC, m_hBitmap);
