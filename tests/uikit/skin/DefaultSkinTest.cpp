@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -138,6 +139,41 @@ TEST_F(DefaultSkinTest, EveryKeyTheSkinnedWindowsReadIsThere)
     ASSERT_TRUE(SkinLoadImage(bar, CString("scrollbar.bmp")));
     bar.GetSize(&size);
     EXPECT_EQ(size.cx / 8, size.cy / 3);
+
+    // Every image twice its size on one sheet, for looking at.
+    const char* sheet[] = {"dialogBK.bmp", "dialogBKNA.bmp", "titleclose.bmp", "titlemax.bmp", "titlerestore.bmp",
+                           "dlgbutton.bmp", "scrollbar.bmp"};
+    HDC canvas = ::CreateCompatibleDC(nullptr);
+    HBITMAP page = CreateTopDownDIBSection(600, 460, 32);
+    HGDIOBJ oldPage = ::SelectObject(canvas, page);
+    RECT all{0, 0, 600, 460};
+    ::FillRect(canvas, &all, HBRUSH(::GetStockObject(WHITE_BRUSH)));
+    int x = 4, y = 4, rowHeight = 0;
+    for (const char* name : sheet) {
+        CKQBitmap picture;
+        ASSERT_TRUE(SkinLoadImage(picture, CString(name))) << name;
+        picture.GetSize(&size);
+        if (x + 2 * size.cx > 600) {
+            x = 4;
+            y += rowHeight + 6;
+            rowHeight = 0;
+        }
+        CDC from;
+        from.CreateCompatibleDC(nullptr);
+        CBitmap* before = from.SelectObject(&picture);
+        ::StretchBlt(canvas, x, y, 2 * size.cx, 2 * size.cy, from.GetSafeHdc(), 0, 0, size.cx, size.cy, SRCCOPY);
+        from.SelectObject(before);
+        x += 2 * size.cx + 6;
+        rowHeight = std::max(rowHeight, 2 * int(size.cy));
+    }
+    const std::string path = PicturePath("default-skin-images");
+    EXPECT_TRUE(GdiSaveDCPng(canvas, path.c_str()));
+    if (const char* keep = std::getenv("TORVA_KEEP_PNG"))
+        std::filesystem::copy_file(path, std::string(keep) + "/default-skin-images.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    ::SelectObject(canvas, oldPage);
+    ::DeleteObject(page);
+    ::DeleteDC(canvas);
 }
 
 TEST_F(DefaultSkinTest, SkinnedDialogIsMadeFromIt)

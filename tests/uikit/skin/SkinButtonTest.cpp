@@ -155,9 +155,12 @@ TEST_F(SkinButtonTest, FourFrameStripShowsOneFramePerStateAndClicks)
     EXPECT_EQ(Shown(), Frame(0));
     SavePicture("skin-button-normal");
 
+    HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
+    m_button.SetHoverCursor(hand);
     MoveOver();
     EXPECT_TRUE(m_button.IsHovered());
     EXPECT_EQ(::GetCapture(), m_button.GetSafeHwnd());
+    EXPECT_EQ(m_screen.ShownCursor(), hand);
     EXPECT_EQ(Shown(), Frame(1));
     SavePicture("skin-button-hover");
 
@@ -258,6 +261,11 @@ TEST_F(SkinButtonTest, StateRunsAnimateOnTheTimerAndBadRunsAreRefused)
         seen.push_back(Shown());
     }
     EXPECT_EQ(seen, (std::vector<COLORREF>{Frame(1), Frame(2), Frame(0), Frame(1)}));
+    // A new strip without a period stops the animation; the runs are cleared again.
+    ASSERT_TRUE(m_button.SetBitmap(Strip(6), 6, 0, 0));
+    ASSERT_TRUE(m_button.SetStateFrames(0, 0, 3));
+    m_screen.Advance(500);
+    EXPECT_EQ(Shown(), Frame(0));
 
     // Without a strip nothing is accepted.
     CSkinButton bare;
