@@ -12,7 +12,7 @@
 
 class CSkinScrollBar : public CWnd {
 public:
-    enum Part { kNone = 0, kFirstArrow = 1, kPageBefore = 2, kThumb = 3, kPageAfter = 4, kSecondArrow = 5 };
+    enum BarPart { kNone = 0, kFirstArrow = 1, kPageBefore = 2, kThumb = 3, kPageAfter = 4, kSecondArrow = 5 };
     static constexpr UINT kPositionMessage = WM_USER + 102;
     static constexpr UINT_PTR kRepeatTimer = 1;
     static constexpr UINT kRepeatMs = 250;

@@ -226,6 +226,14 @@ TEST_F(SkinScrollBarTest, ScrollByBoundsAndPostsOnlyMoves)
 
 TEST_F(SkinScrollBarTest, HeldArrowsRepeatUntilTheEnd)
 {
+    // page = total: the arrows still scroll, the position stays 0 and nothing repeats.
+    m_bar.SetScrollSize(10, 10);
+    PressAt(5, 190);
+    EXPECT_EQ(m_bar.GetScrollPos(), 0);
+    EXPECT_FALSE(m_bar.IsRepeating());
+    Release();
+    m_owner.m_positions.clear();
+
     m_bar.SetScrollSize(10, 14);  // positions 0..4
     // The first arrow at position 0: one message, no repeat.
     PressAt(5, 5);
@@ -258,6 +266,11 @@ TEST_F(SkinScrollBarTest, HeldArrowsRepeatUntilTheEnd)
     m_screen.Advance(250);
     EXPECT_FALSE(m_bar.IsRepeating());
     EXPECT_EQ(m_bar.GetScrollPos(), 3);
+    Release();
+    // A double click counts as a press.
+    m_bar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 190));
+    EXPECT_EQ(m_bar.GetScrollPos(), 4);
+    m_bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 190));
 }
 
 TEST_F(SkinScrollBarTest, PagesThumbDragAndStateRows)
