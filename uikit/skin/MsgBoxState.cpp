@@ -155,6 +155,8 @@ void CMsgBoxState::Apply(CDialog& dialog, const MsgBoxLayout& layout, SIZE frame
 {
     Place(dialog, kMsgBoxIconId, layout.m_icon);
     Place(dialog, kMsgBoxTextId, layout.m_text);
+    if (!m_textLabel.GetSafeHwnd())
+        m_textLabel.SubclassDlgItem(kMsgBoxTextId, &dialog);
     dialog.SetDlgItemText(kMsgBoxTextId, DisplayText());
     const int line = m_bSecondInput ? kMsgBoxSecondInputId : kMsgBoxInputId;
     Show(dialog, kMsgBoxInputId, m_bHasInput && line == kMsgBoxInputId);

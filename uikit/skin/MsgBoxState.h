@@ -5,6 +5,7 @@
 // these and call it from their own handlers. UI thread only.
 
 #include "host/afx/afxwin.h"
+#include "uikit/skin/HyperLinkStatic.h"
 #include "uikit/skin/MsgBoxRules.h"
 
 // Control ids of the message box templates.
@@ -73,6 +74,8 @@ public:
     BOOL m_bSecondInput = FALSE;
     BOOL m_bHasInput = FALSE;
     int m_nChosen = IDCANCEL;
+    // The text control, taken over so links in the text are live.
+    CHyperLinkStatic m_textLabel;
 
 private:
     void TakeType(UINT type);

@@ -211,6 +211,24 @@ TEST_F(MsgBoxTest, BackslashNCutsLinesAndAnEmptyTextKeepsOneLine)
     }
 }
 
+TEST_F(MsgBoxTest, LinksInTheTextAreLive)
+{
+    for (bool skinned : {false, true}) {
+        SCOPED_TRACE(skinned ? "skinned" : "plain");
+        std::vector<std::string> targets;
+        m_scene.Script({[&](HWND dialog) {
+            HWND text = ::GetDlgItem(dialog, kMsgBoxTextId);
+            ::UpdateWindow(text);
+            if (auto* label = dynamic_cast<CHyperLinkStatic*>(CWnd::FromHandlePermanent(text)))
+                for (const CHyperLinkStatic::LinkRecord& link : label->GetLinks())
+                    targets.push_back(link.szTarget);
+            ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(kMsgBoxButtonIds[0], BN_CLICKED), 0);
+        }});
+        EXPECT_EQ(Boxes::Run(skinned, "详情见 <A href=\"www.torva.cn/help\">帮助</A>", MB_OK, 0), IDOK);
+        EXPECT_EQ(targets, std::vector<std::string>{"www.torva.cn/help"});
+    }
+}
+
 TEST_F(MsgBoxTest, SkinIconOfItsOwnSectionReplacesTheSystemIcon)
 {
     const std::string icons = std::string(std::getenv("TORVA_SOURCE_DIR")) + "/assets/icons/";
