@@ -98,26 +98,14 @@ BITMAPINFOHEADER IconHeader(int width, int height, int bitCount, DWORD imageByte
     return h;
 }
 
-// The image of a colour icon: 32-bit rows with alpha, then the AND mask.
+// The image of a colour icon: 32-bit rows, alpha as the icon has it (none: the mask decides, and
+// pixels that invert the background keep doing so), then the AND mask.
 bool ColourImage(const ICONINFO& info, int width, int height, std::vector<BYTE>& image)
 {
     std::vector<BYTE> colour;
     std::vector<BYTE> mask;
     if (!ReadRows(info.hbmColor, width, height, 32, colour) || !ReadRows(info.hbmMask, width, height, 1, mask))
         return false;
-    bool hasAlpha = false;
-    for (size_t i = 3; i < colour.size() && !hasAlpha; i += 4)
-        hasAlpha = colour[i] != 0;
-    const size_t maskStride = size_t((width + 31) / 32) * 4;
-    if (!hasAlpha) {
-        // Without alpha of its own the mask decides: see-through pixels get alpha 0.
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const bool clear = mask[size_t(y) * maskStride + size_t(x / 8)] & (0x80 >> (x % 8));
-                colour[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] = clear ? 0 : 255;
-            }
-        }
-    }
     const BITMAPINFOHEADER h = IconHeader(width, height, 32, DWORD(colour.size() + mask.size()));
     PutBytes(image, &h, sizeof(h));
     PutBytes(image, colour.data(), colour.size());

@@ -24,8 +24,8 @@ bool ReadIcoDirectory(const BYTE* data, DWORD size, std::vector<CIcoEntry>& entr
 // The icon from an .ico file image: its image nearest 32 x 32, the deepest of equals. Null for
 // damaged data.
 HICON LoadIconFromIcoData(const void* data, DWORD size);
-// Writes the icon as an .ico file of one image: 32 bits with alpha (taken from the mask when the
-// icon has none) for colour icons, the 1-bit pair for monochrome ones. FALSE when the file
+// Writes the icon as an .ico file of one image: 32 bits (with the icon's alpha, if it has any)
+// and its mask for colour icons, the 1-bit pair for monochrome ones. FALSE when the file
 // cannot be written completely.
 BOOL SaveIconToFile(HICON icon, LPCSTR path);
 // A copy of the icon in greys (luminance 30/59/11), its mask, alpha and hot spot kept.
