@@ -2,10 +2,14 @@
 #include "host/gdi/SurfaceDC.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/icon.h"
+#include "host/gdi/png.h"
 #include "tests/host/gdi/GdiTestUtil.h"
 #include "tests/host/gdi/IconBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -84,6 +88,13 @@ TEST(IconResources, AnimatedCursorFollowsItsSequenceAndRates)
         EXPECT_EQ(GdiIconStepJiffies(cursor, int(step)), spec.rates[step]) << step;
     }
     EXPECT_EQ(StepColour(cursor, 4), 0xFFFFFFFFu);  // no fifth step
+    if (const char* keep = std::getenv("TORVA_PNG_DIR")) {
+        CCanvas strip(4 * 20, 16);
+        strip.Fill32(0x00FFFFFF);
+        for (UINT step = 0; step < 4; ++step)
+            DrawIconEx(strip.dc(), int(step) * 20, 0, cursor, 0, 0, step, nullptr, DI_NORMAL);
+        EXPECT_TRUE(GdiSaveDCPng(strip.dc(), (std::string(keep) + "/animated-cursor-steps.png").c_str()));
+    }
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(cursor, &info));
     EXPECT_FALSE(info.fIcon);
