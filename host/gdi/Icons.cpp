@@ -20,11 +20,16 @@ public:
     {
         DeleteObject(m_mask);
         DeleteObject(m_color);
+        for (HICON step : m_steps)
+            DestroyIcon(step);
     }
     HBITMAP m_mask = nullptr;
     HBITMAP m_color = nullptr;  // null for monochrome icons (mask holds AND over XOR)
     BOOL m_isIcon = TRUE;
     DWORD m_hotX = 0, m_hotY = 0;
+    // Animated cursors: one icon per step of the animation (owned), and how long each shows.
+    std::vector<HICON> m_steps;
+    std::vector<DWORD> m_jiffies;
 };
 
 CIconObject* IconOf(HICON icon) { return GdiTable::Get<CIconObject>(icon, kIconKind); }
@@ -110,6 +115,13 @@ BOOL GetIconInfo(HICON icon, PICONINFO out)
 
 HICON CopyIcon(HICON icon)
 {
+    CIconObject* source = IconOf(icon);
+    if (source != nullptr && !source->m_steps.empty()) {
+        std::vector<HICON> steps;
+        for (HICON step : source->m_steps)
+            steps.push_back(CopyIcon(step));
+        return GdiMakeAnimatedIcon(std::move(steps), source->m_jiffies);
+    }
     ICONINFO info{};
     if (!GetIconInfo(icon, &info))
         return nullptr;
@@ -122,6 +134,47 @@ HICON CopyIcon(HICON icon)
     return copy;
 }
 
+HICON GdiMakeAnimatedIcon(std::vector<HICON> steps, std::vector<DWORD> jiffies)
+{
+    ICONINFO info{};
+    if (steps.empty() || steps.size() != jiffies.size() || !GetIconInfo(steps.front(), &info)) {
+        for (HICON step : steps)
+            DestroyIcon(step);
+        return nullptr;
+    }
+    const BOOL isIcon = info.fIcon;
+    info.fIcon = FALSE;  // keep the first step's hot spot
+    HICON animated = CreateIconIndirect(&info);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    CIconObject* a = IconOf(animated);
+    if (a == nullptr) {
+        for (HICON step : steps)
+            DestroyIcon(step);
+        return nullptr;
+    }
+    a->m_isIcon = isIcon;
+    a->m_steps = std::move(steps);
+    a->m_jiffies = std::move(jiffies);
+    return animated;
+}
+
+int GdiIconStepCount(HICON icon)
+{
+    CIconObject* i = IconOf(icon);
+    if (i == nullptr)
+        return 0;
+    return i->m_steps.empty() ? 1 : int(i->m_steps.size());
+}
+
+DWORD GdiIconStepJiffies(HICON icon, int step)
+{
+    CIconObject* i = IconOf(icon);
+    if (i == nullptr || step < 0 || size_t(step) >= i->m_jiffies.size())
+        return 0;
+    return i->m_jiffies[size_t(step)];
+}
+
 BOOL GdiIconSize(HICON icon, LPSIZE out)
 {
     CIconObject* i = IconOf(icon);
@@ -132,11 +185,17 @@ BOOL GdiIconSize(HICON icon, LPSIZE out)
     return TRUE;
 }
 
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH flicker, UINT flags)
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags)
 {
     CIconObject* i = IconOf(icon);
     if (i == nullptr || DCOf(dc) == nullptr)
         return FALSE;
+    // An animated cursor draws the step asked for; plain icons have only the one picture.
+    if (!i->m_steps.empty()) {
+        if (step >= i->m_steps.size())
+            return FALSE;
+        return DrawIconEx(dc, x, y, i->m_steps[step], width, height, 0, flicker, flags);
+    }
     SIZE size{};
     GdiIconSize(icon, &size);
     if (width == 0)

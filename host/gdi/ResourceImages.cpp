@@ -4,6 +4,8 @@
 
 #include "host/gdi/ResourceImages.h"
 
+#include "host/gdi/IconImages.h"
+
 #include "host/base/lasterror.h"
 #include "host/gdi/Dib.h"
 #include "host/gdi/gdi.h"
@@ -170,34 +172,7 @@ HBITMAP MaskBitmap(const BYTE* rows, int width, int height, bool topDown)
 
 HANDLE MakeIcon(const BYTE* data, DWORD size, int cx, int cy, UINT type, UINT flags)
 {
-    std::vector<CIconEntry> entries;
-    if (!ReadIconDirectory(data, size, entries))
-        return nullptr;
-    int width = cx;
-    int height = cy;
-    if (width == 0)
-        width = (flags & LR_DEFAULTSIZE) ? kDefaultIconSize : entries.front().width;
-    if (height == 0)
-        height = (flags & LR_DEFAULTSIZE) ? kDefaultIconSize : entries.front().height;
-    const CIconEntry& entry = ChooseIcon(entries, width, height);
-    // Compressed (PNG) images need an image decoder, which this layer does not have.
-    CPackedDib colour;
-    if (!ReadPackedDib(data + entry.offset, entry.bytes, 0, 2, colour))
-        return nullptr;
-    const BYTE* mask = colour.bits + colour.BitsSize();
-    size_t maskSize = size_t((colour.format.width + 31) / 32) * 4 * size_t(colour.format.height);
-    if (maskSize > size_t(data + entry.offset + entry.bytes - mask))
-        return nullptr;
-    ICONINFO info{};
-    info.fIcon = type == IMAGE_ICON;
-    info.xHotspot = entry.hotX;
-    info.yHotspot = entry.hotY;
-    info.hbmColor = BitmapFromDib(colour, 0);
-    info.hbmMask = MaskBitmap(mask, colour.format.width, colour.format.height, colour.format.topDown);
-    HICON icon = info.hbmColor && info.hbmMask ? CreateIconIndirect(&info) : nullptr;
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    return icon;
+    return GdiIconFromFile(data, size, cx, cy, type == IMAGE_ICON, flags);
 }
 
 HANDLE MakeResourceImage(UINT type, const BYTE* data, DWORD size, int cx, int cy, UINT flags)
@@ -211,6 +186,43 @@ HANDLE MakeResourceImage(UINT type, const BYTE* data, DWORD size, int cx, int cy
 }
 
 }  // namespace
+
+HICON GdiIconFromImage(const BYTE* image, DWORD size, BOOL isIcon, WORD hotX, WORD hotY)
+{
+    // Compressed (PNG) images need an image decoder, which this layer does not have.
+    CPackedDib colour;
+    if (image == nullptr || !ReadPackedDib(image, size, 0, 2, colour))
+        return nullptr;
+    const BYTE* mask = colour.bits + colour.BitsSize();
+    size_t maskSize = size_t((colour.format.width + 31) / 32) * 4 * size_t(colour.format.height);
+    if (maskSize > size_t(image + size - mask))
+        return nullptr;
+    ICONINFO info{};
+    info.fIcon = isIcon;
+    info.xHotspot = hotX;
+    info.yHotspot = hotY;
+    info.hbmColor = BitmapFromDib(colour, 0);
+    info.hbmMask = MaskBitmap(mask, colour.format.width, colour.format.height, colour.format.topDown);
+    HICON icon = info.hbmColor && info.hbmMask ? CreateIconIndirect(&info) : nullptr;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return icon;
+}
+
+HICON GdiIconFromFile(const BYTE* data, DWORD size, int cx, int cy, BOOL isIcon, UINT flags)
+{
+    std::vector<CIconEntry> entries;
+    if (data == nullptr || !ReadIconDirectory(data, size, entries))
+        return nullptr;
+    int width = cx;
+    int height = cy;
+    if (width == 0)
+        width = (flags & LR_DEFAULTSIZE) ? kDefaultIconSize : entries.front().width;
+    if (height == 0)
+        height = (flags & LR_DEFAULTSIZE) ? kDefaultIconSize : entries.front().height;
+    const CIconEntry& entry = ChooseIcon(entries, width, height);
+    return GdiIconFromImage(data + entry.offset, entry.bytes, isIcon, entry.hotX, entry.hotY);
+}
 
 void GdiInstallResourceImages()
 {

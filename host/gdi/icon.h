@@ -3,6 +3,8 @@
 
 #include "host/gdi/wingdi.h"
 
+#include <vector>
+
 HICON CreateIconIndirect(PICONINFO info);
 BOOL DestroyIcon(HICON icon);
 inline BOOL DestroyCursor(HICON cursor) { return DestroyIcon(cursor); }
@@ -10,9 +12,28 @@ HICON CopyIcon(HICON icon);
 // The caller owns the two bitmaps handed out.
 BOOL GetIconInfo(HICON icon, PICONINFO out);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+// step picks the picture of an animated cursor (FALSE when it has fewer); plain icons ignore it.
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
 // Size of the icon's bitmaps (the mask's upper half for colourless icons); false for a bad handle.
 BOOL GdiIconSize(HICON icon, LPSIZE out);
+
+// One icon or cursor image as a resource holds it: a BITMAPINFOHEADER (height counting the colour
+// rows and the AND mask together), colours, colour rows, mask rows; a cursor's image starts with
+// its hot spot (two WORDs). Or a whole animated cursor ("RIFF" ... "ACON"). version must be
+// 0x20000 or 0x30000. The picture keeps its own size: cx, cy and flags only pick among the
+// pictures of an animated cursor's frames. Null for anything that does not
+// lie wholly inside the bytes (the last error then ERROR_INVALID_DATA).
+constexpr DWORD ICON_RESOURCE_VERSION = 0x00030000;
+HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD version, int cx, int cy, UINT flags);
+HICON CreateIconFromResource(const BYTE* bits, DWORD size, BOOL icon, DWORD version);
+
+// Animated cursors: a cursor made of steps (taken over, one jiffy is 1/60 s each), drawn as its
+// first step unless DrawIconEx asks for another. Null when steps is empty or the counts differ.
+HICON GdiMakeAnimatedIcon(std::vector<HICON> steps, std::vector<DWORD> jiffies);
+// Steps of an icon: 1 for a plain one, 0 for a bad handle.
+int GdiIconStepCount(HICON icon);
+// How long a step of an animated cursor shows, in jiffies; 0 for a plain icon or a bad step.
+DWORD GdiIconStepJiffies(HICON icon, int step);
 
 using DRAWSTATEPROC = BOOL (*)(HDC dc, LPARAM data, WPARAM wData, int width, int height);
 // DST_ICON and DST_BITMAP with DSS_NORMAL, DSS_DISABLED (embossed) and DSS_MONO (in the brush).

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +163,36 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)
 HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language)
 {
     return Find(module, type, name, language, language != MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+}
+
+BOOL EnumResourceNamesA(HMODULE handle, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param)
+{
+    const CResourceModule* module = LookupResourceModule(handle);
+    ResKey typeKey;
+    if (module == nullptr || type == nullptr || callback == nullptr || !KeyFromArgument(type, typeKey)) {
+        SetLastError(module == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<ResKey> seen;
+    for (const ResEntry& entry : module->pack.Entries()) {
+        if (!entry.type.Matches(typeKey))
+            continue;
+        bool repeated = false;
+        for (const ResKey& name : seen)
+            repeated = repeated || name.Matches(entry.name);
+        if (repeated)
+            continue;
+        seen.push_back(entry.name);
+        std::string name = entry.name.name;  // the callback gets its own copy of a text name
+        LPSTR argument = entry.name.id != 0 ? MAKEINTRESOURCE(entry.name.id) : name.data();
+        if (!callback(handle, type, argument, param))
+            return TRUE;
+    }
+    if (seen.empty()) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 HGLOBAL LoadResource(HMODULE handle, HRSRC resource)

@@ -54,6 +54,15 @@ inline HRSRC FindResourceEx(HMODULE module, LPCSTR type, LPCSTR name, WORD langu
 {
     return FindResourceExA(module, type, name, language);
 }
+// Calls back once for each name of that type in the module (ids as MAKEINTRESOURCE, in the
+// module's order, each name once whatever its languages) until the callback answers FALSE.
+// FALSE when the module is unknown or has no resource of the type.
+using ENUMRESNAMEPROCA = BOOL (*)(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param);
+BOOL EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param);
+inline BOOL EnumResourceNames(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param)
+{
+    return EnumResourceNamesA(module, type, callback, param);
+}
 // The resource's bytes, valid while the module stays loaded; null for a handle not of that module.
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL data);

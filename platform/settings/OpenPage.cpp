@@ -53,18 +53,48 @@ BOOL SpawnDetached(const std::vector<std::string>& argv)
 std::mutex g_lock;  // guards g_opener
 PageOpener g_opener;
 
-bool IsWebAddress(LPCSTR url)
+bool IsPlainText(LPCSTR text)
 {
-    if (_strnicmp(url, "http://", 7) != 0 && _strnicmp(url, "https://", 8) != 0)
-        return false;
-    for (LPCSTR p = url; *p; ++p) {
+    for (LPCSTR p = text; *p; ++p) {
         if (BYTE(*p) <= ' ' || *p == 0x7F)
             return false;
     }
     return true;
 }
 
+bool IsWebAddress(LPCSTR url)
+{
+    if (_strnicmp(url, "http://", 7) != 0 && _strnicmp(url, "https://", 8) != 0)
+        return false;
+    return IsPlainText(url);
+}
+
+BOOL HandToOpener(const std::string& address)
+{
+    PageOpener opener;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        opener = g_opener;
+    }
+    std::vector<std::string> argv = {"xdg-open", address};
+    return opener ? opener(argv) : SpawnDetached(argv);
+}
+
 } // namespace
+
+BOOL OpenMailAddress(LPCSTR address)
+{
+    if (address == nullptr || !IsPlainText(address) || _strnicmp(address, "mailto:", 7) == 0) {
+        TheLog().Printf("【OpenMailAddress】not a mail address: \"%s\"", address ? address : "");
+        return FALSE;
+    }
+    const std::string mailto = "mailto:" + GbkToUtf8(address);
+    if (!HandToOpener(mailto)) {
+        TheLog().Printf("【OpenMailAddress】the mail client could not be started for %s", mailto.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
 
 BOOL OpenPageURL(LPCSTR url)
 {
@@ -72,13 +102,7 @@ BOOL OpenPageURL(LPCSTR url)
         TheLog().Printf("【OpenPageURL】not an http or https address: \"%s\"", url ? url : "");
         return FALSE;
     }
-    PageOpener opener;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        opener = g_opener;
-    }
-    std::vector<std::string> argv = {"xdg-open", GbkToUtf8(url)};
-    BOOL opened = opener ? opener(argv) : SpawnDetached(argv);
+    BOOL opened = HandToOpener(GbkToUtf8(url));
     if (!opened)
         TheLog().Printf("【OpenPageURL】the page opener could not be started for %s", url);
     return opened;

@@ -1,6 +1,7 @@
 #pragma once
-// Opening a web page in the user's browser. Only http and https addresses are handed on, as one
-// argument of an argument vector (never through a shell), to the desktop's opener.
+// Opening a web page in the user's browser, or the user's mail client. Only http, https and
+// mailto addresses are handed on, as one argument of an argument vector (never through a
+// shell), to the desktop's opener.
 
 #include "host/base/windef.h"
 
@@ -12,6 +13,9 @@ using PageOpener = std::function<BOOL(const std::vector<std::string>& argv)>;
 
 // TRUE when the address was handed on. The address is GBK in the program and UTF-8 outside.
 BOOL OpenPageURL(LPCSTR url);
+// Hands "mailto:" and the address (empty: just the mail client) to the same opener; FALSE for an
+// address with blanks, control characters or its own scheme.
+BOOL OpenMailAddress(LPCSTR address);
 // Replaces the opener (tests record the vector instead of starting a program); an empty one
 // restores the desktop's "xdg-open". Returns the previous opener.
 PageOpener SetPageOpener(PageOpener opener);

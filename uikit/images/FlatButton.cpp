@@ -1,11 +1,9 @@
 #include "uikit/images/FlatButton.h"
 
-#include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
 #include "uikit/images/PartBlits.h"
 
-BEGIN_MESSAGE_MAP(CFlatButton, CWnd)
-    ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CFlatButton, CButton)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -25,8 +23,14 @@ BOOL CFlatButton::Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* paren
 {
     if (!m_font.GetSafeHandle())
         m_font.CreatePointFont(90, "宋体");
-    return CreateEx(0, nullptr, text, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent ? parent->GetSafeHwnd() : nullptr, reinterpret_cast<HMENU>(ULONG_PTR(id)));
+    return CButton::Create(text, (style & ~BS_TYPEMASK) | WS_CHILD | BS_OWNERDRAW, rect, parent, id);
+}
+
+void CFlatButton::DrawItem(LPDRAWITEMSTRUCT item)
+{
+    CDC* dc = item != nullptr ? CDC::FromHandle(item->hDC) : nullptr;
+    if (dc != nullptr)
+        DrawFace(dc);
 }
 
 void CFlatButton::SetTextColor(int state, COLORREF color)
@@ -80,12 +84,6 @@ void CFlatButton::DrawFace(CDC* dc)
     dc->DrawText(text, text.GetLength(), &client, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     if (old)
         dc->SelectObject(old);
-}
-
-void CFlatButton::OnPaint()
-{
-    CPaintDC dc(this);
-    DrawFace(&dc);
 }
 
 bool CFlatButton::Inside(CPoint point) const
@@ -142,14 +140,16 @@ void CFlatButton::OnCaptureChanged(CWnd* wnd)
     }
 }
 
-void CFlatButton::OnSetFocus(CWnd*)
+void CFlatButton::OnSetFocus(CWnd* old)
 {
     m_bFocused = TRUE;
+    CButton::OnSetFocus(old);
     Invalidate(FALSE);
 }
 
-void CFlatButton::OnKillFocus(CWnd*)
+void CFlatButton::OnKillFocus(CWnd* next)
 {
     m_bFocused = FALSE;
+    CButton::OnKillFocus(next);
     Invalidate(FALSE);
 }

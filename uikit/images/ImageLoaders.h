@@ -8,6 +8,7 @@
 #include "platform/util/BitmapDrawUtil.h"
 #include "platform/util/DibUtil.h"  // DrawBitmapAt is shared with the platform
 #include "platform/util/ShellUtil.h"  // and GetClipboardBitmap
+#include "uikit/images/IconFiles.h"    // the icon members of the family
 
 #include <vector>
 

@@ -277,3 +277,41 @@ TEST(ExecutableModule, KnowsItsOwnPathWithOrWithoutExe)
     EXPECT_FALSE(RegisterExecutableResources(junk, sizeof(junk)));
     EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCE(1), RT_VERSION), nullptr);
 }
+
+namespace {
+
+BOOL CollectNames(HMODULE, LPCSTR, LPSTR name, LONG_PTR param)
+{
+    auto* names = reinterpret_cast<std::vector<std::string>*>(param);
+    names->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name);
+    return names->size() < 2;  // stop after two
+}
+
+}  // namespace
+
+TEST_F(ResourceModules, EnumResourceNamesListsEachNameOnceAndStopsWhenAsked)
+{
+    HMODULE module = LoadLibraryExA(WriteModule("enum.dll", SampleModule()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    std::vector<std::string> names;
+    // "TABLE" comes in two languages but is named once.
+    EXPECT_TRUE(EnumResourceNames(module, RT_RCDATA, &CollectNames, reinterpret_cast<LONG_PTR>(&names)));
+    EXPECT_EQ(names, (std::vector<std::string>{"TABLE"}));
+
+    CResourcePackWriter writer;
+    for (WORD id : {5, 9, 7})
+        writer.Add(ResKey::Id(RT_ID_GROUP_ICON), ResKey::Id(id), 0x0804, Bytes("icon"));
+    HMODULE icons = LoadLibraryExA(WriteModule("icons.dll", writer.Build()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(icons, nullptr);
+    names.clear();
+    EXPECT_TRUE(EnumResourceNames(icons, RT_GROUP_ICON, &CollectNames, reinterpret_cast<LONG_PTR>(&names)));
+    EXPECT_EQ(names, (std::vector<std::string>{"#5", "#9"}));  // in the module's order, stopped after two
+
+    names.clear();
+    EXPECT_FALSE(EnumResourceNames(icons, RT_BITMAP, &CollectNames, reinterpret_cast<LONG_PTR>(&names)));
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
+    EXPECT_TRUE(names.empty());
+    FreeLibrary(icons);
+    FreeLibrary(module);
+    EXPECT_FALSE(EnumResourceNames(module, RT_RCDATA, &CollectNames, reinterpret_cast<LONG_PTR>(&names)));
+}

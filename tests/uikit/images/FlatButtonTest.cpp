@@ -1,5 +1,8 @@
 #include "host/afx/afxwin.h"
 #include "host/gdi/afx/DC.h"
+#include "host/user/input.h"
+#include "host/user/screen.h"
+#include "tests/support/MessagePump.h"
 #include "tests/host/gdi/GdiTestUtil.h"
 #include "tests/uikit/images/ImageTestUtil.h"
 #include "uikit/images/FlatButton.h"
@@ -20,7 +23,7 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-const DWORD kFrameColors[4] = {0x00C0C0C0, 0x0000C000, 0x00008000, 0x00808080};
+const DWORD kFrameColors[4] = {0x00C0C0C0, 0x0000C000, 0x00008000, 0x00D8D8D8};
 
 // Four frames of 12 x 12 side by side, each its own colour with a darker border row.
 HBITMAP FaceStrip()
@@ -96,4 +99,52 @@ TEST(CFlatButton, FramesFollowHoverPressAndEnable)
     }
     DeleteObject(face);
     DestroyWindow(parent);
+}
+
+namespace {
+
+// A framework parent: owner-drawn children paint through its reflected WM_DRAWITEM.
+class CParentWnd : public CWnd {
+public:
+    int m_clicks = 0;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == 78)
+            ++m_clicks;
+        return CWnd::OnCommand(wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(CFlatButton, PaintsAsAnOwnerDrawnButtonAndTakesTheKeyboard)
+{
+    CParentWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 50, nullptr, nullptr));
+    HBITMAP face = FaceStrip();
+    CFlatButton button;
+    button.SetFaceBitmap(face);
+    ASSERT_TRUE(button.Create("确定", WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 110, 40}, &parent, 78));
+    EXPECT_EQ(button.GetButtonStyle() & BS_TYPEMASK, UINT(BS_OWNERDRAW));
+    EXPECT_TRUE(button.IsKindOf(RUNTIME_CLASS(CButton)));
+    parent.UpdateWindow();
+    button.UpdateWindow();
+    ComposeScreen(nullptr);
+    const CSurface* screen = ScreenPixels();
+    EXPECT_EQ(screen->GetNative(14, 20) & 0xFFFFFF, kFrameColors[0]);  // the face, drawn by DrawItem
+    EXPECT_EQ(screen->GetNative(60, 10) & 0xFFFFFF, 0x202020u);
+    // The button control itself answers the space bar with a click; focus turns the text red.
+    button.SetFocus();
+    EXPECT_EQ(button.GetTextState(), CFlatButton::kFocused);
+    InputKey(VK_SPACE, TRUE);
+    InputKey(VK_SPACE, FALSE);
+    PumpPending();
+    EXPECT_EQ(parent.m_clicks, 1);
+    button.UpdateWindow();
+    EXPECT_TRUE(SaveWindowPng(parent.GetSafeHwnd(), PicturePath("flat-button-focused").c_str()));
+    button.DestroyWindow();
+    parent.DestroyWindow();
+    DeleteObject(face);
 }
