@@ -46,6 +46,19 @@ void CheckEncoding(const CRelaySettings& settings, const std::string& name)
     }
 }
 
+// The store keeps each damaged file it loads beside it (and stops saving after a thousand):
+// the copies of earlier inputs go.
+void RemoveDamagedCopies(const std::string& store)
+{
+    const std::filesystem::path path(store);
+    const std::string prefix = path.filename().string() + ".damaged";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
 void PointShareAt(const std::string& folder, bool trailingSeparator)
 {
     const std::string path = folder + (trailingSeparator ? "\\" : "");
@@ -78,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> registry = input.Bytes(4096);
     const std::vector<uint8_t> ini = input.Bytes(8192);
     const std::vector<uint8_t> state = input.Rest();
+    RemoveDamagedCopies(store);
     FuzzWriteFile(store, registry.data(), registry.size());
     ReloadRegistryStore();
     TakeRegistryStoreNotice();
