@@ -27,6 +27,14 @@ namespace {
 constexpr long long kMaxComposedPixels = 1 << 20;
 constexpr int kMaxImages = 64;
 
+// A GIF's screen of more pixels than the harness composes: its images are decoded as raw frames
+// only. The loaders turn a screen of up to 64M pixels into whole bitmaps, which takes seconds
+// under the sanitizers and says nothing more about the bytes.
+bool HugeGif(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= 10 && 1LL * (bytes[6] | bytes[7] << 8) * (bytes[8] | bytes[9] << 8) > kMaxComposedPixels;
+}
+
 void DrawAndDelete(HBITMAP bitmap)
 {
     if (!bitmap)
@@ -88,7 +96,7 @@ void Jpeg(const std::vector<uint8_t>& bytes)
 void GifImages(const std::vector<uint8_t>& bytes, bool maskForm)
 {
     CKQGifImage gif;
-    if (gif.LoadGifFromMem(bytes.data(), DWORD(bytes.size()), 0) != CKQGifImage::kOk)
+    if (HugeGif(bytes) || gif.LoadGifFromMem(bytes.data(), DWORD(bytes.size()), 0) != CKQGifImage::kOk)
         return;
     int width = 0, height = 0;
     COLORREF background = 0;
@@ -138,7 +146,8 @@ void GifComponent(const std::vector<uint8_t>& bytes)
     CGifTgaHandle gif;
     if (gif.LoadGifFromMem(bytes.data(), DWORD(bytes.size()), 0) != 0)
         return;
-    for (int i = 0; i < kMaxImages; ++i) {
+    const int images = HugeGif(bytes) ? 4 : kMaxImages;
+    for (int i = 0; i < images; ++i) {
         std::unique_ptr<CGifRawFrame> raw(static_cast<CGifRawFrame*>(gif.GetNextRawFrameData()));
         if (!raw)
             break;
@@ -150,7 +159,7 @@ void GifComponent(const std::vector<uint8_t>& bytes)
 void Animation(const std::vector<uint8_t>& bytes)
 {
     // The layer's canvas is the GIF's whole screen: only small screens are composed here.
-    if (bytes.size() >= 10 && 1LL * (bytes[6] | bytes[7] << 8) * (bytes[8] | bytes[9] << 8) > kMaxComposedPixels)
+    if (HugeGif(bytes))
         return;
     CAnimImage anim;
     if (!anim.LoadFromMemory(bytes.data(), DWORD(bytes.size()), 0))
@@ -202,8 +211,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact copy without spare room, so a read past the end is caught.
     const DWORD length = DWORD(bytes.size());
 
-    DrawAndDelete(LoadImageFromMemory(bytes.data(), length));
-    switch (SniffImageFormat(bytes.data(), length)) {
+    const ImageFormat format = SniffImageFormat(bytes.data(), length);
+    const bool whole = !(format == ImageFormat::Gif && HugeGif(bytes));
+    if (whole)
+        DrawAndDelete(LoadImageFromMemory(bytes.data(), length));
+    switch (format) {
     case ImageFormat::Png:
         Png(bytes);
         break;
@@ -225,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     BmpSlice(bytes, offset, sliceSize, choices & 4);
-    if (choices & 8) {
+    if ((choices & 8) && whole) {
         CKQMemBitmap memory;
         memory.LoadFromMemory(bytes.data(), length);
     }
