@@ -17,7 +17,8 @@ HDC ScreenDC()
     return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
 }
 
-// Colour-table entries of a DIB header: the used count, or 2^bits up to 8 bits.
+// Colour-table entries of a DIB header: the used count, or 2^bits up to 8 bits (none for a
+// header whose bits say more).
 int ColorEntries(const BITMAPINFOHEADER& h)
 {
     if (h.biClrUsed)
@@ -25,7 +26,7 @@ int ColorEntries(const BITMAPINFOHEADER& h)
     if (h.biBitCount > 8)
         return 0;
     const int bits = h.biPlanes != 1 ? h.biPlanes : h.biBitCount;
-    return 1 << bits;
+    return bits <= 8 ? 1 << bits : 0;
 }
 
 }  // namespace
@@ -87,7 +88,23 @@ BOOL CKQBitmap::CreateFromDIB(const void* dib, size_t size, BOOL flag)
         DeleteAll();
         return FALSE;
     }
-    // The reader proved header, table and rows lie inside; a copy keeps the header aligned.
+    // The reader proved header, table and rows lie inside as it reads them; the bitmap is made
+    // from the layout the header gives (a colour table of biClrUsed entries whatever the depth,
+    // one plane), which must lie inside too.
+    BITMAPINFOHEADER h{};
+    std::memcpy(&h, dib, sizeof(h));
+    const size_t masks = h.biCompression == BI_BITFIELDS ? 12 : 0;
+    const size_t rows = size_t(reader.Height());
+    const size_t table = size_t(h.biClrUsed ? h.biClrUsed : (h.biBitCount <= 8 ? 1u << h.biBitCount : 0u));
+    const size_t pixels = h.biSize + masks + table * 4;
+    if (h.biPlanes != 1 || table > (size - h.biSize - masks) / 4 ||
+        (size - pixels) / DibRowBytes(h.biWidth, h.biBitCount) < rows) {
+        TheLog().Printf("【CKQBitmap::CreateFromDIB】%u planes, colour table of %zu entries and %zu rows do not fit %zu bytes",
+                        unsigned(h.biPlanes), table, rows, size);
+        DeleteAll();
+        return FALSE;
+    }
+    // A copy keeps the header aligned.
     std::vector<BYTE> copy(static_cast<const BYTE*>(dib), static_cast<const BYTE*>(dib) + size);
     copy.resize(std::max(copy.size(), sizeof(BITMAPINFOHEADER) + 12 + 256 * 4), 0);
     return CreateFromDIB(reinterpret_cast<const BITMAPINFOHEADER*>(copy.data()), flag);

@@ -12,6 +12,10 @@
 namespace {
 
 constexpr size_t kHeaderSize = 13;
+// The largest logical screen taken, the limits of the PNG and JPEG components: an image's indices
+// are allocated from its size before any data is decoded, and a few bytes can claim any size.
+constexpr int kMaxSide = 0x7FFF;
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
 PALETTEENTRY g_systemPalette[256];
 
@@ -183,6 +187,12 @@ int CKQGifImage::LoadGifFromMem(const void* data, DWORD size, int flag)
     auto state = std::make_unique<CState>();
     state->screenWidth = bytes[6] | (bytes[7] << 8);
     state->screenHeight = bytes[8] | (bytes[9] << 8);
+    if (state->screenWidth > kMaxSide || state->screenHeight > kMaxSide ||
+        (long long)state->screenWidth * state->screenHeight > kMaxPixels) {
+        TheLog().Printf("【CKQGifImage::LoadGifFromMem】screen of %d x %d refused", state->screenWidth,
+                        state->screenHeight);
+        return kFailed;
+    }
     const BYTE packed = bytes[10];
     state->backgroundIndex = bytes[11];
     size_t offset = kHeaderSize;

@@ -80,6 +80,52 @@ TEST(CKQBitmap, LoadsBmpFilesAndSlices)
     EXPECT_FALSE(b.GetSize(&size));
 }
 
+// A packed DIB from outside is made from the layout its header gives: a colour table of biClrUsed
+// entries sits before the pixels even at 24 bits, and a table or a plane count the bytes cannot
+// hold is refused rather than read past the data.
+TEST(CKQBitmap, OutsideDibTableAndPlanesMustFit)
+{
+    // 2 x 1 at 24 bits with a two-entry table before the pixels: pixel 0 red, pixel 1 blue.
+    auto make = [](DWORD used, WORD planes, size_t tableBytes) {
+        BITMAPINFOHEADER h{};
+        h.biSize = 40;
+        h.biWidth = 2;
+        h.biHeight = 1;
+        h.biPlanes = planes;
+        h.biBitCount = 24;
+        h.biClrUsed = used;
+        std::vector<BYTE> dib(40 + tableBytes, 0x77);
+        std::memcpy(dib.data(), &h, 40);
+        const BYTE row[8] = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0, 0};
+        dib.insert(dib.end(), row, row + 8);
+        return dib;
+    };
+    CKQBitmap b;
+    const auto withTable = make(2, 1, 8);
+    ASSERT_TRUE(b.CreateFromDIB(withTable.data(), withTable.size(), FALSE));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b.GetSafeHandle());
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+
+    struct Case {
+        const char* what;
+        DWORD used;
+        WORD planes;
+    } refused[] = {
+        {"a table of millions of entries after 8 bytes", 0x490000, 1},
+        {"a table one entry longer than the bytes", 5, 1},
+        {"forty planes", 0, 40},
+    };
+    for (const Case& c : refused) {
+        const auto dib = make(c.used, c.planes, 8);
+        EXPECT_FALSE(b.CreateFromDIB(dib.data(), dib.size(), FALSE)) << c.what;
+        EXPECT_EQ(b.GetSafeHandle(), nullptr) << c.what;
+    }
+}
+
 TEST(CKQBitmap, NineGridFrame)
 {
     const auto dib = GridDib(10);

@@ -221,6 +221,21 @@ TEST(KQGifImage, DamagedInputsAreRefused)
     auto bigBackground = valid;
     bigBackground[11] = 200;  // past the 4-entry table
     cases.push_back({"background past the table", bigBackground, 0, 1});
+    // The screen's size bounds every image's allocation: sides past 0x7FFF or more than 64M
+    // pixels are refused at once (a 40-byte file once claimed 11522 x 53250).
+    auto setScreen = [&](const char* name, int w, int h, int open) {
+        auto bytes = valid;
+        bytes[6] = uint8_t(w);
+        bytes[7] = uint8_t(w >> 8);
+        bytes[8] = uint8_t(h);
+        bytes[9] = uint8_t(h >> 8);
+        cases.push_back({name, bytes, open, 1});
+    };
+    setScreen("screen 0x8000 wide", 0x8000, 6, 3);
+    setScreen("screen 11522 x 53250", 11522, 53250, 3);
+    setScreen("screen of 64M pixels and one row more", 8192, 8193, 3);
+    setScreen("screen of 64M pixels", 8192, 8192, 0);
+    setScreen("screen 0x7FFF wide", 0x7FFF, 6, 0);
     CLogCapture log;
     for (const Case& c : cases) {
         CKQGifImage image;
