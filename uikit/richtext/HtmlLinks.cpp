@@ -2,13 +2,10 @@
 
 #include "uikit/richtext/HtmlTextRenderer.h"
 
+#include "host/base/gbk.h"
 #include "host/user/cursor.h"
 #include "platform/log/LogFile.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "platform/settings/OpenPage.h"
 
 BOOL CHtmlTextRenderer::TrackMouse(POINT point)
 {
@@ -63,21 +60,9 @@ void CHtmlTextRenderer::Click(POINT point)
 
 bool CHtmlTextRenderer::OpenWithDesktop(const std::string& address)
 {
-    // Only web and mail addresses leave the program, and only as one argument of the opener:
-    // nothing in a link is ever read by a shell.
-    auto starts = [&](const char* scheme) { return address.rfind(scheme, 0) == 0; };
-    if (!starts("http://") && !starts("https://") && !starts("mailto:")) {
-        TheLog().Printf("【CHtmlTextRenderer::OpenWithDesktop】refused a link that is not http, https or mailto");
-        return false;
-    }
-    char program[] = "xdg-open";
-    std::string argument = address;
-    char* argv[] = {program, argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-        return false;
-    // The opener hands the address to the browser and ends; wait so that no zombie stays behind.
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Only web and mail addresses leave the program, through the platform's page opener: one
+    // argument of the desktop's opener, never read by a shell.
+    if (_strnicmp(address.c_str(), "mailto:", 7) == 0)
+        return OpenMailAddress(address.c_str() + 7) != FALSE;
+    return OpenPageURL(address.c_str()) != FALSE;
 }

@@ -45,13 +45,8 @@ protected:
     void SetUp() override
     {
         SkinFixture::SetUp();
-        WriteImage("bk.bmp", 72, 72, SceneBackgroundPixel);
-        // The login's notice shows no title: its own section gives it a background without one.
-        WriteImage("waitbk.bmp", 72, 72, SceneUntitledBackgroundPixel);
-        WriteStrip("close.bmp", 4, 16, 14, kFrames);
-        WriteStrip("dlgbutton.bmp", 4, 60, 22, kFrames);
-        WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nCaptionHeight=24\nctrltextcolor=0x000000\n"
-                  "[KQDLG_Wait]\nbackgrdbmp=waitbk.bmp\n");
+        // The screens the player sees: the default skin the build draws.
+        ASSERT_TRUE(InitGamePathsFor((m_dir.Path() + "/torva.exe").c_str(), "TORVA", FALSE, TORVA_DEFAULT_SKIN_DIR));
         m_folder = m_dir.Path();
         if (const char* out = std::getenv("TORVA_SHOT_DIR"))
             m_folder = out;
