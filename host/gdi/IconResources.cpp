@@ -4,6 +4,7 @@
 
 #include "host/gdi/icon.h"
 
+#include "host/base/ByteOrder.h"
 #include "host/base/lasterror.h"
 #include "host/gdi/IconImages.h"
 #include "host/kernel/resource.h"
@@ -17,16 +18,6 @@ constexpr DWORD kAfIcon = 1;      // frames are .ico/.cur files (the only kind w
 constexpr DWORD kAfSequence = 2;  // a "seq " chunk orders the steps
 constexpr DWORD kMaxFrames = 1024;
 constexpr DWORD kMaxSteps = 4096;
-
-DWORD U32At(const BYTE* p)
-{
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
-
-WORD U16At(const BYTE* p)
-{
-    return WORD(p[0] | p[1] << 8);
-}
 
 bool IsTag(const BYTE* p, const char* tag)
 {

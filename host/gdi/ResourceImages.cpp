@@ -4,6 +4,7 @@
 
 #include "host/gdi/ResourceImages.h"
 
+#include "host/base/ByteOrder.h"
 #include "host/gdi/IconImages.h"
 
 #include "host/base/lasterror.h"
@@ -23,16 +24,6 @@ constexpr int kDefaultIconSize = 32;
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kIconDirSize = 6;
 constexpr size_t kIconEntrySize = 16;
-
-DWORD U32At(const BYTE* p)
-{
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
-
-WORD U16At(const BYTE* p)
-{
-    return WORD(p[0] | p[1] << 8);
-}
 
 // A DIB taken apart: its BITMAPINFO (header and colours, aligned, the height as the image's own)
 // and where its rows begin.

@@ -1,5 +1,6 @@
 #include "uikit/images/IconFiles.h"
 
+#include "host/base/ByteOrder.h"
 #include "host/gdi/gdi.h"
 #include "host/kernel/module.h"
 #include "host/kernel/paths.h"
@@ -16,16 +17,6 @@ namespace {
 constexpr size_t kDirSize = 6;
 constexpr size_t kEntrySize = 16;
 constexpr int kWantedSize = 32;
-
-DWORD U32At(const BYTE* p)
-{
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
-
-WORD U16At(const BYTE* p)
-{
-    return WORD(p[0] | p[1] << 8);
-}
 
 void PutU16(std::vector<BYTE>& out, WORD value)
 {

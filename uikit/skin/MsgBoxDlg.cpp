@@ -26,23 +26,7 @@ BOOL CMsgBoxDlg::OnInitDialog()
     m_hIcon = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(m_state.Plan().m_nSystemIcon));
     if (m_hIcon)
         SendDlgItemMessage(kMsgBoxIconId, STM_SETICON, reinterpret_cast<WPARAM>(m_hIcon), 0);
-    MsgBoxLayoutInput in;
-    RECT r{};
-    if (CWnd* icon = GetDlgItem(kMsgBoxIconId)) {
-        icon->GetWindowRect(&r);
-        in.m_icon = SIZE{r.right - r.left, r.bottom - r.top};
-    }
-    if (CWnd* button = GetDlgItem(kMsgBoxButtonIds[0])) {
-        button->GetWindowRect(&r);
-        in.m_button = SIZE{r.right - r.left, r.bottom - r.top};
-    }
-    if (CWnd* countdown = GetDlgItem(kMsgBoxCountdownId)) {
-        countdown->GetWindowRect(&r);
-        in.m_countdown = SIZE{r.right - r.left, r.bottom - r.top};
-    }
-    in.m_text = m_state.MeasureText(*this);
-    in.m_nButtons = m_state.m_nButtonCount;
-    in.m_bInput = m_state.m_bHasInput;
+    const MsgBoxLayoutInput in = m_state.MeasureControls(*this);
     RECT window{};
     RECT client{};
     GetWindowRect(&window);

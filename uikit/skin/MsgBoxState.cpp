@@ -93,6 +93,32 @@ void CMsgBoxState::TakeType(UINT type)
     m_nDefaultResult = m_plan.m_nDefaultResult;
 }
 
+namespace {
+
+SIZE ItemSize(CWnd& dialog, int id)
+{
+    RECT r{};
+    CWnd* item = dialog.GetDlgItem(id);
+    if (!item)
+        return SIZE{0, 0};
+    item->GetWindowRect(&r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+MsgBoxLayoutInput CMsgBoxState::MeasureControls(CWnd& dialog) const
+{
+    MsgBoxLayoutInput in;
+    in.m_icon = ItemSize(dialog, kMsgBoxIconId);
+    in.m_button = ItemSize(dialog, kMsgBoxButtonIds[0]);
+    in.m_countdown = ItemSize(dialog, kMsgBoxCountdownId);
+    in.m_text = MeasureText(dialog);
+    in.m_nButtons = m_nButtonCount;
+    in.m_bInput = m_bHasInput;
+    return in;
+}
+
 SIZE CMsgBoxState::MeasureText(CWnd& dialog) const
 {
     SIZE total{0, 0};

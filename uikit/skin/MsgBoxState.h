@@ -45,6 +45,8 @@ public:
 
     // The text measured with the dialog's font: the widest line by the sum of (line height + 2).
     SIZE MeasureText(CWnd& dialog) const;
+    // The sizes of the template's icon, first button and countdown, and the measured text.
+    MsgBoxLayoutInput MeasureControls(CWnd& dialog) const;
     // Captions, shown and hidden buttons, the default button and the focus. FALSE: the focus was set.
     BOOL SetUpButtons(CDialog& dialog);
     // Places every control, resizes the window (frame = window size less the content area) and

@@ -62,31 +62,16 @@ BOOL CSkinMsgBox::OnInitDialog()
     if (!m_hCustomIcon)
         m_hCustomIcon = SkinLoadOwnIcon(GetSkinSection(), plan.m_pszIconKey, kSkinIconSize);
 
-    MsgBoxLayoutInput in;
+    MsgBoxLayoutInput in = m_state.MeasureControls(*this);
     RECT inner{};
     GetInnerRect(&inner);
     in.m_origin = POINT{inner.left, inner.top};
-    RECT r{};
-    if (CWnd* icon = GetDlgItem(kMsgBoxIconId)) {
-        icon->GetWindowRect(&r);
-        in.m_icon = SIZE{std::min<LONG>(r.right - r.left, kIconLimit), std::min<LONG>(r.bottom - r.top, kIconLimit)};
-        // The dialog paints the skin's icon itself, in the static's place.
-        if (m_hCustomIcon)
-            icon->ShowWindow(SW_HIDE);
-    }
-    if (CWnd* button = GetDlgItem(kMsgBoxButtonIds[0])) {
-        button->GetWindowRect(&r);
-        in.m_button = SIZE{r.right - r.left, r.bottom - r.top};
-    }
-    if (CWnd* countdown = GetDlgItem(kMsgBoxCountdownId)) {
-        countdown->GetWindowRect(&r);
-        in.m_countdown = SIZE{r.right - r.left, r.bottom - r.top};
-        if (m_state.m_nCountdown <= 0)
-            countdown->ShowWindow(SW_HIDE);
-    }
-    in.m_text = m_state.MeasureText(*this);
-    in.m_nButtons = m_state.m_nButtonCount;
-    in.m_bInput = m_state.m_bHasInput;
+    in.m_icon = SIZE{std::min<LONG>(in.m_icon.cx, kIconLimit), std::min<LONG>(in.m_icon.cy, kIconLimit)};
+    // The dialog paints the skin's icon itself, in the static's place.
+    if (CWnd* icon = GetDlgItem(kMsgBoxIconId); icon && m_hCustomIcon)
+        icon->ShowWindow(SW_HIDE);
+    if (CWnd* countdown = GetDlgItem(kMsgBoxCountdownId); countdown && m_state.m_nCountdown <= 0)
+        countdown->ShowWindow(SW_HIDE);
     RECT window{};
     GetWindowRect(&window);
     const SIZE frame{(window.right - window.left) - (inner.right - inner.left),
