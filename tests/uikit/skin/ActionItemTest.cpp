@@ -228,7 +228,7 @@ TEST_F(ActionItems, TilePickerOpensWhereAskedPicture)
     EXPECT_EQ(r.top, 70);
     UpdateWindow(picker);
     UpdateWindow(m_owner.GetSafeHwnd());
-    const char* folder = std::getenv("TORVA_PICTURE_DIR");
+    const char* folder = std::getenv("TORVA_PNG_DIR");
     if (folder && *folder)
         SaveScreenPng((std::string(folder) + "/tile-picker-item.png").c_str());
     EXPECT_EQ(TakePosted(m_owner.GetSafeHwnd()), (std::vector<Posted>{{0x465, 1, 0}}));

@@ -1,6 +1,6 @@
 // A login against the fake game server with the toolkit's user interface installed: the wait
 // notice is a real window while the socket connects, and a refused login shows the real message
-// box. Both are saved as PNG (into TORVA_SHOT_DIR when set) for a person to look at.
+// box. Both are saved as PNG (into TORVA_PNG_DIR when set) for a person to look at.
 
 #include "tests/support/FakeGameServer.h"
 #include "tests/uikit/skin/MsgBoxScene.h"
@@ -48,7 +48,7 @@ protected:
         // The screens the player sees: the default skin the build draws.
         ASSERT_TRUE(InitGamePathsFor((m_dir.Path() + "/torva.exe").c_str(), "TORVA", FALSE, TORVA_DEFAULT_SKIN_DIR));
         m_folder = m_dir.Path();
-        if (const char* out = std::getenv("TORVA_SHOT_DIR"))
+        if (const char* out = std::getenv("TORVA_PNG_DIR"))
             m_folder = out;
         m_ui.m_shotPath = m_folder + "/login-wait.png";
         SetPlatformUi(&m_ui);

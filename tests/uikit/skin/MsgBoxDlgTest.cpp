@@ -295,7 +295,7 @@ TEST_F(MsgBoxTest, LayoutFollowsTheTextIconAndButtons)
 TEST_F(MsgBoxTest, PlainAndSkinnedBoxesLookRight)
 {
     std::string folder = m_dir.Path();
-    if (const char* out = std::getenv("TORVA_SHOT_DIR"))
+    if (const char* out = std::getenv("TORVA_PNG_DIR"))
         folder = out;
     for (bool skinned : {false, true}) {
         std::string path = folder + (skinned ? "/msgbox-skinned.png" : "/msgbox-plain.png");

@@ -30,11 +30,11 @@ inline std::string MakeArgbPng(int w, int h, const std::vector<uint32_t>& argb)
     return out;
 }
 
-// Saves the DC's picture as <name>.png in $TORVA_PICTURE_DIR when that is set (for looking at
+// Saves the DC's picture as <name>.png in $TORVA_PNG_DIR when that is set (for looking at
 // what was drawn); otherwise nothing is written.
 inline void SaveSkinPicture(HDC dc, const std::string& name)
 {
-    const char* folder = std::getenv("TORVA_PICTURE_DIR");
+    const char* folder = std::getenv("TORVA_PNG_DIR");
     if (folder && *folder)
         GdiSaveDCPng(dc, (std::string(folder) + "/" + name + ".png").c_str());
 }

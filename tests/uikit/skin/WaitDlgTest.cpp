@@ -166,7 +166,7 @@ TEST_F(WaitTest, ConstructedWithATextShowsAtOnceAndGoesWithTheObject)
 TEST_F(WaitTest, NoticesLookRight)
 {
     std::string folder = m_dir.Path();
-    if (const char* out = std::getenv("TORVA_SHOT_DIR"))
+    if (const char* out = std::getenv("TORVA_PNG_DIR"))
         folder = out;
     CSkinWaitDlg skin;
     skin.SetText(kLong, TRUE);
