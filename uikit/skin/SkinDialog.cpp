@@ -65,6 +65,13 @@ BOOL CacheFrameRegion(LPCSTR name, HRGN region)
     return TRUE;
 }
 
+void ClearFrameRegionCache()
+{
+    for (const CachedRegion& record : RegionCache())
+        DeleteObject(record.m_hRegion);
+    RegionCache().clear();
+}
+
 CSkinDialog::CSkinDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog(nIDTemplate, pParentWnd) {}
 
 CSkinDialog::~CSkinDialog()

@@ -96,3 +96,6 @@ private:
 // The process-wide cache of frame regions, by background image name (letter case ignored).
 HRGN FindCachedFrameRegion(LPCSTR name);
 BOOL CacheFrameRegion(LPCSTR name, HRGN region);
+// Empties the cache and deletes its regions, for a new skin folder whose images share names with
+// the old one's. Only while no skinned dialog is open: they draw with the cached regions.
+void ClearFrameRegionCache();

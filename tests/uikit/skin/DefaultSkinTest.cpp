@@ -70,6 +70,7 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(kSkinDir + "/TORVA.thm")) << "the build draws it (skingen)";
         ASSERT_TRUE(InitGamePathsFor((m_dir.Path() + "/torva.exe").c_str(), "TORVA", FALSE, kSkinDir.c_str()));
         SetSkinThemeModule(nullptr);
+        ClearFrameRegionCache();
     }
 
     CHeadlessBackend m_screen{SIZE{640, 480}};

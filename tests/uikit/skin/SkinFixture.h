@@ -9,6 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "uikit/images/ImageLoaders.h"
 #include "uikit/skin/SkinConfig.h"
+#include "uikit/skin/SkinDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ protected:
         std::filesystem::create_directories(m_dir.Path() + "/Theme");
         ASSERT_TRUE(InitGamePathsFor((m_dir.Path() + "/torva.exe").c_str(), "TORVA", FALSE, m_dir.Path().c_str()));
         SetSkinThemeModule(nullptr);
+        // Every test draws its own pictures under the names the cache knows.
+        ClearFrameRegionCache();
     }
     void TearDown() override
     {
