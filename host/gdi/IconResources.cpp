@@ -18,6 +18,9 @@ constexpr DWORD kAfIcon = 1;      // frames are .ico/.cur files (the only kind w
 constexpr DWORD kAfSequence = 2;  // a "seq " chunk orders the steps
 constexpr DWORD kMaxFrames = 1024;
 constexpr DWORD kMaxSteps = 4096;
+// Every step is a picture of its own: a short sequence table over a large frame must not ask for
+// gigabytes.
+constexpr unsigned long long kMaxStepPixels = 16ull << 20;
 
 bool IsTag(const BYTE* p, const char* tag)
 {
@@ -147,9 +150,13 @@ HICON AnimatedCursor(const BYTE* data, DWORD size, BOOL isIcon, int cx, int cy, 
         return nullptr;
     std::vector<HICON> steps;
     std::vector<DWORD> jiffies;
+    unsigned long long pixels = 0;
     for (DWORD i = 0; i < stepCount; ++i) {
         const DWORD frame = sequenced ? U32At(parts.sequence + 4 * i) : i;
-        HICON step = frame < frameCount ? CopyIcon(frames[frame]) : nullptr;
+        SIZE frameSize{};
+        if (frame < frameCount && GdiIconSize(frames[frame], &frameSize))
+            pixels += static_cast<unsigned long long>(frameSize.cx) * static_cast<unsigned long long>(frameSize.cy);
+        HICON step = frame < frameCount && pixels <= kMaxStepPixels ? CopyIcon(frames[frame]) : nullptr;
         if (step == nullptr) {
             DestroyAll(steps);
             DestroyAll(frames);

@@ -118,8 +118,15 @@ HICON CopyIcon(HICON icon)
     CIconObject* source = IconOf(icon);
     if (source != nullptr && !source->m_steps.empty()) {
         std::vector<HICON> steps;
-        for (HICON step : source->m_steps)
-            steps.push_back(CopyIcon(step));
+        for (HICON step : source->m_steps) {
+            HICON copy = CopyIcon(step);
+            if (copy == nullptr) {
+                for (HICON made : steps)
+                    DestroyIcon(made);
+                return nullptr;
+            }
+            steps.push_back(copy);
+        }
         return GdiMakeAnimatedIcon(std::move(steps), source->m_jiffies);
     }
     ICONINFO info{};

@@ -39,9 +39,7 @@ BOOL CMsgBoxDlg::OnInitDialog()
 
 void CMsgBoxDlg::OnOK()
 {
-    // Enter presses the default button.
-    const int index = m_state.Plan().m_bSetDefault ? m_state.Plan().m_nDefaultIndex : 0;
-    m_state.OnButton(*this, UINT(kMsgBoxButtonIds[index]));
+    m_state.OnEnter(*this);
 }
 
 void CMsgBoxDlg::OnCancel()

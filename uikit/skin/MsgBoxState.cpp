@@ -167,7 +167,7 @@ BOOL CMsgBoxState::SetUpButtons(CDialog& dialog)
         button->SetWindowText(caption);
         button->ShowWindow(SW_SHOW);
     }
-    const int focus = m_plan.m_bSetDefault ? m_plan.m_nDefaultIndex : 0;
+    const int focus = DefaultIndex();
     if (m_plan.m_bSetDefault)
         dialog.SetDefID(UINT(kMsgBoxButtonIds[focus]));
     if (HWND button = ::GetDlgItem(dialog.GetSafeHwnd(), kMsgBoxButtonIds[focus])) {

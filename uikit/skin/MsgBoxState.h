@@ -49,6 +49,10 @@ public:
     MsgBoxLayoutInput MeasureControls(CWnd& dialog) const;
     // Captions, shown and hidden buttons, the default button and the focus. FALSE: the focus was set.
     BOOL SetUpButtons(CDialog& dialog);
+    // The button Enter presses and the focus starts on.
+    int DefaultIndex() const { return m_plan.m_bSetDefault ? m_plan.m_nDefaultIndex : 0; }
+    // Enter presses the default button.
+    BOOL OnEnter(CDialog& dialog) { return OnButton(dialog, UINT(kMsgBoxButtonIds[DefaultIndex()])); }
     // Places every control, resizes the window (frame = window size less the content area) and
     // starts the countdown.
     void Apply(CDialog& dialog, const MsgBoxLayout& layout, SIZE frame);

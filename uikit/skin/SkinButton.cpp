@@ -28,18 +28,8 @@ int CopyWholeCharacters(char* out, int size, LPCSTR text)
 {
     if (!out || size <= 0)
         return 0;
-    int n = 0;
-    while (text && text[n]) {
-        const bool wide = IsDBCSLeadByte(BYTE(text[n])) && text[n + 1];
-        const int step = wide ? 2 : 1;
-        if (n + step > size - 1)
-            break;
-        n += step;
-    }
-    for (int i = 0; i < n; ++i)
-        out[i] = text[i];
-    out[n] = 0;
-    return n;
+    lstrcpynA(out, text, size);
+    return lstrlenA(out);
 }
 
 CSkinButton::CSkinButton() = default;

@@ -87,8 +87,7 @@ BOOL CSkinMsgBox::OnInitDialog()
 
 void CSkinMsgBox::OnOK()
 {
-    const int index = m_state.Plan().m_bSetDefault ? m_state.Plan().m_nDefaultIndex : 0;
-    m_state.OnButton(*this, UINT(kMsgBoxButtonIds[index]));
+    m_state.OnEnter(*this);
 }
 
 void CSkinMsgBox::OnCancel()

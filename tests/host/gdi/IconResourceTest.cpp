@@ -176,6 +176,10 @@ TEST(IconResources, DamagedAnimatedCursorsAreRefusedWithoutLeaks)
     s = spec();
     s.stepCount = 0x7FFFFFFF;
     cases.push_back({"an absurd step count", bytes(s)});
+    s = CAniSpec{};
+    s.frames = {IconFileBytes({SolidPicture(256, 0x000000FF)}, 2, POINT{0, 0})};
+    s.sequence.assign(257, 0);  // 257 pictures of 256 x 256 from one small file
+    cases.push_back({"a sequence asking for too many pixels", bytes(s)});
     std::vector<BYTE> bigChunk = good;
     bigChunk[16] = 0xFF;  // the "anih" chunk's size
     bigChunk[17] = 0xFF;
