@@ -5,88 +5,14 @@
 #include "host/user/DialogTemplates.h"
 
 #include "host/base/codepage.h"
+#include "host/kernel/TemplateReader.h"
 
 namespace {
-
-// Reads little-endian fields, never past the end; a short template marks the reader failed.
-class CExReader {
-public:
-    CExReader(const BYTE* data, size_t size) : m_data(data), m_size(data ? size : 0) {}
-    bool Failed() const { return m_failed; }
-    WORD U16()
-    {
-        if (!Need(2))
-            return 0;
-        WORD value = WORD(m_data[m_at] | (m_data[m_at + 1] << 8));
-        m_at += 2;
-        return value;
-    }
-    DWORD U32()
-    {
-        DWORD low = U16();
-        return low | (DWORD(U16()) << 16);
-    }
-    BYTE U8()
-    {
-        if (!Need(1))
-            return 0;
-        return m_data[m_at++];
-    }
-    void Align4()
-    {
-        size_t aligned = (m_at + 3) & ~size_t(3);
-        if (aligned > m_size)
-            m_failed = true;
-        else
-            m_at = aligned;
-    }
-    std::string Text()
-    {
-        std::u16string text;
-        for (WORD ch = U16(); ch != 0 && !m_failed; ch = U16())
-            text.push_back(char16_t(ch));
-        return Utf16ToMultiByte(CP_GBK, text);
-    }
-    DialogTemplateName Name()
-    {
-        DialogTemplateName name;
-        WORD first = U16();
-        if (first == 0xFFFF) {
-            name.ordinal = U16();
-        } else if (first != 0) {
-            std::u16string text(1, char16_t(first));
-            for (WORD ch = U16(); ch != 0 && !m_failed; ch = U16())
-                text.push_back(char16_t(ch));
-            name.text = Utf16ToMultiByte(CP_GBK, text);
-        }
-        return name;
-    }
-    std::vector<BYTE> Bytes(size_t count)
-    {
-        if (!Need(count))
-            return {};
-        std::vector<BYTE> bytes(m_data + m_at, m_data + m_at + count);
-        m_at += count;
-        return bytes;
-    }
-
-private:
-    bool Need(size_t count)
-    {
-        if (m_failed || count > m_size - m_at)
-            m_failed = true;
-        return !m_failed;
-    }
-    const BYTE* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-    bool m_failed = false;
-};
 
 bool ParseEx(const BYTE* data, size_t size, DialogTemplate& out, std::string* reason)
 {
     out = DialogTemplate();
-    CExReader reader(data, size);
+    CTemplateReader reader(data, size);
     reader.U16();  // version
     reader.U16();  // signature
     reader.U32();  // help id
@@ -109,7 +35,7 @@ bool ParseEx(const BYTE* data, size_t size, DialogTemplate& out, std::string* re
     }
     for (WORD i = 0; i < count && !reader.Failed(); ++i) {
         DialogItemTemplate item;
-        reader.Align4();
+        reader.AlignTo4();
         reader.U32();  // help id
         item.exStyle = reader.U32();
         item.style = reader.U32();
