@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -20,7 +21,7 @@ HBITMAP NewDeviceBitmap(int width, int height, int bpp)
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         bpp = bpp <= 1 ? 1 : 32;
     if (width == 0 || height == 0)
-        width = height = 1, bpp = 1;  // an empty request gives the 1x1 monochrome bitmap
+        return GdiDefaultBitmap();  // an empty request gives the stock 1x1 monochrome bitmap
     auto b = std::make_unique<CBitmapObject>();
     if (!b->m_surface.Allocate(width, height, bpp, false, 2, false)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -70,7 +71,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
         }
     }
     HBITMAP handle = NewDeviceBitmap(width, height, bpp);
-    if (handle != nullptr && bits != nullptr) {
+    if (handle != nullptr && bits != nullptr && width > 0 && height > 0) {
         CSurface& s = BitmapOf(handle)->m_surface;
         std::memcpy(s.Block(), bits, s.BlockSize());
     }
@@ -123,6 +124,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     b->m_header.biSize = 40;
     if (b->m_header.biSizeImage == 0)
         b->m_header.biSizeImage = DWORD(format.pitch) * DWORD(format.height);
+    if (format.bpp <= 8 && b->m_header.biClrUsed == 0)
+        b->m_header.biClrUsed = DWORD(1) << format.bpp;  // 0 asked for the whole table
     std::memcpy(b->m_masks, format.masks, sizeof(b->m_masks));
     if (bits != nullptr)
         *bits = b->m_surface.Block();
@@ -132,8 +135,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
                        UINT usage)
 {
-    if (header == nullptr || header->biWidth <= 0 || header->biHeight == 0)
+    // The one height with no positive counterpart is refused before it is turned around.
+    if (header == nullptr || header->biWidth <= 0 || header->biHeight == 0 ||
+        header->biHeight == std::numeric_limits<LONG>::min()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
     int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     // A DC-compatible bitmap, unless the header asks for one bit per pixel.
     HBITMAP handle = nullptr;
@@ -268,21 +275,26 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
     h.biSizeImage = DWORD(f.pitch) * DWORD(f.height);
     if (bits == nullptr)
         return int(s.Height());
-    // Rows counted from the bottom of the bitmap for bottom-up DIBs, from the top otherwise.
-    UINT total = UINT(std::min(f.height, s.Height()));
+    // Lines count from the bottom of the image the header describes, in either row order. That
+    // image lies over the bitmap with their tops together; whatever of it lies outside the bitmap
+    // reads as zero.
+    UINT total = UINT(f.height);
     if (start >= total || lines == 0)
         return 0;
     lines = std::min(lines, total - start);
     CSurface out;
-    WrapDib(f, bits, int(lines), out);
+    WrapDib(f, bits, int(lines), out);  // row 0 is the highest line asked, in either order
+    int top = int(total - start - lines);
     std::vector<DWORD> raw(static_cast<size_t>(s.Width())), conv(static_cast<size_t>(s.Width()));
     int w = std::min(f.width, s.Width());
-    for (UINT i = 0; i < lines; ++i) {
-        int srcRow = f.topDown ? int(start + i) : int(s.Height() - 1 - (start + i));
-        int dstRow = f.topDown ? int(i) : int(lines - 1 - i);
-        s.ReadRow(0, srcRow, w, raw.data());
+    for (int i = 0; i < int(lines); ++i) {
+        std::memset(out.Row(i), 0, size_t(f.pitch));
+        int row = top + i;
+        if (row >= s.Height())
+            continue;
+        s.ReadRow(0, row, w, raw.data());
         ConvertNative(s, false, 0, out, false, 0, 0, raw.data(), conv.data(), w);
-        out.WriteRow(0, dstRow, w, conv.data());
+        out.WriteRow(0, i, w, conv.data());
     }
     return int(lines);
 }
@@ -325,11 +337,17 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int srcX, int src
     }
     CSurface band;
     DibBand(f, bits, band);
-    // The source y counts from the bottom of the DIB, whichever way its rows are stored.
+    // The source y counts from the bottom of the DIB, whichever way its rows are stored. Worked
+    // out wide: the caller's values may lie anywhere in their range.
+    long long sourceY = (long long)f.height - srcY - srcHeight;
+    if (sourceY < std::numeric_limits<LONG>::min() || sourceY > std::numeric_limits<LONG>::max()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     CBlitSource source;
     source.surface = &band;
     source.x = srcX;
-    source.y = f.height - srcY - srcHeight;
+    source.y = LONG(sourceY);
     source.width = srcWidth;
     source.height = srcHeight;
     if (!BlitToDC(d, d->SurfaceX(x), d->SurfaceY(y), width, height, &source, rop))
@@ -361,14 +379,18 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int srcX,
     // for bottom-up memory; for top-down memory band row r - startScan counts from the top of the band.
     LONG bandTop = f.topDown ? LONG(f.height - hi) - LONG(f.height - startScan - lines)
                              : LONG(startScan + lines - hi);
-    LONG destY = y + LONG((long long)srcY + height - hi);
+    long long destY = (long long)y + srcY + height - hi;
+    if (destY < std::numeric_limits<LONG>::min() || destY > std::numeric_limits<LONG>::max()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     CBlitSource source;
     source.surface = &band;
     source.x = srcX;
     source.y = bandTop;
     source.width = LONG(width);
     source.height = LONG(hi - lo);
-    if (!BlitToDC(d, d->SurfaceX(x), d->SurfaceY(destY), LONG(width), LONG(hi - lo), &source, SRCCOPY))
+    if (!BlitToDC(d, d->SurfaceX(x), d->SurfaceY(LONG(destY)), LONG(width), LONG(hi - lo), &source, SRCCOPY))
         return 0;
     return int(hi - lo);
 }

@@ -158,6 +158,18 @@ void SourceSpan(LONG i, LONG n, LONG m, bool mirror, LONG* lo, LONG* hi)
     *hi = mirror ? m - a : b;
 }
 
+// The source pixels a shrinking blit joins for destination offset i of n. A destination one
+// pixel across takes all but the last of its m source pixels in BLACKONWHITE.
+void CombinedSpan(LONG i, LONG n, LONG m, bool mirror, bool useOr, LONG* lo, LONG* hi)
+{
+    if (n == 1 && m > 1 && !useOr) {
+        *lo = 0;
+        *hi = m - 1;
+        return;
+    }
+    SourceSpan(i, n, m, mirror, lo, hi);
+}
+
 // One destination row of a shrinking blit: every source pixel a destination pixel covers, joined
 // by AND (black wins on white) or OR (white wins on black).
 void CombinedRow(const CBlitJob& job, LONG x, LONG y, int n, bool useOr, DWORD* out)
@@ -166,10 +178,10 @@ void CombinedRow(const CBlitJob& job, LONG x, LONG y, int n, bool useOr, DWORD* 
     LONG dw = job.d.right - job.d.left, dh = job.d.bottom - job.d.top;
     LONG sw = job.s.right - job.s.left, sh = job.s.bottom - job.s.top;
     LONG y0 = 0, y1 = 0;
-    SourceSpan(y - job.d.top, dh, sh, job.mirrorY, &y0, &y1);
+    CombinedSpan(y - job.d.top, dh, sh, job.mirrorY, useOr, &y0, &y1);
     for (int i = 0; i < n; ++i) {
         LONG x0 = 0, x1 = 0;
-        SourceSpan(x - job.d.left + i, dw, sw, job.mirrorX, &x0, &x1);
+        CombinedSpan(x - job.d.left + i, dw, sw, job.mirrorX, useOr, &x0, &x1);
         DWORD v = useOr ? 0 : 0xFFFFFFFF;
         for (LONG sy = y0; sy < y1; ++sy) {
             for (LONG sx = x0; sx < x1; ++sx) {
@@ -256,13 +268,10 @@ bool ClipSource(CBlitJob& job)
     LONG sw = job.s.right - job.s.left, sh = job.s.bottom - job.s.top;
     LONG dw = job.d.right - job.d.left, dh = job.d.bottom - job.d.top;
     auto scale = [](LONG v, LONG num, LONG den) { return LONG((long long)v * num / den); };
-    // Offsets of the cut within the source, in mirrored order where mirrored.
+    // Offsets of the cut within the source. The destination loses them on the same sides, also
+    // when the blit mirrors: what remains of the source then fills the rest reversed.
     LONG l = cut.left - job.s.left, r = job.s.right - cut.right;
     LONG t = cut.top - job.s.top, b = job.s.bottom - cut.bottom;
-    if (job.mirrorX)
-        std::swap(l, r);
-    if (job.mirrorY)
-        std::swap(t, b);
     RECT d{job.d.left + scale(l, dw, sw), job.d.top + scale(t, dh, sh), job.d.right - scale(r, dw, sw),
            job.d.bottom - scale(b, dh, sh)};
     job.s = cut;

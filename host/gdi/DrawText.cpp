@@ -189,16 +189,18 @@ void AddEllipsis(const CTextLayout& layout, CTextLine& line, int width)
 
 int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
 {
-    if (DCOf(dc) == nullptr || rect == nullptr || (text == nullptr && length != 0))
+    // A count of 0 is nothing to draw or measure: the rectangle stays as it is, even for
+    // DT_CALCRECT. A null text of unknown length (-1) reads as an empty string.
+    if (DCOf(dc) == nullptr || rect == nullptr || length == 0 || (text == nullptr && length > 0))
         return 0;
-    int n = length < 0 ? int(std::strlen(text)) : length;
+    int n = length < 0 ? (text != nullptr ? int(std::strlen(text)) : 0) : length;
     std::string raw(text != nullptr ? text : "", size_t(n));
     CTextLayout layout(dc, format);
     const TEXTMETRIC& tm = layout.Metrics();
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     bool single = (format & DT_SINGLELINE) != 0;
     if (n == 0) {
-        // An empty text still measures one line: labels keep their height. The rectangle it
+        // An empty string still measures one line: labels keep their height. The rectangle it
         // computes has no width, and a line's height only on a single line.
         if (format & DT_CALCRECT) {
             rect->right = rect->left;

@@ -139,6 +139,7 @@ int BitmapObject(CBitmapObject* b, int size, LPVOID out)
         DIBSECTION ds{};
         ds.dsBm = bm;
         ds.dsBmih = b->m_header;
+        ds.dsBmih.biHeight = s.Height();  // the section's rows are described, not their order
         std::memcpy(ds.dsBitfields, b->m_masks, sizeof(ds.dsBitfields));
         std::memcpy(out, &ds, sizeof(ds));
         return int(sizeof(ds));

@@ -107,9 +107,11 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
 
 HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data)
 {
+    // A header too short to be one fails quietly, with the last error left as it was.
+    if (data == nullptr || size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER))
+        return nullptr;
     // The header's count is outside data: it must fit in the size given before any rectangle is read.
-    if (data == nullptr || size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER) ||
-        data->rdh.iType != RDH_RECTANGLES) {
+    if (data->rdh.iType != RDH_RECTANGLES) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

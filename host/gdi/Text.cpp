@@ -172,6 +172,11 @@ BOOL GetTextExtentExPoint(HDC handle, LPCSTR text, int length, int maxExtent, LP
     CDeviceContext* dc = DCOf(handle);
     if (dc == nullptr || (text == nullptr && length > 0) || length < 0 || size == nullptr)
         return FALSE;
+    if (maxExtent < -1) {
+        // -1 alone stands for "no limit"; other negative extents are refused.
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     std::lock_guard<std::mutex> guard(FontLock());
     CFontInstance* font = FontOfDC(dc);
     std::vector<CGbkChar> chars;

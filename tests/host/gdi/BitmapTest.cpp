@@ -2,8 +2,11 @@
 
 #include "host/gdi/SurfaceDC.h"
 
+#include "host/base/lasterror.h"
+
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <utility>
 
 TEST(GdiBitmap, DibSectionsHandOutDwordAlignedRowsInEveryDepth)
@@ -47,6 +50,39 @@ TEST(GdiBitmap, BadDibHeadersAreRefused)
     info.bmiHeader.biWidth = 4;
     info.bmiHeader.biCompression = BI_RLE8;
     EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+}
+
+// Heights and positions at the ends of their range are refused, not turned around or added up
+// past the range (the sanitizers stop at any such overflow).
+TEST(GdiBitmap, ExtremeHeightsAndPositionsAreRefused)
+{
+    CCanvas canvas(4, 4, 32);
+    canvas.Fill32(0x00777777);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, 1, INT_MIN, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    DWORD bits[4] = {0x00112233, 0x00112233, 0x00112233, 0x00112233};
+    for (DWORD init : {DWORD(0), DWORD(CBM_INIT)}) {
+        for (HDC dc : {static_cast<HDC>(nullptr), canvas.dc()}) {
+            SetLastError(0);
+            EXPECT_EQ(CreateDIBitmap(dc, &info.bmiHeader, init, bits, &info, DIB_RGB_COLORS), nullptr) << init;
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        }
+    }
+    info.bmiHeader.biHeight = -4;  // a sound header, with source and destination far away
+    EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 1, 1, 0, INT_MIN, 1, 1, bits, &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 1, 1, 0, -5, 1, INT_MIN, bits, &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, INT_MAX - 2, 1, 10, 0, 0, 0, 2, bits, &info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(canvas.Count32(0x00777777), 16);
+    // The same calls at ordinary places still draw.
+    EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 1, 1, 0, 0, 1, 1, bits, &info, DIB_RGB_COLORS, SRCCOPY), 1);
+    EXPECT_EQ(canvas.Px32(0, 0), 0x00112233u);
+    info.bmiHeader.biHeight = 4;
+    HBITMAP made = CreateDIBitmap(canvas.dc(), &info.bmiHeader, CBM_INIT, bits, &info, DIB_RGB_COLORS);
+    ASSERT_NE(made, nullptr);
+    BITMAP bm{};
+    GetObject(made, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmHeight, 4);
+    DeleteObject(made);
 }
 
 TEST(GdiBitmap, ColourTo565TruncatesAnd565ToColourRepeatsTopBits)

@@ -4,7 +4,12 @@
 
 #include "GdiTestUtil.h"
 
+#include "host/base/lasterror.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <iterator>
 
 TEST(GdiRules, GetObjectWithAShortBufferGivesNothing)
 {
@@ -23,15 +28,94 @@ TEST(GdiRules, GetObjectWithAShortBufferGivesNothing)
     EXPECT_EQ(GetObject(dib.bitmap(), sizeof(partial), &partial), int(sizeof(BITMAP)));
 }
 
+// GetObject describes a DIB section's rows with a positive height in either row order; the
+// section itself keeps its order (and so do compatible bitmaps made from it).
 TEST(GdiRules, TopDownDibSectionKeepsItsHeaderAndReportsAPositiveHeight)
 {
-    CCanvas top(3, 5, 32);
-    DIBSECTION ds{};
-    ASSERT_EQ(GetObject(top.bitmap(), sizeof(ds), &ds), int(sizeof(ds)));
-    EXPECT_EQ(ds.dsBm.bmHeight, 5);
-    EXPECT_EQ(ds.dsBmih.biHeight, -5);
-    EXPECT_EQ(ds.dsBmih.biSizeImage, 3u * 4u * 5u);
-    EXPECT_EQ(ds.dsBm.bmBits, top.Row(0));
+    for (bool bottomUp : {false, true}) {
+        CCanvas dib(3, 5, 32, false, bottomUp);
+        DIBSECTION ds{};
+        ASSERT_EQ(GetObject(dib.bitmap(), sizeof(ds), &ds), int(sizeof(ds)));
+        EXPECT_EQ(ds.dsBm.bmHeight, 5);
+        EXPECT_EQ(ds.dsBmih.biHeight, 5) << bottomUp;
+        EXPECT_EQ(ds.dsBmih.biWidth, 3);
+        EXPECT_EQ(ds.dsBmih.biSizeImage, 3u * 4u * 5u);
+        EXPECT_EQ(ds.dsBm.bmBits, bottomUp ? dib.Row(4) : dib.Row(0));
+        // The top-left pixel is the first or the last row in memory, as the header asked.
+        HBITMAP like = CreateCompatibleBitmap(dib.dc(), 2, 2);
+        ASSERT_NE(like, nullptr);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, like);
+        SetPixel(mem, 0, 0, RGB(0x12, 0x34, 0x56));
+        DIBSECTION likeDs{};
+        ASSERT_EQ(GetObject(like, sizeof(likeDs), &likeDs), int(sizeof(likeDs)));
+        EXPECT_EQ(likeDs.dsBmih.biHeight, 2);
+        const DWORD* px = static_cast<const DWORD*>(likeDs.dsBm.bmBits);
+        EXPECT_EQ(px[bottomUp ? 2 : 0] & 0xFFFFFF, 0x123456u) << bottomUp;
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(like);
+    }
+}
+
+// Indexed sections asked with a colour count of 0 report the whole table's count; a count given
+// stays as given, and deeper sections keep 0.
+TEST(GdiRules, IndexedSectionsReportTheirColourCount)
+{
+    struct Case {
+        WORD bpp;
+        DWORD asked, reported;
+    } cases[] = {{1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {4, 5, 5}, {8, 100, 100}, {16, 0, 0}, {24, 0, 0}, {32, 0, 0}};
+    for (const Case& c : cases) {
+        struct {
+            BITMAPINFOHEADER h;
+            RGBQUAD colors[256];
+        } info{};
+        info.h = BITMAPINFOHEADER{40, 4, -2, 1, c.bpp, BI_RGB, 0, 0, 0, c.asked, 0};
+        void* bits = nullptr;
+        HBITMAP b = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(b, nullptr) << c.bpp;
+        DIBSECTION ds{};
+        ASSERT_EQ(GetObject(b, sizeof(ds), &ds), int(sizeof(ds)));
+        EXPECT_EQ(ds.dsBmih.biClrUsed, c.reported) << c.bpp << " bits, " << c.asked << " asked";
+        DeleteObject(b);
+    }
+}
+
+// Every bitmap of no size is the stock 1x1 monochrome bitmap that each new memory DC starts with:
+// one object, which deleting leaves in place.
+TEST(GdiRules, ZeroSizedBitmapsAreTheStockMonochromeBitmap)
+{
+    HDC first = CreateCompatibleDC(nullptr);
+    HDC second = CreateCompatibleDC(first);
+    HBITMAP stock = static_cast<HBITMAP>(GetCurrentObject(first, OBJ_BITMAP));
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(GetCurrentObject(second, OBJ_BITMAP), stock);
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    CCanvas dib(2, 2, 16);
+    const BYTE noBits[1] = {0xFF};
+    HBITMAP made[] = {
+        CreateBitmap(0, 0, 1, 1, nullptr),   CreateBitmap(0, 3, 1, 32, nullptr),
+        CreateBitmap(3, 0, 1, 8, noBits),    CreateCompatibleBitmap(screen, 0, 0),
+        CreateCompatibleBitmap(first, 0, 5), CreateCompatibleBitmap(dib.dc(), 4, 0),
+    };
+    for (size_t i = 0; i < std::size(made); ++i) {
+        EXPECT_EQ(made[i], stock) << i;
+        EXPECT_TRUE(DeleteObject(made[i])) << i;
+    }
+    BITMAP bm{};
+    ASSERT_EQ(GetObject(stock, sizeof(bm), &bm), int(sizeof(bm)));
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmHeight, 1);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    // Selecting a bitmap into a new memory DC hands back that same stock bitmap.
+    HBITMAP own = CreateBitmap(2, 2, 1, 1, nullptr);
+    EXPECT_EQ(SelectObject(second, own), stock);
+    EXPECT_EQ(SelectObject(second, stock), own);
+    DeleteObject(own);
+    DeleteDC(screen);
+    DeleteDC(second);
+    DeleteDC(first);
 }
 
 // Asked to describe a 32-bit bitmap, GetDIBits names the bit-fields format; asked again in that
@@ -214,5 +298,144 @@ TEST(GdiRules, MirroredBlitPartlyOutsideTheDestination)
         ASSERT_TRUE(StretchBlt(dst.dc(), c.x, 0, c.width, 1, src.dc(), 0, 0, srcWidth, 1, SRCCOPY));
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(dst.Px32(i, 0), c.expected[i]) << c.x << "," << c.width << " pixel " << i;
+    }
+}
+
+// Shrinking onto a destination one pixel across (or high), BLACKONWHITE joins all but the last
+// of the source pixels; WHITEONBLACK still joins them all. Mirroring one pixel changes nothing.
+TEST(GdiRules, OnePixelDestinationJoinsAllButTheLastSourcePixel)
+{
+    constexpr DWORD W = 0x00FFFFFF, B = 0;
+    struct Case {
+        int mode;
+        DWORD line[4];
+        DWORD result;
+    } cases[] = {
+        {BLACKONWHITE, {W, W, W, B}, W}, {BLACKONWHITE, {W, W, B, W}, B}, {BLACKONWHITE, {B, W, W, W}, B},
+        {BLACKONWHITE, {W, W, W, W}, W}, {WHITEONBLACK, {B, B, B, W}, W}, {WHITEONBLACK, {B, B, B, B}, B},
+    };
+    for (const Case& c : cases) {
+        for (bool vertical : {false, true}) {
+            for (bool mirrored : {false, true}) {
+                CCanvas src(vertical ? 1 : 4, vertical ? 4 : 1, 32);
+                for (int i = 0; i < 4; ++i)
+                    src.Px32(vertical ? 0 : i, vertical ? i : 0) = c.line[i];
+                CCanvas dst(1, 1, 32);
+                dst.Fill32(0x00123456);
+                SetStretchBltMode(dst.dc(), c.mode);
+                int extent = mirrored ? -1 : 1;
+                ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, vertical ? 1 : extent, vertical ? extent : 1, src.dc(), 0, 0,
+                                       vertical ? 1 : 4, vertical ? 4 : 1, SRCCOPY));
+                EXPECT_EQ(dst.Px32(0, 0), c.result)
+                    << c.mode << " " << c.line[0] << c.line[1] << c.line[2] << c.line[3] << vertical << mirrored;
+            }
+        }
+    }
+    // Two source pixels onto one: only the first counts.
+    CCanvas two(2, 1, 32), one(1, 1, 32);
+    two.Px32(0, 0) = W;
+    two.Px32(1, 0) = B;
+    ASSERT_TRUE(StretchBlt(one.dc(), 0, 0, 1, 1, two.dc(), 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(one.Px32(0, 0), W);
+}
+
+// A mirrored blit whose source rectangle runs off the source surface: the destination loses the
+// cut part on the side it would lose unmirrored, and the rest of the source fills what remains,
+// reversed. The mirror may come from either rectangle.
+TEST(GdiRules, MirroredBlitWithTheSourceOffTheDeviceTrimsTheUnmirroredSide)
+{
+    constexpr DWORD E = 0xEE;
+    struct Case {
+        int x, width, srcX, srcWidth;
+        DWORD expected[4];
+    } cases[] = {
+        {0, 4, -2, 4, {E, E, 1, 2}},   // unmirrored: source pixels -2 and -1 are off the left
+        {3, -4, -2, 4, {E, E, 2, 1}},  // mirrored destination, off the left: trimmed on the left
+        {3, -4, 2, 4, {4, 3, E, E}},   // mirrored destination, off the right: trimmed on the right
+        {0, 4, 1, -4, {E, E, 2, 1}},   // mirrored source covering -2..1
+        {0, 4, 5, -4, {4, 3, E, E}},   // mirrored source covering 2..5
+        {3, -4, 1, -4, {E, E, 1, 2}},  // both mirrored: straight again
+    };
+    for (bool vertical : {false, true}) {
+        for (const Case& c : cases) {
+            CCanvas src(vertical ? 1 : 4, vertical ? 4 : 1, 32);
+            for (int i = 0; i < 4; ++i)
+                src.Px32(vertical ? 0 : i, vertical ? i : 0) = DWORD(i + 1);
+            CCanvas dst(vertical ? 1 : 4, vertical ? 4 : 1, 32);
+            dst.Fill32(E);
+            SetStretchBltMode(dst.dc(), COLORONCOLOR);
+            BOOL ok = vertical ? StretchBlt(dst.dc(), 0, c.x, 1, c.width, src.dc(), 0, c.srcX, 1, c.srcWidth, SRCCOPY)
+                               : StretchBlt(dst.dc(), c.x, 0, c.width, 1, src.dc(), c.srcX, 0, c.srcWidth, 1, SRCCOPY);
+            ASSERT_TRUE(ok);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(dst.Px32(vertical ? 0 : i, vertical ? i : 0), c.expected[i])
+                    << (vertical ? "rows " : "columns ") << c.x << "," << c.width << " from " << c.srcX << ","
+                    << c.srcWidth << " pixel " << i;
+        }
+    }
+}
+
+// GetDIBits counts its lines from the bottom of the image the header describes, in either row
+// order; that image lies over the bitmap top to top, and what of it lies outside the bitmap
+// (below it or right of it) reads as zero.
+TEST(GdiRules, GetDIBitsAlignsTheHeaderImageAtTheTopAndZeroFillsTheRest)
+{
+    constexpr DWORD E = 0xEE;  // left alone
+    // One column, rows 1, 2, 3, 4 from the top.
+    CCanvas src(1, 4, 32);
+    for (int y = 0; y < 4; ++y)
+        src.Px32(0, y) = DWORD(y + 1);
+    struct Case {
+        LONG height;  // of the header: negative for top-down
+        UINT start, lines;
+        int copied;
+        DWORD rows[6];  // first column of each buffer row, in memory order
+    } cases[] = {
+        {6, 0, 6, 6, {0, 0, 4, 3, 2, 1}},          // taller: two lines below the bitmap
+        {2, 0, 2, 2, {2, 1, E, E, E, E}},  // shorter: the top two rows
+        {6, 1, 3, 3, {0, 4, 3, E, E, E}},    // lines 1..3 from the bottom
+        {6, 4, 9, 2, {2, 1, E, E, E, E}},  // runs past the top: two lines
+        {-6, 0, 6, 6, {1, 2, 3, 4, 0, 0}},
+        {-6, 0, 2, 2, {0, 0, E, E, E, E}},  // the lowest two lines lie below the bitmap
+        {-4, 1, 2, 2, {2, 3, E, E, E, E}},  // lines 1..2 from the bottom, top first
+        {-2, 0, 2, 2, {1, 2, E, E, E, E}},
+        {-4, 4, 1, 0, {E, E, E, E, E, E}},
+    };
+    for (const Case& c : cases) {
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{40, 2, c.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD px[6][2];
+        for (auto& row : px)
+            row[0] = row[1] = E;
+        EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), c.start, c.lines, px, &info, DIB_RGB_COLORS), c.copied)
+            << c.height << " " << c.start << "+" << c.lines;
+        for (int r = 0; r < 6; ++r) {
+            EXPECT_EQ(px[r][0], c.rows[r]) << c.height << " " << c.start << "+" << c.lines << " row " << r;
+            // The header is two pixels wide, the bitmap one: the second column reads as zero.
+            EXPECT_EQ(px[r][1], r < c.copied ? 0u : E) << c.height << " " << c.start << "+" << c.lines << " row " << r;
+        }
+    }
+}
+
+// A region header too short to be one fails without touching the last error.
+TEST(GdiRules, ExtCreateRegionWithAShortHeaderFailsQuietly)
+{
+    struct {
+        RGNDATAHEADER h;
+        RECT r[1];
+    } data{};
+    data.h = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 1, sizeof(RECT), RECT{}};
+    data.r[0] = RECT{1, 2, 3, 4};
+    HRGN good = ExtCreateRegion(nullptr, sizeof(data), reinterpret_cast<RGNDATA*>(&data));
+    ASSERT_NE(good, nullptr);
+    DeleteObject(good);
+    struct Case {
+        DWORD headerSize, size;
+    } cases[] = {{sizeof(RGNDATAHEADER) - 1, sizeof(data)}, {0, sizeof(data)}, {sizeof(RGNDATAHEADER), 16}, {8, 0}};
+    for (const Case& c : cases) {
+        data.h.dwSize = c.headerSize;
+        SetLastError(0xBEEF);
+        EXPECT_EQ(ExtCreateRegion(nullptr, c.size, reinterpret_cast<RGNDATA*>(&data)), nullptr) << c.headerSize;
+        EXPECT_EQ(GetLastError(), 0xBEEFu) << c.headerSize << " in " << c.size;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -137,34 +138,82 @@ TEST_F(TextFixture, DrawTextLayoutWithTheTestFont)
     }
 }
 
-// An empty text, by a zero count or a zero-length string, measures one line: the return value is
-// the line height, and DT_CALCRECT leaves a rectangle with no width that is a line high only with
-// DT_SINGLELINE. Nothing is drawn.
-TEST_F(TextFixture, EmptyTextMeasuresOneLine)
+// A count of 0 gives nothing to lay out: DrawText returns 0, draws nothing and leaves the
+// rectangle as it was, even when asked to compute it, whatever the text pointer holds.
+TEST_F(TextFixture, ZeroCountDrawsNothingAndKeepsTheRectangle)
 {
-    struct Case {
-        int count;
-        UINT format;
-        int bottom;
-    } cases[] = {
-        {0, DT_CALCRECT, 10},
-        {-1, DT_CALCRECT, 10},
-        {0, DT_CALCRECT | DT_SINGLELINE, 26},
-        {-1, DT_CALCRECT | DT_SINGLELINE, 26},
-        {0, 0, 100},
-        {-1, DT_SINGLELINE, 100},
-        {0, DT_WORDBREAK, 100},
-    };
-    for (const Case& c : cases) {
-        RECT r{10, 10, 100, 100};
-        EXPECT_EQ(DrawText(canvas.dc(), "", c.count, &r, c.format), 16) << c.count << " " << c.format;
-        EXPECT_EQ(r.left, 10);
-        EXPECT_EQ(r.top, 10);
-        EXPECT_EQ(r.right, (c.format & DT_CALCRECT) ? 10 : 100) << c.count << " " << c.format;
-        EXPECT_EQ(r.bottom, c.bottom) << c.count << " " << c.format;
+    const UINT formats[] = {0,
+                            DT_CALCRECT,
+                            DT_CALCRECT | DT_SINGLELINE,
+                            DT_CALCRECT | DT_WORDBREAK,
+                            DT_SINGLELINE | DT_VCENTER | DT_CENTER,
+                            DT_WORDBREAK | DT_END_ELLIPSIS};
+    for (const char* text : {"", "abc", static_cast<const char*>(nullptr)}) {
+        for (UINT format : formats) {
+            RECT r{10, 10, 100, 100};
+            EXPECT_EQ(DrawText(canvas.dc(), text, 0, &r, format), 0) << (text ? text : "null") << " " << format;
+            EXPECT_EQ(r.left, 10);
+            EXPECT_EQ(r.top, 10);
+            EXPECT_EQ(r.right, 100) << (text ? text : "null") << " " << format;
+            EXPECT_EQ(r.bottom, 100) << (text ? text : "null") << " " << format;
+        }
     }
     for (int y = 0; y < canvas.height(); ++y)
-        EXPECT_EQ(InkColumns(y), 0);
+        EXPECT_EQ(InkColumns(y), 0) << y;
+}
+
+// An empty string of unknown length (-1), or a null text of unknown length, measures one line:
+// the return value is the line height, and DT_CALCRECT leaves a rectangle with no width that is a
+// line high only with DT_SINGLELINE. Nothing is drawn.
+TEST_F(TextFixture, EmptyOrNullTextOfUnknownLengthMeasuresOneLine)
+{
+    struct Case {
+        UINT format;
+        int right, bottom;
+    } cases[] = {
+        {DT_CALCRECT, 10, 10},
+        {DT_CALCRECT | DT_SINGLELINE, 10, 26},
+        {DT_CALCRECT | DT_WORDBREAK, 10, 10},
+        {0, 100, 100},
+        {DT_SINGLELINE, 100, 100},
+        {DT_WORDBREAK, 100, 100},
+    };
+    for (const char* text : {"", static_cast<const char*>(nullptr)}) {
+        for (const Case& c : cases) {
+            RECT r{10, 10, 100, 100};
+            EXPECT_EQ(DrawText(canvas.dc(), text, -1, &r, c.format), 16) << (text ? "empty " : "null ") << c.format;
+            EXPECT_EQ(r.left, 10);
+            EXPECT_EQ(r.top, 10);
+            EXPECT_EQ(r.right, c.right) << (text ? "empty " : "null ") << c.format;
+            EXPECT_EQ(r.bottom, c.bottom) << (text ? "empty " : "null ") << c.format;
+        }
+    }
+    // A null text with a positive count has nothing to read.
+    RECT r{10, 10, 100, 100};
+    EXPECT_EQ(DrawText(canvas.dc(), nullptr, 3, &r, DT_CALCRECT), 0);
+    EXPECT_EQ(r.right, 100);
+    for (int y = 0; y < canvas.height(); ++y)
+        EXPECT_EQ(InkColumns(y), 0) << y;
+}
+
+// The ANSI extent call takes -1 as "no limit" and refuses any lower maximum extent.
+TEST_F(TextFixture, ExtentWithAMaximumBelowMinusOneFails)
+{
+    struct Case {
+        int maxExtent;
+        BOOL ok;
+        int fit;
+    } cases[] = {{-1, TRUE, 6}, {0, TRUE, 0}, {30, TRUE, 2}, {-2, FALSE, 77}, {-100, FALSE, 77}, {INT_MIN, FALSE, 77}};
+    for (const Case& c : cases) {
+        int fit = 77;
+        SIZE size{-5, -5};
+        EXPECT_EQ(GetTextExtentExPoint(canvas.dc(), "ab中文", 6, c.maxExtent, &fit, nullptr, &size), c.ok)
+            << c.maxExtent;
+        EXPECT_EQ(fit, c.fit) << c.maxExtent;
+        EXPECT_EQ(size.cx, c.ok ? 48 : -5) << c.maxExtent;
+        EXPECT_EQ(GetTextExtentExPointA(canvas.dc(), "ab", 2, c.maxExtent, nullptr, nullptr, &size), c.ok)
+            << c.maxExtent;
+    }
 }
 
 // A counted text may hold NUL bytes; wrapping it into a rectangle narrower than one character
