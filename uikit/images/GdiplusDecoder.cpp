@@ -5,8 +5,6 @@
 #include "uikit/images/ImageComponents.h"
 #include "uikit/images/ImageLoaders.h"
 
-#include <cstring>
-
 namespace {
 
 bool DecodeForGdiplus(const BYTE* data, size_t size, std::vector<BYTE>& bgra, int& width, int& height)
@@ -22,13 +20,13 @@ bool DecodeForGdiplus(const BYTE* data, size_t size, std::vector<BYTE>& bgra, in
         width = ds.dsBm.bmWidth;
         height = ds.dsBm.bmHeight;
         bgra.resize(size_t(width) * size_t(height) * 4);
-        const bool topDown = ds.dsBmih.biHeight < 0;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(&bgra[size_t(y) * size_t(width) * 4],
-                        static_cast<const BYTE*>(ds.dsBm.bmBits) +
-                            size_t(topDown ? y : height - 1 - y) * size_t(ds.dsBm.bmWidthBytes),
-                        size_t(width) * 4);
-        ok = true;
+        // The description does not say which way the rows lie: read them back top row first.
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        HDC dc = CreateCompatibleDC(nullptr);
+        ok = dc && GetDIBits(dc, bitmap, 0, UINT(height), bgra.data(), &info, DIB_RGB_COLORS) == height;
+        if (dc)
+            DeleteDC(dc);
     } else if (GetBitmapSize(bitmap, &width, &height)) {
         void* bits = nullptr;
         HBITMAP copy = CreateTopDownDIBSection(width, height, 32, &bits);

@@ -71,7 +71,15 @@ TEST(DrawUtil, CreateDibDepthsAndColourCounts)
     EXPECT_EQ(ds.dsBitfields[0], 0xF800u);
     EXPECT_EQ(ds.dsBitfields[1], 0x07E0u);
     EXPECT_EQ(ds.dsBitfields[2], 0x001Fu);
-    EXPECT_LT(ds.dsBmih.biHeight, 0);
+    // Top-down: the top-left pixel is the first in memory (the description gives the height
+    // as a positive number either way).
+    EXPECT_EQ(ds.dsBmih.biHeight, 3);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, b16);
+    SetPixel(mem, 0, 0, RGB(255, 0, 0));
+    EXPECT_EQ(static_cast<const WORD*>(ds.dsBm.bmBits)[0], 0xF800);
+    SelectObject(mem, old);
+    DeleteDC(mem);
     DeleteObject(b16);
     EXPECT_EQ(CreateDIB(5, 3, 3), nullptr);
     // (2 bits: the drawing layer keeps no 2-bit pictures, so that depth is not listed here.)

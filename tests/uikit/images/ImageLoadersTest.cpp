@@ -56,15 +56,18 @@ Bytes MakeBmp(int w, int h, int bpp, const std::vector<RGBQUAD>& colors, const B
     return out;
 }
 
+// The pixel at (x, y) from the top, whichever way the bitmap's rows lie.
 DWORD Pixel32(HBITMAP bitmap, int x, int y)
 {
-    DIBSECTION ds{};
-    EXPECT_EQ(GetObject(bitmap, sizeof(ds), &ds), int(sizeof(ds)));
-    const BYTE* bits = static_cast<const BYTE*>(ds.dsBm.bmBits);
-    const int row = ds.dsBmih.biHeight < 0 ? y : ds.dsBm.bmHeight - 1 - y;
-    DWORD v = 0;
-    std::memcpy(&v, bits + size_t(row) * size_t(ds.dsBm.bmWidthBytes) + size_t(x) * 4, 4);
-    return v;
+    BITMAP bm{};
+    EXPECT_EQ(GetObject(bitmap, sizeof(bm), &bm), int(sizeof(bm)));
+    std::vector<DWORD> px(size_t(bm.bmWidth) * size_t(bm.bmHeight));
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDIBits(dc, bitmap, 0, UINT(bm.bmHeight), px.data(), &info, DIB_RGB_COLORS), bm.bmHeight);
+    DeleteDC(dc);
+    return px[size_t(y) * size_t(bm.bmWidth) + size_t(x)];
 }
 
 }  // namespace
@@ -98,7 +101,9 @@ TEST(ImageLoaders, PngWithAlphaBecomesTopDown32BitStraightAlpha)
     DIBSECTION ds{};
     ASSERT_EQ(GetObject(bitmap, sizeof(ds), &ds), int(sizeof(ds)));
     EXPECT_EQ(ds.dsBmih.biBitCount, 32);
-    EXPECT_LT(ds.dsBmih.biHeight, 0);
+    EXPECT_EQ(ds.dsBmih.biHeight, 2);
+    // Top-down: the first pixel in memory is the top-left one.
+    EXPECT_EQ(static_cast<const DWORD*>(ds.dsBm.bmBits)[0], argb[0]);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
             const uint32_t want = argb[size_t(y * 3 + x)];
