@@ -107,14 +107,18 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
 
 HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data)
 {
-    // A header too short to be one fails quietly, with the last error left as it was.
-    if (data == nullptr || size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER))
+    if (data == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
-    // The header's count is outside data: it must fit in the size given before any rectangle is read.
+    }
+    // A header too short to be one fails quietly, with the last error left as it was.
+    if (size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER))
+        return nullptr;
     if (data->rdh.iType != RDH_RECTANGLES) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    // The header's count is outside data: it must fit in the size given before any rectangle is read.
     DWORD count = data->rdh.nCount;
     if (count > (size - data->rdh.dwSize) / sizeof(RECT) || data->rdh.dwSize > size) {
         SetLastError(ERROR_INVALID_PARAMETER);
