@@ -35,7 +35,7 @@ public:
     void Lock() { EnterCriticalSection(&m_lock); }
     void Unlock() { LeaveCriticalSection(&m_lock); }
 
-private:
+protected:
     int IndexOf(DWORD id) const;
     DWORD NextId() const;
     void SortByDepth();

@@ -193,3 +193,23 @@ TEST(AnimSpriteList, SinksMayAddAndStartSpritesFromInsideTheirEvents)
     EXPECT_EQ(list.GetAt(0)->nArg0, 1u);
     EXPECT_EQ(list.GetAt(0)->nState, ANIM_STATE_RUNNING);
 }
+
+namespace {
+
+// A list whose id counter stands just below the wrap.
+class NearWrapList : public CAnimSpriteList {
+public:
+    void SetNextId(DWORD id) { m_nNextId = id; }
+};
+
+}  // namespace
+
+TEST(AnimSpriteList, IdsWrapBackToTwoAndSkipIdsStillInUse)
+{
+    NearWrapList list;
+    EXPECT_EQ(list.Add(Sprite(nullptr, 1, 1, 0)), 2u);
+    list.SetNextId(0xFFFFFFFD);
+    EXPECT_EQ(list.Add(Sprite(nullptr, 1, 1, 0)), 0xFFFFFFFEu);
+    EXPECT_EQ(list.Add(Sprite(nullptr, 1, 1, 0)), 3u);  // 2 is still in use
+    EXPECT_EQ(list.GetCount(), 3);
+}
