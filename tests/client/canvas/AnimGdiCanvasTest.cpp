@@ -245,3 +245,71 @@ TEST_F(AnimGdiCanvasTest, KeyedBlitByMaskMatchesTheSystemKeyedBlit)
     }
     DeleteObject(source);
 }
+
+namespace {
+
+// Starts a short follow-up sprite whenever a sprite ends, as the wall shuffle and tile flights do.
+class FollowUpSink : public CAnimSink {
+public:
+    explicit FollowUpSink(CAnimSpriteList& list) : m_list(list) {}
+    void OnAnimEvent(DWORD event, AnimSprite* sprite) override
+    {
+        if (event == ANIM_EVENT_REMOVED && sprite->nUser < 3) {
+            AnimSprite next = *sprite;
+            next.nUser = sprite->nUser + 1;
+            m_list.Start(m_list.Add(next));
+        }
+    }
+    void OnAnimDraw(HDC, AnimSprite*) override {}
+
+private:
+    CAnimSpriteList& m_list;
+};
+
+}  // namespace
+
+// The render thread steps and paints at full speed while this thread adds, stops and removes
+// sprites; the sanitizer build's thread checks and a bounded run show no deadlock or race.
+TEST(AnimCanvasStress, RenderThreadAgainstAnEditingThread)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "CanvasStressWnd";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(0, "CanvasStressWnd", "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    TestCanvas canvas;
+    CAnimSpriteList list;
+    FollowUpSink sink(list);
+    CanvasParams params;
+    params.hWnd = hwnd;
+    params.nFlags = ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE | ANIM_LAYER_SPRITES;
+    params.nWidth = params.nViewWidth = 64;
+    params.nHeight = params.nViewHeight = 48;
+    ASSERT_TRUE(canvas.Create(params));
+    ASSERT_TRUE(canvas.Start(&list, 1));
+    for (int round = 0; round < 3000; ++round) {
+        AnimSprite s;
+        s.nFrames = 2;
+        s.nInterval = 1;
+        s.nArg0 = DWORD(round % 50);
+        s.pSink = &sink;
+        s.nEventMask = ANIM_EVENT_REMOVED;
+        DWORD id = list.Add(s);
+        list.Start(id);
+        if (round % 7 == 0)
+            list.Stop(id);
+        if (round % 11 == 0)
+            list.Remove(ANIM_ALL);
+        if (round % 13 == 0)
+            canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+    }
+    canvas.Stop();
+    EXPECT_FALSE(canvas.IsRunning());
+    EXPECT_LE(list.GetCount(), CAnimSpriteList::MaxSprites);
+    canvas.Exit();
+    DestroyWindow(hwnd);
+}
