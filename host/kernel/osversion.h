@@ -4,6 +4,7 @@
 
 #include "host/base/windef.h"
 
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
 constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 
 struct OSVERSIONINFOA {
