@@ -45,8 +45,9 @@ TEST_F(RuleTest, FrameOnlyInvalidStillPaints)
     EXPECT_EQ(g_paintRect, TRUE);
 }
 
-// GetUpdateRect(TRUE) paints the waiting frame and erases now; BeginPaint does neither again.
-TEST_F(RuleTest, GetUpdateRectWithEraseDoesTheWaitingWork)
+// GetUpdateRect(TRUE) and GetUpdateRgn(TRUE) paint the waiting frame and erase now; BeginPaint
+// does neither again.
+TEST_F(RuleTest, GetUpdateWithEraseDoesTheWaitingWork)
 {
     HWND w = Make("W", WS_POPUP | WS_VISIBLE | WS_CAPTION);
     Pump();
@@ -64,15 +65,23 @@ TEST_F(RuleTest, GetUpdateRectWithEraseDoesTheWaitingWork)
          {"W:WM_NCPAINT", "W:WM_ERASEBKGND"}, TRUE, {"W:WM_PAINT"}},
     };
     for (const Case& c : cases) {
-        SetWindowPos(w, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Pump();
-        c.invalidate(w);
-        Take();
-        RECT r{};
-        EXPECT_EQ(GetUpdateRect(w, &r, TRUE), c.answer) << c.what;
-        EXPECT_EQ(Take(), c.atCall) << c.what;
-        Pump();
-        EXPECT_EQ(Take(), c.atPaint) << c.what;
+        for (bool region : {false, true}) {
+            SetWindowPos(w, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Pump();
+            c.invalidate(w);
+            Take();
+            if (region) {
+                HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+                EXPECT_EQ(GetUpdateRgn(w, rgn, TRUE), c.answer ? SIMPLEREGION : NULLREGION) << c.what;
+                DeleteObject(rgn);
+            } else {
+                RECT r{};
+                EXPECT_EQ(GetUpdateRect(w, &r, TRUE), c.answer) << c.what;
+            }
+            EXPECT_EQ(Take(), c.atCall) << c.what << " " << region;
+            Pump();
+            EXPECT_EQ(Take(), c.atPaint) << c.what << " " << region;
+        }
     }
 }
 
