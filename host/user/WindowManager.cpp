@@ -243,10 +243,11 @@ void CWindowManager::BringToTop(CWindowRecord& rec)
     Link(rec, HWND_TOP);
     if (!IsTopLevel(rec))
         return;
+    // Topmost owned windows stay where they are in their own band.
     std::vector<HWND> owned;
     for (HWND hwnd : TopLevel()) {
         CWindowRecord* other = Find(hwnd);
-        if (other && other->owner == rec.hwnd)
+        if (other && other->owner == rec.hwnd && !(other->exStyle & WS_EX_TOPMOST))
             owned.push_back(hwnd);
     }
     // The lowest first, so the owned windows keep their order among themselves.

@@ -170,21 +170,23 @@ public:
     // Puts rec among its parent's children: after `after`, or at HWND_TOP / HWND_BOTTOM; top-level
     // windows stay in their band (topmost windows above the others).
     void Link(CWindowRecord& rec, HWND after);
-    // To the top of its siblings (its band); a top-level window takes the windows it owns along,
-    // which stay above it.
+    // To the top of its siblings (its band); a top-level window takes the windows it owns along
+    // (those that are not topmost), which stay directly above it.
     void BringToTop(CWindowRecord& rec);
     HWND WindowFromPoint(POINT screen);
     // Whether a screen point falls on the window's shape (its rectangle, its region, and for a
     // layered window a pixel that is not left out).
     bool HitsShape(const CWindowRecord& rec, POINT screen);
     // The next window of the thread to get WM_PAINT: parents before children, lower siblings
-    // before upper ones; accept filters the candidates.
+    // before upper ones; accept filters the candidates. holdChildren: the children of a window
+    // that does not clip them wait while it has an update area (the queue's order; UpdateWindow
+    // paints a child at once).
     template <class Accept>
-    HWND NextToPaint(DWORD threadId, Accept accept)
+    HWND NextToPaint(DWORD threadId, Accept accept, bool holdChildren = false)
     {
         std::vector<HWND> tops = TopLevel();
         for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-            if (HWND hwnd = NextToPaintIn(*it, threadId, accept))
+            if (HWND hwnd = NextToPaintIn(*it, threadId, accept, holdChildren))
                 return hwnd;
         }
         return nullptr;
@@ -223,15 +225,17 @@ private:
     CWindowManager();
 
     template <class Accept>
-    HWND NextToPaintIn(HWND hwnd, DWORD threadId, Accept& accept)
+    HWND NextToPaintIn(HWND hwnd, DWORD threadId, Accept& accept, bool holdChildren)
     {
         CWindowRecord* rec = FindAlive(hwnd);
         if (!rec || !(rec->style & WS_VISIBLE) || !rec->redraw)
             return nullptr;
         if (rec->threadId == threadId && (rec->needsPaint || rec->ncPaint || rec->internalPaint) && accept(hwnd))
             return hwnd;
+        if (holdChildren && rec->needsPaint && !(rec->style & WS_CLIPCHILDREN))
+            return nullptr;
         for (auto it = rec->children.rbegin(); it != rec->children.rend(); ++it) {
-            if (HWND found = NextToPaintIn(*it, threadId, accept))
+            if (HWND found = NextToPaintIn(*it, threadId, accept, holdChildren))
                 return found;
         }
         return nullptr;

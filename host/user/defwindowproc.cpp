@@ -174,6 +174,8 @@ void RepaintCaption(HWND hwnd)
         SendMessage(hwnd, WM_NCPAINT, 1, 0);
 }
 
+// The caption is drawn here and then, not through WM_NCPAINT: a frame painted by the window itself
+// is not painted again on every change of activation.
 LRESULT NcActivate(HWND hwnd, bool active)
 {
     bool repaint = false;
@@ -186,7 +188,7 @@ LRESULT NcActivate(HWND hwnd, bool active)
         rec->ncActive = active;
     }
     if (repaint)
-        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+        PaintDefaultCaption(hwnd);
     return TRUE;
 }
 

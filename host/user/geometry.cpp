@@ -23,6 +23,8 @@ struct CPlacement {
     bool maximized;
     bool topLevel;
     bool visible;
+    bool parentVisible;  // children: the parent and its ancestors are visible
+    bool firstSize;      // overlapped: the first WM_SIZE and WM_MOVE still wait
 };
 
 bool ReadPlacement(HWND hwnd, CPlacement* out)
@@ -31,8 +33,11 @@ bool ReadPlacement(HWND hwnd, CPlacement* out)
     CWindowRecord* rec = WM().FindAlive(hwnd);
     if (!rec || hwnd == WM().DesktopHandle())
         return false;
-    *out = CPlacement{(rec->style & WS_MINIMIZE) != 0, (rec->style & WS_MAXIMIZE) != 0, WM().IsTopLevel(*rec),
-                      (rec->style & WS_VISIBLE) != 0};
+    bool topLevel = WM().IsTopLevel(*rec);
+    CWindowRecord* parent = topLevel ? nullptr : WM().FindAlive(rec->parent);
+    *out = CPlacement{(rec->style & WS_MINIMIZE) != 0, (rec->style & WS_MAXIMIZE) != 0, topLevel,
+                      (rec->style & WS_VISIBLE) != 0, topLevel || (parent && WM().IsVisibleChain(*parent)),
+                      rec->needSize};
     return true;
 }
 
@@ -91,6 +96,23 @@ bool AlreadyShownAs(int command, const CPlacement& now)
     }
 }
 
+// A child inside a hidden parent has nothing on the screen: showing or hiding it only changes
+// WS_VISIBLE.
+void SetVisibleBit(HWND hwnd, bool visible)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return;
+    if (visible) {
+        rec->style |= WS_VISIBLE;
+        rec->redraw = true;
+    } else {
+        rec->style &= ~WS_VISIBLE;
+    }
+    RefreshTreeDCs(hwnd);
+}
+
 // SW_HIDE: the window hides; when it was active the activation passes on, and when it had the
 // focus itself the focus goes to its parent (none for a top-level window).
 BOOL HideWindow(HWND hwnd, const CPlacement& now)
@@ -98,15 +120,22 @@ BOOL HideWindow(HWND hwnd, const CPlacement& now)
     if (!now.visible)
         return FALSE;
     SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (now.topLevel && GetActiveWindow() == hwnd)
+    bool active = now.topLevel && GetActiveWindow() == hwnd;
+    // The active window passes the activation on, so it is placed without SWP_NOACTIVATE.
+    UINT flags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | (active ? 0 : SWP_NOZORDER | SWP_NOACTIVATE);
+    if (now.parentVisible)
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, flags);
+    else
+        SetVisibleBit(hwnd, false);
+    if (active && GetActiveWindow() == hwnd)
         ActivateNextAfter(hwnd);
     if (GetFocus() == hwnd)
         SetFocus(now.topLevel ? nullptr : GetAncestor(hwnd, GA_PARENT));
     return TRUE;
 }
 
-// An overlapped window hears its first WM_SIZE and WM_MOVE when it is first shown.
+// An overlapped window hears its first WM_SIZE and WM_MOVE when ShowWindow first shows it (a
+// window first shown by SetWindowPos never does).
 void FirstSizeAndMove(HWND hwnd)
 {
     RECT client{};
@@ -114,7 +143,7 @@ void FirstSizeAndMove(HWND hwnd)
     {
         Lock lock(WM().Lock());
         CWindowRecord* rec = WM().FindAlive(hwnd);
-        if (!rec || !rec->needSize)
+        if (!rec)
             return;
         rec->needSize = false;
         client = rec->client;
@@ -141,6 +170,7 @@ bool Activates(int command)
 struct CMoveResult {
     bool moved = false;
     bool sized = false;
+    bool restacked = false;  // the window's place among its siblings changed
     bool shown = false;
     bool hidden = false;
     bool topLevel = false;
@@ -227,6 +257,8 @@ bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
                  next.bottom - next.top != rec->rect.bottom - rec->rect.top;
     OffsetRect(&rec->client, next.left - rec->rect.left, next.top - rec->rect.top);
     rec->rect = next;
+    CWindowRecord* parent = WM().Find(rec->parent);
+    std::vector<HWND> siblings = parent ? parent->children : std::vector<HWND>{};
     if (!(wp.flags & SWP_NOZORDER)) {
         if (wp.hwndInsertAfter == HWND_TOPMOST)
             rec->exStyle |= WS_EX_TOPMOST;
@@ -236,12 +268,14 @@ bool ApplyWindowPos(WINDOWPOS& wp, UINT requested, CMoveResult* out)
             WM().BringToTop(*rec);
         else
             WM().Link(*rec, wp.hwndInsertAfter);
+        out->restacked = parent && parent->children != siblings;
     }
     out->shown = (requested & SWP_SHOWWINDOW) && !(rec->style & WS_VISIBLE);
     out->hidden = (requested & SWP_HIDEWINDOW) && (rec->style & WS_VISIBLE);
     if (out->shown) {
         rec->style |= WS_VISIBLE;
         rec->redraw = true;
+        rec->needSize = false;
     }
     if (out->hidden)
         rec->style &= ~WS_VISIBLE;
@@ -299,22 +333,62 @@ void RecalcClient(HWND hwnd, BOOL calcValidRects)
         rec->client = RECT{rec->rect.left, rec->rect.top, rec->rect.left, rec->rect.top};
 }
 
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+namespace {
+
+// What SetWindowPos reports once the flags are cleaned: a show of a visible window and a hide of a
+// hidden one are dropped, and what did not change counts as its SWP_NO flag.
+bool CleanFlags(WINDOWPOS& wp, const CMoveResult& result)
 {
-    WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
+    if (!result.moved)
+        wp.flags |= SWP_NOMOVE;
+    if (!result.sized)
+        wp.flags |= SWP_NOSIZE;
+    if (!result.restacked)
+        wp.flags |= SWP_NOZORDER;
+    if (!result.shown)
+        wp.flags &= ~SWP_SHOWWINDOW;
+    if (!result.hidden)
+        wp.flags &= ~SWP_HIDEWINDOW;
+    return result.moved || result.sized || result.restacked || result.shown || result.hidden ||
+           (wp.flags & SWP_FRAMECHANGED);
+}
+
+// The flags the window is told in WM_WINDOWPOSCHANGING. A minimised top-level window keeps its
+// size unless its state changes; a child shown inside a hidden parent draws nothing.
+UINT AmendFlags(HWND hwnd, UINT flags, bool stateChange)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return flags;
+    bool topLevel = WM().IsTopLevel(*rec);
+    if (topLevel && (rec->style & WS_MINIMIZE) && !stateChange)
+        flags |= SWP_NOSIZE;
+    CWindowRecord* parent = topLevel ? nullptr : WM().FindAlive(rec->parent);
+    if ((flags & SWP_SHOWWINDOW) && parent && !(rec->style & WS_VISIBLE) && !WM().IsVisibleChain(*parent))
+        flags |= SWP_NOREDRAW;
+    return flags;
+}
+
+// SetWindowPos, with the minimised size unlocked for a change of state (ShowWindow).
+bool PlaceWindow(HWND hwnd, HWND insertAfter, const RECT& place, UINT flags, bool stateChange, CMoveResult* out)
+{
     {
         Lock lock(WM().Lock());
         CWindowRecord* rec = WM().FindAlive(hwnd);
         if (!rec || hwnd == WM().DesktopHandle()) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
+            return false;
         }
     }
+    flags = AmendFlags(hwnd, flags, stateChange);
+    WINDOWPOS wp{hwnd, insertAfter, int(place.left), int(place.top), int(place.right - place.left),
+                 int(place.bottom - place.top), flags};
     if (!(flags & SWP_NOSENDCHANGING))
         SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    CMoveResult result;
+    CMoveResult& result = *out;
     if (!ApplyWindowPos(wp, flags, &result))
-        return FALSE;
+        return false;
     if (result.sized || (wp.flags & SWP_FRAMECHANGED))
         RecalcClient(hwnd, TRUE);
     FollowPlacement(hwnd, result, wp.flags);
@@ -334,13 +408,17 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     // A child is told instead when it is placed without SWP_NOACTIVATE.
     if (!result.topLevel && !(wp.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && IsChildStyle(hwnd))
         SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
-    if (!result.moved)
-        wp.flags |= SWP_NOMOVE;
-    if (!result.sized)
-        wp.flags |= SWP_NOSIZE;
-    if (IsWindow(hwnd))
+    if (CleanFlags(wp, result) && IsWindow(hwnd))
         SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
-    return TRUE;
+    return true;
+}
+
+} // namespace
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    CMoveResult result;
+    return PlaceWindow(hwnd, insertAfter, RECT{x, y, x + cx, y + cy}, flags, false, &result) ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
@@ -353,6 +431,41 @@ BOOL BringWindowToTop(HWND hwnd)
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+namespace {
+
+// SW_SHOWNA on a visible top-level window: it is told again, and nothing changes.
+BOOL ShowAgain(HWND hwnd)
+{
+    SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    CMoveResult result;
+    PlaceWindow(hwnd, nullptr, RECT{}, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, false,
+                &result);
+    return TRUE;
+}
+
+bool FocusWithin(HWND hwnd)
+{
+    HWND focus = GetFocus();
+    return focus && (focus == hwnd || IsChild(hwnd, focus));
+}
+
+// Focus after a change of state: SW_SHOWMINIMIZED keeps the activation but takes the focus from
+// the window and its children, the other minimising commands pass the activation on, and a
+// window restored while active takes the focus itself.
+void FollowStateWithFocus(HWND hwnd, int command, int state, bool wasMinimized)
+{
+    if (state == SW_MINIMIZE && GetActiveWindow() == hwnd) {
+        if (Activates(command))
+            LoseFocusWithin(hwnd);
+        else
+            ActivateNextAfter(hwnd);
+    } else if (state >= 0 && state != SW_MINIMIZE && wasMinimized && GetActiveWindow() == hwnd && !FocusWithin(hwnd)) {
+        SetFocus(hwnd);
+    }
+}
+
+} // namespace
+
 BOOL ShowWindow(HWND hwnd, int command)
 {
     CPlacement now{};
@@ -362,13 +475,23 @@ BOOL ShowWindow(HWND hwnd, int command)
     }
     if (command == SW_HIDE)
         return HideWindow(hwnd, now);
+    if (command == SW_SHOWNA && now.visible && now.topLevel)
+        return ShowAgain(hwnd);
     if (AlreadyShownAs(command, now))
         return TRUE;
-    if (!now.visible)
+    int state = StateOf(command, now);
+    if (!now.parentVisible && state < 0) {
+        if (now.visible)
+            return TRUE;
+        SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+        SetVisibleBit(hwnd, true);
+        return FALSE;
+    }
+    // Maximising a hidden window shows it without WM_SHOWWINDOW.
+    if (!now.visible && command != SW_SHOWMAXIMIZED)
         SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
     bool activate = now.topLevel && Activates(command);
     UINT flags = SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE | SWP_NOZORDER);
-    int state = StateOf(command, now);
     if (state == SW_RESTORE && now.minimized && RestoresMaximized(hwnd))
         state = SW_MAXIMIZE;
     MINMAXINFO limits{};
@@ -381,11 +504,12 @@ BOOL ShowWindow(HWND hwnd, int command)
         flags |= SWP_NOMOVE | SWP_NOSIZE;
     if (state == SW_MINIMIZE || state == SW_MAXIMIZE || state == SW_RESTORE)
         flags |= SWP_FRAMECHANGED;
-    SetWindowPos(hwnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top, flags);
-    // SW_SHOWMINIMIZED keeps the activation; the other minimising commands pass it on.
-    if (state == SW_MINIMIZE && !Activates(command) && GetActiveWindow() == hwnd)
-        ActivateNextAfter(hwnd);
-    FirstSizeAndMove(hwnd);
+    CMoveResult result;
+    PlaceWindow(hwnd, HWND_TOP, place, flags, true, &result);
+    FollowStateWithFocus(hwnd, command, state, now.minimized);
+    // DefWindowProc's WM_WINDOWPOSCHANGED has told a window that moved or changed size.
+    if (now.firstSize && !result.moved && !result.sized)
+        FirstSizeAndMove(hwnd);
     return now.visible ? TRUE : FALSE;
 }
 

@@ -73,12 +73,12 @@ void DamageWindow(CWindowRecord& rec);
 void ComposeInto(CSurface& target, POINT origin, const CRegion& area, HWND stopAt);
 
 // ---- The frame (nonclient.cpp) ----------------------------------------------------------------
-// Width of the border the styles give a window.
-int FrameWidth(DWORD style, DWORD exStyle);
 // What DefWindowProc answers to WM_NCHITTEST at a screen point.
 LRESULT DefaultHitTest(HWND hwnd, POINT pt);
 // DefWindowProc's WM_NCPAINT: border, edges, caption and scroll bars.
 void PaintDefaultFrame(HWND hwnd);
+// DefWindowProc's WM_NCACTIVATE: the caption alone, in its present active or inactive look.
+void PaintDefaultCaption(HWND hwnd);
 // Rectangle of a caption button (HTCLOSE, HTMAXBUTTON, HTMINBUTTON) in window coordinates; empty
 // when the window has none.
 RECT CaptionButtonRect(DWORD style, DWORD exStyle, LONG windowWidth, int hit);

@@ -36,11 +36,13 @@ struct CFilter {
     UINT first;
     UINT last;
 
+    // A window filter takes the window's descendants too: a modal loop pumping for a dialog
+    // delivers its controls' input and painting. The user lock must be held.
     bool Window(HWND target) const
     {
         if (hwnd == reinterpret_cast<HWND>(LONG_PTR(-1)))
             return target == nullptr;
-        return !hwnd || target == hwnd;
+        return !hwnd || target == hwnd || (target && WM().IsDescendant(hwnd, target));
     }
     bool Number(UINT message) const { return (first == 0 && last == 0) || (message >= first && message <= last); }
     bool Accepts(const MSG& msg) const { return msg.message == WM_QUIT || (Window(msg.hwnd) && Number(msg.message)); }
@@ -150,7 +152,7 @@ bool TakePaint(CThreadQueue& queue, const CFilter& filter, MSG* out)
 {
     if (!filter.Number(WM_PAINT))
         return false;
-    HWND hwnd = WM().NextToPaint(queue.ThreadId(), [&](HWND candidate) { return filter.Window(candidate); });
+    HWND hwnd = WM().NextToPaint(queue.ThreadId(), [&](HWND candidate) { return filter.Window(candidate); }, true);
     if (!hwnd)
         return false;
     *out = MakeMsg(hwnd, WM_PAINT, 0, 0);
@@ -363,12 +365,13 @@ void PostQuitMessage(int exitCode)
 
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
 {
-    if (!msg)
-        return FALSE;
     PollBackend();
     Lock lock(WM().Lock());
     CThreadQueue& queue = WM().CurrentQueue();
-    return NextMessage(lock, queue, CFilter{hwnd, first, last}, (remove & PM_REMOVE) != 0, msg) ? TRUE : FALSE;
+    // Without a place to put it the call fails, but a removal still takes the message away.
+    MSG dropped;
+    bool taken = NextMessage(lock, queue, CFilter{hwnd, first, last}, (remove & PM_REMOVE) != 0, msg ? msg : &dropped);
+    return taken && msg ? TRUE : FALSE;
 }
 
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last)

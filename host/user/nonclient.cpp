@@ -23,21 +23,29 @@ bool HasCaption(DWORD style)
     return (style & WS_CAPTION) == WS_CAPTION;
 }
 
-int OuterBorder(DWORD style, DWORD exStyle)
+bool HasStaticEdge(DWORD exStyle)
 {
-    if (style & WS_THICKFRAME)
-        return GetSystemMetrics(SM_CXFRAME);
-    if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        return GetSystemMetrics(SM_CXDLGFRAME);
-    if (style & WS_BORDER)
-        return GetSystemMetrics(SM_CXBORDER);
-    return 0;
+    return (exStyle & WS_EX_STATICEDGE) && !(exStyle & WS_EX_DLGMODALFRAME);
 }
 
+// The frame around the caption, per side: an outer edge (a thin one for WS_EX_STATICEDGE, a raised
+// one for the dialog and sizing frames), the sizing band, and the border line.
+int OuterBorder(DWORD style, DWORD exStyle)
+{
+    int outer = 0;
+    if (HasStaticEdge(exStyle))
+        outer = GetSystemMetrics(SM_CXBORDER);
+    else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & (WS_THICKFRAME | WS_DLGFRAME)))
+        outer = GetSystemMetrics(SM_CXEDGE);
+    int sizing = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXDLGFRAME) : 0;
+    int border = ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) ? GetSystemMetrics(SM_CXBORDER) : 0;
+    return outer + sizing + border;
+}
+
+// The sunken edge inside the caption and the menu.
 int EdgeWidth(DWORD exStyle)
 {
-    return ((exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : 0) +
-           ((exStyle & WS_EX_STATICEDGE) ? GetSystemMetrics(SM_CXBORDER) : 0);
+    return (exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : 0;
 }
 
 int CaptionHeight(DWORD style, DWORD exStyle)
@@ -147,11 +155,6 @@ void PaintCaption(HDC dc, const CFrameLook& look)
 
 } // namespace
 
-int FrameWidth(DWORD style, DWORD exStyle)
-{
-    return OuterBorder(style, exStyle) + EdgeWidth(exStyle);
-}
-
 RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& window)
 {
     RECT r = window;
@@ -175,13 +178,16 @@ RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& window)
     return r;
 }
 
+// The same rule as DefaultClientRect: frame, caption, menu, then the client edge.
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
 {
     if (!rect)
         return FALSE;
-    int frame = OuterBorder(style, exStyle) + EdgeWidth(exStyle);
-    InflateRect(rect, frame, frame);
+    int edge = EdgeWidth(exStyle);
+    InflateRect(rect, edge, edge);
     rect->top -= CaptionHeight(style, exStyle) + (menu ? GetSystemMetrics(SM_CYMENU) : 0);
+    int outer = OuterBorder(style, exStyle);
+    InflateRect(rect, outer, outer);
     return TRUE;
 }
 
@@ -248,6 +254,20 @@ LRESULT DefaultHitTest(HWND hwnd, POINT pt)
     return HTBORDER;
 }
 
+void PaintDefaultCaption(HWND hwnd)
+{
+    CFrameLook look;
+    if (!ReadFrameLook(hwnd, &look) || !HasCaption(look.style))
+        return;
+    HDC dc = GetWindowDC(hwnd);
+    if (!dc)
+        return;
+    RECT caption = CaptionRect(look.style, look.exStyle, look.window.right);
+    IntersectClipRect(dc, caption.left, caption.top, caption.right, caption.bottom);
+    PaintCaption(dc, look);
+    ReleaseDC(hwnd, dc);
+}
+
 void PaintDefaultFrame(HWND hwnd)
 {
     CFrameLook look;
@@ -259,10 +279,15 @@ void PaintDefaultFrame(HWND hwnd)
     ExcludeClipRect(dc, look.client.left, look.client.top, look.client.right, look.client.bottom);
     RECT r = look.window;
     int outer = OuterBorder(look.style, look.exStyle);
-    if (outer > 1) {
+    int inside = outer;
+    if (HasStaticEdge(look.exStyle)) {
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        --inside;
+    }
+    if (inside > 1) {
         Fill(dc, r, COLOR_BTNFACE);
         DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-    } else if (outer == 1) {
+    } else if (inside == 1) {
         FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     }
     if (HasCaption(look.style))
@@ -272,10 +297,7 @@ void PaintDefaultFrame(HWND hwnd)
         RECT inner = look.window;
         InflateRect(&inner, -outer, -outer);
         inner.top += CaptionHeight(look.style, look.exStyle);
-        if (look.exStyle & WS_EX_CLIENTEDGE)
-            DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-        if (look.exStyle & WS_EX_STATICEDGE)
-            DrawEdge(dc, &inner, BDR_SUNKENOUTER, BF_RECT);
+        DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT);
     }
     PaintScrollBars(hwnd, dc);
     ReleaseDC(hwnd, dc);

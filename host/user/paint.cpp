@@ -68,12 +68,14 @@ void AddUpdate(CWindowRecord& rec, const CRegion& area, bool erase, bool frame, 
         CRegion part = CRegion::Combine(inParent, CRegion(c->rect), RGN_AND);
         if (part.IsEmpty())
             continue;
-        bool onFrame = !CRegion::Combine(part, CRegion(c->client), RGN_DIFF).IsEmpty();
+        // RDW_FRAME reaches the frame of every child it reaches.
+        bool onFrame = frame || !CRegion::Combine(part, CRegion(c->client), RGN_DIFF).IsEmpty();
         part.Offset(-c->client.left, -c->client.top);
         AddUpdate(*c, part, erase, onFrame, children == Children::All ? Children::All : Children::Default);
     }
 }
 
+// A validation that leaves nothing to paint drops the waiting erase and frame repaint as well.
 void RemoveUpdate(CWindowRecord& rec, const CRegion* area)
 {
     if (area)
@@ -81,9 +83,32 @@ void RemoveUpdate(CWindowRecord& rec, const CRegion* area)
     else
         rec.update.SetEmpty();
     rec.needsPaint = !rec.update.IsEmpty();
-    if (!rec.needsPaint)
+    if (!rec.needsPaint) {
         rec.erase = false;
+        rec.ncPaint = false;
+    }
     ++rec.paintGeneration;
+}
+
+// Takes area (client coordinates) out of the window's update area, and out of its children's as
+// far as the validation reaches them: what lies beneath a child is validated over its whole
+// window rectangle, frame included.
+void RemoveUpdateTree(CWindowRecord& rec, const CRegion& area, Children children)
+{
+    RemoveUpdate(rec, &area);
+    bool down = children == Children::All || (children == Children::Default && !(rec.style & WS_CLIPCHILDREN));
+    if (!down)
+        return;
+    for (HWND child : rec.children) {
+        CWindowRecord* c = WM().FindAlive(child);
+        if (!c || !(c->style & WS_VISIBLE))
+            continue;
+        CRegion part = CRegion::Combine(area, CRegion(c->rect), RGN_AND);
+        if (part.IsEmpty())
+            continue;
+        part.Offset(-c->client.left, -c->client.top);
+        RemoveUpdateTree(*c, part, children == Children::All ? Children::All : Children::Default);
+    }
 }
 
 bool Invalidate(HWND hwnd, const CRegion* area, bool erase, bool frame, Children children)
@@ -98,13 +123,15 @@ bool Invalidate(HWND hwnd, const CRegion* area, bool erase, bool frame, Children
     return true;
 }
 
-bool Validate(HWND hwnd, const CRegion* area)
+bool Validate(HWND hwnd, const CRegion* area, Children children)
 {
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
-    if (!rec)
+    if (!rec || hwnd == WM().DesktopHandle()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
-    RemoveUpdate(*rec, area);
+    }
+    RemoveUpdateTree(*rec, area ? *area : CRegion(ClientBox(*rec)), children);
     return true;
 }
 
@@ -127,26 +154,46 @@ std::vector<HWND> RedrawTree(HWND hwnd, Children children)
     return WM().Subtree(hwnd);
 }
 
-// Paints the frames and erases the backgrounds the windows wait for, without WM_PAINT.
+// The windows RDW_ERASENOW reaches: none but the window with RDW_NOCHILDREN, all with
+// RDW_ALLCHILDREN; else the children of a window that clips them (the others erase in their own
+// BeginPaint).
+void EraseTree(HWND hwnd, Children children, std::vector<HWND>& out)
+{
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return;
+    out.push_back(hwnd);
+    bool down = children == Children::All || (children == Children::Default && (rec->style & WS_CLIPCHILDREN));
+    if (!down)
+        return;
+    for (HWND child : rec->children)
+        EraseTree(child, children, out);
+}
+
+// Paints the frame and erases the background the window waits for, without WM_PAINT.
+void EraseOne(HWND window)
+{
+    PaintFrameIfPending(window);
+    CRegion update;
+    {
+        Lock lock(WM().Lock());
+        CWindowRecord* rec = WM().FindAlive(window);
+        if (!rec || !rec->erase || !rec->needsPaint || !WM().IsVisibleChain(*rec))
+            return;
+        rec->erase = false;
+        update = rec->update;
+    }
+    HDC dc = MakePaintDC(window, update);
+    if (dc) {
+        SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseDC(window, dc);
+    }
+}
+
 void EraseNow(const std::vector<HWND>& tree)
 {
-    for (HWND window : tree) {
-        PaintFrameIfPending(window);
-        CRegion update;
-        {
-            Lock lock(WM().Lock());
-            CWindowRecord* rec = WM().FindAlive(window);
-            if (!rec || !rec->erase || !WM().IsVisibleChain(*rec))
-                continue;
-            rec->erase = false;
-            update = rec->update;
-        }
-        HDC dc = MakePaintDC(window, update);
-        if (dc) {
-            SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-            ReleaseDC(window, dc);
-        }
-    }
+    for (HWND window : tree)
+        EraseOne(window);
 }
 
 } // namespace
@@ -173,9 +220,13 @@ void PaintFrameIfPending(HWND hwnd)
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
 {
+    // No window: every shown top-level window is invalidated whole, and its frames and
+    // backgrounds are painted before the call returns.
     if (!hwnd) {
-        for (HWND top : AllTopLevel())
-            Invalidate(top, nullptr, erase != FALSE, true, Children::All);
+        for (HWND top : AllTopLevel()) {
+            if (IsWindowVisible(top))
+                RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASENOW);
+        }
         return TRUE;
     }
     CRegion area(rect ? *rect : RECT{});
@@ -184,6 +235,10 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
 
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
 {
+    if (!hwnd) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
     if (!region)
         return InvalidateRect(hwnd, nullptr, erase);
     CRegion area;
@@ -195,30 +250,40 @@ BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
 BOOL ValidateRect(HWND hwnd, const RECT* rect)
 {
     CRegion area(rect ? *rect : RECT{});
-    return Validate(hwnd, rect ? &area : nullptr) ? TRUE : FALSE;
+    return Validate(hwnd, rect ? &area : nullptr, Children::Default) ? TRUE : FALSE;
 }
 
 BOOL ValidateRgn(HWND hwnd, HRGN region)
 {
+    if (!hwnd) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
     CRegion area;
     if (region && !GdiGetRegion(region, &area))
         return FALSE;
-    return Validate(hwnd, region ? &area : nullptr) ? TRUE : FALSE;
+    return Validate(hwnd, region ? &area : nullptr, Children::Default) ? TRUE : FALSE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
+// A frame waiting alone still counts as something to paint; asked to erase, the call paints the
+// frame and erases what waits for it now, so BeginPaint does not do it again.
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
 {
+    if (erase && IsWindow(hwnd))
+        EraseOne(hwnd);
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
     if (!rec)
         return FALSE;
     if (rect)
         *rect = rec->update.Bounds();
-    return rec->needsPaint ? TRUE : FALSE;
+    return rec->needsPaint || rec->ncPaint ? TRUE : FALSE;
 }
 
-int GetUpdateRgn(HWND hwnd, HRGN region, BOOL)
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
 {
+    if (erase && IsWindow(hwnd))
+        EraseOne(hwnd);
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
     if (!rec || !GdiSetRegion(region, rec->update))
@@ -272,6 +337,26 @@ void PaintNow(const std::vector<HWND>& tree, bool internal)
     }
 }
 
+// RDW_NOERASE, RDW_INTERNALPAINT and RDW_NOINTERNALPAINT; with RDW_ALLCHILDREN for the children too.
+void MarkInternal(HWND hwnd, UINT flags, Children children)
+{
+    Lock lock(WM().Lock());
+    std::vector<HWND> tree = children == Children::All ? WM().Subtree(hwnd) : std::vector<HWND>{hwnd};
+    for (HWND window : tree) {
+        CWindowRecord* rec = WM().FindAlive(window);
+        if (!rec)
+            continue;
+        if (flags & RDW_NOERASE)
+            rec->erase = false;
+        if (flags & RDW_INTERNALPAINT) {
+            rec->internalPaint = true;
+            Wake(rec->threadId);
+        } else if (flags & RDW_NOINTERNALPAINT) {
+            rec->internalPaint = false;
+        }
+    }
+}
+
 } // namespace
 
 // Only an update area or a waiting frame makes UpdateWindow paint; an internal paint request waits
@@ -312,33 +397,22 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
     if ((flags & RDW_INVALIDATE) && !Invalidate(hwnd, given, (flags & RDW_ERASE) != 0, (flags & RDW_FRAME) != 0, children))
         return FALSE;
     if (flags & RDW_VALIDATE) {
+        Validate(hwnd, given, children);
         Lock lock(WM().Lock());
-        if (CWindowRecord* rec = WM().FindAlive(hwnd)) {
-            RemoveUpdate(*rec, given);
-            if (flags & RDW_NOFRAME)
-                rec->ncPaint = false;
-        }
+        if (CWindowRecord* rec = WM().FindAlive(hwnd); rec && (flags & RDW_NOFRAME))
+            rec->ncPaint = false;
     }
-    if (flags & (RDW_NOERASE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT)) {
-        Lock lock(WM().Lock());
-        if (CWindowRecord* rec = WM().FindAlive(hwnd)) {
-            if (flags & RDW_NOERASE)
-                rec->erase = false;
-            if (flags & RDW_INTERNALPAINT) {
-                rec->internalPaint = true;
-                Wake(rec->threadId);
-            } else if (flags & RDW_NOINTERNALPAINT) {
-                rec->internalPaint = false;
-            }
+    if (flags & (RDW_NOERASE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT))
+        MarkInternal(hwnd, flags, children);
+    if (flags & RDW_UPDATENOW) {
+        PaintNow(RedrawTree(hwnd, children), true);
+    } else if (flags & RDW_ERASENOW) {
+        std::vector<HWND> tree;
+        {
+            Lock lock(WM().Lock());
+            EraseTree(hwnd, children, tree);
         }
-    }
-    // Painting now reaches the same windows as the invalidation did.
-    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
-        std::vector<HWND> tree = RedrawTree(hwnd, children);
-        if (flags & RDW_UPDATENOW)
-            PaintNow(tree, true);
-        else
-            EraseNow(tree);
+        EraseNow(tree);
     }
     return TRUE;
 }

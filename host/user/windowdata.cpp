@@ -96,29 +96,46 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
     return value;
 }
 
+namespace {
+
+// GWLP_HWNDPARENT on a child: the child moves to the new parent, as SetParent moves it.
+LONG_PTR ReparentChild(HWND hwnd, LONG_PTR value)
+{
+    HWND old = SetParent(hwnd, reinterpret_cast<HWND>(value));
+    return reinterpret_cast<LONG_PTR>(old);
+}
+
+bool IsChildWindow(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().Find(hwnd);
+    return rec && hwnd != WM().DesktopHandle() && !WM().IsTopLevel(*rec);
+}
+
+} // namespace
+
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
 {
     if (index == GWL_STYLE || index == GWL_EXSTYLE)
         return IsWindow(hwnd) ? ChangeStyle(hwnd, index, DWORD(value)) : 0;
+    if (index == GWLP_HWNDPARENT && IsChildWindow(hwnd))
+        return ReparentChild(hwnd, value);
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().Find(hwnd);
     if (!rec || hwnd == WM().DesktopHandle()) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (index == GWLP_WNDPROC && value == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);  // a window always has a procedure
-        return 0;
-    }
     bool ok = false;
     LONG_PTR old = ReadLong(*rec, index, ok);
     switch (index) {
-    case GWLP_WNDPROC: rec->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_HINSTANCE: rec->hInstance = reinterpret_cast<HINSTANCE>(value); break;
-    case GWLP_HWNDPARENT:
-        if (WM().IsTopLevel(*rec))
-            rec->owner = reinterpret_cast<HWND>(value);
+    case GWLP_WNDPROC:
+        // A window always has a procedure: a null one is ignored.
+        if (value)
+            rec->proc = reinterpret_cast<WNDPROC>(value);
         break;
+    case GWLP_HINSTANCE: rec->hInstance = reinterpret_cast<HINSTANCE>(value); break;
+    case GWLP_HWNDPARENT: rec->owner = reinterpret_cast<HWND>(value); break;
     case GWLP_ID: rec->id = UINT_PTR(value); break;
     case GWLP_USERDATA: rec->userData = value; break;
     default:

@@ -58,9 +58,10 @@ HWND MakeRecord(CREATESTRUCT& cs, DWORD style, bool& visible)
     rec->threadId = GetCurrentThreadId();
     rec->cls = cls;
     rec->proc = cls->proc;
-    // A top-level window that is not a popup always has a caption.
+    // A top-level window that is not a popup always has a caption (and clips its siblings, once
+    // the creation hooks have seen it).
     if (!child && !(style & WS_POPUP))
-        style |= WS_CAPTION | WS_CLIPSIBLINGS;
+        style |= WS_CAPTION;
     visible = (style & WS_VISIBLE) != 0;
     rec->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
     rec->needSize = (style & (WS_CHILD | WS_POPUP)) == 0;
@@ -75,13 +76,23 @@ HWND MakeRecord(CREATESTRUCT& cs, DWORD style, bool& visible)
     rec->restore = rec->rect;
     ++cls->windows;
     HWND hwnd = rec->hwnd;
-    CWindowRecord& ref = *rec;
     WM().Insert(std::move(rec));
-    // New children go to the bottom (so siblings keep their creation order), new top-level
-    // windows to the top of their band.
-    WM().Link(ref, child ? HWND_BOTTOM : HWND_TOP);
     WM().CurrentQueue();
     return hwnd;
+}
+
+// After the creation hooks: the window takes its place among its siblings (new children at the
+// bottom, so siblings keep their creation order; new top-level windows at the top of their band).
+void LinkNewWindow(HWND hwnd)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return;
+    bool topLevel = WM().IsTopLevel(*rec);
+    if (topLevel && !(rec->style & (WS_CHILD | WS_POPUP)))
+        rec->style |= WS_CLIPSIBLINGS;
+    WM().Link(*rec, topLevel ? HWND_TOP : HWND_BOTTOM);
 }
 
 // Sends WM_NCDESTROY and removes the record with everything that refers to it.
@@ -260,6 +271,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         DiscardRecord(hwnd);
         return nullptr;
     }
+    LinkNewWindow(hwnd);
     ApplyCreationLimits(hwnd, style, cs);
     if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         FinishWindow(hwnd);
@@ -407,16 +419,16 @@ HWND GetAncestor(HWND hwnd, UINT kind)
         return nullptr;
     if (kind == GA_PARENT)
         return rec->parent;
-    HWND root = WM().Root(hwnd);
-    if (kind == GA_ROOTOWNER) {
-        // Up the GetParent chain, which follows the present WS_CHILD / WS_POPUP style.
-        lock.unlock();
-        HWND desktop = GetDesktopWindow();
-        int steps = 0;  // an owner chain made circular through GWLP_HWNDPARENT must still end
-        for (HWND up = GetParent(root); up && up != desktop && up != root && ++steps < 256; up = GetParent(up))
-            root = up;
-        lock.lock();
-    }
+    if (kind != GA_ROOTOWNER)
+        return WM().Root(hwnd);
+    // Up the GetParent chain from the window itself, which follows the present WS_CHILD /
+    // WS_POPUP style: a window that names no parent is its own root owner.
+    lock.unlock();
+    HWND desktop = GetDesktopWindow();
+    HWND root = hwnd;
+    int steps = 0;  // an owner chain made circular through GWLP_HWNDPARENT must still end
+    for (HWND up = GetParent(hwnd); up && up != desktop && up != hwnd && ++steps < 256; up = GetParent(up))
+        root = up;
     return root;
 }
 

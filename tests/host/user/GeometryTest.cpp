@@ -28,13 +28,13 @@ TEST_F(UserTest, ClientAreaFollowsTheFrameStyles)
         DWORD exStyle;
         RECT client;
     };
-    // 200 x 100 windows: frames of 1 (border), 3 (dialog frame), 4 (sizing frame), a caption of 19,
-    // client edge 2 more.
+    // 200 x 100 windows: frames of 1 (border), 3 (dialog frame), 3 (sizing frame without a border
+    // line), a caption of 19, client edge 2 more.
     const Case cases[] = {
         {WS_POPUP, 0, {0, 0, 200, 100}},
         {WS_POPUP | WS_BORDER, 0, {0, 0, 198, 98}},
         {WS_POPUP | WS_DLGFRAME, 0, {0, 0, 194, 94}},
-        {WS_POPUP | WS_THICKFRAME, 0, {0, 0, 192, 92}},
+        {WS_POPUP | WS_THICKFRAME, 0, {0, 0, 194, 94}},
         {WS_POPUP | WS_CAPTION, 0, {0, 0, 194, 75}},
         {WS_POPUP | WS_BORDER, WS_EX_CLIENTEDGE, {0, 0, 194, 94}},
         {WS_POPUP | WS_VSCROLL, 0, {0, 0, 184, 100}},

@@ -245,7 +245,8 @@ TEST_F(SystemRulesTest, ShowingHidingAndEnablingKeepActivationAndFocusAsTheSyste
         Log expected;  // activation, focus, show and enable messages
     } cases[] = {
         {"show shown", [] { ShowWindow(S("A"), SW_SHOW); }, "A", "A1", {}},
-        {"show shown NA", [] { ShowWindow(S("B"), SW_SHOWNA); }, "A", "A1", {}},
+        // SW_SHOWNA tells a visible top-level window again, and changes nothing.
+        {"show shown NA", [] { ShowWindow(S("B"), SW_SHOWNA); }, "A", "A1", {"B:WM_SHOWWINDOW"}},
         {"show shown noactivate", [] { ShowWindow(S("B"), SW_SHOWNOACTIVATE); }, "A", "A1", {}},
         {"SetWindowPos hide", [] {
              SetWindowPos(S("A"), nullptr, 0, 0, 0, 0,
@@ -350,13 +351,11 @@ TEST_F(SystemRulesTest, RelationsFollowThePresentStyle)
     EXPECT_EQ(GetAncestor(popup, GA_ROOTOWNER), top);
 }
 
-TEST_F(SystemRulesTest, NullProcedureIsRefusedAndDisabledWindowsIgnoreSystemCommands)
+TEST_F(SystemRulesTest, NullProcedureIsIgnoredAndDisabledWindowsIgnoreSystemCommands)
 {
     HWND w = CreateEx("W", 0, WS_POPUP | WS_VISIBLE | WS_SYSMENU, nullptr);
     LONG_PTR proc = GetWindowLongPtr(w, GWLP_WNDPROC);
-    SetLastError(0);
-    EXPECT_EQ(SetWindowLongPtr(w, GWLP_WNDPROC, 0), 0);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(SetWindowLongPtr(w, GWLP_WNDPROC, 0), proc);
     EXPECT_EQ(GetWindowLongPtr(w, GWLP_WNDPROC), proc);
     EnableWindow(w, FALSE);
     SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);

@@ -47,7 +47,8 @@ TEST_F(UserTest, CreationAndDestructionMessagesOfParentWithChildren)
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(m_log.Take(), (Log{"P:WM_NCCREATE", "P:WM_NCCALCSIZE", "P:WM_CREATE",
                                   "A:WM_NCCREATE", "A:WM_NCCALCSIZE", "A:WM_CREATE", "A:WM_SIZE", "A:WM_MOVE",
-                                  "A:WM_SHOWWINDOW", "A:WM_WINDOWPOSCHANGING", "A:WM_WINDOWPOSCHANGED",
+                                  // Inside the hidden parent the child is only marked visible.
+                                  "A:WM_SHOWWINDOW",
                                   "B:WM_NCCREATE", "B:WM_NCCALCSIZE", "B:WM_CREATE", "B:WM_SIZE", "B:WM_MOVE",
                                   "P:WM_SIZE", "P:WM_MOVE"}));
     HWND a = GetDlgItem(parent, 1);

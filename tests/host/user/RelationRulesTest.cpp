@@ -1,0 +1,215 @@
+// Message filters, frame sizes and window relations against the system's documented behaviour.
+
+#include "tests/host/user/RuleRecorder.h"
+
+#include "host/kernel/sync.h"
+
+namespace {
+
+using Log = RuleLog;
+
+} // namespace
+
+// A window filter takes the window's descendants too; other windows' messages stay queued.
+TEST_F(RuleTest, WindowFilterTakesDescendants)
+{
+    HWND d = Make("D", WS_POPUP | WS_VISIBLE);
+    HWND pane = Make("Pane", WS_CHILD | WS_VISIBLE, d, 0, RECT{0, 0, 100, 100});
+    HWND control = Make("Ctl", WS_CHILD | WS_VISIBLE, pane, 0, RECT{5, 5, 50, 30});
+    HWND other = Make("X", WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{300, 20, 400, 120});
+    Pump();
+    PostMessage(other, WM_USER, 1, 0);
+    PostMessage(control, WM_USER, 2, 0);
+    PostMessage(d, WM_USER, 3, 0);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, d, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, control);
+    ASSERT_TRUE(PeekMessage(&msg, d, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, d);
+    EXPECT_FALSE(PeekMessage(&msg, d, 0, 0, PM_REMOVE));
+    // A control's paint reaches a loop that pumps for its dialog.
+    InvalidateRect(control, nullptr, TRUE);
+    ASSERT_TRUE(GetMessage(&msg, d, 0, 0));
+    EXPECT_EQ(msg.hwnd, control);
+    EXPECT_EQ(msg.message, WM_PAINT);
+    DispatchMessage(&msg);
+    // The filter on the control itself does not take its parent's messages.
+    PostMessage(pane, WM_USER, 4, 0);
+    EXPECT_FALSE(PeekMessage(&msg, control, 0, 0, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, other);
+}
+
+// Without a message to fill, PeekMessage fails; PM_REMOVE still takes the message away.
+TEST_F(RuleTest, PeekWithoutAMessageStillRemoves)
+{
+    HWND w = Make("W", WS_POPUP);
+    PostMessage(w, WM_USER, 1, 0);
+    EXPECT_FALSE(PeekMessage(nullptr, nullptr, 0, 0, PM_NOREMOVE));
+    MSG msg{};
+    EXPECT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessage(nullptr, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// The frame per side is outer edge + sizing band + border line, then caption, menu and client
+// edge; the client area DefWindowProc gives and AdjustWindowRectEx follow the same rule.
+TEST_F(RuleTest, FrameWidthRule)
+{
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    struct Case {
+        DWORD style;
+        DWORD exStyle;
+        int side;
+        bool hasCaption;
+    } cases[] = {
+        {WS_POPUP, 0, 0, false},
+        {WS_POPUP | WS_BORDER, 0, 1, false},
+        {WS_POPUP | WS_DLGFRAME, 0, 3, false},
+        {WS_POPUP | WS_THICKFRAME, 0, 3, false},
+        {WS_POPUP | WS_THICKFRAME | WS_BORDER, 0, 4, false},
+        {WS_POPUP | WS_CAPTION, 0, 3, true},
+        {WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 4, true},
+        {WS_POPUP, WS_EX_DLGMODALFRAME, 3, false},
+        {WS_POPUP, WS_EX_STATICEDGE, 1, false},
+        {WS_POPUP | WS_BORDER, WS_EX_STATICEDGE, 2, false},
+        {WS_POPUP | WS_THICKFRAME, WS_EX_STATICEDGE, 2, false},
+        {WS_POPUP, WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME, 3, false},
+        {WS_POPUP | WS_BORDER, WS_EX_CLIENTEDGE, 3, false},
+        {WS_POPUP | WS_CAPTION, WS_EX_CLIENTEDGE, 5, true},
+        {WS_CHILD | WS_BORDER, 0, 1, false},
+    };
+    HWND parent = Make("Parent", WS_POPUP, nullptr, 0, RECT{0, 0, 600, 400});
+    for (const Case& c : cases) {
+        HWND w = Make("W", c.style, (c.style & WS_CHILD) ? parent : nullptr, c.exStyle, RECT{10, 20, 210, 170});
+        RECT client{};
+        GetClientRect(w, &client);
+        int top = c.side + (c.hasCaption ? caption : 0);
+        // The client edge lies inside the caption.
+        if ((c.exStyle & WS_EX_CLIENTEDGE) && c.hasCaption)
+            top = 3 + caption + 2;
+        EXPECT_EQ(client.right, 200 - 2 * c.side) << std::hex << c.style << " " << c.exStyle;
+        EXPECT_EQ(client.bottom, 150 - top - c.side) << std::hex << c.style << " " << c.exStyle;
+        RECT adjusted = client;
+        ASSERT_TRUE(AdjustWindowRectEx(&adjusted, c.style, FALSE, c.exStyle));
+        EXPECT_EQ(adjusted.right - adjusted.left, 200) << std::hex << c.style << " " << c.exStyle;
+        EXPECT_EQ(adjusted.bottom - adjusted.top, 150) << std::hex << c.style << " " << c.exStyle;
+        EXPECT_EQ(adjusted.left, -c.side) << std::hex << c.style << " " << c.exStyle;
+        DestroyWindow(w);
+    }
+    // A menu bar comes between the caption and the client edge.
+    RECT r{0, 0, 100, 100};
+    AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION, TRUE, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(r.top, -(2 + GetSystemMetrics(SM_CYMENU) + caption + 3));
+}
+
+// GA_ROOTOWNER walks GetParent from the window itself.
+TEST_F(RuleTest, RootOwnerFollowsGetParentFromTheWindow)
+{
+    HWND owner = Make("O", WS_POPUP);
+    HWND popup = Make("P", WS_POPUP, owner);
+    HWND child = Make("C", WS_CHILD, popup, 0, RECT{0, 0, 10, 10});
+    EXPECT_EQ(GetAncestor(child, GA_ROOTOWNER), owner);
+    EXPECT_EQ(GetAncestor(child, GA_ROOT), popup);
+    // A child without WS_CHILD names no parent: it is its own root owner, though still inside.
+    SetWindowLongPtr(child, GWL_STYLE, 0);
+    EXPECT_EQ(GetParent(child), nullptr);
+    EXPECT_EQ(GetAncestor(child, GA_ROOTOWNER), child);
+    EXPECT_EQ(GetAncestor(child, GA_ROOT), popup);
+}
+
+// GWLP_HWNDPARENT on a child moves it to the new parent; on a top-level window it sets the owner.
+TEST_F(RuleTest, HwndParentOnAChildReparents)
+{
+    HWND a = Make("A", WS_POPUP);
+    HWND b = Make("B", WS_POPUP);
+    HWND c = Make("C", WS_CHILD, a, 0, RECT{0, 0, 10, 10});
+    EXPECT_EQ(SetWindowLongPtr(c, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(b)), reinterpret_cast<LONG_PTR>(a));
+    EXPECT_EQ(GetParent(c), b);
+    EXPECT_TRUE(IsChild(b, c));
+    EXPECT_FALSE(IsChild(a, c));
+    EXPECT_EQ(GetWindow(b, GW_CHILD), c);
+    EXPECT_EQ(GetWindow(a, GW_CHILD), nullptr);
+    EXPECT_EQ(GetWindowLongPtr(c, GWLP_HWNDPARENT), reinterpret_cast<LONG_PTR>(b));
+}
+
+// SetWindowLongPtr(GWLP_WNDPROC, 0) is ignored: the window keeps its procedure.
+TEST_F(RuleTest, NullProcedureIsIgnored)
+{
+    HWND w = Make("W", WS_POPUP);
+    LONG_PTR proc = GetWindowLongPtr(w, GWLP_WNDPROC);
+    ASSERT_NE(proc, 0);
+    SetWindowLongPtr(w, GWLP_WNDPROC, 0);
+    EXPECT_EQ(GetWindowLongPtr(w, GWLP_WNDPROC), proc);
+    Take();
+    SendMessage(w, WM_USER, 0, 0);
+    EXPECT_EQ(Take(), (Log{"W:WM_USER"}));
+}
+
+// Raising an owner puts its owned popups that are not topmost directly above it; topmost ones
+// stay where they are.
+TEST_F(RuleTest, RaisingAnOwnerRaisesItsOwnedPopups)
+{
+    HWND owner = Make("O", WS_POPUP | WS_VISIBLE);
+    HWND owned = Make("P", WS_POPUP | WS_VISIBLE, owner);
+    HWND topmost = Make("T", WS_POPUP | WS_VISIBLE, owner, WS_EX_TOPMOST);
+    HWND pin = Make("Pin", WS_POPUP | WS_VISIBLE, nullptr, WS_EX_TOPMOST);
+    HWND other = Make("X", WS_POPUP | WS_VISIBLE);
+    SetWindowPos(topmost, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(topmost, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(pin, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Now: Pin, T (topmost), then X, P, O.
+    ASSERT_EQ(GetWindow(pin, GW_HWNDNEXT), topmost);
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    std::vector<HWND> order;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        order.push_back(w);
+    EXPECT_EQ(order, (std::vector<HWND>{pin, topmost, owned, owner, other}));
+}
+
+namespace {
+
+struct CCreateSeen {
+    DWORD style = 0;
+    bool linked = true;
+    HWND parent = nullptr;
+};
+CCreateSeen g_seen;
+HHOOK g_hook = nullptr;
+
+LRESULT WatchCreate(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        HWND hwnd = reinterpret_cast<HWND>(wParam);
+        g_seen.style = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE));
+        bool found = false;
+        HWND start = g_seen.parent ? GetWindow(g_seen.parent, GW_CHILD) : GetTopWindow(nullptr);
+        for (HWND w = start; w; w = GetWindow(w, GW_HWNDNEXT))
+            found = found || w == hwnd;
+        g_seen.linked = found;
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+} // namespace
+
+// At HCBT_CREATEWND the window is not among its siblings yet, and its style has neither
+// WS_VISIBLE nor the WS_CLIPSIBLINGS an overlapped window is given.
+TEST_F(RuleTest, CreationHookSeesTheWindowBeforeItIsLinked)
+{
+    g_hook = SetWindowsHookEx(WH_CBT, WatchCreate, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_hook, nullptr);
+    g_seen = CCreateSeen{};
+    HWND o = Make("O", WS_OVERLAPPED | WS_VISIBLE);
+    EXPECT_FALSE(g_seen.linked);
+    EXPECT_FALSE(g_seen.style & WS_VISIBLE);
+    EXPECT_FALSE(g_seen.style & WS_CLIPSIBLINGS);
+    EXPECT_TRUE(GetWindowLongPtr(o, GWL_STYLE) & WS_CLIPSIBLINGS);
+    g_seen = CCreateSeen{};
+    g_seen.parent = o;
+    HWND c = Make("C", WS_CHILD | WS_VISIBLE, o, 0, RECT{0, 0, 10, 10});
+    EXPECT_FALSE(g_seen.linked);
+    EXPECT_EQ(GetWindow(o, GW_CHILD), c);
+    UnhookWindowsHookEx(g_hook);
+    g_hook = nullptr;
+}
