@@ -9,6 +9,7 @@
 #include "odctrl/core/ODThemeWnd.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "tests/odctrl/core/ThemeTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <filesystem>
 #include <utility>
@@ -247,6 +248,27 @@ TEST_F(ODCtrlTest, ChangeThemeMsgWithTheFilesGoneShowsTheFailureAndKeepsTheValue
     EXPECT_EQ(ODCtrlGetThemeColor("ODButton", "ColorText", 5), 5u);  // the ini text is gone
     EXPECT_TRUE(ODCtrlIsLoaded());  // the loaded flag keeps its value
     EXPECT_TRUE(ODCtrlExit());
+}
+
+// A failing reload shows a message box whose loop may deliver another "ChangeThemeMsg".
+void SendChangeThemeWhileShown(LPCSTR)
+{
+    SendMessage(TheODThemeWnd().GetSafeHwnd(), ODChangeThemeMsg(), 0, 0);
+}
+
+TEST_F(ODCtrlTest, AChangeThemeMsgDuringAReloadDoesNotReloadUnderIt)
+{
+    UseButtonLoader();
+    ASSERT_TRUE(ODCtrlInit(m_skinA.ini.c_str(), OD_MODE_INI));
+    std::filesystem::remove(m_skinA.ini);  // the reload shows a message and goes on to the module
+    CLogCapture log;
+    CODTheme::s_pfnReport = &SendChangeThemeWhileShown;
+    EXPECT_EQ(SendMessage(TheODThemeWnd().GetSafeHwnd(), ODChangeThemeMsg(), 0, 0), 0);
+    EXPECT_TRUE(log.Contains("a reload is running already"));
+    EXPECT_EQ(g_buttonLoads, 2);  // the first start and the outer reload, not the nested one
+    EXPECT_EQ(g_buttonText, kTextA);
+    EXPECT_NE(ODCtrlGetResourceModule(), nullptr);
+    EXPECT_TRUE(ODCtrlIsLoaded());
 }
 
 TEST_F(ODCtrlTest, TheThemeWindowBroadcastReachesTheThemeWindow)
