@@ -5,7 +5,6 @@
 #include "host/gdi/afx/GdiObject.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/icon.h"
-#include "host/gdi/png.h"
 #include "host/user/dialog.h"
 #include "odctrl/core/ODCtrl.h"
 #include "odctrl/core/ODImageSpec.h"
@@ -13,7 +12,6 @@
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODThemeWnd.h"
 #include "tests/odctrl/core/ThemeTestSupport.h"
-#include "uikit/images/ImageLoaders.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -215,58 +213,6 @@ TEST(DefaultSkinVariantsTest, TheFourVariantsDifferInColour)
         ASSERT_TRUE(ODCtrlExit());
     }
     EXPECT_EQ(captions.size(), 4u);
-}
-
-// ---- A picture of every image of the four variants, to look at --------------------------------
-
-std::string PicturePath(const std::string& name)
-{
-    if (const char* keep = std::getenv("TORVA_PNG_DIR"); keep && *keep)
-        return std::string(keep) + "/" + name + ".png";
-    const char* home = std::getenv("TORVA_HOME");
-    return std::string(home && *home ? home : "/tmp") + "/" + name + ".png";
-}
-
-TEST(DefaultSkinPictureTest, EveryImageOfTheFourVariants)
-{
-    CShownMessages shown;
-    const int ids[] = {101, 102, 103, 104, 105, 106, 110, 111, 112, 120, 121, 130, 131, 132, 135, 138,
-                       150, 153, 154, 155, 156, 157, 160, 161, 162, 163, 164};
-    const int scale = 2, lineHeight = 40 * scale, rowHeight = 3 * lineHeight, width = 1100;
-    void* bits = nullptr;
-    HBITMAP canvas = CreateTopDownDIBSection(width, 4 * rowHeight, 32, &bits);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldCanvas = SelectObject(dc, canvas);
-    RECT all{0, 0, width, 4 * rowHeight};
-    HBRUSH grey = CreateSolidBrush(RGB(200, 200, 200));
-    FillRect(dc, &all, grey);
-    DeleteObject(grey);
-    HDC src = CreateCompatibleDC(nullptr);
-    for (int n = 0; n < 4; ++n) {
-        ASSERT_TRUE(ODCtrlInit(SkinFile(n, ".ini").c_str(), OD_MODE_INI));
-        int x = 4, y = n * rowHeight + 4;
-        for (int id : ids) {
-            HBITMAP image = ODCtrlGetThemeBitmap(id, "KQImage");
-            SIZE size = BitmapSize(image);
-            ASSERT_GT(size.cx, 0) << id;
-            if (x + size.cx * scale > width) {
-                x = 4;
-                y += lineHeight;
-            }
-            HGDIOBJ old = SelectObject(src, image);
-            StretchBlt(dc, x, y, size.cx * scale, size.cy * scale, src, 0, 0, size.cx, size.cy,
-                       SRCCOPY);
-            SelectObject(src, old);
-            DeleteObject(image);
-            x += size.cx * scale + 6;
-        }
-        ASSERT_TRUE(ODCtrlExit());
-    }
-    DeleteDC(src);
-    EXPECT_TRUE(GdiSaveDCPng(dc, PicturePath("odctrl_default_skins").c_str()));
-    SelectObject(dc, oldCanvas);
-    DeleteDC(dc);
-    DeleteObject(canvas);
 }
 
 }  // namespace
