@@ -292,6 +292,17 @@ TEST_F(ODCtrlTest, APackageSkinStartsWithoutAResourceModule)
     EXPECT_EQ(ODCtrlGetMode(), OD_MODE_PACKAGE);
 }
 
+TEST_F(ODCtrlTest, AReloadBeforeAnyStartFailsWithoutAMessage)
+{
+    RegisterAllRecordingLoaders();
+    if (ODCtrlGetSkinPath()[0] != '\0')
+        GTEST_SKIP() << "an earlier test of this process has started the library";
+    EXPECT_FALSE(ODCtrlReloadTheme());
+    EXPECT_TRUE(m_shown.Texts().empty());
+    EXPECT_TRUE(Ran().empty());
+    EXPECT_FALSE(ODCtrlIsLoaded());
+}
+
 TEST_F(ODCtrlTest, ANullPathFailsBeforeMakingAnything)
 {
     EXPECT_FALSE(ODCtrlInit(nullptr, OD_MODE_INI));
