@@ -32,6 +32,19 @@ BOOL CSysButtonBar::AddButton(UINT commandId, LPCSTR section, LPCSTR key, CWnd* 
     return TRUE;
 }
 
+void CSysButtonBar::RemoveAll()
+{
+    for (int i = 0; i < m_nCount; ++i) {
+        Button& b = m_buttons[i];
+        b.m_image.DeleteObject();
+        b.m_second.DeleteObject();
+        b.m_bUseSecond = FALSE;
+        b.m_nState = kNormal;
+    }
+    m_nCount = 0;
+    m_bPressed = FALSE;
+}
+
 void CSysButtonBar::ShowButton(int showCommand, int index)
 {
     if (Valid(index))

@@ -2,6 +2,7 @@
 #include "tests/uikit/skin/SkinFixture.h"
 #include "uikit/skin/SkinDialog.h"
 
+#include "host/gdi/SurfaceDC.h"
 #include "host/user/input.h"
 #include "host/user/screen.h"
 
@@ -128,6 +129,40 @@ TEST_F(SkinDialogTest, CreationReadsTheSkinAndFailsWithoutBackgroundOrCloseButto
         EXPECT_EQ(::GetWindowLong(dialog.GetSafeHwnd(), GWL_USERDATA), 0);
         dialog.DestroyWindow();
     }
+}
+
+// The same object made again (a second DoModal, a notice re-made after its owner went) has the
+// bar and frame of one creation, however often it is made.
+TEST_F(SkinDialogTest, MadeAgainKeepsOneBarAndOneFrameRegion)
+{
+    // A background name too long for the region cache: the dialog owns its frame region.
+    const std::string longName = std::string(70, 'b') + ".bmp";
+    WriteBackground(longName);
+    WriteSkin("[KQDLG]\nbackgrdbmp=" + longName + "\ntitleclose=close.bmp\nusetitlemax=1\ntitlemax=max.bmp\n");
+    {
+        // The first dialog makes the drawing objects every later one shares.
+        CTestSkinDialog first("Test");
+        ASSERT_TRUE(first.Make());
+        first.DestroyWindow();
+    }
+    const size_t before = GdiObjectCount();
+    {
+        CTestSkinDialog dialog("Test");
+        size_t afterFirst = 0;
+        for (int round = 0; round < 20; ++round) {
+            ASSERT_TRUE(dialog.Make()) << "round " << round;
+            ASSERT_EQ(dialog.GetButtonBar().GetCount(), 2) << "round " << round;
+            ASSERT_NE(dialog.GetFrameRegion(), nullptr);
+            dialog.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOZORDER);
+            EXPECT_EQ(HitAt(dialog, 200 - 6 - 8, 8), HTCLOSE) << "round " << round;
+            EXPECT_EQ(HitAt(dialog, 200 - 6 - 16 - 1 - 9, 8), HTMAXBUTTON) << "round " << round;
+            dialog.DestroyWindow();
+            if (round == 0)
+                afterFirst = GdiObjectCount();
+            EXPECT_EQ(GdiObjectCount(), afterFirst) << "round " << round;
+        }
+    }
+    EXPECT_EQ(GdiObjectCount(), before);
 }
 
 TEST_F(SkinDialogTest, HitTestTableWithResizeOnOffAndMaximised)
