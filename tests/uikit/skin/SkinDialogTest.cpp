@@ -253,6 +253,31 @@ TEST_F(SkinDialogTest, ButtonBarPressDragAndRelease)
     dialog.DestroyWindow();
 }
 
+TEST_F(SkinDialogTest, CaptionButtonsShowTheFrameOfTheirState)
+{
+    WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\n");
+    CTestSkinDialog dialog("Test");
+    ASSERT_TRUE(dialog.Make());
+    dialog.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOZORDER | SWP_SHOWWINDOW);
+    CSysButtonBar& bar = dialog.GetButtonBar();
+    RECT r{};
+    bar.GetBarRect(&r);
+    const int cx = r.left + 8, cy = r.top + 7;
+    auto shown = [&] {
+        dialog.Invalidate(FALSE);
+        dialog.UpdateWindow();
+        HDC dc = ::GetDC(dialog.GetSafeHwnd());
+        const COLORREF c = ::GetPixel(dc, cx, cy);
+        ::ReleaseDC(dialog.GetSafeHwnd(), dc);
+        return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+    };
+    for (int state : {CSysButtonBar::kNormal, CSysButtonBar::kHover, CSysButtonBar::kPressed, CSysButtonBar::kDisabled}) {
+        bar.SetState(state, 0);
+        EXPECT_EQ(shown(), kCloseFrames[state]) << "state " << state;
+    }
+    dialog.DestroyWindow();
+}
+
 TEST_F(SkinDialogTest, CloseCommandClosesAndMaximiseToggles)
 {
     WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\ntitlerestore=1, restore.bmp\n"
