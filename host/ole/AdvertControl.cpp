@@ -4,6 +4,8 @@
 #include "host/base/gbk.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/text.h"
+#include "host/kernel/desktopopen.h"
+#include "host/kernel/paths.h"
 #include "host/user/winuser.h"
 
 #include <algorithm>
@@ -11,10 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -23,23 +21,6 @@ constexpr UINT kMsgRefresh = WM_USER + 2;
 constexpr size_t kMaxPage = 1024;
 constexpr size_t kMaxTitle = 255;
 constexpr size_t kPageRead = 64 * 1024;
-
-std::mutex g_openerLock;  // guards g_opener
-AdvertPageOpener g_opener;
-
-bool DesktopOpen(const std::string& url)
-{
-    std::string utf8 = GbkToUtf8(url);
-    char program[] = "xdg-open";
-    char* argv[] = {program, utf8.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
-        return false;
-    // The opener hands the page on and ends at once.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool IsWebAddress(const std::string& page)
 {
@@ -59,7 +40,10 @@ std::string LocalFileOf(const std::string& page)
 // The text inside <title>...</title> of the start of a local page, bounded.
 std::string ReadTitle(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    if (path.empty())
+        return {};
+    // The page's address may differ from the file's name in letter case, as on the desktop.
+    std::ifstream file(HostPath(path), std::ios::binary);
     if (!file)
         return {};
     std::string head(kPageRead, '\0');
@@ -86,14 +70,6 @@ std::string TextArg(const CDispValue& value)
 }
 
 }  // namespace
-
-AdvertPageOpener SetAdvertPageOpener(AdvertPageOpener opener)
-{
-    std::lock_guard<std::mutex> guard(g_openerLock);
-    AdvertPageOpener previous = std::move(g_opener);
-    g_opener = std::move(opener);
-    return previous;
-}
 
 CAdvertControl::~CAdvertControl()
 {
@@ -230,13 +206,8 @@ LRESULT CAdvertControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         std::string page = Page();
         if (!IsWebAddress(page))
             return 0;
-        AdvertPageOpener opener;
-        {
-            std::lock_guard<std::mutex> guard(g_openerLock);
-            opener = g_opener;
-        }
-        bool opened = opener ? opener(page) : DesktopOpen(page);
-        if (!opened)
+        // The program's one opener, started detached: the UI thread does not wait for the browser.
+        if (!OpenWithDesktop(GbkToUtf8(page)))
             std::fprintf(stderr, "\xE3\x80\x90%s\xE3\x80\x91%s\n", "CAdvertControl::OnMessage", "the browser did not take the page");
         return 0;
     }

@@ -1,19 +1,14 @@
 #pragma once
 // The built-in advert pane, the component under the advert control's class id: shows the page it
 // was given (a local page's title and its address); a click opens an http or https page in the
-// desktop's browser. Navigate (method 9) may come from any thread: the page is swapped under the
-// control's lock and the window is asked to repaint through its queue.
+// desktop's browser through the program's one opener (host/kernel/desktopopen.h). Navigate
+// (method 9) may come from any thread: the page is swapped under the control's lock and the
+// window is asked to repaint through its queue.
 
 #include "host/ole/HostedControl.h"
 
-#include <functional>
 #include <mutex>
 #include <string>
-
-// Hands a web address (GBK) to the desktop's browser; tests replace it. Returns the previous one;
-// an empty function restores the desktop's opener.
-using AdvertPageOpener = std::function<bool(const std::string& url)>;
-AdvertPageOpener SetAdvertPageOpener(AdvertPageOpener opener);
 
 class CAdvertControl final : public IHostedControl {
 public:

@@ -11,19 +11,44 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 constexpr const char* kPanelClass = "TorvaChatPanel";
 constexpr int kInputHeight = 22;
 constexpr int kListWidthMax = 240;
-constexpr size_t kPostedKept = 64;
 constexpr size_t kMaxLineBytes = 1024;
 constexpr size_t kMaxInput = 200;
 constexpr size_t kMaxBlock = 1024;
 constexpr UINT kMsgSubmit = WM_USER + 1;
 
 WNDPROC g_editProc = nullptr;  // the Edit class's procedure; UI thread
+
+// The posted texts not yet taken, oldest first, for every panel of the program.
+struct CWaitingTexts {
+    std::mutex lock;  // guards texts and last
+    std::deque<std::pair<WPARAM, std::string>> texts;
+    WPARAM last = 0;
+};
+
+CWaitingTexts& WaitingTexts()
+{
+    static CWaitingTexts store;
+    return store;
+}
+
+WPARAM KeepText(const std::string& text)
+{
+    CWaitingTexts& store = WaitingTexts();
+    std::lock_guard<std::mutex> guard(store.lock);
+    if (++store.last == 0)
+        store.last = 1;  // 0 is no ticket
+    store.texts.emplace_back(store.last, text);
+    if (store.texts.size() > kChatTextsWaiting)
+        store.texts.pop_front();
+    return store.last;
+}
 
 void LogRefusal(const char* method, const char* text, long value)
 {
@@ -103,6 +128,20 @@ std::string StripTags(const std::string& text, COLORREF* colour, bool* bold)
 }
 
 }  // namespace
+
+std::string TakeChatText(WPARAM ticket)
+{
+    CWaitingTexts& store = WaitingTexts();
+    std::lock_guard<std::mutex> guard(store.lock);
+    for (auto it = store.texts.begin(); it != store.texts.end(); ++it) {
+        if (it->first == ticket) {
+            std::string text = std::move(it->second);
+            store.texts.erase(it);
+            return text;
+        }
+    }
+    return {};
+}
 
 CChatControl::~CChatControl()
 {
@@ -263,10 +302,11 @@ BOOL CChatControl::PostText(UINT message, const std::string& text)
 {
     if (!m_notify || !message || !IsWindow(m_notify))
         return FALSE;
-    m_posted.push_back(text);
-    if (m_posted.size() > kPostedKept)
-        m_posted.pop_front();
-    return PostMessage(m_notify, message, reinterpret_cast<WPARAM>(m_posted.back().c_str()), 0);
+    const WPARAM ticket = KeepText(text);
+    if (PostMessage(m_notify, message, ticket, 0))
+        return TRUE;
+    TakeChatText(ticket);
+    return FALSE;
 }
 
 BOOL CChatControl::DeliverLine(LPCSTR text)

@@ -6,8 +6,10 @@
 // there with its second. It has no network connection: the chat server's protocol is not known
 // here, so lines from other players do not arrive. UI thread only.
 //
-// A posted text travels as wParam = pointer to the control's copy (zero-terminated GBK); the
-// control keeps its last 64 posted texts, so the receiver reads it while handling the message.
+// A posted text (GBK) travels as wParam = a ticket; the receiver takes its own copy with
+// TakeChatText while handling the message. The texts wait in one store for the whole program, so
+// they outlive the panel that posted them (a skin change makes it again); past kChatTextsWaiting
+// untaken texts the oldest is dropped and its ticket gives an empty text.
 
 #include "host/ole/HostedControl.h"
 
@@ -19,6 +21,11 @@
 
 constexpr UINT kChatInputId = 101;
 constexpr UINT kChatUserListId = 102;
+constexpr size_t kChatTextsWaiting = 256;
+
+// The text a ticket stands for, once; empty for a ticket taken before, dropped or never given.
+// Any thread.
+std::string TakeChatText(WPARAM ticket);
 
 class CChatControl final : public IHostedControl {
 public:
@@ -65,7 +72,6 @@ private:
     HWND m_notify = nullptr;
     UINT m_ownTextMessage = 0;
     UINT m_lineMessage = 0;
-    std::deque<std::string> m_posted;  // the texts handed out by pointer
     std::map<DISPID, CDispValue> m_properties;
     std::vector<std::string> m_labels;
     std::vector<std::string> m_values;

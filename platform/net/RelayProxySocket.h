@@ -3,7 +3,8 @@
 // SOCKS5 server with user and password). Connect decides from the settings (CRelaySettings)
 // between a direct connection and the relay, falls back from one to the other once, and writes
 // every decision to the relay log. The speed-test machinery below (room samples, background
-// tests on a worker thread, statistics to the server) runs only when a caller starts it.
+// tests timed by a worker thread and run on the UI thread, statistics to the server) runs only
+// when a caller starts it.
 // UI thread only, except where a member names its lock.
 
 #include "platform/net/KQSocket.h"

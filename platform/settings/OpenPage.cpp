@@ -2,56 +2,10 @@
 
 #include "host/base/codepage.h"
 #include "host/base/gbk.h"
+#include "host/kernel/desktopopen.h"
 #include "platform/log/LogFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <mutex>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
-
-// Starts the program detached: a child starts a grandchild and exits at once, so nothing is left
-// to reap and the browser outlives us. A pipe closed on exec tells whether the program started.
-BOOL SpawnDetached(const std::vector<std::string>& argv)
-{
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return FALSE;
-    pid_t child = fork();
-    if (child == 0) {
-        pid_t grandchild = fork();
-        if (grandchild == 0) {
-            execvp(args[0], args.data());
-            char failed = 1;
-            ssize_t ignored = write(report[1], &failed, 1);
-            (void)ignored;
-            _exit(127);
-        }
-        close(report[1]);
-        if (grandchild < 0)
-            _exit(1);
-        char failed = 0;
-        ssize_t got = read(report[0], &failed, 1);
-        _exit(got == 1 ? 1 : 0);
-    }
-    close(report[0]);
-    close(report[1]);
-    if (child < 0)
-        return FALSE;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::mutex g_lock;  // guards g_opener
-PageOpener g_opener;
 
 bool IsPlainText(LPCSTR text)
 {
@@ -69,17 +23,6 @@ bool IsWebAddress(LPCSTR url)
     return IsPlainText(url);
 }
 
-BOOL HandToOpener(const std::string& address)
-{
-    PageOpener opener;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        opener = g_opener;
-    }
-    std::vector<std::string> argv = {"xdg-open", address};
-    return opener ? opener(argv) : SpawnDetached(argv);
-}
-
 } // namespace
 
 BOOL OpenMailAddress(LPCSTR address)
@@ -89,7 +32,7 @@ BOOL OpenMailAddress(LPCSTR address)
         return FALSE;
     }
     const std::string mailto = "mailto:" + GbkToUtf8(address);
-    if (!HandToOpener(mailto)) {
+    if (!OpenWithDesktop(mailto)) {
         TheLog().Printf("【OpenMailAddress】the mail client could not be started for %s", mailto.c_str());
         return FALSE;
     }
@@ -102,7 +45,7 @@ BOOL OpenPageURL(LPCSTR url)
         TheLog().Printf("【OpenPageURL】not an http or https address: \"%s\"", url ? url : "");
         return FALSE;
     }
-    BOOL opened = HandToOpener(GbkToUtf8(url));
+    BOOL opened = OpenWithDesktop(GbkToUtf8(url));
     if (!opened)
         TheLog().Printf("【OpenPageURL】the page opener could not be started for %s", url);
     return opened;
@@ -110,8 +53,5 @@ BOOL OpenPageURL(LPCSTR url)
 
 PageOpener SetPageOpener(PageOpener opener)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    PageOpener previous = std::move(g_opener);
-    g_opener = std::move(opener);
-    return previous;
+    return SetDesktopOpener(std::move(opener));
 }

@@ -8,6 +8,8 @@
 #include "host/base/windef.h"
 #include "platform/compress/BuiltinModuleRegistry.h"
 
+#include <cstddef>
+
 #define KQJPG_MODULE_NAME "KQJPG.dll"
 #define KQPNG_MODULE_NAME "KQPNG.dll"
 #define KQGIFTGA_MODULE_NAME "KQGIFTGA.dll"
@@ -62,6 +64,10 @@ using PFN_GetNextImage = int (*)(void* handle, int* left, int* top, int* width, 
                                  int* delay);
 using PFN_GifReset = int (*)(void* handle);
 using PFN_CreateCurrentBmp = HBITMAP (*)(void* handle);
+
+// WriteDibToJpegMEM with a bound on the JPEG's size (the component's own is what its int result
+// can report): 0, with a log line, when the picture does not fit.
+int JpgWriteDibMemBounded(HGLOBAL dib, int quality, size_t maxBytes, HGLOBAL* out);
 
 const BuiltinExport* GetKQJpgExports();
 int GetKQJpgExportCount();

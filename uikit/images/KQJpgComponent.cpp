@@ -7,6 +7,8 @@
 #include "uikit/images/ImageLoaders.h"
 #include "uikit/images/PackedDib.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -97,27 +100,85 @@ BYTE* DecodeJpeg(const BYTE* data, size_t size, int* width, int* height, size_t*
     return pixels;
 }
 
-// Encodes BGR rows; the result is malloc'ed JPEG bytes. Same longjmp rule as above.
-BYTE* EncodeJpeg(const BYTE* bgr, int width, int height, size_t pitch, int quality, size_t* outSize)
+// Where the encoder writes: a malloc'ed buffer that doubles as it fills, up to a bound. It lives
+// in the caller's frame, so the buffer is freed there whether or not libjpeg jumped out.
+struct CJpegSink {
+    jpeg_destination_mgr base{};
+    BYTE* data = nullptr;
+    size_t capacity = 0;
+    size_t limit = 0;  // the most bytes the picture may take
+    size_t used = 0;
+};
+
+constexpr size_t kFirstSinkBytes = 4096;
+
+void FailSink(j_compress_ptr info, const char* why, size_t bytes)
+{
+    TheLog().Printf("【KQJPG】%s (%zu bytes)", why, bytes);
+    info->err->msg_code = JERR_OUT_OF_MEMORY;
+    info->err->msg_parm.i[0] = 0;
+    info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+}
+
+void SinkStart(j_compress_ptr info)
+{
+    CJpegSink* sink = reinterpret_cast<CJpegSink*>(info->dest);
+    const size_t first = std::min(kFirstSinkBytes, sink->limit + 1);
+    sink->data = static_cast<BYTE*>(std::malloc(first));
+    if (!sink->data)
+        FailSink(info, "no memory for the JPEG", first);
+    sink->capacity = first;
+    sink->base.next_output_byte = sink->data;
+    sink->base.free_in_buffer = first;
+}
+
+boolean SinkFull(j_compress_ptr info)
+{
+    CJpegSink* sink = reinterpret_cast<CJpegSink*>(info->dest);
+    // One byte over the bound is room enough to see that the picture does not fit: libjpeg
+    // asks for more as soon as a buffer is full, even after its last byte.
+    const size_t cap = sink->limit + 1;
+    if (sink->capacity >= cap)
+        FailSink(info, "the JPEG passes its bound", sink->limit);
+    const size_t bigger = sink->capacity > cap / 2 ? cap : sink->capacity * 2;
+    BYTE* grown = static_cast<BYTE*>(std::realloc(sink->data, bigger));
+    if (!grown)
+        FailSink(info, "no memory for the JPEG", bigger);
+    sink->data = grown;
+    sink->base.next_output_byte = grown + sink->capacity;
+    sink->base.free_in_buffer = bigger - sink->capacity;
+    sink->capacity = bigger;
+    return TRUE;
+}
+
+void SinkEnd(j_compress_ptr info)
+{
+    CJpegSink* sink = reinterpret_cast<CJpegSink*>(info->dest);
+    sink->used = sink->capacity - sink->base.free_in_buffer;
+    if (sink->used > sink->limit)
+        FailSink(info, "the JPEG passes its bound", sink->limit);
+}
+
+// Encodes BGR rows into sink; false when libjpeg failed. Same longjmp rule as above: whatever
+// must survive an error lives in the caller or is volatile.
+bool EncodeJpeg(const BYTE* bgr, int width, int height, size_t pitch, int quality, CJpegSink* sink)
 {
     jpeg_compress_struct info;
     CJpegError error;
-    unsigned char* volatile buffer = nullptr;
-    unsigned long volatile length = 0;
     BYTE* volatile row = nullptr;
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = OnJpegError;
     error.base.output_message = OnJpegMessage;
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
         std::free(row);
-        return nullptr;
+        return false;
     }
     jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long outLength = 0;
-    jpeg_mem_dest(&info, &out, &outLength);
+    sink->base.init_destination = SinkStart;
+    sink->base.empty_output_buffer = SinkFull;
+    sink->base.term_destination = SinkEnd;
+    info.dest = &sink->base;
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
     info.input_components = 3;
@@ -139,12 +200,9 @@ BYTE* EncodeJpeg(const BYTE* bgr, int width, int height, size_t pitch, int quali
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
-    buffer = out;
-    length = outLength;
     jpeg_destroy_compress(&info);
     std::free(row);
-    *outSize = length;
-    return buffer;
+    return true;
 }
 
 HBITMAP BgrToSection(const BYTE* bgr, int width, int height, size_t pitch)
@@ -247,18 +305,8 @@ int JpgFileImageData(LPCSTR path, HGLOBAL* pixels, int* width, int* height, int*
 
 int JpgWriteDibMem(HGLOBAL dib, int quality, HGLOBAL* out)
 {
-    std::vector<BYTE> bgr;
-    int w = 0, h = 0;
-    size_t pitch = 0;
-    if (!out || !DibToBgr(dib, bgr, w, h, pitch))
-        return 0;
-    size_t length = 0;
-    BYTE* jpeg = EncodeJpeg(bgr.data(), w, h, pitch, quality, &length);
-    if (!jpeg)
-        return 0;
-    *out = CopyToGlobal(jpeg, length);
-    std::free(jpeg);
-    return *out ? int(length) : 0;
+    // The size is reported as an int.
+    return JpgWriteDibMemBounded(dib, quality, size_t(INT_MAX), out);
 }
 
 int JpgWriteDib(HGLOBAL dib, LPCSTR path, int quality)
@@ -339,6 +387,21 @@ const BuiltinExport kExports[] = {
 };
 
 }  // namespace
+
+int JpgWriteDibMemBounded(HGLOBAL dib, int quality, size_t maxBytes, HGLOBAL* out)
+{
+    std::vector<BYTE> bgr;
+    int w = 0, h = 0;
+    size_t pitch = 0;
+    if (!out || maxBytes == 0 || !DibToBgr(dib, bgr, w, h, pitch))
+        return 0;
+    CJpegSink sink;
+    sink.limit = std::min(maxBytes, size_t(INT_MAX));
+    const bool encoded = EncodeJpeg(bgr.data(), w, h, pitch, quality, &sink);
+    *out = encoded ? CopyToGlobal(sink.data, sink.used) : nullptr;
+    std::free(sink.data);
+    return *out ? int(sink.used) : 0;
+}
 
 const BuiltinExport* GetKQJpgExports()
 {

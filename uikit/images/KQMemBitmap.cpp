@@ -149,6 +149,7 @@ CKQMemBitmap::~CKQMemBitmap()
 
 void CKQMemBitmap::Free()
 {
+    DropLentDC();
     std::free(m_pHeader);
     std::free(m_pBits);
     m_pHeader = nullptr;

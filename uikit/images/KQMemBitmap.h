@@ -87,6 +87,8 @@ private:
     BOOL TurnFrom(Turn turn, const CKQMemBitmap* src, const RECT* srcRect, int x, int y);
     BOOL DrawTransparent16(HDC dc, const RECT& src, int x, int y) const;
     BOOL DrawTransparentMasked(HDC dc, const RECT& src, int x, int y) const;
+    bool FindKeyPixel(const RECT& area, POINT* at) const;
+    void DropLentDC();
     BOOL LoadAndTake(HBITMAP bitmap);
 
     int m_nWidth = 0;

@@ -8,7 +8,6 @@
 #include "platform/log/LogFile.h"
 #include "uikit/images/ImageLoaders.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -135,9 +134,26 @@ BOOL CKQMemBitmap::DrawTransparent16(HDC dc, const RECT& s, int x, int y) const
     return ok;
 }
 
+bool CKQMemBitmap::FindKeyPixel(const RECT& s, POINT* at) const
+{
+    const WORD key = GetKeyWord();
+    for (int row = s.top; row < s.bottom; ++row) {
+        const WORD* p = Row(row);
+        for (int col = s.left; col < s.right; ++col)
+            if (p[col] == key) {
+                *at = POINT{col, row};
+                return true;
+            }
+    }
+    return false;
+}
+
 // Any other device: a monochrome mask of the key colour as GDI sees it in a device copy.
 BOOL CKQMemBitmap::DrawTransparentMasked(HDC dc, const RECT& s, int x, int y) const
 {
+    POINT keyAt{-1, -1};
+    if (!FindKeyPixel(s, &keyAt))
+        return Draw(dc, &s, x, y);  // nothing to leave out
     const int w = s.right - s.left, h = s.bottom - s.top;
     const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
     const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
@@ -152,25 +168,8 @@ BOOL CKQMemBitmap::DrawTransparentMasked(HDC dc, const RECT& s, int x, int y) co
             const_cast<CKQMemBitmap*>(this)->m_rcClip = RECT{0, 0, 0, 0};
             Draw(imageDC, nullptr, 0, 0);
             const_cast<CKQMemBitmap*>(this)->m_rcClip = saved;
-            COLORREF key = 0;
-            if (m_nKeyMode == 2) {
-                key = GetPixel(imageDC, 0, 0);
-            } else {
-                // The key after the device's rounding: an exact match, else the nearest value.
-                long long best = -1;
-                for (int row = s.top; row < s.bottom && best != 0; ++row) {
-                    for (int col = s.left; col < s.right; ++col) {
-                        const COLORREF seen = GetPixel(imageDC, col, row);
-                        const long long diff = std::llabs((long long)seen - (long long)m_crKey);
-                        if (best < 0 || diff < best) {
-                            best = diff;
-                            key = seen;
-                        }
-                        if (diff == 0)
-                            break;
-                    }
-                }
-            }
+            // The key as the device shows it: read where our own pixels hold the key word.
+            const COLORREF key = GetPixel(imageDC, keyAt.x, keyAt.y);
             SetMapMode(imageDC, MM_TEXT);
             SetMapMode(maskDC, MM_TEXT);
             SetBkColor(imageDC, key);
@@ -250,16 +249,24 @@ BOOL CKQMemBitmap::ReleaseDC(HDC dc)
         return FALSE;
     }
     GdiFlush();
-    SelectObject(m_hLentDC, m_hLentOldBitmap);
     if (m_pBits)
         std::memcpy(m_pBits, m_pLentBits, size_t(m_nStride) * size_t(m_nHeight));
+    DropLentDC();
+    return TRUE;
+}
+
+// The lent DC belongs to the pixels it copied: freeing or re-creating the bitmap ends it unread.
+void CKQMemBitmap::DropLentDC()
+{
+    if (!m_hLentDC)
+        return;
+    SelectObject(m_hLentDC, m_hLentOldBitmap);
     DeleteObject(m_hLentSection);
     DeleteDC(m_hLentDC);
     m_hLentDC = nullptr;
     m_hLentOldBitmap = nullptr;
     m_hLentSection = nullptr;
     m_pLentBits = nullptr;
-    return TRUE;
 }
 
 BOOL CKQMemBitmap::LoadAndTake(HBITMAP bitmap)

@@ -40,14 +40,15 @@ struct CTileAxis {
             tile = src;
         count = (dest + tile - 1) / tile;
     }
-    // Source offset (within the part) of tile i: first, last, else the one after the first.
+    // Source offset (within the part) of tile i: first, last, else the one after the first. A part
+    // too small for thirds is its own single tile.
     int SourceOffset(int i, int src) const
     {
         if (i == 0)
             return 0;
         if (i == count - 1)
             return src - tile;
-        return tile;
+        return tile < src ? tile : 0;
     }
     // Destination offset: the last tile ends exactly at the edge.
     int DestOffset(int i, int dest) const { return i == count - 1 ? dest - tile : i * tile; }

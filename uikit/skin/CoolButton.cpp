@@ -130,6 +130,20 @@ BOOL CCoolButton::LoadFromFile(CWnd* parent, UINT id, LPCSTR path, UINT hoverSou
     return LoadFromFile(parent, id, path, FALSE, hoverSound, pressSound, subclass);
 }
 
+BOOL CCoolButton::LoadFromResource(CWnd* parent, UINT id, HMODULE module, UINT resourceId, UINT hoverSound,
+                                   UINT pressSound, BOOL subclass)
+{
+    if (!Attach(parent, id, subclass))
+        return FALSE;
+    HBITMAP bitmap = module ? LoadBitmap(module, MAKEINTRESOURCE(resourceId)) : nullptr;
+    if (!bitmap) {
+        TheLog().Printf("【CCoolButton::LoadFromResource】no bitmap %u in module %p", resourceId,
+                        static_cast<void*>(module));
+        return FALSE;
+    }
+    return TakeImage(bitmap, FALSE, hoverSound, pressSound);
+}
+
 BOOL CCoolButton::LoadFromPath(CWnd* parent, UINT id, LPCSTR path, BOOL subclass)
 {
     return LoadFromFile(parent, id, path, FALSE, 0, 0, subclass);
@@ -161,6 +175,18 @@ BOOL CCoolButton::SetSecondImage(HBITMAP bitmap)
 BOOL CCoolButton::SetSecondImage(LPCSTR path)
 {
     return SetSecondImage(LoadImageBitmap(nullptr, path, nullptr, 0));
+}
+
+BOOL CCoolButton::SetSecondImage(LPCSTR fileName, BOOL inThemeFolder)
+{
+    if (!inThemeFolder)
+        return SetSecondImage(fileName);
+    if (!fileName)
+        return FALSE;
+    CKQBitmap loaded;
+    if (!SkinLoadImage(loaded, CString(fileName)))
+        return FALSE;
+    return SetSecondImage(HBITMAP(loaded.Detach()));
 }
 
 void CCoolButton::UseSecondImage(BOOL use)
@@ -254,9 +280,10 @@ void CCoolButton::DrawState(HDC dc, int state)
     const int w = GetFrameWidth();
     CDC* target = CDC::FromHandle(dc);
     const POINT src{state * w, 0};
+    const SIZE frame{w, size.cy};  // a source origin is used only with its size
     if (m_bShaped) {
         const POINT mask{4 * w, 0};
-        image.Draw(target, 0, 0, w, size.cy, CKQBitmap::kMasked, &src, &mask);
+        image.Draw(target, 0, 0, w, size.cy, CKQBitmap::kMasked, &src, &mask, &frame);
     } else if (m_bTransparent) {
         // The parent's picture under the button shows through the key colour.
         HWND parent = ::GetParent(m_hWnd);
@@ -274,7 +301,7 @@ void CCoolButton::DrawState(HDC dc, int state)
         ::SelectObject(memory, old);
         ::DeleteDC(memory);
     } else {
-        image.Draw(target, 0, 0, w, size.cy, 0, &src);
+        image.Draw(target, 0, 0, w, size.cy, 0, &src, nullptr, &frame);
     }
     m_nLastState = state;
 }

@@ -27,10 +27,17 @@ public:
     BOOL LoadSkin(CWnd* parent, UINT id, LPCSTR section, LPCSTR key, UINT hoverSound, UINT pressSound, BOOL subclass);
     BOOL LoadFromFile(CWnd* parent, UINT id, LPCSTR path, UINT hoverSound, UINT pressSound, BOOL subclass);
     BOOL LoadFromFile(CWnd* parent, UINT id, LPCSTR path, BOOL shaped, UINT hoverSound, UINT pressSound, BOOL subclass);
+    // Four frames from the bitmap resource resourceId of module; 0 without a module or resource.
+    BOOL LoadFromResource(CWnd* parent, UINT id, HMODULE module, UINT resourceId, UINT hoverSound, UINT pressSound,
+                          BOOL subclass);
     BOOL LoadFromPath(CWnd* parent, UINT id, LPCSTR path, BOOL subclass);
     BOOL LoadTransparent(CWnd* parent, UINT id, LPCSTR path, BOOL transparent);
+    // The second strip from a bitmap (taken over), a path, or, with inThemeFolder, a file name of
+    // the theme image folder (an "id,type" pair in the theme resource mode) as the skin names
+    // images. 0, and the second strip kept, when it cannot be loaded.
     BOOL SetSecondImage(HBITMAP bitmap);
     BOOL SetSecondImage(LPCSTR path);
+    BOOL SetSecondImage(LPCSTR fileName, BOOL inThemeFolder);
     void UseSecondImage(BOOL use);
     void StartBlink(UINT timerId);
 

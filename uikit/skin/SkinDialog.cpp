@@ -137,8 +137,23 @@ void CSkinDialog::BuildFrameRegion(const CString& key)
     m_bOwnRegion = !CacheFrameRegion(key, built);
 }
 
+void CSkinDialog::ResetSkinState()
+{
+    // The same object may be created again (a second DoModal): nothing of the last window stays.
+    if (m_bOwnRegion && m_hFrameRegion)
+        DeleteObject(m_hFrameRegion);
+    m_hFrameRegion = nullptr;
+    m_bOwnRegion = FALSE;
+    if (m_hCtrlBrush)
+        DeleteObject(m_hCtrlBrush);
+    m_hCtrlBrush = nullptr;
+    m_bar.RemoveAll();
+    m_nMaxIndex = 0;
+}
+
 int CSkinDialog::OnSkinCreate()
 {
+    ResetSkinState();
     CString activeName;
     if (!LoadBackgrounds(activeName)) {
         if (GetSkinThemeModule())
@@ -173,7 +188,6 @@ int CSkinDialog::OnSkinCreate()
     m_titleFont.CreateFont(12, 6, 0, 0, 500, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
     m_crTitle = SkinReadColor(m_szSection, "titlecolor", RGB(255, 255, 255));
     m_bar.SetOwner(this);
-    m_nMaxIndex = 0;
     if (m_bUseTitleMax && m_bar.AddButton(kMaxCommand, m_szSection, "titlemax", this, HTMAXBUTTON)) {
         m_nMaxIndex = m_bar.GetCount() - 1;
         CString restore;

@@ -52,6 +52,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void ResetSkinState();
     int OnSkinCreate();
     BOOL LoadBackgrounds(CString& activeName);
     void BuildFrameRegion(const CString& key);

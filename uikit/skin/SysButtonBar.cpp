@@ -32,6 +32,19 @@ BOOL CSysButtonBar::AddButton(UINT commandId, LPCSTR section, LPCSTR key, CWnd* 
     return TRUE;
 }
 
+void CSysButtonBar::RemoveAll()
+{
+    for (int i = 0; i < m_nCount; ++i) {
+        Button& b = m_buttons[i];
+        b.m_image.DeleteObject();
+        b.m_second.DeleteObject();
+        b.m_bUseSecond = FALSE;
+        b.m_nState = kNormal;
+    }
+    m_nCount = 0;
+    m_bPressed = FALSE;
+}
+
 void CSysButtonBar::ShowButton(int showCommand, int index)
 {
     if (Valid(index))
@@ -178,7 +191,9 @@ void CSysButtonBar::Paint(CDC* dc)
             continue;
         CKQBitmap& image = const_cast<CKQBitmap&>(b.m_bUseSecond && b.m_second.GetSafeHandle() ? b.m_second : b.m_image);
         const int w = b.m_rect.right - b.m_rect.left;
+        const int h = b.m_rect.bottom - b.m_rect.top;
         const POINT src{b.m_nState * w, 0};
-        image.Draw(dc, b.m_rect.left, b.m_rect.top, w, b.m_rect.bottom - b.m_rect.top, 0, &src);
+        const SIZE frame{w, h};  // a source origin is used only with its size
+        image.Draw(dc, b.m_rect.left, b.m_rect.top, w, h, 0, &src, nullptr, &frame);
     }
 }

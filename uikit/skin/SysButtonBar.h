@@ -17,6 +17,8 @@ public:
     void SetOwner(CWnd* owner) { m_pOwner = owner; }
     // The image is the key's value in section, then KQDLG. 0 when full or the image is missing.
     BOOL AddButton(UINT commandId, LPCSTR section, LPCSTR key, CWnd* owner, int hitCode);
+    // Drops every button and its images; a window made again starts from an empty bar.
+    void RemoveAll();
     void ShowButton(int showCommand, int index);
     void GetBarRect(RECT* out) const;
     void MoveTo(int x, int y);

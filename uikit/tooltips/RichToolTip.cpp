@@ -124,8 +124,8 @@ void CRichToolTip::ShowHelpTooltip(POINT point, LPCSTR text, HICON icon)
     RichToolInfo ti;
     std::string body = text ? text : "";
     if (icon != nullptr)
-        body = TipFormat("<table><tr><td><icon handle=0x%X></td><td>%s</td></tr></table>",
-                      unsigned(reinterpret_cast<uintptr_t>(icon)), body.c_str());
+        body = TipFormat("<table><tr><td><icon handle=%s></td><td>%s</td></tr></table>",
+                      TipHandle(icon).c_str(), body.c_str());
     ti.sTooltip = body;
     ti.nMask = RTT_MASK_BEHAVIOUR;
     ti.nBehaviour = m_nBehaviour | RTT_NO_AUTO_HIDE;

@@ -47,8 +47,8 @@ void CRichToolTip::AddTool(CWnd* wnd, UINT stringId, LPCRECT bounds, UINT toolId
 
 void CRichToolTip::AddTool(CWnd* wnd, LPCSTR text, HICON icon, LPCRECT bounds, UINT toolId)
 {
-    std::string body = TipFormat("<table><tr><td><icon handle=0x%X></td><td>%s</td></tr></table>",
-                              unsigned(reinterpret_cast<uintptr_t>(icon)), text ? text : "");
+    std::string body = TipFormat("<table><tr><td><icon handle=%s></td><td>%s</td></tr></table>",
+                              TipHandle(icon).c_str(), text ? text : "");
     AddTool(wnd, body.c_str(), bounds, toolId);
 }
 
@@ -281,7 +281,7 @@ std::string CRichToolTip::BuildDebugMarkup(POINT screen) const
     std::string page = "<b>Window</b><table>";
     page += row("Class name", text(wnd, true));
     page += row("Title", text(wnd, false));
-    page += row("Handle", TipFormat("0x%08X", unsigned(reinterpret_cast<uintptr_t>(wnd))));
+    page += row("Handle", TipHandle(wnd, 8));
     page += row("Control ID", TipFormat("%d", ::GetDlgCtrlID(wnd)));
     page += row("Styles", TipFormat("0x%08X", unsigned(::GetWindowLongPtr(wnd, GWL_STYLE))));
     page += row("RECT", TipFormat("(%d, %d)-(%d, %d)", int(r.left), int(r.top), int(r.right), int(r.bottom)));
@@ -292,7 +292,7 @@ std::string CRichToolTip::BuildDebugMarkup(POINT screen) const
     HWND owner = wnd ? ::GetParent(wnd) : nullptr;
     page += row("Class name", owner ? text(owner, true) : std::string("N/A"));
     page += row("Title", owner ? text(owner, false) : std::string("N/A"));
-    page += row("Handle", TipFormat("0x%08X", unsigned(reinterpret_cast<uintptr_t>(owner))));
+    page += row("Handle", TipHandle(owner, 8));
     page += "</table><b>Mouse Cursor</b><table>";
     page += row("X", TipFormat("%d", int(screen.x)));
     page += row("Y", TipFormat("%d", int(screen.y)));

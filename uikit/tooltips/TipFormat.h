@@ -2,6 +2,7 @@
 // printf-style formatting into a string, for the markup the tooltips build.
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -25,3 +26,9 @@ inline std::string TipFormat(const char* pattern, ...)
     return out;
 }
 
+
+// A handle as markup carries it: every bit of the pointer, in hexadecimal with "0x".
+inline std::string TipHandle(const void* handle, int digits = 1)
+{
+    return TipFormat("0x%0*llX", digits, static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(handle)));
+}

@@ -1,13 +1,19 @@
 #include "tests/host/ole/OleTestSupport.h"
 
 #include "host/afx/afxwin.h"
+#include "host/kernel/desktopopen.h"
 #include "host/ole/AdvertControl.h"
 #include "host/ole/BuiltinControls.h"
 #include "host/ole/ControlSite.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -25,18 +31,22 @@ protected:
                                            RECT{10, 10, 310, 110}, &m_parent, 3001));
         m_control = std::dynamic_pointer_cast<CAdvertControl>(FindHostedControl(m_advert.m_hWnd));
         ASSERT_NE(m_control, nullptr);
-        m_previous = SetAdvertPageOpener([this](const std::string& url) {
-            m_opened.push_back(url);
-            return true;
+        m_previous = SetDesktopOpener([this](const std::vector<std::string>& argv) {
+            EXPECT_EQ(argv.size(), 2u);
+            EXPECT_EQ(argv.front(), "xdg-open");
+            m_opened.push_back(argv.back());
+            return TRUE;
         });
     }
     void TearDown() override
     {
-        SetAdvertPageOpener(m_previous);
+        SetDesktopOpener(m_previous);
         m_advert.DestroyWindow();
         m_parent.Detach();
         OleTest::TearDown();
     }
+    // The program's own opener instead of the recording one.
+    void UseDesktopOpener() { SetDesktopOpener(nullptr); }
     void Click()
     {
         m_screen.Click(100, 50);
@@ -47,7 +57,7 @@ protected:
     CWnd m_parent;
     CWnd m_advert;
     std::shared_ptr<CAdvertControl> m_control;
-    AdvertPageOpener m_previous;
+    DesktopOpener m_previous;
     std::vector<std::string> m_opened;
 };
 
@@ -81,6 +91,53 @@ TEST_F(AdvertPaneTest, RequestedPageShowsOnEmptyNavigateAndWebPagesOpenOnClick)
     EXPECT_EQ(m_control->Title(), "");
     Click();
     EXPECT_EQ(m_opened, (std::vector<std::string>{page}));
+}
+
+TEST_F(AdvertPaneTest, LocalPageIsFoundWhateverTheLetterCaseOfItsAddress)
+{
+    CTempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/Ads");
+    dir.Write("Ads/Welcome.HTM", "<html><title>Hello there</title></html>");
+    for (const std::string& page : {"file://" + dir.Path() + "/ads/welcome.htm",
+                                    "file://" + dir.Path() + "\\ADS\\WELCOME.htm"}) {
+        m_advert.InvokeHelper(9, DISPATCH_METHOD, VT_EMPTY, nullptr, kNavigate, 0, page.c_str(), "", "", 0, 0);
+        EXPECT_EQ(m_control->Title(), "Hello there") << page;
+    }
+}
+
+// The desktop's opener may take its time (a browser starting): the click hands the page on and
+// returns without waiting for it. The opener here holds on until the test reads what it was given.
+TEST_F(AdvertPaneTest, AClickDoesNotWaitForTheOpenerToEnd)
+{
+    CTempDir dir;
+    const std::string fifo = dir.Path() + "/handed";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string script = dir.Write("xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + fifo + "'\n");
+    ASSERT_EQ(chmod(script.c_str(), 0700), 0);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.Path() + ":" + oldPath).c_str(), 1);
+    UseDesktopOpener();
+    char page[] = "https://example.org/ad?id=8";
+    m_advert.InvokeHelper(13, DISPATCH_METHOD, VT_EMPTY, nullptr, kShowPage, 1, 0, reinterpret_cast<LONG*>(page));
+    m_advert.InvokeHelper(9, DISPATCH_METHOD, VT_EMPTY, nullptr, kNavigate, 0, "", "", "", 0, 0);
+    m_screen.Pump();
+    Click();
+    setenv("PATH", oldPath.c_str(), 1);
+    // Only now is there a reader: an opener waited for would still be blocked in its write.
+    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::string handed;
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        ASSERT_GT(poll(&ready, 1, 60000), 0) << "the opener never wrote";
+        char buffer[256];
+        const ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        handed.append(buffer, size_t(got));
+    }
+    close(fd);
+    EXPECT_EQ(handed, page);
 }
 
 TEST_F(AdvertPaneTest, MissingLocalPageHasNoTitle)

@@ -163,6 +163,43 @@ TEST_F(ChatPanelTest, EnterPostsTheTypedTextIncludingChinese)
     EXPECT_EQ(g_posted[1].text, "[南风]：来了");
 }
 
+// The receiver may read its texts late: after many more posts, and after the panel was made
+// again (a skin change does).
+TEST_F(ChatPanelTest, PostedTextsOutliveLaterPostsAndThePanel)
+{
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(m_control->DeliverLine(("line " + std::to_string(i)).c_str()));
+    m_control.reset();
+    m_chat.DestroyWindow();
+    ASSERT_TRUE(m_chat.CreateControl(CLSID_BuiltinChatControl, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 640, 120},
+                                     &m_parent, 29741));
+    m_screen.Pump();
+    ASSERT_EQ(g_posted.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(g_posted[size_t(i)].message, kChatLine);
+        EXPECT_EQ(g_posted[size_t(i)].text, "line " + std::to_string(i));
+    }
+}
+
+// A receiver that never reads holds up only so many texts: the oldest go, and their tickets
+// give nothing. A ticket is taken once.
+TEST_F(ChatPanelTest, UntakenTextsAreBoundedAndTakenOnce)
+{
+    const int posts = int(kChatTextsWaiting) + 44;
+    for (int i = 0; i < posts; ++i)
+        ASSERT_TRUE(m_control->DeliverLine(("line " + std::to_string(i)).c_str()));
+    m_screen.Pump();
+    ASSERT_EQ(g_posted.size(), size_t(posts));
+    for (int i = 0; i < posts; ++i)
+        EXPECT_EQ(g_posted[size_t(i)].text, i < 44 ? std::string() : "line " + std::to_string(i)) << i;
+    EXPECT_EQ(TakeChatText(0), "");
+    m_control->DeliverLine("once");
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, m_host, kChatLine, kChatLine, PM_REMOVE));
+    EXPECT_EQ(TakeChatText(msg.wParam), "once");
+    EXPECT_EQ(TakeChatText(msg.wParam), "");
+}
+
 TEST_F(ChatPanelTest, MayCloseAndKeepsWhatTheTableSends)
 {
     BOOL mayClose = FALSE;

@@ -1,6 +1,7 @@
 #include "tests/host/ole/OleTestSupport.h"
 
 #include "host/kernel/sync.h"
+#include "host/ole/ChatControl.h"
 #include "host/user/winuser.h"
 
 std::vector<CPostedText> g_posted;
@@ -10,7 +11,7 @@ namespace {
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message >= WM_USER && message < 0x8000 && wParam)
-        g_posted.push_back({message, reinterpret_cast<const char*>(wParam)});
+        g_posted.push_back({message, TakeChatText(wParam)});
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 

@@ -16,7 +16,7 @@ struct CPostedText {
     std::string text;
 };
 
-// What the host window heard: messages from WM_USER on, with wParam read as a text.
+// What the host window heard: messages from WM_USER on, with the chat text wParam stands for.
 extern std::vector<CPostedText> g_posted;
 
 class OleTest : public ::testing::Test {

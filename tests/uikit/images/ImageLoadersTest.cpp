@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/uikit/images/GifBuilder.h"
 #include "tests/uikit/images/ImageTestUtil.h"
+#include "uikit/images/ImageComponents.h"
 #include "uikit/images/ImageLibraries.h"
 #include "uikit/images/ImageLoaders.h"
 
@@ -395,4 +396,46 @@ TEST(ImageLoaders, HostImageObjectsDecodeThroughTheLoaders)
     EXPECT_EQ(canvas.Px32(12, 12) & 0xFFFFFF, 0xFF8000u);
     EXPECT_EQ(canvas.Px32(4, 4) & 0xFFFFFF, 0x204080u);
     GdiSaveDCPng(canvas.dc(), PicturePath("gdiplus-alpha-disc").c_str());
+}
+
+// An encoder that stops part way (here: a JPEG past its bound) gives back every byte it held,
+// whether it failed in its first buffer or after growing it; the sanitizer's leak check sees it.
+TEST(ImageLoaders, FailedJpegEncodingFreesItsOutput)
+{
+    RegisterImageComponents();
+    const int side = 96;
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + side * side * 3);
+    BYTE* p = static_cast<BYTE*>(GlobalLock(dib));
+    BITMAPINFOHEADER header{40, side, side, 1, 24, 0, 0, 0, 0, 0, 0};
+    std::memcpy(p, &header, 40);
+    uint32_t noise = 12345;
+    for (int i = 0; i < side * side * 3; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        p[40 + i] = BYTE(noise >> 24);
+    }
+    GlobalUnlock(dib);
+    HGLOBAL whole = nullptr;
+    const int size = JpgWriteDibMemBounded(dib, 100, size_t(1) << 30, &whole);
+    ASSERT_GT(size, 3 * 4096) << "noise at full quality outgrows the first buffers";
+    EXPECT_EQ(int(GlobalSize(whole)), size);
+    HBITMAP decoded = LoadImageFromMemory(GlobalLock(whole), DWORD(size));
+    GlobalUnlock(whole);
+    ASSERT_NE(decoded, nullptr);
+    BITMAP info{};
+    GetObject(decoded, sizeof(info), &info);
+    EXPECT_EQ(info.bmWidth, side);
+    EXPECT_EQ(info.bmHeight, side);
+    DeleteObject(decoded);
+    GlobalFree(whole);
+    for (size_t bound : {size_t(100), size_t(4096), size_t(3 * 4096), size_t(size) - 1}) {
+        CLogCapture log;
+        HGLOBAL out = reinterpret_cast<HGLOBAL>(1);
+        EXPECT_EQ(JpgWriteDibMemBounded(dib, 100, bound, &out), 0) << bound;
+        EXPECT_EQ(out, nullptr) << bound;
+        EXPECT_TRUE(log.Contains("【KQJPG】")) << bound;
+    }
+    HGLOBAL exact = nullptr;
+    EXPECT_EQ(JpgWriteDibMemBounded(dib, 100, size_t(size), &exact), size);
+    GlobalFree(exact);
+    GlobalFree(dib);
 }

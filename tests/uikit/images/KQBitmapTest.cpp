@@ -256,6 +256,40 @@ TEST(PartBlits, TileFromThirds)
     EXPECT_EQ(small.Px32(2, 2) & 0xFFFFFF, CellColor(1, 1));
 }
 
+// A part under 3 pixels has no thirds: every tile is the whole part, and nothing outside it shows.
+TEST(PartBlits, PartsUnderThreePixelsTileWhole)
+{
+    const auto dib = GridDib(4);
+    CKQBitmap b;
+    ASSERT_TRUE(b.CreateFromDIB(dib.data(), dib.size(), FALSE));
+    HBITMAP bitmap = static_cast<HBITMAP>(b.GetSafeHandle());
+    CCanvas source(12, 12);
+    ASSERT_TRUE(BlitBitmapPart(source.dc(), bitmap, 0, 0, 0, 0, 12, 12));
+    struct Case {
+        int sx, sy, sw, sh, dw, dh;
+    } cases[] = {{4, 4, 2, 2, 7, 5}, {4, 4, 1, 1, 3, 3}, {4, 0, 2, 12, 9, 12}, {8, 4, 12 - 8, 1, 4, 6},
+                 {3, 3, 2, 1, 8, 3}};
+    for (const Case& c : cases) {
+        CCanvas canvas(20, 20);
+        canvas.Fill32(0x00010101);
+        ASSERT_TRUE(TileBitmapPart(canvas.dc(), bitmap, 1, 1, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh));
+        auto axis = [](int dest, int src, int at) {
+            if (dest == src)
+                return at;
+            const int tile = src < 3 ? src : src / 3;
+            if (at >= dest - tile)
+                return src - tile + (at - (dest - tile));
+            if (at < tile)
+                return at;
+            return (src < 3 ? 0 : tile) + at % tile;
+        };
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x)
+                ASSERT_EQ(canvas.Px32(1 + x, 1 + y), source.Px32(c.sx + axis(c.dw, c.sw, x), c.sy + axis(c.dh, c.sh, y)))
+                    << "part " << c.sw << "x" << c.sh << " into " << c.dw << "x" << c.dh << " at " << x << "," << y;
+    }
+}
+
 TEST(DrawBitmapByMode, TileAndNineParts)
 {
     const auto dib = GridDib(4);

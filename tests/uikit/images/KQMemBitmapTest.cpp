@@ -334,6 +334,70 @@ TEST(KQMemBitmap, LentDCIsExclusiveAndWritesBack)
     b.ReleaseDC(again);
 }
 
+// The lent DC lives no longer than the pixels it was lent for.
+TEST(KQMemBitmap, LentDCEndsWithTheBitmapItWasLentFor)
+{
+    DeleteDC(CreateCompatibleDC(nullptr));  // the stock objects every DC starts with
+    const size_t before = GdiObjectCount();
+    {
+        CKQMemBitmap b;
+        ASSERT_TRUE(b.Create(4, 3));
+        Fill(b, 0x1234);
+        HDC dc = b.GetDC();
+        ASSERT_NE(dc, nullptr);
+        // Made again larger while lent: the old DC is gone and gives nothing back.
+        ASSERT_TRUE(b.Create(40, 30));
+        Fill(b, 0x4321);
+        CLogCapture log;
+        EXPECT_FALSE(b.ReleaseDC(dc));
+        EXPECT_TRUE(log.Contains("ReleaseDC"));
+        EXPECT_EQ(b.GetPixel565(39, 29), 0x4321);
+        // A new loan works at the new size.
+        HDC again = b.GetDC();
+        ASSERT_NE(again, nullptr);
+        ASSERT_TRUE(b.ReleaseDC(again));
+        EXPECT_EQ(b.GetPixel565(39, 29), 0x4321);
+        // Freed while lent, then lent again: nothing stays behind.
+        ASSERT_NE(b.GetDC(), nullptr);
+        b.Free();
+        EXPECT_EQ(GdiObjectCount(), before);
+        ASSERT_TRUE(b.Create(2, 2));
+        ASSERT_NE(b.GetDC(), nullptr);  // left lent: the destructor ends the loan
+    }
+    EXPECT_EQ(GdiObjectCount(), before);
+}
+
+// Not 16 bits: with no key pixel in the drawn area every pixel shows, however near the key.
+TEST(KQMemBitmap, DrawTransparentKeepsColoursNearTheKey)
+{
+    ASSERT_TRUE(GdiSetScreenDepth(32));
+    CKQMemBitmap b;
+    ASSERT_TRUE(b.Create(4, 2));
+    const WORD words[8] = {0xF81E, 0xF83F, 0xF01F, 0x0000, 0xFFFF, 0xF81E, 0x07E0, 0xF81F};
+    for (int i = 0; i < 8; ++i)
+        b.Row(i / 4)[i % 4] = words[i];
+    b.SetTransparentColor(RGB(0xFF, 0x00, 0xFF));  // 0xF81F, only at (3, 1)
+    const struct {
+        RECT src;
+        bool keyInside;
+    } cases[] = {{{0, 0, 4, 1}, false}, {{0, 0, 3, 2}, false}, {{0, 0, 4, 2}, true}, {{2, 1, 4, 2}, true}};
+    for (const auto& c : cases) {
+        CCanvas canvas(8, 4);
+        canvas.Fill32(0x00102030);
+        ASSERT_TRUE(b.DrawTransparent(canvas.dc(), &c.src, 1, 1));
+        for (int y = c.src.top; y < c.src.bottom; ++y)
+            for (int x = c.src.left; x < c.src.right; ++x) {
+                const WORD word = b.GetPixel565(x, y);
+                const COLORREF colour = Color565ToColorRef(word);
+                const DWORD want = word == 0xF81F ? 0x102030u
+                                                  : DWORD(GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour));
+                EXPECT_EQ(canvas.Px32(1 + x - c.src.left, 1 + y - c.src.top) & 0xFFFFFF, want)
+                    << "area " << c.src.left << "," << c.src.top << "-" << c.src.right << "," << c.src.bottom
+                    << " pixel " << x << "," << y;
+            }
+    }
+}
+
 TEST(KQMemBitmap, DrawAndDrawTransparentOnBothDepths)
 {
     CKQMemBitmap b;

@@ -2,8 +2,13 @@
 #include "tests/uikit/skin/SkinFixture.h"
 #include "uikit/skin/CoolButton.h"
 
+#include "host/kernel/module.h"
+#include "host/kernel/resource.h"
+#include "host/kernel/respack.h"
 #include "host/user/input.h"
+#include "tests/uikit/skin/SkinPictures.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -137,5 +142,133 @@ TEST_F(CoolButtonTest, CommaValueLoadsAFiveFrameShapedButtonAndMissingFilesAreRe
     DeleteObject(region);
     CCoolButton missing;
     EXPECT_FALSE(missing.LoadFromFile(&dialog, 1001, (m_dir.Path() + "/Theme/none.bmp").c_str(), 0, 0, TRUE));
+    dialog.DestroyWindow();
+}
+
+namespace {
+
+const DWORD kSecondFrames[4] = {0x00203080, 0x002040A0, 0x002050C0, 0x00404040};
+
+// A packed 32-bit DIB of four w x h frames, frame i filled with colours[i].
+std::vector<BYTE> StripDib(int w, int h, const DWORD* colours)
+{
+    const int width = 4 * w;
+    std::vector<BYTE> dib(40 + size_t(width) * size_t(h) * 4);
+    const BITMAPINFOHEADER header{40, width, h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(dib.data(), &header, 40);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&dib[40 + (size_t(y) * size_t(width) + size_t(x)) * 4], &colours[x / w], 4);
+    return dib;
+}
+
+// The colour the button shows at (x, y) of its client area, as 0x00RRGGBB.
+DWORD Shown(CCoolButton& button, int x = 5, int y = 5)
+{
+    button.Invalidate(FALSE);
+    button.UpdateWindow();
+    HDC dc = ::GetDC(button.GetSafeHwnd());
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(button.GetSafeHwnd(), dc);
+    return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+class CoolButtonResourceTest : public CoolButtonTest {
+protected:
+    void SetUp() override
+    {
+        CoolButtonTest::SetUp();
+        CResourcePackWriter writer;
+        ASSERT_TRUE(writer.Add(ResKey::Id(RT_ID_BITMAP), ResKey::Id(301), 0x0804, StripDib(18, 12, kFrames)));
+        ASSERT_TRUE(writer.Add(ResKey::Id(RT_ID_BITMAP), ResKey::Id(302), 0x0804, StripDib(18, 12, kSecondFrames)));
+        const std::vector<BYTE> image = writer.Build();
+        m_module = LoadLibraryA(m_dir.Write("Buttons.dll", std::string(image.begin(), image.end())).c_str());
+        ASSERT_NE(m_module, nullptr);
+    }
+    void TearDown() override
+    {
+        SetSkinThemeModule(nullptr);
+        if (m_module)
+            FreeLibrary(m_module);
+        CoolButtonTest::TearDown();
+    }
+    HMODULE m_module = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CoolButtonResourceTest, LoadFromResourceTakesFourFramesAndKeepsTheImageOnFailure)
+{
+    CHostDialog dialog;
+    ASSERT_TRUE(dialog.Make());
+    CCoolButton button;
+    ASSERT_TRUE(button.LoadFromResource(&dialog, 1001, m_module, 301, 7, 8, TRUE));
+    EXPECT_FALSE(button.IsShaped());
+    EXPECT_EQ(button.GetFrameWidth(), 18);
+    RECT r{};
+    button.GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 18);
+    EXPECT_EQ(r.bottom - r.top, 12);
+    InputMouseMove(r.right + 40, r.bottom + 40);
+    Pump();
+    EXPECT_EQ(Shown(button), kFrames[0]);
+    // The sounds given with it play.
+    InputMouseMove(r.left + 5, r.top + 5);
+    Pump();
+    InputMouseMove(r.left + 6, r.top + 5);
+    Pump();
+    EXPECT_EQ(g_sounds, (std::vector<UINT>{7}));
+    EXPECT_EQ(Shown(button), kFrames[1]);
+    InputMouseMove(r.right + 40, r.top + 5);
+    Pump();
+    // A missing module or resource fails and leaves the strip as it was.
+    const struct {
+        HMODULE module;
+        UINT id;
+    } refused[] = {{nullptr, 301}, {m_module, 999}};
+    for (const auto& c : refused) {
+        EXPECT_FALSE(button.LoadFromResource(&dialog, 1001, c.module, c.id, 0, 0, FALSE)) << c.id;
+        EXPECT_EQ(button.GetFrameWidth(), 18);
+        EXPECT_EQ(Shown(button), kFrames[0]);
+    }
+    // Another button made from the same resource without subclassing waits for a window.
+    CCoolButton later;
+    EXPECT_TRUE(later.LoadFromResource(&dialog, 1002, m_module, 302, 0, 0, FALSE));
+    EXPECT_EQ(later.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(later.GetFrameWidth(), 18);
+    HDC dc = ::GetDC(dialog.GetSafeHwnd());
+    SaveSkinPicture(dc, "cool-button-resource");
+    ::ReleaseDC(dialog.GetSafeHwnd(), dc);
+    dialog.DestroyWindow();
+}
+
+TEST_F(CoolButtonResourceTest, SecondImageByThemeFileNameOrResourcePair)
+{
+    DWORD second[4] = {0x00A02020, 0x00B03030, 0x00C04040, 0x00505050};
+    WriteStrip("second.bmp", 4, 20, 10, second);
+    CHostDialog dialog;
+    ASSERT_TRUE(dialog.Make());
+    CCoolButton button;
+    ASSERT_TRUE(button.LoadSkin(&dialog, 1001, "KQDLG_T", "IDOK", 0, 0, TRUE));
+    EXPECT_EQ(Shown(button), kFrames[0]);
+    // A name of the theme folder, not a path of the working folder.
+    ASSERT_TRUE(button.SetSecondImage("second.bmp", TRUE));
+    button.UseSecondImage(TRUE);
+    EXPECT_EQ(Shown(button), second[0]);
+    // A name that is not there is refused and the second strip stays.
+    EXPECT_FALSE(button.SetSecondImage("missing.bmp", TRUE));
+    EXPECT_FALSE(button.SetSecondImage(nullptr, TRUE));
+    EXPECT_EQ(Shown(button), second[0]);
+    // The path form, the same call without the flag: the theme folder is not searched.
+    EXPECT_FALSE(button.SetSecondImage("second.bmp", FALSE));
+    ASSERT_TRUE(button.SetSecondImage((m_dir.Path() + "/Theme/dlgbutton.bmp").c_str(), FALSE));
+    EXPECT_EQ(Shown(button), kFrames[0]);
+    // In the theme resource mode the name is an "id,type" pair of the theme module.
+    SetSkinThemeModule(m_module);
+    ASSERT_TRUE(button.SetSecondImage("302,0", TRUE));
+    EXPECT_EQ(Shown(button), kSecondFrames[0]);
+    EXPECT_FALSE(button.SetSecondImage("second.bmp", TRUE));
+    button.UseSecondImage(FALSE);
+    EXPECT_EQ(Shown(button), kFrames[0]);
     dialog.DestroyWindow();
 }

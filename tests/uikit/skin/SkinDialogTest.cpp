@@ -2,6 +2,7 @@
 #include "tests/uikit/skin/SkinFixture.h"
 #include "uikit/skin/SkinDialog.h"
 
+#include "host/gdi/SurfaceDC.h"
 #include "host/user/input.h"
 #include "host/user/screen.h"
 
@@ -130,6 +131,40 @@ TEST_F(SkinDialogTest, CreationReadsTheSkinAndFailsWithoutBackgroundOrCloseButto
     }
 }
 
+// The same object made again (a second DoModal, a notice re-made after its owner went) has the
+// bar and frame of one creation, however often it is made.
+TEST_F(SkinDialogTest, MadeAgainKeepsOneBarAndOneFrameRegion)
+{
+    // A background name too long for the region cache: the dialog owns its frame region.
+    const std::string longName = std::string(70, 'b') + ".bmp";
+    WriteBackground(longName);
+    WriteSkin("[KQDLG]\nbackgrdbmp=" + longName + "\ntitleclose=close.bmp\nusetitlemax=1\ntitlemax=max.bmp\n");
+    {
+        // The first dialog makes the drawing objects every later one shares.
+        CTestSkinDialog first("Test");
+        ASSERT_TRUE(first.Make());
+        first.DestroyWindow();
+    }
+    const size_t before = GdiObjectCount();
+    {
+        CTestSkinDialog dialog("Test");
+        size_t afterFirst = 0;
+        for (int round = 0; round < 20; ++round) {
+            ASSERT_TRUE(dialog.Make()) << "round " << round;
+            ASSERT_EQ(dialog.GetButtonBar().GetCount(), 2) << "round " << round;
+            ASSERT_NE(dialog.GetFrameRegion(), nullptr);
+            dialog.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOZORDER);
+            EXPECT_EQ(HitAt(dialog, 200 - 6 - 8, 8), HTCLOSE) << "round " << round;
+            EXPECT_EQ(HitAt(dialog, 200 - 6 - 16 - 1 - 9, 8), HTMAXBUTTON) << "round " << round;
+            dialog.DestroyWindow();
+            if (round == 0)
+                afterFirst = GdiObjectCount();
+            EXPECT_EQ(GdiObjectCount(), afterFirst) << "round " << round;
+        }
+    }
+    EXPECT_EQ(GdiObjectCount(), before);
+}
+
 TEST_F(SkinDialogTest, HitTestTableWithResizeOnOffAndMaximised)
 {
     for (int resize = 0; resize < 2; ++resize) {
@@ -215,6 +250,31 @@ TEST_F(SkinDialogTest, ButtonBarPressDragAndRelease)
         added += full.AddButton(100 + i, "KQDLG_Test", "titleclose", nullptr, HTCLOSE);
     EXPECT_EQ(added, 15);
     EXPECT_FALSE(full.AddButton(200, "KQDLG_Test", "nosuchkey", nullptr, HTCLOSE));
+    dialog.DestroyWindow();
+}
+
+TEST_F(SkinDialogTest, CaptionButtonsShowTheFrameOfTheirState)
+{
+    WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\n");
+    CTestSkinDialog dialog("Test");
+    ASSERT_TRUE(dialog.Make());
+    dialog.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOZORDER | SWP_SHOWWINDOW);
+    CSysButtonBar& bar = dialog.GetButtonBar();
+    RECT r{};
+    bar.GetBarRect(&r);
+    const int cx = r.left + 8, cy = r.top + 7;
+    auto shown = [&] {
+        dialog.Invalidate(FALSE);
+        dialog.UpdateWindow();
+        HDC dc = ::GetDC(dialog.GetSafeHwnd());
+        const COLORREF c = ::GetPixel(dc, cx, cy);
+        ::ReleaseDC(dialog.GetSafeHwnd(), dc);
+        return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+    };
+    for (int state : {CSysButtonBar::kNormal, CSysButtonBar::kHover, CSysButtonBar::kPressed, CSysButtonBar::kDisabled}) {
+        bar.SetState(state, 0);
+        EXPECT_EQ(shown(), kCloseFrames[state]) << "state " << state;
+    }
     dialog.DestroyWindow();
 }
 

@@ -88,6 +88,22 @@ TEST_F(WaitTest, SkinnedNoticeSizes)
     EXPECT_EQ(wait.GetSafeHwnd(), window) << "one window, reused";
 }
 
+// A notice whose window went with its owner is made again on the same object, as often as that
+// happens, each time with one close button.
+TEST_F(WaitTest, SkinnedNoticeIsMadeAgainAfterItsWindowWent)
+{
+    CSkinWaitDlg wait;
+    for (int round = 0; round < 20; ++round) {
+        wait.SetText(kLong, TRUE);
+        HWND window = wait.GetSafeHwnd();
+        ASSERT_TRUE(::IsWindow(window)) << "round " << round;
+        EXPECT_TRUE(::IsWindowVisible(window)) << "round " << round;
+        ASSERT_EQ(wait.GetButtonBar().GetCount(), 1) << "round " << round;
+        ::DestroyWindow(window);
+        Pump();
+    }
+}
+
 TEST_F(WaitTest, PlainNoticeSizesFromItsTemplate)
 {
     CWaitDlg wait;

@@ -2,6 +2,7 @@
 
 #include "tests/uikit/tooltips/TooltipFixture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -536,4 +537,60 @@ TEST_F(RichToolTipTest, ToolFormsWithPicturesWrapTheTextInATable)
         EXPECT_EQ(ti.sTooltip, want[id - 1]);
         EXPECT_EQ(ti.nMask, 0u);
     }
+}
+
+namespace {
+
+// A 16 x 16 icon of one colour (its mask lets every pixel through).
+HICON SolidIcon(DWORD colour)
+{
+    void* bits = nullptr;
+    HBITMAP picture = CreateTopDownDIBSection(16, 16, 32, &bits);
+    DWORD* px = static_cast<DWORD*>(bits);
+    for (int i = 0; i < 16 * 16; ++i)
+        px[i] = colour;
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO info{TRUE, 0, 0, mask, picture};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(picture);
+    return icon;
+}
+
+ULONG_PTR HandleInMarkup(const std::string& markup)
+{
+    const size_t at = markup.find("handle=");
+    return at == std::string::npos ? 0 : ULONG_PTR(std::strtoull(markup.c_str() + at + 7, nullptr, 0));
+}
+
+} // namespace
+
+TEST_F(RichToolTipTest, IconHandlesKeepEveryBitAndTheIconIsDrawn)
+{
+    HICON icon = SolidIcon(0x0020B040);
+    ASSERT_NE(icon, nullptr);
+    const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(icon);
+
+    CWnd* table = CWnd::FromHandle(m_table);
+    RECT a{0, 0, 10, 10};
+    m_tip.AddTool(table, "tool", icon, &a, 7);
+    RichToolInfo ti;
+    ASSERT_TRUE(m_tip.GetTool(m_table, 7, &ti));
+    EXPECT_EQ(HandleInMarkup(ti.sTooltip), value) << ti.sTooltip;
+
+    m_tip.SetColorBk(RGB(255, 255, 255));
+    m_tip.SetEffectBk(FILL_SOLID, 0);
+    m_tip.ShowHelpTooltip(POINT{300, 200}, "help", icon);
+    m_screen.Pump();
+    EXPECT_EQ(HandleInMarkup(m_tip.GetCurrentTool().sTooltip), value) << m_tip.GetCurrentTool().sTooltip;
+    const RichTipPlacement& p = m_tip.GetPlacement();
+    CCanvas canvas(p.width, p.height);
+    m_tip.Paint(canvas.dc(), 0);
+    int iconPixels = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            iconPixels += (canvas.Px32(x, y) & 0xFFFFFF) == 0x20B040u;
+    EXPECT_GE(iconPixels, 16 * 16) << "the icon beside the text";
+    EXPECT_TRUE(m_screen.SaveScreen(PicturePath("rich-tooltip-icon").c_str()));
+    DestroyIcon(icon);
 }
