@@ -3,11 +3,10 @@
 #include "client/theme/ThemeHost.h"
 #include "host/gdi/gdi.h"
 #include "platform/log/LogFile.h"
+#include "platform/util/DibUtil.h"
 #include "uikit/images/ImageComponents.h"
-#include "uikit/images/ImageLoaders.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -37,14 +36,6 @@ int FaceSourceView(int view)
 }
 
 }  // namespace
-
-HBITMAP LoadBitmapFile(const char* path)
-{
-    std::vector<BYTE> data;
-    if (path == nullptr || !ReadWholeFile(path, data) || data.empty())
-        return nullptr;
-    return LoadImageFromMemory(data.data(), DWORD(data.size()));
-}
 
 CThemeImages::~CThemeImages()
 {

@@ -79,6 +79,3 @@ private:
     std::map<std::string, char> m_letters;
     size_t m_nLoads = 0;  // files read so far
 };
-
-// A BMP (or any picture the toolkit reads) as a GDI bitmap; null when the file cannot be read.
-HBITMAP LoadBitmapFile(const char* path);
