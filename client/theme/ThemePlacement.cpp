@@ -351,7 +351,8 @@ const POINT* CTheme::LayoutShowGroups(int count)
     count = count > kThemeShowGroups ? kThemeShowGroups : count;
     const int W = ImageWidth("showgroup.png"), H = ImageHeight("showgroup.png");
     const int P = ImageWidth("GamePane4.bmp");
-    const int R = m_rcMainButton[2].left - 10;
+    // Left of the pass button, the first of the three control buttons above the hand.
+    const int R = m_rcMainButton[1].left - 10;
     const int B = m_frame.B0 - (m_frame.S ? 14 : 17) - m_tileMetric[3].height;
     if (count > 4) {
         const int x0 = R - 3 * W - P - 5;

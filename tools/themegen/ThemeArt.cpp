@@ -227,7 +227,7 @@ CPicture DrawMainButton(int n, bool large, const ThemeColours& c)
     if (n == 0)
         return ButtonStrip(100, 36, 5, captions[0], Hex(0xC0392B));
     if (n <= 3) {
-        const int w = large ? 76 : 64, h = large ? 34 : 30;
+        const int w = large ? 70 : 64, h = large ? 34 : 30;  // the button back stays 72 wide
         const Pixel base = n == 2 ? Hex(0xC62828) : n == 1 ? Hex(0x546E7A) : Hex(0x2E7D32);
         return ButtonStrip(w, h, states[n], captions[n], base, n == 3 ? "取消" : "");
     }
