@@ -301,9 +301,9 @@ void DrawFace(CPicture& p, double x, double y, double w, double h, int suit, int
     const double em = std::min(h, w * 1.15);
     switch (suit) {
     case 0:
-        p.Text(kNumerals[rank], cx, y + h * 0.23, std::max(10, int(std::lround(std::min(h * 0.42, w * 0.85)))), kNavy,
+        p.Text(kNumerals[rank], cx, y + h * 0.24, std::max(11, int(std::lround(std::min(h * 0.47, w * 0.9)))), kNavy,
                700);
-        p.Text("萬", cx, y + h * 0.7, std::max(10, int(std::lround(std::min(h * 0.5, w * 0.98)))), kRed, 700);
+        p.Text("萬", cx, y + h * 0.72, std::max(11, int(std::lround(std::min(h * 0.5, w * 0.98)))), kRed, 700);
         break;
     case 1:
         DrawBamboo(p, x, y, w, h, rank);

@@ -5,7 +5,6 @@
 #include "client/theme/Theme.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
-#include "rules/TileCode.h"
 #include "tests/client/theme/ThemeFixture.h"
 #include "uikit/images/ImageLoaders.h"
 
