@@ -11,6 +11,7 @@ public:
     // The settings record's SkinTile: picks the tile folder "tile%d".
     virtual int GetSkinTile() const = 0;
     // A PNG of the theme could not be read: the text is the path followed by "加载失败！". Called
-    // on the thread that loads (the UI thread); the host shows it as a message box there.
+    // on the thread that loads: the UI thread, or the render thread when a cartoon is read late.
+    // The host posts it to the UI thread and shows the message box there, never on the caller.
     virtual void ReportMissingImage(const char* text) = 0;
 };
