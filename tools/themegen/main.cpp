@@ -15,6 +15,7 @@
 #include "tools/themegen/TileArt.h"
 #include "tools/themegen/VoicePack.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,7 +26,7 @@
 
 namespace {
 
-bool g_failed = false;
+std::atomic<bool> g_failed{false};
 
 void Save(const CPicture& picture, const std::string& path, bool bitmap)
 {
@@ -269,18 +270,34 @@ int main(int argc, char** argv)
     if (voice)
         speaker = std::thread([&] { voiceOk = WriteVoicePack(share, 1); });
 
-    const std::vector<ThemeImageFile>& rows = ThemeImageFiles();
-    for (const ThemeImageFile& row : rows) {
+    // Every (row, folder) pair is one drawing task; two workers share them (text goes through
+    // one lock, everything else is the workers' own pictures).
+    struct Task {
+        const ThemeImageFile* row;
+        std::string folder;
+        int variant;
+        int style;
+    };
+    std::vector<Task> tasks;
+    for (const ThemeImageFile& row : ThemeImageFiles()) {
         if (row.folder == ThemeFolderKind::Theme) {
             for (int variant = 0; variant < 4; ++variant)
-                DrawRow(row, FolderPath(share, row.folder, variant, 0), variant, 0);
+                tasks.push_back({&row, FolderPath(share, row.folder, variant, 0), variant, 0});
         } else if (row.folder == ThemeFolderKind::Tiles) {
             for (int style = 0; style < 2; ++style)
-                DrawRow(row, FolderPath(share, row.folder, 0, style), 0, style);
+                tasks.push_back({&row, FolderPath(share, row.folder, 0, style), 0, style});
         } else {
-            DrawRow(row, FolderPath(share, row.folder, 0, 0), 0, 0);
+            tasks.push_back({&row, FolderPath(share, row.folder, 0, 0), 0, 0});
         }
     }
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i = next++; i < tasks.size(); i = next++)
+            DrawRow(*tasks[i].row, tasks[i].folder, tasks[i].variant, tasks[i].style);
+    };
+    std::thread helper(worker);
+    worker();
+    helper.join();
     for (int variant = 0; variant < 4; ++variant) {
         const std::string folder = FolderPath(share, ThemeFolderKind::Theme, variant, 0);
         for (int award = 0; award < 3; ++award) {
