@@ -1,0 +1,571 @@
+#include "tools/themegen/ThemeArt.h"
+
+#include "tools/themegen/TileArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const Pixel kGoldText = Hex(0xFFD54A);
+const Pixel kInk = Hex(0x2B1A0E);
+
+bool Starts(const std::string& file, const char* prefix)
+{
+    return file.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+int NumberIn(const std::string& file)
+{
+    for (size_t i = 0; i < file.size(); ++i)
+        if (file[i] >= '0' && file[i] <= '9')
+            return std::atoi(file.c_str() + i);
+    return 0;
+}
+
+unsigned Hash(unsigned x, unsigned y)
+{
+    unsigned h = x * 374761393u + y * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+CPicture Felt(int w, int h, const ThemeColours& c)
+{
+    CPicture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Fine fibres: two scales of noise that tile seamlessly at the picture's size.
+            const double n = (Hash(unsigned(x), unsigned(y)) & 0xFF) / 255.0;
+            const double m = (Hash(unsigned(x / 4), unsigned(y / 4) + 77) & 0xFF) / 255.0;
+            p.At(x, y) = MixColour(c.felt, c.feltDark, 0.18 + n * 0.22 + m * 0.12);
+        }
+    return p;
+}
+
+CPicture Lacquer(int w, int h, const ThemeColours& c, bool vertical)
+{
+    CPicture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double t = vertical ? double(x) / std::max(1, w - 1) : double(y) / std::max(1, h - 1);
+            const double grain = (Hash(unsigned(vertical ? y / 3 : x / 3), 5) & 0x3F) / 255.0;
+            p.At(x, y) = MixColour(c.frameLight, c.frame, std::min(1.0, t * 0.8 + grain));
+        }
+    return p;
+}
+
+// One state of a button: 0 normal, 1 hover, 2 pressed, 3 disabled.
+void ButtonFace(CPicture& p, int x, int w, int h, const std::string& caption, int state, Pixel base, int textHeight)
+{
+    const Pixel top = state == 3 ? Hex(0x9A9A9A) : Shade(base, state == 1 ? 1.35 : state == 2 ? 0.85 : 1.15);
+    const Pixel bottom = state == 3 ? Hex(0x707070) : Shade(base, state == 2 ? 1.05 : 0.75);
+    CPicture face(w, h);
+    face.RoundRect(0.5, 0.5, w - 0.5, h - 0.5, std::min(6.0, h / 3.0), Shade(bottom, 0.6));
+    CPicture fill(w, h);
+    fill.Gradient(0, 0, w, h, top, bottom);
+    CPicture mask(w, h);
+    mask.RoundRect(1.5, 1.5, w - 1.5, h - 1.5, std::min(5.0, h / 3.0 - 1), Hex(0xFFFFFF));
+    for (int y = 0; y < h; ++y)
+        for (int xx = 0; xx < w; ++xx) {
+            const double a = (mask.At(xx, y) >> 24) / 255.0;
+            face.Cover(xx, y, fill.At(xx, y), a);
+        }
+    face.Line(4, 2.5, w - 4, 2.5, 1, Rgb(255, 255, 255, state == 2 ? 40 : 120));
+    if (!caption.empty()) {
+        const int dy = state == 2 ? 1 : 0;
+        const Pixel text = state == 3 ? Hex(0xDDDDDD) : Hex(0xFFFFFF);
+        face.OutlinedText(caption, w / 2.0, h / 2.0 + dy, textHeight, text, Shade(base, 0.35));
+    }
+    p.Draw(face, x, 0);
+}
+
+CPicture ButtonStrip(int w, int h, int states, const std::string& caption, Pixel base, const std::string& second = "")
+{
+    CPicture p(w * states, h);
+    const int textHeight = std::max(10, std::min(h * 55 / 100, w * 40 / 100));
+    for (int s = 0; s < states; ++s)
+        ButtonFace(p, s * w, w, h, s >= 4 && !second.empty() ? second : caption, s % 4, base, textHeight);
+    return p;
+}
+
+// A dialog or window background: a framed rounded panel with a caption band.
+CPicture Panel(int w, int h, const std::string& title, const ThemeColours& c, Pixel body = Hex(0xF6EFD9))
+{
+    CPicture p(w, h);
+    p.RoundRect(0, 0, w, h, 10, c.frame);
+    p.RoundRect(2, 2, w - 2, h - 2, 8, c.frameLight);
+    CPicture band(w, 30);
+    band.Gradient(0, 0, w, 30, Shade(c.frameLight, 1.2), c.frame);
+    for (int y = 3; y < 30; ++y)
+        for (int x = 3; x < w - 3; ++x)
+            if ((p.At(x, y) >> 24) != 0)
+                p.At(x, y) = band.At(x, y);
+    p.RoundRect(6, 30, w - 6, h - 6, 5, Shade(body, 0.8));
+    p.RoundRect(7, 31, w - 7, h - 7, 4, body);
+    if (!title.empty())
+        p.OutlinedText(title, w / 2.0, 16, 15, kGoldText, Hex(0x3A1A05));
+    return p;
+}
+
+CPicture Label(int w, int h, const std::string& text, Pixel back, Pixel ink, int textHeight)
+{
+    CPicture p(w, h);
+    p.RoundRect(0.5, 0.5, w - 0.5, h - 0.5, std::min(8.0, h / 2.5), Shade(back, 0.6));
+    p.RoundRect(1.5, 1.5, w - 1.5, h - 1.5, std::min(7.0, h / 2.5 - 1), back);
+    p.Text(text, w / 2.0, h / 2.0, textHeight, ink);
+    return p;
+}
+
+// A word that grows in and glows: one frame of a banner strip.
+CPicture BannerFrame(int w, int h, const std::string& word, double t, Pixel colour)
+{
+    CPicture p(w, h);
+    const double grow = std::min(1.0, 0.45 + t * 1.6);
+    const double glow = 0.5 + 0.5 * std::sin(t * M_PI * 4);
+    const int textHeight = std::max(10, int(h * 0.62 * grow));
+    p.Ellipse(w / 2.0, h / 2.0, w * 0.48 * grow, h * 0.44 * grow, Rgb(255, 220, 90, int(60 + 60 * glow)));
+    for (int r = 3; r >= 1; --r)
+        p.Text(word, w / 2.0, h / 2.0, textHeight + r * 2, Rgb(120, 30, 0, 70), 700);
+    p.OutlinedText(word, w / 2.0, h / 2.0, textHeight, MixColour(colour, Hex(0xFFF3B0), glow * 0.4), Hex(0x4A1000));
+    return p;
+}
+
+CPicture BannerStrip(int frames, int w, int h, const std::string& word, Pixel colour)
+{
+    CPicture strip(w * frames, h);
+    for (int f = 0; f < frames; ++f)
+        strip.Copy(BannerFrame(w, h, word, double(f) / std::max(1, frames - 1), colour), f * w, 0);
+    return strip;
+}
+
+CPicture Die(int face, double turn)
+{
+    CPicture p(33, 33);
+    const double c = 16.5, r = 14.5 * (1 - 0.25 * std::fabs(std::sin(turn)));
+    p.RoundRect(c - r, c - r * 0.95, c + r, c + r * 0.95, 5, Hex(0x9E9E9E));
+    p.RoundRect(c - r + 1, c - r * 0.95 + 1, c + r - 1, c + r * 0.95 - 1, 4, Hex(0xFDFDFD));
+    static const double pips[6][6][2] = {{{0, 0}},
+                                         {{-1, -1}, {1, 1}},
+                                         {{-1, -1}, {0, 0}, {1, 1}},
+                                         {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
+                                         {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}},
+                                         {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}}};
+    for (int i = 0; i <= face; ++i) {
+        const double px = c + pips[face][i][0] * r * 0.5, py = c + pips[face][i][1] * r * 0.5;
+        const bool red = face == 0 || face == 3;
+        p.Disc(px, py, face == 0 ? 4.5 : 2.6, red ? Hex(0xD32F2F) : Hex(0x1B1B1B));
+    }
+    return p;
+}
+
+CPicture Clock(int w, int h, int state, const ThemeColours& c)
+{
+    CPicture p(w, h);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 2;
+    const Pixel rim = state == 4 ? Hex(0xC62828) : state == 3 ? Hex(0xE08A00) : Shade(c.accent, 0.9);
+    p.Disc(cx, cy, r, Shade(rim, 0.55));
+    p.Disc(cx, cy, r - 2, rim);
+    p.Disc(cx, cy, r - 8, Hex(0x1E1E28));
+    p.Disc(cx, cy, r - 10, Hex(0x2C2C3A));
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        p.Line(cx + std::cos(a) * (r - 14), cy + std::sin(a) * (r - 14), cx + std::cos(a) * (r - 19),
+               cy + std::sin(a) * (r - 19), 2, Hex(0xE6D9A8));
+    }
+    // The seat arrow cells: state 0-3 light the wedge toward that seat.
+    if (state < 4) {
+        const double a = state == 0 ? M_PI : state == 1 ? -M_PI / 2 : state == 2 ? 0 : M_PI / 2;
+        p.Disc(cx + std::cos(a) * (r - 5), cy + std::sin(a) * (r - 5), 5, kGoldText);
+    }
+    return p;
+}
+
+CPicture Digits(int w, int h, Pixel colour)
+{
+    CPicture p(w * 10, h);
+    for (int d = 0; d < 10; ++d)
+        p.OutlinedText(std::to_string(d), d * w + w / 2.0, h / 2.0, int(h * 0.9), colour, Hex(0x1A1A1A));
+    return p;
+}
+
+CPicture DrawPanes(int n, const ThemeColours& c)
+{
+    switch (n) {
+    case 0:
+    case 2: {
+        CPicture p = Lacquer(8, 30, c, false);
+        return p;
+    }
+    case 1:
+    case 3:
+        return Lacquer(8, 8, c, false);
+    case 4:
+    case 7:
+        return Lacquer(8, 64, c, true);
+    case 5: {
+        CPicture p = Lacquer(64, 30, c, false);
+        p.Line(0, 28.5, 64, 28.5, 1, Shade(c.accent, 1.1));
+        return p;
+    }
+    case 6:
+        return Lacquer(64, 8, c, false);
+    default:
+        return Felt(128, 128, c);
+    }
+}
+
+CPicture DrawMainButton(int n, bool large, const ThemeColours& c)
+{
+    // Captions by command: ready, pass, win, declare, skin, watch, options, screenshot, help,
+    // minimise, maximise, close, exchange, phrases, trusteeship, scores.
+    static const char* const captions[16] = {"开始", "过", "胡", "听", "换肤", "旁观", "设置", "截图",
+                                             "帮助", "－", "□", "×", "兑换", "快语", "托管", "战绩"};
+    static const int states[16] = {5, 5, 5, 10, 4, 8, 4, 4, 4, 4, 8, 4, 4, 4, 8, 4};
+    if (n == 0)
+        return ButtonStrip(100, 36, 5, captions[0], Hex(0xC0392B));
+    if (n <= 3) {
+        const int w = large ? 70 : 64, h = large ? 34 : 30;  // the button back stays 72 wide
+        const Pixel base = n == 2 ? Hex(0xC62828) : n == 1 ? Hex(0x546E7A) : Hex(0x2E7D32);
+        return ButtonStrip(w, h, states[n], captions[n], base, n == 3 ? "取消" : "");
+    }
+    if (n <= 8)
+        return ButtonStrip(26, 22, states[n], captions[n], c.accent, n == 5 ? "坐下" : "");
+    if (n == 9)
+        return ButtonStrip(22, 20, 4, captions[n], Shade(c.frame, 1.4));
+    if (n == 10)
+        return ButtonStrip(18, 20, 8, captions[n], Shade(c.frame, 1.4), "■");
+    if (n == 11)
+        return ButtonStrip(28, 20, 4, captions[n], Hex(0xB71C1C));
+    return ButtonStrip(86, 36, states[n], captions[n], Hex(0x8D5A2B), n == 14 ? "取消托管" : "");
+}
+
+CPicture DrawCartoon(int n, bool end)
+{
+    struct Banner {
+        const char* word;
+        int frames;
+        int w, h;
+        Pixel colour;
+    };
+    static const Banner banners[10] = {{"胡", 22, 120, 90, Hex(0xE53935)},      {"自摸", 28, 150, 80, Hex(0xFB8C00)},
+                                       {"胡了", 28, 150, 80, Hex(0xE53935)},    {"流局", 22, 150, 80, Hex(0x78909C)},
+                                       {"杠上开花", 28, 220, 80, Hex(0xD81B60)}, {"吃", 1, 90, 90, Hex(0x43A047)},
+                                       {"碰", 1, 90, 90, Hex(0x1E88E5)},        {"杠", 1, 90, 90, Hex(0x8E24AA)},
+                                       {"听牌", 36, 150, 80, Hex(0x00897B)},    {"天胡", 36, 150, 80, Hex(0xF4511E)}};
+    const Banner& b = banners[n];
+    if (end || b.frames == 1)
+        return BannerFrame(b.w, b.h, b.word, 1.0, b.colour);
+    return BannerStrip(b.frames, b.w, b.h, b.word, b.colour);
+}
+
+CPicture DrawWindowPart(const std::string& file, const ThemeColours& c)
+{
+    const Pixel wood = Hex(0x8D5A2B);
+    if (file == "ResultWndBtnStart.bmp")
+        return ButtonStrip(90, 32, 4, "继续", Hex(0xC0392B));
+    if (file == "ResultDefault.bmp" || file == "ScoreDefault.bmp") {
+        CPicture p(64, 64, Hex(0xE8DCC0));
+        p.Disc(32, 24, 13, Hex(0x8D6E63));
+        p.Ellipse(32, 60, 24, 18, Hex(0x8D6E63));
+        return p;
+    }
+    if (file == "ScoreWnd.bmp")
+        return Panel(480, 300, "战绩", c);
+    if (file == "Scrollbar.bmp") {
+        CPicture p(16, 96);
+        for (int i = 0; i < 6; ++i)
+            p.Copy(Label(16, 16, i == 0 ? "▲" : i == 1 ? "▼" : "", Shade(wood, 1.0 + 0.1 * (i % 3)), Hex(0xFFFFFF), 9), 0,
+                   i * 16);
+        return p;
+    }
+    if (file == "OKBtn.bmp")
+        return ButtonStrip(70, 26, 4, "确定", wood);
+    if (file == "ThemeSoundWnd.bmp") {
+        CPicture p = Panel(240, 300, "快捷语音", c);
+        p.Fill(12, 36, 216, 270, kKeyColour);  // the list shows through here
+        return p;
+    }
+    if (Starts(file, "ThemeSoundLine"))
+        return CPicture(204, 22, NumberIn(file) == 1 ? Hex(0xF6EFD9) : Hex(0xECE1C3));
+    if (file == "ThemeSoundSelect.bmp") {
+        CPicture p(16, 16, Hex(0xF6EFD9));
+        p.Disc(8, 8, 5, Hex(0xE65100));
+        return p;
+    }
+    if (Starts(file, "ThemeSoundTip"))
+        return Label(96, 28, NumberIn(file) == 1 ? "常用" : "全部", Shade(wood, 1.2), Hex(0xFFFFFF), 13);
+    if (file == "ChatSwitch.bmp")
+        return ButtonStrip(40, 20, 4, "语音", wood);
+    if (Starts(file, "ThemeSoundBtn")) {
+        static const char* const words[7] = {"▲", "▼", "发送", "关闭", "常用", "全部", "清空"};
+        return ButtonStrip(40, 22, 4, words[(NumberIn(file) + 6) % 7], wood);
+    }
+    if (file == "HelpWnd0.bmp")
+        return Panel(560, 420, "游戏帮助", c);
+    if (file == "HelpWndBtnClose.bmp")
+        return ButtonStrip(20, 20, 4, "×", Hex(0xB71C1C));
+    if (file == "multiplescore.bmp")
+        return Panel(300, 160, "选择倍数", c);
+    if (Starts(file, "Multiple")) {
+        const int n = NumberIn(file);
+        return ButtonStrip(48, 40, 4, n == 5 ? "确定" : std::to_string(1 << n) + "倍", Hex(0xAD1457));
+    }
+    return CPicture();
+}
+
+CPicture DrawDialogPart(const std::string& file, const ThemeColours& c)
+{
+    struct Dialog {
+        const char* back;
+        const char* title;
+        int w, h;
+        const char* button;
+        const char* captions[5];
+    };
+    static const Dialog dialogs[] = {
+        {"ExchangeWnd.bmp", "兑换", 320, 220, "ExchangeBtn", {"兑换", "取消", "充值"}},
+        {"Config.bmp", "游戏设置", 360, 280, "ConfigBtn", {"确定", "取消", "应用", "默认"}},
+        {"About.bmp", "关于", 320, 220, "AboutBtn", {"确定", "主页"}},
+        {"ExitDlg.bmp", "退出游戏", 300, 160, "ExitBtn", {"退出", "取消"}},
+        {"MessageDlg", "提示", 300, 160, "MessageBtn", {"确定", "取消", "是", "否", "关闭"}},
+        {"AvatarWnd.bmp", "玩家信息", 200, 260, "AvatarBtn", {"加为好友", "踢出", "关闭"}},
+    };
+    for (const Dialog& d : dialogs) {
+        if (Starts(file, d.back))
+            return Panel(d.w, d.h, d.title, c);
+        if (Starts(file, d.button))
+            return ButtonStrip(70, 26, 4, d.captions[NumberIn(file)], Hex(0x8D5A2B));
+    }
+    return CPicture();
+}
+
+CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& c)
+{
+    const double k = large ? 1.18 : 1.0;
+    auto S = [&](int v) { return int(std::lround(v * k)); };
+    if (file == "notactivatetitle.bmp")
+        return Lacquer(400, 30, c, false);
+    if (file == "minihelp.BMP" || file == "minihelp.png") {
+        const int w = file == "minihelp.png" && large ? 420 : 360, h = file == "minihelp.png" && large ? 350 : 300;
+        CPicture p = Panel(w, h, "欢迎来到麻将桌", c, Rgb(250, 244, 226, 235));
+        p.Text("点击“开始”准备，四人到齐后开局", w / 2.0, h * 0.82, 13, kInk, 400);
+        return p;
+    }
+    if (file == "CartoonDown.png")
+        return Label(200, 40, "请稍候…", Rgb(0, 0, 0, 150), Hex(0xFFFFFF), 16);
+    if (file == "BackDivide.png") {
+        CPicture p(64, 6);
+        p.Gradient(0, 0, 64, 6, Shade(c.accent, 1.2), Rgb(0, 0, 0, 0));
+        return p;
+    }
+    if (Starts(file, "ResultText")) {
+        static const char* const words[4] = {"胡牌", "自摸", "流局", "点炮"};
+        return BannerFrame(S(160), S(44), words[NumberIn(file) % 4], 1.0, Hex(0xE53935));
+    }
+    if (Starts(file, "CtrlButton")) {
+        static const char* const words[3] = {"理牌", "提示", "聊天"};
+        return ButtonStrip(S(48), S(24), 5, words[NumberIn(file) % 3], c.accent);
+    }
+    if (file == "CtrlButBack.png")
+        return Label(S(72), S(34), "", Rgb(0, 0, 0, 90), Hex(0xFFFFFF), 10);
+    if (Starts(file, "Trend")) {
+        CPicture p(S(64), S(26));
+        p.RoundRect(0, 0, p.Width(), p.Height(), 6, Rgb(0, 0, 0, 110));
+        p.RoundRect(1, 1, p.Width() - 1, p.Height() - 1, 5, Rgb(255, 255, 255, 30));
+        return p;
+    }
+    if (file == "MajongLogo0.png") {
+        CPicture p(180, 60);
+        p.OutlinedText("雀友麻将", 90, 30, 34, kGoldText, Hex(0x5A1A00));
+        return p;
+    }
+    if (file == "autoflag.png")
+        return Label(32, 32, "托", Hex(0x1565C0), Hex(0xFFFFFF), 18);
+    if (file == "AvatarBack.png") {
+        CPicture p(100, 120);
+        p.RoundRect(0, 0, 100, 120, 10, Rgb(0, 0, 0, 90));
+        p.RoundRect(4, 4, 96, 116, 8, Rgb(255, 255, 255, 40));
+        return p;
+    }
+    if (file == "showgroup.png" || file == "showgroup1.png" || Starts(file, "showgroup")) {
+        CPicture p(S(120), S(50));
+        p.RoundRect(0, 0, p.Width(), p.Height(), 8, Rgb(40, 25, 10, 200));
+        p.RoundRect(2, 2, p.Width() - 2, p.Height() - 2, 7, file == "showgroup1.png" ? Rgb(255, 200, 80, 90)
+                                                                                      : Rgb(255, 255, 255, 50));
+        return p;
+    }
+    if (file == "calltip.png" || file == "calltip.bmp") {
+        CPicture p = Label(240, 90, "", Rgb(255, 248, 220, 240), kInk, 12);
+        p.Text("可以胡的牌", 120, 14, 13, kInk, 700);
+        return p;
+    }
+    if (Starts(file, "discardtileshadow")) {
+        CPicture p(S(32), S(42));
+        p.RoundRect(0, 0, p.Width(), p.Height(), 5, Rgb(255, 210, 60, 200));
+        p.RoundRect(3, 3, p.Width() - 3, p.Height() - 3, 4, Rgb(0, 0, 0, 0));
+        for (int y = 3; y < p.Height() - 3; ++y)
+            for (int x = 3; x < p.Width() - 3; ++x)
+                p.At(x, y) = 0;
+        return p;
+    }
+    if (file == "sencond.png" || file == "Square.png" || file == "SelectMutil.png") {
+        CPicture p(40, 40);
+        p.RoundRect(2, 2, 38, 38, 6, file == "Square.png" ? Rgb(255, 255, 255, 70) : Rgb(255, 200, 60, 160));
+        return p;
+    }
+    if (Starts(file, "meihua") || file == "leaf.png") {
+        CPicture p(32, 32);
+        const Pixel colour = file == "leaf.png" ? Hex(0x43A047) : Hex(0xEC407A);
+        for (int i = 0; i < 5; ++i) {
+            const double a = i * 2 * M_PI / 5 - M_PI / 2;
+            p.Disc(16 + std::cos(a) * 7, 16 + std::sin(a) * 7, 6, colour);
+        }
+        p.Disc(16, 16, 4, kGoldText);
+        return p;
+    }
+    if (file == "timerBack.png") {
+        CPicture p(130 * 5, 130);
+        for (int s = 0; s < 5; ++s)
+            p.Copy(Clock(130, 130, s, c), s * 130, 0);
+        return p;
+    }
+    if (file == "timer3.bmp") {
+        CPicture p = Clock(130, 130, 4, c);
+        p.KeyTransparent();
+        return p;
+    }
+    if (file == "timernumber.png" || file == "timernumber.bmp")
+        return Digits(13, 28, kGoldText);
+    if (file == "RoundWind.bmp") {
+        CPicture p(120, 29);
+        static const char* const winds[4] = {"東", "南", "西", "北"};
+        for (int k2 = 0; k2 < 4; ++k2)
+            p.Copy(Label(30, 29, winds[k2], Hex(0xB71C1C), Hex(0xFFFFFF), 18), k2 * 30, 0);
+        return p;
+    }
+    if (file == "RoundWindBack.bmp") {
+        CPicture p = Label(180, 45, "", Shade(c.frame, 1.2), Hex(0xFFFFFF), 12);
+        p.Text("圈风", 18, 22, 13, kGoldText);
+        return p;
+    }
+    if (Starts(file, "PlayerState")) {
+        static const char* const words[4] = {"准备", "托管", "听牌", "胡"};
+        const int n = NumberIn(file);
+        CPicture p(80, 24);
+        p.Copy(Label(40, 24, words[n], n == 3 ? Hex(0xC62828) : Hex(0x2E7D32), Hex(0xFFFFFF), 13), 0, 0);
+        p.Copy(Label(40, 24, words[n], Hex(0x9E9E9E), Hex(0xFFFFFF), 13), 40, 0);
+        return p;
+    }
+    if (file == "SkinCtrl.bmp")
+        return ButtonStrip(60, 22, 4, "确定", Hex(0x8D5A2B));
+    if (file == "SkinstyleBack.bmp")
+        return Panel(300, 200, "更换风格", c);
+    if (Starts(file, "StyleBack")) {
+        CPicture p = Felt(64, 48, ThemeVariantColours(NumberIn(file)));
+        return p;
+    }
+    if (Starts(file, "StyleTile")) {
+        CPicture p(40, 52, Hex(0xF6EFD9));
+        const TilePalette palette = TileSetPalette(NumberIn(file) % 2);
+        p.RoundRect(2, 2, 38, 50, 4, palette.back);
+        p.RoundRect(2, 2, 38, 42, 4, palette.ivory);
+        DrawFace(p, 6, 6, 28, 34, 4, 0, palette);
+        return p;
+    }
+    if (file == "Flower.bmp") {
+        CPicture p(36, 22, Hex(0x000000));
+        CPicture icon(18, 22);
+        icon.Disc(9, 11, 7, Hex(0xEC407A));
+        icon.Disc(9, 11, 3, kGoldText);
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 18; ++x) {
+                const bool opaque = (icon.At(x, y) >> 24) >= 128;
+                p.At(x, y) = opaque ? (icon.At(x, y) | 0xFF000000u) : Hex(0x000000);
+                p.At(18 + x, y) = opaque ? Hex(0x000000) : Hex(0xFFFFFF);
+            }
+        return p;
+    }
+    if (file == "ExitTrusttip.bmp" || file == "leaveTip.bmp" || file == "normaltip.bmp") {
+        const char* text = file == "ExitTrusttip.bmp" ? "点击取消托管" : file == "leaveTip.bmp" ? "玩家已离开" : "轮到你出牌了";
+        CPicture p = Label(200, 56, text, Hex(0xFFF8DC), kInk, 14);
+        p.KeyTransparent();
+        return p;
+    }
+    if (file == "ResultWnd.bmp")
+        return Panel(large ? 600 : 520, large ? 460 : 400, "本局结果", c);
+    return CPicture();
+}
+
+}  // namespace
+
+ThemeColours ThemeVariantColours(int variant)
+{
+    switch (variant % 4) {
+    case 1:
+        return {Hex(0x1F5F8B), Hex(0x0E3A5A), Hex(0x1B2A3A), Hex(0x3D5A78), Hex(0x3A7BD5)};
+    case 2:
+        return {Hex(0x7A2330), Hex(0x4A1119), Hex(0x2A1410), Hex(0x6A3A28), Hex(0xC0392B)};
+    case 3:
+        return {Hex(0x6B5A2E), Hex(0x41361A), Hex(0x2C1C0C), Hex(0x6D4C2C), Hex(0xB8860B)};
+    default:
+        return {Hex(0x1E7A46), Hex(0x0F4D2A), Hex(0x3B2412), Hex(0x7A4E2A), Hex(0x2E9E5B)};
+    }
+}
+
+CPicture DrawThemeFile(const std::string& file, bool large, const ThemeColours& colours)
+{
+    if (Starts(file, "GamePane"))
+        return DrawPanes(NumberIn(file), colours);
+    if (Starts(file, "mainbutton"))
+        return DrawMainButton(NumberIn(file), large, colours);
+    if (Starts(file, "cartoon"))
+        return DrawCartoon(NumberIn(file), false);
+    if (Starts(file, "endcartoon"))
+        return DrawCartoon(NumberIn(file), true);
+    if (file == "Dice.bmp") {
+        CPicture p(33 * 24, 33);
+        for (int f = 0; f < 24; ++f)
+            p.Copy(Die(f % 6, f < 6 ? 0 : f * 0.7), f * 33, 0);
+        p.KeyTransparent();
+        return p;
+    }
+    if (file == "CheckIn.bmp" || file == "CheckOut.bmp") {
+        CPicture p = Label(16, 16, file == "CheckIn.bmp" ? "√" : "", Hex(0xFFFFFF), Hex(0x2E7D32), 12);
+        p.Flatten(Hex(0xF6EFD9));
+        return p;
+    }
+    if (file == "PlayerAnalysis.png" || file == "NumberAnalysis.png")
+        return Panel(200, 150, file == "PlayerAnalysis.png" ? "牌友分析" : "数据统计", colours);
+    CPicture p = DrawTablePart(file, large, colours);
+    if (p.Width() == 0)
+        p = DrawWindowPart(file, colours);
+    if (p.Width() == 0)
+        p = DrawDialogPart(file, colours);
+    return p;
+}
+
+std::vector<CPicture> DrawAwardFrames(int award, bool alpha)
+{
+    static const char* const words[3] = {"恭喜", "大奖", "连庄"};
+    const int frames = 8;
+    std::vector<CPicture> out;
+    for (int f = 0; f < frames; ++f) {
+        CPicture frame = BannerFrame(160, 80, words[award % 3], double(f) / (frames - 1), Hex(0xFFB300));
+        if (alpha) {
+            CPicture weights(160, 80, Hex(0x000000));
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 160; ++x) {
+                    const int a = int(frame.At(x, y) >> 24);
+                    weights.At(x, y) = Rgb(a, a, a);
+                }
+            out.push_back(weights);
+        } else {
+            frame.Flatten(Hex(0x000000));
+            out.push_back(frame);
+        }
+    }
+    return out;
+}
