@@ -1,12 +1,10 @@
 #include "client/app/GameSocket.h"
 
-#include "platform/log/LogFile.h"
-
-int CGameSocket::CallMessage(MessageCallback callback, const ServerMessage* frame)
+int CGameSocket::CallMessage(const MessageCallback& callback, const ServerMessage* frame)
 {
-    if (callback == nullptr || m_pOwner == nullptr)
+    if (!callback || m_pOwner == nullptr)
         return 0;
-    return (m_pOwner->*callback)(frame);
+    return callback(frame);
 }
 
 void CGameSocket::OnClose(int nErrorCode)
@@ -14,24 +12,24 @@ void CGameSocket::OnClose(int nErrorCode)
     int reason = m_nCloseReason;
     m_nCloseReason = 0;
     CRelayProxySocket::OnClose(nErrorCode);
-    if (m_pfnClose != nullptr && m_pOwner != nullptr)
-        (m_pOwner->*m_pfnClose)(reason);
+    if (m_pfnClose && m_pOwner != nullptr)
+        m_pfnClose(reason);
 }
 
 BOOL CGameSocket::OnPlatformMessage(ServerMessage* frame)
 {
     if (CRelayProxySocket::OnPlatformMessage(frame))
         return TRUE;
-    if (m_pfnDefault == nullptr || m_pOwner == nullptr)
+    if (!m_pfnDefault || m_pOwner == nullptr)
         return FALSE;
-    (m_pOwner->*m_pfnDefault)(frame);
+    m_pfnDefault(frame);
     return TRUE;
 }
 
 void CGameSocket::DropConnection(int reserved)
 {
-    if (m_pfnDropConnection != nullptr && m_pOwner != nullptr) {
-        (m_pOwner->*m_pfnDropConnection)(reserved);
+    if (m_pfnDropConnection && m_pOwner != nullptr) {
+        m_pfnDropConnection(reserved);
         return;
     }
     CRelayProxySocket::DropConnection(reserved);
@@ -39,7 +37,7 @@ void CGameSocket::DropConnection(int reserved)
 
 void CGameSocket::OnPlayerDropped(const ServerMessage* frame)
 {
-    if (m_pfnPlayerDropped == nullptr || m_pOwner == nullptr) {
+    if (!m_pfnPlayerDropped || m_pOwner == nullptr) {
         CRelayProxySocket::OnPlayerDropped(frame);
         return;
     }
@@ -50,7 +48,7 @@ void CGameSocket::OnPlayerDropped(const ServerMessage* frame)
 
 void CGameSocket::OnPlayerBack(const ServerMessage* frame)
 {
-    if (m_pfnPlayerBack == nullptr || m_pOwner == nullptr) {
+    if (!m_pfnPlayerBack || m_pOwner == nullptr) {
         CRelayProxySocket::OnPlayerBack(frame);
         return;
     }

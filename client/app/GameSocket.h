@@ -1,12 +1,14 @@
 #pragma once
 // CGameSocket: the game's one connection to its server. The platform's relay-proxy socket does the
 // framing, proxies and platform messages; this class hands what is left to its owner (the main
-// frame) through member-function callbacks the owner registers when its window is created. Before
+// frame) through callbacks into the owner that it registers when its window is created. Before
 // that, only the platform layer handles frames. UI thread only.
 
 #include "platform/net/RelayProxySocket.h"
 
-// The base of whoever owns the socket; the callbacks below are its member functions.
+#include <functional>
+
+// The base of whoever owns the socket.
 class CGameSocketOwner {
 public:
     virtual ~CGameSocketOwner() = default;
@@ -14,9 +16,10 @@ public:
 
 class CGameSocket : public CRelayProxySocket {
 public:
-    using CloseCallback = int (CGameSocketOwner::*)(int reason);
-    using DropCallback = int (CGameSocketOwner::*)(int reserved);
-    using MessageCallback = int (CGameSocketOwner::*)(const ServerMessage* frame);
+    // Each is empty until the owner registers it.
+    using CloseCallback = std::function<int(int reason)>;
+    using DropCallback = std::function<int(int reserved)>;
+    using MessageCallback = std::function<int(const ServerMessage* frame)>;
 
     CGameSocket() = default;
     ~CGameSocket() override = default;
@@ -31,22 +34,22 @@ public:
 
     // The registration of the owner (its window's creation).
     CGameSocketOwner* m_pOwner = nullptr;
-    CloseCallback m_pfnClose = nullptr;
-    DropCallback m_pfnDropConnection = nullptr;
-    MessageCallback m_pfnPlayerDropped = nullptr;
-    MessageCallback m_pfnPlayerBack = nullptr;
-    MessageCallback m_pfnTrusteeshipCancel = nullptr;
-    MessageCallback m_pfnTrusteeship = nullptr;
+    CloseCallback m_pfnClose;
+    DropCallback m_pfnDropConnection;
+    MessageCallback m_pfnPlayerDropped;
+    MessageCallback m_pfnPlayerBack;
+    MessageCallback m_pfnTrusteeshipCancel;
+    MessageCallback m_pfnTrusteeship;
     // Also run the base's own handling before the callback.
     BOOL m_bBaseOnDropped = FALSE;
     BOOL m_bBaseOnBack = FALSE;
-    MessageCallback m_pfnDefault = nullptr;
+    MessageCallback m_pfnDefault;
 
     // The result of the last trusteeship callback (non-zero when none was registered).
     int GetLastTrusteeshipResult() const { return m_nLastTrusteeshipResult; }
 
 private:
-    int CallMessage(MessageCallback callback, const ServerMessage* frame);
+    int CallMessage(const MessageCallback& callback, const ServerMessage* frame);
 
     int m_nLastTrusteeshipResult = 1;
 };

@@ -255,13 +255,12 @@ BOOL CMahJongApp::ConnectFromLaunch()
     }
     CGameSocket& socket = GetSocket();
     socket.SetOption(1, 0);
+    // The platform's login takes the record's seat as it stands (counted from 0).
     LaunchRecord& record = TheLaunchRecord();
-    record.m_nSeat += 1;
     if (!socket.Login()) {
         TheLog().Printf("【CMahJongApp::ConnectFromLaunch】login failed");
         return FALSE;
     }
-    record.m_nSeat -= 1;
     m_nPlayerCount = socket.m_nPlayerCount;
     LaunchSeat seat = ClassifyLaunchSeat(record.m_nSeat);
     if (!seat.valid) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one way the game shows a message to the user, and small helpers many windows share: a PNG
-// picture from the resources, a screenshot of the main window, the compact-layout test and a
-// bitmap's size. UI thread only.
+// picture from the resources, a screenshot of the main window and the compact-layout test. UI
+// thread only.
 
 #include "host/afx/Wnd.h"
 #include "host/base/CString.h"
@@ -37,4 +37,4 @@ int IsSmallLayout();
 // The compact-layout rule for an outer size.
 int IsSmallLayoutSize(int width, int height);
 
-SIZE GetBitmapSize(HBITMAP bitmap);
+// A bitmap's size is GetBitmapSize of platform/util/DibUtil.h.

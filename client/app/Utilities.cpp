@@ -144,11 +144,3 @@ int IsSmallLayout()
     GetWindowRect(hwnd, &rect);
     return IsSmallLayoutSize(rect.right - rect.left, rect.bottom - rect.top);
 }
-
-SIZE GetBitmapSize(HBITMAP bitmap)
-{
-    BITMAP info{};
-    if (bitmap == nullptr || GetObject(bitmap, sizeof(info), &info) == 0)
-        return SIZE{0, 0};
-    return SIZE{info.bmWidth, info.bmHeight};
-}

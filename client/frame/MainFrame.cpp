@@ -83,8 +83,8 @@ void CMainFrame::RegisterWithSocket()
 {
     CGameSocket& socket = theApp.GetSocket();
     socket.m_pOwner = this;
-    socket.m_pfnClose = static_cast<CGameSocket::CloseCallback>(&CMainFrame::OnConnectionClosed);
-    auto onMessage = static_cast<CGameSocket::MessageCallback>(&CMainFrame::OnServerMessage);
+    socket.m_pfnClose = [this](int reason) { return OnConnectionClosed(reason); };
+    auto onMessage = [this](const ServerMessage* frame) { return OnServerMessage(frame); };
     socket.m_pfnDefault = onMessage;
     socket.m_pfnPlayerDropped = onMessage;
     socket.m_pfnPlayerBack = onMessage;
@@ -147,8 +147,16 @@ void CMainFrame::OnDestroy()
     if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
         m_pWelcomeTip->DestroyWindow();
     CGameSocket& socket = theApp.GetSocket();
-    if (socket.m_pOwner == this)
+    if (socket.m_pOwner == this) {
+        // The callbacks point into this frame: nothing may reach it once it is gone.
         socket.m_pOwner = nullptr;
+        socket.m_pfnClose = nullptr;
+        socket.m_pfnDefault = nullptr;
+        socket.m_pfnPlayerDropped = nullptr;
+        socket.m_pfnPlayerBack = nullptr;
+        socket.m_pfnTrusteeshipCancel = nullptr;
+        socket.m_pfnTrusteeship = nullptr;
+    }
     CFrameWnd::OnDestroy();
 }
 

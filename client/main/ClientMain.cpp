@@ -6,6 +6,7 @@
 
 #include "client/app/MahJongApp.h"
 #include "host/afx/WinApp.h"
+#include "host/afx/Wnd.h"
 #include "host/backend/Backend.h"
 #include "host/kernel/cmdline.h"
 #include "host/user/screen.h"
