@@ -66,8 +66,9 @@ TEST(NoticeRules, TextNoticesOneRuleEach)
         SCOPED_TRACE(c.what);
         NoticeOutcome outcome = DecideTextNotice(c.text, c.autoPlaySeats);
         EXPECT_EQ(outcome.action, c.action);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(std::string(outcome.text), std::string(c.shown));
+        }
         EXPECT_EQ(outcome.clearShowNotice, c.clears);
         EXPECT_EQ(outcome.frameState, c.frameState);
         EXPECT_EQ(outcome.autoPlayOffer, c.offer);
@@ -119,8 +120,9 @@ TEST(NoticeRules, StringNotices)
         NoticeOutcome outcome =
             DecideStringNotice(c.id, "断开", c.style, c.extra, c.showNotice, c.frameState, c.autoPlaySeats);
         EXPECT_EQ(outcome.action, c.action);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(std::string(outcome.text), std::string(c.text));
+        }
         EXPECT_EQ(outcome.frameState, c.newState);
     }
 }
