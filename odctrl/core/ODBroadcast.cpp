@@ -1,0 +1,63 @@
+#include "odctrl/core/ODBroadcast.h"
+
+#include "host/user/winuser.h"
+#include "odctrl/core/ODWindowProps.h"
+
+namespace {
+
+// Registered on first use: the window manager is there by then whatever the order of static
+// initialisation.
+const UINT& ChangeThemeMsgNumber()
+{
+    static const UINT number = RegisterWindowMessage("ChangeThemeMsg");
+    return number;
+}
+
+void Deliver(HWND hWnd, LPARAM lParam, const char* prop)
+{
+    const auto* param = reinterpret_cast<const ODBroadcastParam*>(lParam);
+    if (param == nullptr || !ODHasWindowProp(hWnd, prop, OD_PROP_VALUE))
+        return;
+    if (param->bSend)
+        SendMessage(hWnd, param->message, param->wParam, param->lParam);
+    else
+        PostMessage(hWnd, param->message, param->wParam, param->lParam);
+}
+
+}  // namespace
+
+UINT ODChangeThemeMsg()
+{
+    return ChangeThemeMsgNumber();
+}
+
+ODBroadcastParam ODChangeThemeBroadcast()
+{
+    return ODBroadcastParam{ODChangeThemeMsg(), 0, 0, FALSE};
+}
+
+BOOL ODCtrlBroadcastChildProc(HWND hWnd, LPARAM lParam)
+{
+    Deliver(hWnd, lParam, OD_PROP_CTRL);
+    return TRUE;
+}
+
+BOOL ODCtrlBroadcastProc(HWND hWnd, LPARAM lParam)
+{
+    Deliver(hWnd, lParam, OD_PROP_CTRL);
+    EnumChildWindows(hWnd, ODCtrlBroadcastChildProc, lParam);
+    return TRUE;
+}
+
+BOOL ODThemeWndBroadcastChildProc(HWND hWnd, LPARAM lParam)
+{
+    Deliver(hWnd, lParam, "ODThemeWnd");
+    return TRUE;
+}
+
+BOOL ODThemeWndBroadcastProc(HWND hWnd, LPARAM lParam)
+{
+    Deliver(hWnd, lParam, "ODThemeWnd");
+    EnumChildWindows(hWnd, ODThemeWndBroadcastChildProc, lParam);
+    return TRUE;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The control library's start and stop. The game starts it once with the path of a skin and a
+// mode and stops it at exit (and around a skin change):
+//
+//     ODCtrlInit(".../odctrls/TORVA_skn0.ini", OD_MODE_INI);   // FALSE ends the start-up
+//     ...
+//     ODCtrlExit();
+//
+// Starting loads the theme store and then runs the skin loaders of the control classes in their
+// fixed order (ODSkinLoaders.h). The hidden theme window made at start reloads everything when it
+// receives the registered message "ChangeThemeMsg". UI thread only.
+
+#include "host/base/windef.h"
+
+// The two sources a skin is read from.
+constexpr int OD_MODE_PACKAGE = 0;  // a resource package holding "KQTheme.ini" and the images
+constexpr int OD_MODE_INI = 1;      // a skin ini file beside a resource module
+
+// Loaded already: TRUE and nothing changes (not even the path or the mode). Otherwise stores the
+// path and the mode, makes the theme window (or keeps the one a failed start left) and reloads.
+BOOL ODCtrlInit(const char* path, int mode);
+// Loads the theme store from the stored path and mode, then runs the skin loaders. FALSE, with no
+// loader run and the loaded state as it was, when the store cannot be loaded.
+BOOL ODCtrlReloadTheme();
+// Not loaded: FALSE. Otherwise destroys the theme window, unloads the store and returns TRUE.
+BOOL ODCtrlExit();
+
+// Whether a reload has completed since the last exit.
+BOOL ODCtrlIsLoaded();
+// The stored path ("" before the first start) and mode.
+const char* ODCtrlGetSkinPath();
+int ODCtrlGetMode();
