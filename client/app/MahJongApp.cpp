@@ -291,6 +291,7 @@ int CMahJongApp::ExitInstance()
 {
     ODCtrlExit();
     ReleaseSoundObject(&m_pSoundObject);
+    m_soundDll.reset();
     m_pTheme->ReleaseResources();
     if (m_bGdiplusStarted) {
         Gdiplus::GdiplusShutdown(m_gdiplusToken);

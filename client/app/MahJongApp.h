@@ -100,15 +100,14 @@ private:
     BOOL CreateMainFrame();
     void ShowMainFrame();
     BOOL FailStep(LPCSTR logLine);
-    BOOL ConfirmQuitAtTable();
-    BOOL ConfirmQuitOtherwise();
     void SetupSpectator(LONG seat);
 
     CTableBackdrop m_backdrop;
     IGameTheme* m_pTheme = &m_backdrop;
     CToolTipObjWnd m_toolTipRelay;
     IKQSoundObject* m_pSoundObject = nullptr;
-    CKQSoundDll m_soundDll;
+    // Freed by ExitInstance: at the process's static destruction the module table may be gone.
+    std::optional<CKQSoundDll> m_soundDll;
     GameSettings m_settings{};
     CLoadingWnd* m_pLoading = nullptr;
     std::optional<CGameSocket> m_socket;

@@ -4,6 +4,7 @@
 #include "client/app/MahJongApp.h"
 
 #include "client/app/Notices.h"
+#include "client/app/QuitDecision.h"
 #include "client/frame/MainFrame.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
@@ -19,6 +20,19 @@ int ShowStringResource(UINT id, int kind)
     CString text;
     text.LoadString(id);
     return ShowMessage(text, kind);
+}
+
+int AskQuitQuestion(QuitQuestion question)
+{
+    switch (question) {
+    case QuitQuestion::GameRunning: return ShowMessage(kQuitQuestion, 1);
+    case QuitQuestion::CannotLeaveNow: return ShowStringResource(13209, 0);
+    case QuitQuestion::LeaveCounts: return ShowStringResource(13102, 0);
+    case QuitQuestion::LeaveToComputer: return ShowStringResource(3, 1);
+    // Until the countdown dialog exists, the same choice as a question.
+    case QuitQuestion::Countdown: return ShowStringResource(3, 1);
+    }
+    return 0;
 }
 
 } // namespace
@@ -49,46 +63,21 @@ BOOL CMahJongApp::IsOwnPlayerDeclared() const
 
 BOOL CMahJongApp::ConfirmQuit()
 {
-    if (!m_socket || !m_socket->IsOpen())
-        return TRUE;
-    if (m_bWatcher)
-        return TRUE;
-    if (m_nQuitState1 == 0 && m_nQuitState2 != 0)
-        return ConfirmQuitAtTable();
-    return ConfirmQuitOtherwise();
-}
-
-// A hand may be running: only a question stands between the user and the door.
-BOOL CMahJongApp::ConfirmQuitAtTable()
-{
-    if (IsOwnPlayerAutoPlay())
-        return TRUE;
     CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr || !frame->AllSeatsReady(m_nPlayerCount))
-        return TRUE;
-    return ShowMessage(kQuitQuestion, 1) == 1;
-}
-
-BOOL CMahJongApp::ConfirmQuitOtherwise()
-{
-    if ((m_socket->m_dwExitResult & 1) == 0) {
-        ShowStringResource(13209, 0);
-        return FALSE;
-    }
-    if (m_nQuitState2 == 0 && ShowStringResource(13102, 0) != 1)
-        return FALSE;
-    CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr || !frame->AllSeatsHaveRecords(m_nPlayerCount))
-        return TRUE;
-    if (!frame->m_bTrusteeship)
-        return ShowStringResource(3, 1) == 1;
-    // Until the countdown dialog exists, the same choice as a question.
-    CString text;
-    text.LoadString(3);
-    if (ShowMessage(text, 1) != 1)
-        return FALSE;
-    m_socket->SendTrusteeship();
-    return TRUE;
+    QuitFacts facts;
+    facts.socketOpen = m_socket && m_socket->IsOpen();
+    facts.watcher = m_bWatcher;
+    facts.quitState1 = m_nQuitState1;
+    facts.quitState2 = m_nQuitState2;
+    facts.ownAutoPlay = IsOwnPlayerAutoPlay();
+    facts.allSeatsReady = frame && frame->AllSeatsReady(m_nPlayerCount);
+    facts.exitAllowed = m_socket && (m_socket->m_dwExitResult & 1) != 0;
+    facts.allSeatsHaveRecords = frame && frame->AllSeatsHaveRecords(m_nPlayerCount);
+    facts.trusteeship = frame && frame->m_bTrusteeship;
+    QuitDecision decision = DecideQuit(facts, AskQuitQuestion);
+    if (decision.sendTrusteeship)
+        m_socket->SendTrusteeship();
+    return decision.mayClose;
 }
 
 BOOL CMahJongApp::CreateSoundObject()
@@ -97,7 +86,9 @@ BOOL CMahJongApp::CreateSoundObject()
         return TRUE;
     if (m_pSoundObject == nullptr) {
         HWND window = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-        m_pSoundObject = m_soundDll.CreateSoundObject("RUVO", CKQSoundDll::kCreateFlags, window);
+        if (!m_soundDll)
+            m_soundDll.emplace();
+        m_pSoundObject = m_soundDll->CreateSoundObject("RUVO", CKQSoundDll::kCreateFlags, window);
     }
     return m_pSoundObject != nullptr;
 }

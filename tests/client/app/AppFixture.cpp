@@ -4,10 +4,14 @@
 #include "host/kernel/cmdline.h"
 #include "host/kernel/registry.h"
 #include "host/user/winuser.h"
+#include "odctrl/core/ODTheme.h"
 #include "platform/settings/SharedRegistry.h"
+#include "tools/rc/ResourceCompiler.h"
 #include "tests/support/MessagePump.h"
 
 #include <dirent.h>
+#include <fstream>
+#include <filesystem>
 
 namespace {
 
@@ -30,10 +34,28 @@ BOOL CountWindow(HWND hwnd, LPARAM counter)
 
 } // namespace
 
+std::vector<std::string> AppTest::s_libraryErrors;
+
+void AppTest::MakeShareFolder()
+{
+    std::filesystem::create_directories(m_share.Path() + "/odctrls");
+    std::ofstream(m_share.Path() + "/odctrls/TORVA_skn0.ini") << "[Resource]\nResFile=ODCtrlRes.dll\n";
+    CResourceCompiler compiler;
+    ASSERT_TRUE(compiler.CompileText("language 0x0804\nstrings {\n    1 \"skin\"\n}\n", m_share.Path(), "ODCtrlRes.dll"))
+        << compiler.GetError();
+    std::vector<BYTE> bytes = compiler.Build();
+    std::ofstream(m_share.Path() + "/odctrls/ODCtrlRes.dll", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 void AppTest::SetUp()
 {
     SetNoticeDialog(&m_notices);
-    SetSharePath(TORVA_SHARE_DIR);
+    s_libraryErrors.clear();
+    m_pfnSavedReport = CODTheme::s_pfnReport;
+    CODTheme::s_pfnReport = [](LPCSTR text) { s_libraryErrors.emplace_back(text ? text : ""); };
+    MakeShareFolder();
+    SetSharePath(m_share.Path());
     SetNoLaunchRecord();
     theApp.SetTheme(nullptr);
     g_bShowNotice = TRUE;
@@ -48,6 +70,7 @@ void AppTest::TearDown()
         EndRun();
     SetNoticeDialog(nullptr);
     theApp.SetTheme(nullptr);
+    CODTheme::s_pfnReport = m_pfnSavedReport;
 }
 
 void AppTest::SetLaunchRecord(int seat, uint16_t port)

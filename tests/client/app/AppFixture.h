@@ -7,6 +7,7 @@
 #include "client/app/Notices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RegistrySandbox.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,15 @@ protected:
     // Visible top-level windows.
     static int TopLevelWindowCount();
 
+    // A share folder with a skin for the control library: an ini and its resource module.
+    void MakeShareFolder();
+
     CRegistrySandbox m_registry;
+    CTempDir m_share;
     CRecordingNoticeDialog m_notices;
     CLogCapture m_log;
+    static std::vector<std::string> s_libraryErrors;  // what the control library told the user
+    void (*m_pfnSavedReport)(LPCSTR) = nullptr;
     int m_nThreadsBefore = 0;
     int m_nWindowsBefore = 0;
     bool m_bInitFailed = false;

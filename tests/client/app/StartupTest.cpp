@@ -141,12 +141,14 @@ TEST_F(AppTest, PlatformVersionIsReadFromTheShareKey)
     EXPECT_EQ(theApp.m_nPlatformVersion, 0x0206000Du);
 }
 
-TEST_F(AppTest, MissingSkinEndsTheStartWithoutAMessage)
+TEST_F(AppTest, MissingSkinEndsTheStartWithoutAMessageOfItsOwn)
 {
     CTempDir emptyShare;
     SetSharePath(emptyShare.Path());
     EXPECT_FALSE(RunInitInstance());
     EXPECT_TRUE(m_log.Contains("ODCtrlInit failed"));
+    // The control library tells the user itself; the application adds nothing.
+    EXPECT_FALSE(s_libraryErrors.empty());
     EXPECT_TRUE(m_notices.m_shown.empty());
     EXPECT_EQ(theApp.GetLoadingWnd(), nullptr);
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
