@@ -50,6 +50,11 @@ BOOL ODCtrlInit(const char* path, int mode)
 BOOL ODCtrlReloadTheme()
 {
     ODCtrlState& state = State();
+    if (state.path.empty()) {
+        // Nothing to load before the first start: no message boxes about a skin nobody named.
+        TheLog().Printf("【ODCtrlReloadTheme】no skin path yet");
+        return FALSE;
+    }
     if (state.reloading) {
         TheLog().Printf("【ODCtrlReloadTheme】a reload is running already");
         return FALSE;

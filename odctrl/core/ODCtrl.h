@@ -20,7 +20,9 @@ constexpr int OD_MODE_INI = 1;      // a skin ini file beside a resource module
 // path and the mode, makes the theme window (or keeps the one a failed start left) and reloads.
 BOOL ODCtrlInit(const char* path, int mode);
 // Loads the theme store from the stored path and mode, then runs the skin loaders. FALSE, with no
-// loader run and the loaded state as it was, when the store cannot be loaded.
+// loader run and the loaded state as it was, when the store cannot be loaded, before the first
+// ODCtrlInit (no path stored) and while a reload is running (a theme change that arrives from the
+// message loop of a failure's message box).
 BOOL ODCtrlReloadTheme();
 // Not loaded: FALSE. Otherwise destroys the theme window, unloads the store and returns TRUE.
 BOOL ODCtrlExit();

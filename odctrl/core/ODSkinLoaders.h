@@ -1,7 +1,8 @@
 #pragma once
 // The skin loaders a theme reload runs, in a fixed order. Each control class of the library
 // reads its own section of the theme into class-wide skin values with a static loader, and joins
-// the reload by putting that loader into its slot, from the file that defines the loader:
+// the reload by putting that loader into its slot from a static initialiser in the file that
+// holds its constructor (a static library links that file whenever the class is used):
 //
 //     static const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_BUTTON, &CODButton::LoadSkin);
 //

@@ -9,6 +9,7 @@
 #include "odctrl/core/ODThemeWnd.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "tests/odctrl/core/ThemeTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <filesystem>
 #include <utility>
@@ -249,6 +250,27 @@ TEST_F(ODCtrlTest, ChangeThemeMsgWithTheFilesGoneShowsTheFailureAndKeepsTheValue
     EXPECT_TRUE(ODCtrlExit());
 }
 
+// A failing reload shows a message box whose loop may deliver another "ChangeThemeMsg".
+void SendChangeThemeWhileShown(LPCSTR)
+{
+    SendMessage(TheODThemeWnd().GetSafeHwnd(), ODChangeThemeMsg(), 0, 0);
+}
+
+TEST_F(ODCtrlTest, AChangeThemeMsgDuringAReloadDoesNotReloadUnderIt)
+{
+    UseButtonLoader();
+    ASSERT_TRUE(ODCtrlInit(m_skinA.ini.c_str(), OD_MODE_INI));
+    std::filesystem::remove(m_skinA.ini);  // the reload shows a message and goes on to the module
+    CLogCapture log;
+    CODTheme::s_pfnReport = &SendChangeThemeWhileShown;
+    EXPECT_EQ(SendMessage(TheODThemeWnd().GetSafeHwnd(), ODChangeThemeMsg(), 0, 0), 0);
+    EXPECT_TRUE(log.Contains("a reload is running already"));
+    EXPECT_EQ(g_buttonLoads, 2);  // the first start and the outer reload, not the nested one
+    EXPECT_EQ(g_buttonText, kTextA);
+    EXPECT_NE(ODCtrlGetResourceModule(), nullptr);
+    EXPECT_TRUE(ODCtrlIsLoaded());
+}
+
 TEST_F(ODCtrlTest, TheThemeWindowBroadcastReachesTheThemeWindow)
 {
     UseButtonLoader();
@@ -268,6 +290,17 @@ TEST_F(ODCtrlTest, APackageSkinStartsWithoutAResourceModule)
     EXPECT_EQ(g_buttonText, 4u);
     EXPECT_EQ(ODCtrlGetResourceModule(), nullptr);
     EXPECT_EQ(ODCtrlGetMode(), OD_MODE_PACKAGE);
+}
+
+TEST_F(ODCtrlTest, AReloadBeforeAnyStartFailsWithoutAMessage)
+{
+    RegisterAllRecordingLoaders();
+    if (ODCtrlGetSkinPath()[0] != '\0')
+        GTEST_SKIP() << "an earlier test of this process has started the library";
+    EXPECT_FALSE(ODCtrlReloadTheme());
+    EXPECT_TRUE(m_shown.Texts().empty());
+    EXPECT_TRUE(Ran().empty());
+    EXPECT_FALSE(ODCtrlIsLoaded());
 }
 
 TEST_F(ODCtrlTest, ANullPathFailsBeforeMakingAnything)

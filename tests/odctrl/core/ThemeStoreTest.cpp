@@ -59,6 +59,17 @@ TEST_F(ThemeIniModeTest, ABareModuleNameIsFoundBesideTheIni)
     EXPECT_EQ(m_theme.GetColor("ODButton", "ColorText", 0), COLORREF(1 + 2 * 256 + 3 * 65536));
 }
 
+TEST_F(ThemeIniModeTest, AProgramPathWithBackslashesFindsTheModuleInItsFolder)
+{
+    CSkinFolder skin(kIni);
+    std::filesystem::create_directories(dir.File("skins"));
+    std::filesystem::copy_file(skin.ini, dir.File("skins/skin.ini"));
+    std::filesystem::copy_file(skin.module, dir.File(std::string("skins/") + OD_DEFAULT_RESFILE));
+    ASSERT_TRUE(m_theme.Load(".\\skins\\skin.ini", OD_MODE_INI));
+    EXPECT_TRUE(m_shown.Texts().empty());
+    EXPECT_EQ(m_theme.GetColor("ODButton", "ColorText", 0), COLORREF(1 + 2 * 256 + 3 * 65536));
+}
+
 TEST_F(ThemeIniModeTest, AMissingIniIsShownAndTheModuleStillLoads)
 {
     CSkinFolder skin(kIni);
