@@ -88,6 +88,12 @@ int CMahJongApp::GetOwnChair() const
 
 BOOL CMahJongApp::InitInstance()
 {
+    m_bStarted = StartUp();
+    return m_bStarted;
+}
+
+BOOL CMahJongApp::StartUp()
+{
     // The log's place comes first: every later step may write to it.
     CString dataFolder = GetUserDataFolder();
     SetLogFilePath(dataFolder.IsEmpty() ? "" : CString(dataFolder + "/TORVA.log"));
@@ -303,5 +309,7 @@ int CMahJongApp::ExitInstance()
         m_socket->Close();
     m_socket.reset();
     TheLog().Printf("【CMahJongApp::ExitInstance】settings saved, leaving");
-    return CWinApp::ExitInstance();
+    int code = CWinApp::ExitInstance();
+    // A start that failed ends the process with a failure, not with the loop's result.
+    return m_bStarted ? code : 1;
 }

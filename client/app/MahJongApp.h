@@ -92,6 +92,8 @@ public:
     int m_nFrameHeight = 0;
 
 private:
+    // The start-up steps in their order; InitInstance keeps whether they all went through.
+    BOOL StartUp();
     void ReadPlatformVersion();
     void WriteKeyValues();
     BOOL StartControlLibrary();
@@ -112,6 +114,7 @@ private:
     CLoadingWnd* m_pLoading = nullptr;
     std::optional<CGameSocket> m_socket;
     BOOL m_bGdiplusStarted = FALSE;
+    BOOL m_bStarted = FALSE;
 };
 
 extern CMahJongApp theApp;

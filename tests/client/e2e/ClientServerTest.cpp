@@ -2,7 +2,6 @@
 // recording relay between the two sees every frame the client sends on its way to the server.
 
 #include "tests/support/TempDir.h"
-#include "tools/rc/ResourceCompiler.h"
 
 #include <gtest/gtest.h>
 
@@ -215,20 +214,6 @@ private:
     std::thread m_thread;
 };
 
-// The share folder the client runs in: the language strings the build wrote, and a skin for the
-// control library (an ini and its resource module).
-void MakeShare(const std::string& share)
-{
-    std::filesystem::create_directories(share + "/odctrls");
-    std::filesystem::copy_file(std::string(TORVA_SHARE_DIR) + "/LangRsc.ini", share + "/LangRsc.ini");
-    std::ofstream(share + "/odctrls/TORVA_skn0.ini") << "[Resource]\nResFile=ODCtrlRes.dll\n";
-    CResourceCompiler compiler;
-    ASSERT_TRUE(compiler.CompileText("language 0x0804\nstrings {\n    1 \"skin\"\n}\n", share, "ODCtrlRes.dll"));
-    std::vector<BYTE> bytes = compiler.Build();
-    std::ofstream(share + "/odctrls/ODCtrlRes.dll", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path);
@@ -241,9 +226,9 @@ std::string ReadFile(const std::string& path)
 
 TEST(ClientServer, RealClientLogsInSendsReadyAndLeavesCleanly)
 {
+    // The share folder the build lays out: language strings and the control library's skins.
     CTempDir home;
-    const std::string share = home.Path() + "/share";
-    MakeShare(share);
+    const std::string share = TORVA_SHARE_DIR;
     std::filesystem::create_directories(home.Path() + "/server");
     std::ofstream(home.Path() + "/registry.txt")
         << "[HKEY_CURRENT_USER\\Software\\TessalyNet\\Game\\Share]\n\"Path\"=\"" << share << "\"\n";
@@ -288,4 +273,28 @@ TEST(ClientServer, RealClientLogsInSendsReadyAndLeavesCleanly)
     EXPECT_NE(log.find("logged in: seat 0"), std::string::npos) << log;
     EXPECT_NE(log.find("ready sent"), std::string::npos);
     EXPECT_NE(log.find("settings saved"), std::string::npos);
+}
+
+TEST(ClientServer, StartThatCannotLogInEndsWithAFailure)
+{
+    CTempDir home;
+    std::ofstream(home.Path() + "/registry.txt")
+        << "[HKEY_CURRENT_USER\\Software\\TessalyNet\\Game\\Share]\n\"Path\"=\"" << TORVA_SHARE_DIR << "\"\n";
+    // A port nobody listens on: bound, then closed.
+    uint16_t port = 0;
+    close(Listen(&port));
+    int output = -1;
+    pid_t client = Spawn({std::string(TORVA_BIN_DIR) + "/torva", "1", "player", "local", "", "0", "", "127.0.0.1",
+                          std::to_string(port), "", "127.0.0.1", "0", "", "0"},
+                         TORVA_SHARE_DIR, {"TORVA_HOME=" + home.Path(), "TORVA_BACKEND=headless"}, &output);
+    ASSERT_GT(client, 0);
+    int status = WaitExit(client, 120000);
+    if (status == -1)
+        kill(client, SIGKILL);
+    close(output);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string log = ReadFile(home.Path() + "/TORVA/TORVA.log");
+    EXPECT_NE(log.find("login failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ready sent"), std::string::npos);
 }
