@@ -95,7 +95,7 @@ BOOL CMahJongApp::InitInstance()
 BOOL CMahJongApp::StartUp()
 {
     // The log's place comes first: every later step may write to it.
-    CString dataFolder = GetUserDataFolder();
+    CString dataFolder = GetTorvaDataFolder();
     SetLogFilePath(dataFolder.IsEmpty() ? "" : CString(dataFolder + "/TORVA.log"));
     InstallCrashReporter(dataFolder);
     ReportEarlierCrashes(dataFolder);

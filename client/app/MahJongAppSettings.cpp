@@ -37,7 +37,7 @@ constexpr IntSetting kAfterPath[] = {
 
 void CMahJongApp::LoadSettings(GameSettings* settings)
 {
-    CString folder = GetUserDataFolder();
+    CString folder = GetTorvaDataFolder();
     CString ini = folder + "\\TORVA.ini";
     CString fallback = folder + "\\snapshot";
     char path[MAX_PATH] = {};

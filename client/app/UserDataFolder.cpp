@@ -3,11 +3,11 @@
 #include "host/kernel/paths.h"
 #include "platform/log/LogFile.h"
 
-CString GetUserDataFolder()
+CString GetTorvaDataFolder()
 {
     std::string documents = GetDocumentsFolder();
     if (documents.empty()) {
-        TheLog().Printf("【GetUserDataFolder】得到我的文档路径失败！");
+        TheLog().Printf("【GetTorvaDataFolder】得到我的文档路径失败！");
         return CString();
     }
     std::string folder = documents + "/TORVA";

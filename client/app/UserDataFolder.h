@@ -4,5 +4,6 @@
 
 #include "host/base/CString.h"
 
-// Made when missing; empty (after a log line) when the documents folder cannot be found.
-CString GetUserDataFolder();
+// Made when missing; empty (after a log line) when the documents folder cannot be found. The
+// theme's reads and writes go to the same folder.
+CString GetTorvaDataFolder();

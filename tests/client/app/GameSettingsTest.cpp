@@ -21,7 +21,7 @@ protected:
         char* argv[] = {name};
         theApp.SetCommandLine(1, argv);
         theApp.SetRegistryKey("TessalyNet\\Game");
-        m_ini = std::string(GetUserDataFolder()) + "/TORVA.ini";
+        m_ini = std::string(GetTorvaDataFolder()) + "/TORVA.ini";
         std::remove(m_ini.c_str());
     }
     void TearDown() override { std::remove(m_ini.c_str()); }
@@ -55,7 +55,7 @@ TEST_F(GameSettingsTest, FirstStartGivesTheDefaults)
     // The whole record was cleared, the path with it.
     for (char c : settings.SnapshotPath)
         ASSERT_EQ(c, 0);
-    EXPECT_EQ(std::string(theApp.m_strPhotoPath), std::string(GetUserDataFolder()) + "\\snapshot");
+    EXPECT_EQ(std::string(theApp.m_strPhotoPath), std::string(GetTorvaDataFolder()) + "\\snapshot");
 }
 
 TEST_F(GameSettingsTest, RoundTripThroughTheProfile)
@@ -90,7 +90,7 @@ TEST_F(GameSettingsTest, EmptyRecordLeavesAnEmptySnapshotPathInTheProfile)
 
 TEST_F(GameSettingsTest, ScreenshotFolderFromTheUserIni)
 {
-    const std::string fallback = std::string(GetUserDataFolder()) + "\\snapshot";
+    const std::string fallback = std::string(GetTorvaDataFolder()) + "\\snapshot";
     struct Case {
         const char* what;
         const char* value;  // null: no key
