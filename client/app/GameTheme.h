@@ -8,9 +8,9 @@
 class IGameTheme {
 public:
     virtual ~IGameTheme() = default;
-    // Loads and lays out the theme for a back buffer (a memory DC the frame paints from) of that
-    // size; FALSE when something it needs is missing.
-    virtual BOOL Init(HDC backBuffer, int width, int height) = 0;
+    // Loads and lays out the theme for the frame's back buffer (a bitmap of that size, selected
+    // into the memory DC the frame paints from); FALSE when something it needs is missing.
+    virtual BOOL Init(HDC backDC, HBITMAP backBitmap, int width, int height) = 0;
     // Frees what Init loaded; Init may run again afterwards.
     virtual void ReleaseResources() = 0;
 };

@@ -119,7 +119,7 @@ BOOL CMahJongApp::StartUp()
     SIZE size = ChooseFrameSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
     m_nFrameWidth = size.cx;
     m_nFrameHeight = size.cy;
-    if (!frame->CreateBackBuffer(size.cx, size.cy) || !m_pTheme->Init(frame->GetBackBuffer(), size.cx, size.cy))
+    if (!frame->CreateBackBuffer(size.cx, size.cy) || !m_pTheme->Init(frame->GetBackBuffer(), frame->GetBackBitmap(), size.cx, size.cy))
         return FailStep("Theme initial failed!");
     if (!CKQSocket::SocketInit()) {
         FailStep("call CKQSocket::SocketInit() failed!");

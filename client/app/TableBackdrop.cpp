@@ -54,7 +54,7 @@ void DrawCentredText(HDC dc, LPCSTR text, int size, int weight, COLORREF colour,
 
 } // namespace
 
-BOOL CTableBackdrop::Init(HDC backBuffer, int width, int height)
+BOOL CTableBackdrop::Init(HDC backBuffer, HBITMAP, int width, int height)
 {
     if (backBuffer == nullptr || width <= 0 || height <= 0) {
         TheLog().Printf("【CTableBackdrop::Init】no back buffer (%dx%d)", width, height);

@@ -6,7 +6,7 @@
 
 class CTableBackdrop : public IGameTheme {
 public:
-    BOOL Init(HDC backBuffer, int width, int height) override;
+    BOOL Init(HDC backDC, HBITMAP backBitmap, int width, int height) override;
     void ReleaseResources() override;
 
     // The status line drawn under the name; the backdrop redraws itself when it changes.

@@ -4,6 +4,5 @@
 
 #include "host/base/CString.h"
 
-// Made when missing; empty (after a log line) when the documents folder cannot be found. The
-// theme's reads and writes go to the same folder.
+// Made when missing; empty (after a log line) when the documents folder cannot be found.
 CString GetTorvaDataFolder();

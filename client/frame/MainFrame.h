@@ -29,6 +29,7 @@ public:
     // A memory DC of the frame's size; the theme draws the table into it.
     BOOL CreateBackBuffer(int width, int height);
     HDC GetBackBuffer() const { return m_hBackDC; }
+    HBITMAP GetBackBitmap() const { return m_hBackBitmap; }
 
     // Socket callbacks.
     int OnConnectionClosed(int reason);

@@ -23,7 +23,7 @@ protected:
         auto* frame = new CMainFrame;
         theApp.m_pMainWnd = frame;
         EXPECT_TRUE(frame->CreateBackBuffer(width, height));
-        EXPECT_TRUE(theApp.GetTheme()->Init(frame->GetBackBuffer(), width, height));
+        EXPECT_TRUE(theApp.GetTheme()->Init(frame->GetBackBuffer(), frame->GetBackBitmap(), width, height));
         EXPECT_TRUE(frame->Create(nullptr, "TORVA", 0x800F0000, CRect(0, 0, width, height), nullptr, nullptr));
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();

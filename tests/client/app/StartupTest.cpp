@@ -28,7 +28,7 @@ void AcceptLogin(CFakeGameServer& server)
 
 class CFailingTheme : public IGameTheme {
 public:
-    BOOL Init(HDC, int, int) override
+    BOOL Init(HDC, HBITMAP, int, int) override
     {
         ++m_nInits;
         return FALSE;
