@@ -18,6 +18,7 @@
 #include "platform/settings/GamePaths.h"
 #include "platform/settings/LangRsc.h"
 #include "platform/util/AddressText.h"
+#include "uikit/images/ImageComponents.h"
 #include "uikit/skin/SkinPlatformUi.h"
 
 #include <cstring>
@@ -102,6 +103,7 @@ BOOL CMahJongApp::StartUp()
     if (!m_bGdiplusStarted)
         m_bGdiplusStarted = Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusInput, nullptr) == Gdiplus::Ok;
     InstallSkinPlatformUi();
+    InstallGdiplusImageDecoder();
     ReadPlatformVersion();
     SetRegistryKey("TessalyNet\\Game");
     InitGamePaths("TORVA", FALSE, nullptr);
