@@ -1,0 +1,263 @@
+#include "client/frame/MainFrame.h"
+
+#include "client/app/MahJongApp.h"
+#include "host/afx/PaintDC.h"
+#include "host/gdi/gdi.h"
+#include "host/user/winuser.h"
+#include "platform/log/LogFile.h"
+#include "rules/MahJongObj.h"
+#include "rules/MahjongPlayer.h"
+#include "uikit/tooltips/RichToolTip.h"
+
+IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_CLOSE_CONFIRMED, OnCloseConfirmed)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame()
+{
+    delete m_pWelcomeTip;
+    FreeBackBuffer();
+}
+
+BOOL CMainFrame::CreateBackBuffer(int width, int height)
+{
+    FreeBackBuffer();
+    HDC screen = ::GetDC(nullptr);
+    m_hBackDC = CreateCompatibleDC(screen);
+    m_hBackBitmap = m_hBackDC ? CreateCompatibleBitmap(screen, width, height) : nullptr;
+    ::ReleaseDC(nullptr, screen);
+    if (m_hBackBitmap == nullptr) {
+        TheLog().Printf("【CMainFrame::CreateBackBuffer】no back buffer of %dx%d", width, height);
+        FreeBackBuffer();
+        return FALSE;
+    }
+    m_hOldBitmap = SelectObject(m_hBackDC, m_hBackBitmap);
+    m_nWidth = width;
+    m_nHeight = height;
+    return TRUE;
+}
+
+void CMainFrame::FreeBackBuffer()
+{
+    if (m_hBackDC && m_hOldBitmap)
+        SelectObject(m_hBackDC, m_hOldBitmap);
+    if (m_hBackBitmap)
+        DeleteObject(m_hBackBitmap);
+    if (m_hBackDC)
+        DeleteDC(m_hBackDC);
+    m_hBackDC = nullptr;
+    m_hBackBitmap = nullptr;
+    m_hOldBitmap = nullptr;
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    RegisterWithSocket();
+    theApp.GetToolTipRelay().Create(m_hWnd, AfxGetInstanceHandle());
+    if (!theApp.CreateSoundObject())
+        TheLog().Printf("【CMainFrame::OnCreate】no sound object");
+    return 0;
+}
+
+void CMainFrame::RegisterWithSocket()
+{
+    CGameSocket& socket = theApp.GetSocket();
+    socket.m_pOwner = this;
+    socket.m_pfnClose = [this](int reason) { return OnConnectionClosed(reason); };
+    auto onMessage = [this](const ServerMessage* frame) { return OnServerMessage(frame); };
+    socket.m_pfnDefault = onMessage;
+    socket.m_pfnPlayerDropped = onMessage;
+    socket.m_pfnPlayerBack = onMessage;
+    socket.m_pfnTrusteeshipCancel = onMessage;
+    socket.m_pfnTrusteeship = onMessage;
+    socket.m_bBaseOnDropped = FALSE;
+    socket.m_bBaseOnBack = FALSE;
+}
+
+int CMainFrame::OnConnectionClosed(int reason)
+{
+    TheLog().Printf("【CMainFrame::OnConnectionClosed】connection closed (reason %d)", reason);
+    KillTimer(kTimerKeepAlive);
+    theApp.SetQuitState(0, 1);
+    PostMessage(WM_CLOSE);
+    return 1;
+}
+
+int CMainFrame::OnServerMessage(const ServerMessage* frame)
+{
+    if (frame == nullptr)
+        return 0;
+    m_dwLastMessageId = frame->m_dwId;
+    ++m_nMessagesReceived;
+    TheLog().Printf("【CMainFrame::OnServerMessage】0x%08X (%u bytes)", frame->m_dwId, frame->m_dwLength);
+    return 1;
+}
+
+void CMainFrame::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_hBackDC)
+        BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC, 0, 0, SRCCOPY);
+}
+
+BOOL CMainFrame::OnEraseBkgnd(CDC*)
+{
+    return TRUE;  // the paint covers everything from the back buffer
+}
+
+void CMainFrame::OnClose()
+{
+    if (!theApp.ConfirmQuit())
+        return;
+    CGameSocket& socket = theApp.GetSocket();
+    if (socket.IsOpen())
+        socket.SendQuitAndClose();
+    DestroyWindow();
+}
+
+LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)
+{
+    DestroyWindow();
+    return 0;
+}
+
+void CMainFrame::OnDestroy()
+{
+    KillTimer(kTimerWelcomeTip);
+    if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
+        m_pWelcomeTip->DestroyWindow();
+    CGameSocket& socket = theApp.GetSocket();
+    if (socket.m_pOwner == this) {
+        // The callbacks point into this frame: nothing may reach it once it is gone.
+        socket.m_pOwner = nullptr;
+        socket.m_pfnClose = nullptr;
+        socket.m_pfnDefault = nullptr;
+        socket.m_pfnPlayerDropped = nullptr;
+        socket.m_pfnPlayerBack = nullptr;
+        socket.m_pfnTrusteeshipCancel = nullptr;
+        socket.m_pfnTrusteeship = nullptr;
+    }
+    CFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnTimer(UINT_PTR id)
+{
+    if (id == kTimerWelcomeTip) {
+        KillTimer(kTimerWelcomeTip);
+        if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
+            m_pWelcomeTip->HideTooltip();
+        return;
+    }
+    CFrameWnd::OnTimer(id);
+}
+
+void CMainFrame::ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText)
+{
+    if (m_pWelcomeTip == nullptr) {
+        m_pWelcomeTip = new CRichToolTip;
+        if (!m_pWelcomeTip->Create(this, TRUE)) {
+            TheLog().Printf("【CMainFrame::ShowWelcomeTip】the tip window cannot be made");
+            delete m_pWelcomeTip;
+            m_pWelcomeTip = nullptr;
+            return;
+        }
+    }
+    CString html;
+    html.Format("<b>%s</b><br>欢迎来到%s！<br>第一次玩？请看<a href=\"%s\">%s</a>。", title, gameName, rulesUrl, linkText);
+    RECT client{};
+    GetClientRect(&client);
+    POINT anchor{client.right / 2, client.bottom - 120};
+    ClientToScreen(&anchor);
+    m_pWelcomeTip->AddTool(anchor, html);
+}
+
+BOOL CMainFrame::IsWelcomeTipShown() const
+{
+    return m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd() && ::IsWindowVisible(m_pWelcomeTip->GetSafeHwnd());
+}
+
+void CMainFrame::PlayVoice(int action, int code, int variant, int pack, int flag)
+{
+    if (!theApp.GetSettings()->EnableSound)
+        return;
+    // The voice packs come with the table's theme; until one is loaded there is nothing to play.
+    TheLog().Printf("【CMainFrame::PlayVoice】action %d code %d variant %d pack %d flag %d: no voice pack loaded", action,
+                    code, variant, pack, flag);
+}
+
+void CMainFrame::FlashIfInBackground()
+{
+    if (::GetForegroundWindow() != m_hWnd)
+        ::FlashWindow(m_hWnd, TRUE);
+}
+
+void CMainFrame::AppendChatLine(LPCSTR text, COLORREF colour, int size)
+{
+    m_chatLines.emplace_back(text ? text : "");
+    TheLog().Printf("【CMainFrame::AppendChatLine】(0x%06X, %d) %s", unsigned(colour), size, text ? text : "");
+}
+
+namespace {
+
+int SeatLimit(int playerCount)
+{
+    return playerCount < 0 ? 0 : (playerCount > 4 ? 4 : playerCount);
+}
+
+} // namespace
+
+BOOL CMainFrame::AllSeatsReady(int playerCount) const
+{
+    if (m_pGame == nullptr)
+        return FALSE;
+    for (int chair = 0; chair < SeatLimit(playerCount); ++chair) {
+        if (!m_bSeatReady[chair])
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CMainFrame::AllSeatsHaveRecords(int playerCount) const
+{
+    if (m_pGame == nullptr)
+        return FALSE;
+    for (int chair = 0; chair < SeatLimit(playerCount); ++chair) {
+        const CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
+        if (player == nullptr || !player->HasInfo())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+int CMainFrame::CountAutoPlaySeats(int playerCount) const
+{
+    if (m_pGame == nullptr)
+        return 0;
+    int count = 0;
+    for (int chair = 0; chair < SeatLimit(playerCount); ++chair) {
+        const CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
+        if (player && player->IsAutoPlay())
+            ++count;
+    }
+    return count;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// CMainFrame: the table's one top-level window. It owns the back buffer the theme draws into and
+// paints from it, registers itself with the game socket as the receiver of game messages, shows
+// the welcome tip and decides, with the application, when it may close. UI thread only.
+
+#include "client/app/GameSocket.h"
+#include "host/afx/FrameWnd.h"
+#include "host/base/CString.h"
+
+#include <string>
+#include <vector>
+
+class CMahJongObj;
+class CRichToolTip;
+
+// Sent (posted) to the frame when it may close without asking again.
+constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
+// Timers of the frame.
+constexpr UINT_PTR kTimerKeepAlive = 2;
+constexpr UINT_PTR kTimerWelcomeTip = 11;
+
+class CMainFrame : public CFrameWnd, public CGameSocketOwner {
+    DECLARE_DYNAMIC(CMainFrame)
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // A memory DC of the frame's size; the theme draws the table into it.
+    BOOL CreateBackBuffer(int width, int height);
+    HDC GetBackBuffer() const { return m_hBackDC; }
+    HBITMAP GetBackBitmap() const { return m_hBackBitmap; }
+
+    // Socket callbacks.
+    int OnConnectionClosed(int reason);
+    int OnServerMessage(const ServerMessage* frame);
+
+    void ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
+    BOOL IsWelcomeTipShown() const;
+    void PlayVoice(int action, int code, int variant, int pack, int flag);
+    void FlashIfInBackground();
+    // A line in the chat panel (colour as a window colour, text size in points).
+    void AppendChatLine(LPCSTR text, COLORREF colour, int size);
+    const std::vector<std::string>& GetChatLines() const { return m_chatLines; }
+
+    // Whether every seat of the table has said it is ready (never without a game).
+    BOOL AllSeatsReady(int playerCount) const;
+    // Whether every seat of the table has a player record (never without a game).
+    BOOL AllSeatsHaveRecords(int playerCount) const;
+    // Seats on automatic play, up to playerCount; 0 without a game.
+    int CountAutoPlaySeats(int playerCount) const;
+
+    // Table state the application and the notices read and set.
+    int m_nFrameState = 0;
+    CMahJongObj* m_pGame = nullptr;   // the table model, once the server sent the base information
+    BOOL m_bTrusteeship = FALSE;      // the server reported trusteeship for this table
+    BOOL m_bShowNote = TRUE;
+    BOOL m_bSeatReady[4] = {};       // the seats' ready flags of the current hand
+    DWORD m_dwLastMessageId = 0;
+    int m_nMessagesReceived = 0;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR id);
+    LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RegisterWithSocket();
+    void FreeBackBuffer();
+
+    HDC m_hBackDC = nullptr;
+    HBITMAP m_hBackBitmap = nullptr;
+    HGDIOBJ m_hOldBitmap = nullptr;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    CRichToolTip* m_pWelcomeTip = nullptr;
+    std::vector<std::string> m_chatLines;
+};
