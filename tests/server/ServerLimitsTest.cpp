@@ -249,9 +249,11 @@ TEST_F(RobotTableTest, SilentWatchersAreBoundedInNumberAndInWaitingOutput)
         close(fd);
 }
 
-// The server program under a 256-descriptor limit: 300 connections that never log in neither make
-// it spin nor keep a new player out.
-TEST_F(RobotTableTest, IdleConnectionsUnderADescriptorLimitNeitherSpinNorLockOut)
+namespace {
+
+// The server program in a child process with the given descriptor limit, 300 connections that
+// never log in, then a player.
+void RunIdleConnections(rlim_t descriptors)
 {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -260,7 +262,7 @@ TEST_F(RobotTableTest, IdleConnectionsUnderADescriptorLimitNeitherSpinNorLockOut
     if (pid == 0) {
         dup2(out[1], 1);
         close(out[0]);
-        const rlimit limit{256, 256};
+        const rlimit limit{descriptors, descriptors};
         setrlimit(RLIMIT_NOFILE, &limit);
         const char* argv[] = {TORVA_SERVER_PROGRAM, "--port", "0", "--seed", "3", "--hands", "1", nullptr};
         execv(TORVA_SERVER_PROGRAM, const_cast<char**>(argv));
@@ -327,6 +329,18 @@ TEST_F(RobotTableTest, IdleConnectionsUnderADescriptorLimitNeitherSpinNorLockOut
     ASSERT_EQ(std::sscanf(line, "torva_server: %lu rounds", &rounds), 1) << line;
     EXPECT_LT(rounds, 20000u);
     std::fclose(text);
+}
+
+} // namespace
+
+// Under a 256-descriptor limit (and a 128 one, which the first connections already exhaust), 300
+// connections that never log in neither make the server spin nor keep a new player out.
+TEST_F(RobotTableTest, IdleConnectionsUnderADescriptorLimitNeitherSpinNorLockOut)
+{
+    for (rlim_t descriptors : {256, 128}) {
+        SCOPED_TRACE(descriptors);
+        RunIdleConnections(descriptors);
+    }
 }
 
 // A chair its player left between hands is free for anyone: four short logins with new names
