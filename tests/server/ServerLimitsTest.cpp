@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -59,6 +60,18 @@ std::string LoginWire(const std::string& name, int seat)
     login.Text(name, 20).Text("", 40).Text("", 40).U16(1).U16(WORD(seat)).U32(3);
     FramePtr frame = login.Frame(kLogin);
     return std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize()));
+}
+
+// Descriptors the process holds.
+int OpenDescriptors(pid_t pid)
+{
+    DIR* folder = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    int count = 0;
+    while (folder && readdir(folder))
+        ++count;
+    if (folder)
+        closedir(folder);
+    return count - 2;  // "." and ".."
 }
 
 // True once the peer closed the connection (reads and drops whatever came before).
@@ -299,9 +312,21 @@ void RunIdleConnections(rlim_t descriptors)
     EXPECT_TRUE(waiting.empty()) << waiting.size() << " connections never got through";
     for (int fd : idle)
         send(fd, "\x00\x02", 2, MSG_NOSIGNAL);  // the start of a frame, never its end
+    // Until the server has dealt with them: made room by closing most (a bounded server), or
+    // taken all its descriptors (one that is not).
+    for (int step = 0; step < 600; ++step) {
+        std::vector<pollfd> open;
+        for (int fd : idle) {
+            if (!PeerClosed(fd))
+                open.push_back(pollfd{fd, POLLIN, 0});
+        }
+        if (idle.size() - open.size() >= 200 || OpenDescriptors(pid) + 4 >= int(descriptors))
+            break;
+        poll(open.data(), open.size(), 100);  // a closing connection wakes this
+    }
     CRobotClient player("latecomer", 0);
-    ASSERT_TRUE(player.Connect(uint16_t(port)));
-    for (int step = 0; step < 600 && player.Hands().size() < 1; ++step) {
+    EXPECT_TRUE(player.Connect(uint16_t(port)));
+    for (int step = 0; step < 600 && !player.IsClosed() && player.Hands().size() < 1; ++step) {
         player.Pump();
         pollfd entry{player.Socket(), POLLIN, 0};
         poll(&entry, 1, 100);
@@ -315,8 +340,7 @@ void RunIdleConnections(rlim_t descriptors)
     }
     for (int fd : idle)
         close(fd);
-    if (!player.IsClosed())
-        kill(pid, SIGTERM);  // a server that locked the player out is stopped here
+    kill(pid, SIGTERM);  // a server that locked the player out is stopped here; one done has ended
     int status = -1;
     rusage usage{};
     ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
