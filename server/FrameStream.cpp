@@ -8,10 +8,14 @@ void CFrameStream::Append(const void* data, size_t length)
 {
     if (m_bBroken)
         return;
-    if (m_nRead > 0 && m_nRead == m_buffer.size()) {
-        m_buffer.clear();
+    // Frames cut before are dropped first: a stream whose frames straddle the reads would
+    // otherwise keep every byte it ever read.
+    if (m_nRead > 0) {
+        m_buffer.erase(0, m_nRead);
         m_nRead = 0;
     }
+    if (m_buffer.empty() && m_buffer.capacity() > 2 * KQ_MAX_FRAME)
+        std::string().swap(m_buffer);
     m_buffer.append(static_cast<const char*>(data), length);
 }
 
@@ -38,10 +42,11 @@ FramePtr CFrameStream::Next()
     FramePtr frame = FrameFromBytes(reinterpret_cast<const BYTE*>(at), size_t(total));
     m_nRead += size_t(total);
     if (frame && (frame->m_dwId & KQ_COMPRESSED_BIT) && frame->m_dwId != KQ_CLOSE_NOTICE) {
-        frame = UncompressFrame(frame.get());
+        frame = UncompressFrame(frame.get(), m_nMaxUnpacked);
         if (!frame) {
             m_bBroken = true;
-            m_error = "compressed body that does not unpack (id " + std::to_string(id) + ")";
+            m_error = "compressed body that does not unpack within " + std::to_string(m_nMaxUnpacked) +
+                      " bytes (id " + std::to_string(id) + ")";
         }
     }
     if (m_nRead == m_buffer.size()) {

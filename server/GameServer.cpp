@@ -1,15 +1,18 @@
 #include "server/GameServer.h"
 
+#include "host/kernel/clock.h"
 #include "platform/log/LogFile.h"
 #include "platform/net/LoginRequest.h"
 #include "server/TableProtocol.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,7 +20,21 @@ using namespace table_ids;
 
 namespace {
 
-constexpr size_t kMaxPendingOutput = 4 << 20;  // a client that reads nothing is let go
+// Descriptors kept for everything but the connections: standard streams, the listener, the log,
+// the fan tables file.
+constexpr rlim_t kReservedDescriptors = 16;
+constexpr int kAcceptsPerRound = 16;
+
+// The connection bound the descriptors allow.
+int DescriptorBound(int wanted)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    if (limit.rlim_cur <= kReservedDescriptors + 1)
+        return 1;
+    return int(std::min<rlim_t>(rlim_t(wanted), limit.rlim_cur - kReservedDescriptors));
+}
 
 bool SetNonBlocking(int fd)
 {
@@ -27,7 +44,8 @@ bool SetNonBlocking(int fd)
 
 } // namespace
 
-CGameServer::CGameServer(const TableOptions& options) : m_table(options, this)
+CGameServer::CGameServer(const TableOptions& options, const ServerLimits& limits)
+    : m_table(options, this), m_limits(limits)
 {
 }
 
@@ -48,13 +66,15 @@ bool CGameServer::Start(uint16_t port)
     socklen_t size = sizeof(address);
     const int yes = 1;
     if (m_listener < 0 || setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes)) != 0 ||
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listener, 8) != 0 ||
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(m_listener, SOMAXCONN) != 0 ||
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 || !SetNonBlocking(m_listener)) {
         TheLog().Printf("【CGameServer::Start】cannot listen on 127.0.0.1:%u (errno %d)", unsigned(port), errno);
         Stop();
         return false;
     }
     m_port = ntohs(address.sin_port);
+    m_nConnectionBound = DescriptorBound(std::max(1, m_limits.maxConnections));
     return true;
 }
 
@@ -75,6 +95,27 @@ int CGameServer::ConnectionCount() const
     return int(m_connections.size());
 }
 
+int CGameServer::LiveConnections() const
+{
+    return int(std::count_if(m_connections.begin(), m_connections.end(), [](const auto& c) { return c->fd >= 0; }));
+}
+
+size_t CGameServer::HeldBytes() const
+{
+    size_t held = 0;
+    for (const auto& connection : m_connections)
+        held += connection->input.Capacity() + connection->output.capacity();
+    return held;
+}
+
+size_t CGameServer::PendingOutput() const
+{
+    size_t pending = 0;
+    for (const auto& connection : m_connections)
+        pending += connection->output.size();
+    return pending;
+}
+
 std::vector<int> CGameServer::Sockets() const
 {
     std::vector<int> fds;
@@ -91,8 +132,13 @@ void CGameServer::Pump(int timeoutMs)
 {
     if (m_listener < 0)
         return;
+    const ULONGLONG now = HostClock().TickCount();
+    // After a failed accept the listener rests: it would stay readable and spin the loop.
+    const bool listening = now >= m_acceptResume;
+    if (!listening)
+        timeoutMs = int(std::min<ULONGLONG>(ULONGLONG(std::max(timeoutMs, 0)), m_acceptResume - now));
     std::vector<pollfd> entries;
-    entries.push_back(pollfd{m_listener, POLLIN, 0});
+    entries.push_back(pollfd{listening ? m_listener : -1, POLLIN, 0});
     for (auto& connection : m_connections) {
         short events = POLLIN;
         if (!connection->output.empty())
@@ -109,9 +155,15 @@ void CGameServer::Pump(int timeoutMs)
         if (entries[i + 1].revents & (POLLIN | POLLHUP | POLLERR))
             Read(connection);
     }
+    CloseLateLogins();
     m_table.Tick();
     for (auto& connection : m_connections)
         Write(*connection);
+    Sweep();
+}
+
+void CGameServer::Sweep()
+{
     for (size_t i = 0; i < m_connections.size();) {
         Connection& connection = *m_connections[i];
         if (connection.fd < 0 || (connection.closing && connection.output.empty())) {
@@ -126,39 +178,78 @@ void CGameServer::Pump(int timeoutMs)
 
 void CGameServer::Accept()
 {
-    for (;;) {
+    for (int i = 0; i < kAcceptsPerRound; ++i) {
+        if (LiveConnections() >= m_nConnectionBound && !MakeRoom()) {
+            // Every connection has logged in: the newcomer is let in only to be turned away, so
+            // the listener does not stay readable.
+            const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0)
+                return AcceptFailed(errno);
+            TheLog().Printf("【CGameServer::Accept】%d connections: a new one refused", int(m_connections.size()));
+            close(fd);
+            continue;
+        }
         const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
-            return;
+            return AcceptFailed(errno);
         // Table messages are small and answered at once: no waiting to gather them.
         const int yes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-        auto connection = std::make_unique<Connection>();
+        // What waits for a slow reader is counted against the bounds here, not hidden in the kernel.
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &m_limits.socketSendBuffer, sizeof(m_limits.socketSendBuffer));
+        auto connection = std::make_unique<Connection>(m_limits.maxRequestUnpacked);
         connection->fd = fd;
+        connection->since = HostClock().TickCount();
         m_connections.push_back(std::move(connection));
+    }
+}
+
+void CGameServer::AcceptFailed(int error)
+{
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED)
+        return;
+    // Out of descriptors or memory: rest the listener, and free a descriptor for the next try.
+    TheLog().Printf("【CGameServer::Accept】accept failed (errno %d); the listener rests %u ms", error,
+                    unsigned(m_limits.acceptBackoffMs));
+    m_acceptResume = HostClock().TickCount() + m_limits.acceptBackoffMs;
+    MakeRoom();
+}
+
+bool CGameServer::MakeRoom()
+{
+    Connection* oldest = nullptr;
+    for (auto& connection : m_connections) {
+        if (connection->fd >= 0 && !connection->LoggedIn() && (!oldest || connection->since < oldest->since))
+            oldest = connection.get();
+    }
+    if (!oldest)
+        return false;
+    Close(*oldest, "made room for a new connection");  // swept at the end of the round
+    return true;
+}
+
+void CGameServer::CloseLateLogins()
+{
+    const ULONGLONG now = HostClock().TickCount();
+    for (auto& connection : m_connections) {
+        if (connection->fd >= 0 && !connection->LoggedIn() && now - connection->since > m_limits.loginTimeoutMs)
+            Close(*connection, "no login in time");
     }
 }
 
 void CGameServer::Read(Connection& connection)
 {
+    // A bounded share per round: a client that sends without pause must not starve the others.
     char buffer[16384];
-    for (;;) {
+    size_t budget = m_limits.readPerRound;
+    while (budget > 0) {
         if (connection.fd < 0 || connection.closing)
             return;
-        const ssize_t n = recv(connection.fd, buffer, sizeof(buffer), 0);
+        const ssize_t n = recv(connection.fd, buffer, std::min(sizeof(buffer), budget), 0);
         if (n > 0) {
-            connection.input.Append(buffer, size_t(n));
-            while (FramePtr frame = connection.input.Next()) {
-                Handle(connection, *frame);
-                if (connection.fd < 0 || connection.closing)
-                    return;
-            }
-            if (connection.input.IsBroken()) {
-                TheLog().Printf("【CGameServer::Read】chair %d: malformed frame (%s)", connection.seat,
-                                connection.input.Error().c_str());
-                Close(connection, "malformed frame");
+            budget -= size_t(n);
+            if (!Take(connection, buffer, size_t(n)))
                 return;
-            }
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
@@ -166,6 +257,23 @@ void CGameServer::Read(Connection& connection)
         Close(connection, "connection closed");
         return;
     }
+}
+
+bool CGameServer::Take(Connection& connection, const char* data, size_t length)
+{
+    connection.input.Append(data, length);
+    while (FramePtr frame = connection.input.Next()) {
+        Handle(connection, *frame);
+        if (connection.fd < 0 || connection.closing)
+            return false;
+    }
+    if (connection.input.IsBroken()) {
+        TheLog().Printf("【CGameServer::Read】chair %d: malformed frame (%s)", connection.seat,
+                        connection.input.Error().c_str());
+        Close(connection, "malformed frame");
+        return false;
+    }
+    return true;
 }
 
 void CGameServer::Handle(Connection& connection, const ServerMessage& frame)
@@ -230,6 +338,14 @@ void CGameServer::Login(Connection& connection, const ServerMessage& frame)
 
 void CGameServer::Watch(Connection& connection, int chair, const std::string& name)
 {
+    const auto watchers = std::count_if(m_connections.begin(), m_connections.end(),
+                                        [](const auto& c) { return c->fd >= 0 && c->watching >= 0; });
+    if (watchers >= m_limits.maxWatchers) {
+        TheLog().Printf("【CGameServer::Watch】%d watchers already: %s refused", int(watchers), name.c_str());
+        connection.output += FrameToWire(*AllocFrame(kLoginReply, 0, 2));
+        connection.closing = true;
+        return;
+    }
     CBodyWriter reply;
     reply.U16(1).U16(2);
     reply.U32(DWORD(chair)).Zeros(20).Text(name, 24);
@@ -238,6 +354,7 @@ void CGameServer::Watch(Connection& connection, int chair, const std::string& na
     connection.watching = chair;
     for (const FramePtr& frame : m_table.BuildSetup(chair))
         connection.output += FrameToWire(*frame);
+    BoundTotalOutput();
     TheLog().Printf("【CGameServer::Watch】%s watches chair %d", name.c_str(), chair);
 }
 
@@ -247,11 +364,25 @@ void CGameServer::Deliver(int seat, const ServerMessage& frame)
         const bool to = connection->seat == seat || (connection->seat < 0 && connection->watching == seat);
         if (!to || connection->fd < 0 || connection->closing)
             continue;
-        if (connection->output.size() > kMaxPendingOutput) {
+        if (connection->output.size() > m_limits.maxPendingOutput) {
             Close(*connection, "client reads nothing");
             continue;
         }
         connection->output += FrameToWire(frame);
+    }
+    BoundTotalOutput();
+}
+
+void CGameServer::BoundTotalOutput()
+{
+    size_t total = PendingOutput();
+    while (total > m_limits.maxTotalPendingOutput) {
+        auto most = std::max_element(m_connections.begin(), m_connections.end(), [](const auto& a, const auto& b) {
+            return a->output.size() < b->output.size();
+        });
+        TheLog().Printf("【CGameServer::Deliver】%zu bytes wait to go out in all: the slowest reader is let go", total);
+        total -= (*most)->output.size();
+        Close(**most, "client reads too slowly");
     }
 }
 

@@ -114,6 +114,10 @@ int CGameTable::FindSeat(int wantedSeat, const std::string& name) const
         if (m_seats[s].client && !m_seats[s].connected && m_seats[s].name == name)
             seat = s;
     }
+    for (int s = 0; s < kMaxPlayers && seat < 0; ++s) {
+        if (!m_seats[s].client && !m_seats[s].formerName.empty() && m_seats[s].formerName == name)
+            seat = s;
+    }
     if (seat < 0 && IsSeat(wantedSeat) && !m_seats[wantedSeat].client)
         seat = wantedSeat;
     for (int s = 0; s < kMaxPlayers && seat < 0; ++s) {
@@ -132,6 +136,7 @@ void CGameTable::Join(int seat, const std::string& name)
     Seat& entry = m_seats[seat];
     const bool returning = entry.client;
     entry.client = true;
+    entry.formerName.clear();
     entry.connected = true;
     entry.name = name.substr(0, 19);
     entry.ready = false;
@@ -154,10 +159,42 @@ void CGameTable::Leave(int seat)
 {
     if (!IsSeat(seat) || !m_seats[seat].connected)
         return;
-    TheLog().Printf("【CGameTable::Leave】chair %d (%s) left; the table plays it", seat, m_seats[seat].name.c_str());
     m_seats[seat].connected = false;
+    if (m_phase == Phase::kWaiting || m_phase == Phase::kOver) {
+        TheLog().Printf("【CGameTable::Leave】chair %d (%s) left between hands; the chair is free", seat,
+                        m_seats[seat].name.c_str());
+        FreeChair(seat);
+        PlayForSeats();
+        return;
+    }
+    TheLog().Printf("【CGameTable::Leave】chair %d (%s) left; the table plays it", seat, m_seats[seat].name.c_str());
     SetTrustee(seat, true);
     PlayForSeats();
+}
+
+void CGameTable::FreeChair(int seat)
+{
+    Seat& entry = m_seats[seat];
+    entry.formerName = entry.name;
+    entry.client = false;
+    entry.connected = false;
+    entry.trustee = false;
+    entry.ready = false;
+    char name[32];
+    std::snprintf(name, sizeof(name), "电脑%d", seat + 1);
+    entry.name = name;
+    Broadcast(*BuildPlayerList());
+}
+
+void CGameTable::FreeLeftChairs()
+{
+    for (int seat = 0; seat < kMaxPlayers; ++seat) {
+        if (m_seats[seat].client && !m_seats[seat].connected) {
+            TheLog().Printf("【CGameTable::FreeLeftChairs】chair %d (%s) did not come back; the chair is free", seat,
+                            m_seats[seat].name.c_str());
+            FreeChair(seat);
+        }
+    }
 }
 
 void CGameTable::SetTrustee(int seat, bool on)

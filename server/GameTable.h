@@ -70,12 +70,18 @@ public:
     // Writes our fan tables to the working folder and sets up the model; false after a log line.
     bool Init();
     // Seats a client: the wanted chair when free, else the first free one; a name already at the
-    // table in trusteeship takes its chair back. -1 when the table is full.
+    // table in trusteeship takes its chair back, and so does the last player of a chair that
+    // was freed while it is still free. -1 when the table is full.
     int FindSeat(int wantedSeat, const std::string& name) const;
     // Sits the client at the chair FindSeat chose and sends it the table's set-up.
     void Join(int seat, const std::string& name);
-    // The client is gone: its chair plays on in trusteeship.
+    // The client is gone: between hands its chair is freed at once; during a hand the chair plays
+    // on in trusteeship (its player may come back to it) and is freed when the hand ends.
     void Leave(int seat);
+    // True while a client holds the chair (connected or kept for it during a hand).
+    bool IsTaken(int seat) const { return IsSeat(seat) && m_seats[seat].client; }
+    // From the deal to the hand's end.
+    bool InHand() const { return m_phase == Phase::kDealing || m_phase == Phase::kTurn || m_phase == Phase::kClaims; }
     // The set-up frames a client (or a watcher) of the chair gets when it sits down.
     std::vector<FramePtr> BuildSetup(int seat) const;
     // A request from the client at the seat; false when the body is too short for its id (the
@@ -101,6 +107,7 @@ private:
         bool ready = false;
         bool dealAck = false;
         std::string name;
+        std::string formerName;  // the last client's, once the chair was freed
         int total = 0;
         DWORD offer = 0;        // what the seat is being offered now; 0 = nothing pending
         bool answered = false;
@@ -153,6 +160,9 @@ private:
     void PlayForSeats();
     ComputerMove Decide(int seat);
     void SetTrustee(int seat, bool on);
+    // The chair goes back to a computer player; the others learn it from the player list.
+    void FreeChair(int seat);
+    void FreeLeftChairs();
     bool ParseMove(int seat, const ServerMessage& frame, ComputerMove* move);
     DWORD TurnFlags(int chair) const;
     DWORD ClaimFlags(int seat, const CMahjongTile& discard) const;

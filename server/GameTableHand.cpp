@@ -641,4 +641,6 @@ void CGameTable::EndHand(int winner, int source, int fanTotal, const int (&score
             m_wind = (m_wind + 1) % 4;
     }
     m_deadline = HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000;
+    // The chairs of players who left during the hand are free for the next.
+    FreeLeftChairs();
 }

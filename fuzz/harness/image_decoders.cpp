@@ -2,7 +2,8 @@
 // bytes (GIF, PNG, BMP, JPEG), then the same bytes through the decoder of their kind by its own
 // calls: the PNG and JPEG components (and a PNG written back and read again), the GIF decoder
 // image by image in both of its forms and through the GIF/TGA component, the layered animation
-// rendered, the memory bitmap, and the skin bitmap's BMP file reader at an offset.
+// (loaded for every GIF, rendered for small screens), the memory bitmap, the platform's BMP
+// readers from memory and from a file, and the skin bitmap's BMP file reader at an offset.
 //
 // Input: one byte of choices, two of offset/size for the BMP slice, then the picture.
 
@@ -11,6 +12,7 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "host/afx/afxwin.h"
 #include "host/kernel/globalmem.h"
+#include "platform/util/DibUtil.h"
 #include "uikit/images/AnimImage.h"
 #include "uikit/images/ImageLibraries.h"
 #include "uikit/images/ImageLoaders.h"
@@ -19,6 +21,7 @@
 #include "uikit/images/KQMemBitmap.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -158,11 +161,15 @@ void GifComponent(const std::vector<uint8_t>& bytes)
 
 void Animation(const std::vector<uint8_t>& bytes)
 {
-    // The layer's canvas is the GIF's whole screen: only small screens are composed here.
-    if (HugeGif(bytes))
-        return;
+    // Loading is bounded by the animation itself, whatever the file claims.
     CAnimImage anim;
     if (!anim.LoadFromMemory(bytes.data(), DWORD(bytes.size()), 0))
+        return;
+    if (anim.GetFrameCount() < 1 || anim.GetWidth() > CKQGifImage::kMaxScreenSide ||
+        anim.GetHeight() > CKQGifImage::kMaxScreenSide)
+        std::abort();  // a loaded animation has frames on a screen a table can show
+    // The layer's canvas is the GIF's whole screen: only small screens are composed here.
+    if (HugeGif(bytes))
         return;
     std::vector<WORD> pixels(size_t(anim.GetStride() / 2) * size_t(anim.GetHeight()));
     for (int step = 0; step < 3; ++step)
@@ -175,6 +182,24 @@ void Animation(const std::vector<uint8_t>& bytes)
     CDC* dc = CDC::FromHandle(canvas.dc());
     anim.DrawCurrentFrame(dc, 0, 0);
     anim.DrawLayer(0, dc, 0, 0, TRUE);
+}
+
+// The platform's BMP readers: from memory, and from a file by path; the header's own queries.
+void BmpReaders(const std::vector<uint8_t>& bytes)
+{
+    DrawAndDelete(DibFromBmpMemory(bytes.data(), DWORD(bytes.size())));
+    static const std::string path = FuzzScratchPath("platform.bmp");
+    if (FuzzWriteFile(path, bytes.data(), bytes.size()))
+        DrawAndDelete(LoadBmpDib(nullptr, nullptr, path.c_str(), 0));
+    if (bytes.size() >= 14 + sizeof(BITMAPINFOHEADER)) {
+        BITMAPINFOHEADER header{};
+        std::memcpy(&header, bytes.data() + 14, sizeof(header));
+        SizeFromBitmapInfo(&header);
+        const int count = DibColorCount(&header);
+        const int palette = DibPaletteSize(&header);
+        if (count > 65536 || palette > 65536 * 4 || (count < 0) != (palette < 0))
+            std::abort();  // a count that no table can have must not reach a size
+    }
 }
 
 void BmpSlice(const std::vector<uint8_t>& bytes, uint8_t offset, uint8_t size, bool flag)
@@ -231,6 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CKQBitmap fromDib;
         if (length > 14)
             fromDib.CreateFromDIB(bytes.data() + 14, bytes.size() - 14, choices & 2);
+        BmpReaders(bytes);
         break;
     }
     case ImageFormat::Unknown:

@@ -12,6 +12,8 @@
 namespace {
 
 std::atomic<void (*)(const char*)> g_noteHandler{nullptr};
+std::mutex g_hookLock;                 // guards g_openHook
+std::function<void()> g_openHook;
 
 void PostMix(void* mixer, Uint8* stream, int length)
 {
@@ -46,14 +48,58 @@ CAudioDevice& CAudioDevice::Instance()
     return *device;
 }
 
-void CAudioDevice::OpenLocked()
+void CAudioDevice::SetOpenHook(std::function<void()> hook)
 {
-    if (m_bOpen)
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    g_openHook = std::move(hook);
+}
+
+void CAudioDevice::BeginOpen()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    BeginOpenLocked(guard);
+}
+
+// The silent choices are made here at once; the SDL device opens on a thread of its own, since
+// opening a sound server can take seconds.
+void CAudioDevice::BeginOpenLocked(std::unique_lock<std::mutex>& guard)
+{
+    if (m_state != State::kClosed)
         return;
+    JoinOpener(guard);
+    m_pumpTick = GetTickCount64();
     const char* value = std::getenv("TORVA_AUDIO");
-    std::string wanted = value && *value ? value : "sdl";
+    const std::string wanted = value && *value ? value : "sdl";
     if (wanted == "sdl") {
-        std::string cause = OpenSdl();
+        m_state = State::kOpening;
+        m_opener = std::thread([this] { OpenSdlOutput(); });
+        return;
+    }
+    m_bOutput = false;
+    m_note = wanted == "null" ? "audio device null" : "unknown audio device \"" + wanted + "\"; using null";
+    m_state = State::kOpen;
+    const std::string note = m_note;
+    guard.unlock();
+    if (auto handler = g_noteHandler.load())
+        handler(note.c_str());
+    guard.lock();
+}
+
+void CAudioDevice::OpenSdlOutput()
+{
+    {
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> hookGuard(g_hookLock);
+            hook = g_openHook;
+        }
+        if (hook)
+            hook();
+    }
+    const std::string cause = OpenSdl();
+    std::string note;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
         m_bOutput = cause.empty();
         if (m_bOutput) {
             Mix_SetPostMix(&PostMix, &m_mixer);
@@ -61,14 +107,26 @@ void CAudioDevice::OpenLocked()
         } else {
             m_note = "audio device sdl failed to open (" + cause + "); using null";
         }
-    } else {
-        m_bOutput = false;
-        m_note = wanted == "null" ? "audio device null" : "unknown audio device \"" + wanted + "\"; using null";
+        // The voices moved on with the clock while the device opened.
+        PumpLocked();
+        m_state = State::kOpen;
+        note = m_note;
     }
-    m_bOpen = true;
-    m_pumpTick = GetTickCount64();
+    m_opened.notify_all();
     if (auto handler = g_noteHandler.load())
-        handler(m_note.c_str());
+        handler(note.c_str());
+    SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
+}
+
+void CAudioDevice::JoinOpener(std::unique_lock<std::mutex>& guard)
+{
+    if (!m_opener.joinable())
+        return;
+    m_opened.wait(guard, [this] { return m_state != State::kOpening; });
+    std::thread done = std::move(m_opener);
+    guard.unlock();
+    done.join();
+    guard.lock();
 }
 
 void CAudioDevice::PumpLocked()
@@ -81,23 +139,34 @@ void CAudioDevice::PumpLocked()
 
 CAudioMixer& CAudioDevice::Mixer()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    OpenLocked();
+    std::unique_lock<std::mutex> guard(m_lock);
+    BeginOpenLocked(guard);
     PumpLocked();
     return m_mixer;
 }
 
 bool CAudioDevice::HasOutput()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    OpenLocked();
+    std::unique_lock<std::mutex> guard(m_lock);
+    BeginOpenLocked(guard);
+    JoinOpener(guard);
     return m_bOutput;
+}
+
+bool CAudioDevice::IsSilent()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    BeginOpenLocked(guard);
+    return m_state == State::kOpen && !m_bOutput;
 }
 
 void CAudioDevice::Close()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_bOpen)
+    // The music worker may be waiting for the device: it stops before the device's lock is taken.
+    CMusicPlayer::Instance().StopWorker();
+    std::unique_lock<std::mutex> guard(m_lock);
+    JoinOpener(guard);
+    if (m_state != State::kOpen)
         return;
     if (m_bOutput) {
         CMusicPlayer::Instance().ReleaseAll();
@@ -106,7 +175,7 @@ void CAudioDevice::Close()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     m_mixer.StopAll();
-    m_bOpen = false;
+    m_state = State::kClosed;
     m_bOutput = false;
 }
 

@@ -35,6 +35,8 @@ CSoundManager& TheSoundManager()
 CSoundManager::CSoundManager()
 {
     SetAudioNoteHandler(&LogAudioNote);
+    // The device opens now, on its own thread, so the first sound does not wait for it.
+    CAudioDevice::Instance().BeginOpen();
 }
 
 CSoundManager::~CSoundManager()

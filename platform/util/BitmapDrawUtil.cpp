@@ -6,6 +6,7 @@
 #include "host/kernel/resource.h"
 #include "platform/util/DibUtil.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,7 +44,8 @@ HIMAGELIST ImageListFromStrip(HBITMAP strip, int itemWidth, COLORREF maskColor, 
 BOOL DrawBitmapMasked(HDC dc, HBITMAP bitmap, COLORREF key, int mode, int x, int y, int width, int height, BOOL grey)
 {
     const SIZE size = GetBitmapSize(bitmap);
-    if (!dc || size.cx < 1 || (mode != 1 && mode != 2))
+    // Sizes count by their magnitude; the lowest int has none.
+    if (!dc || size.cx < 1 || (mode != 1 && mode != 2) || width == INT_MIN || height == INT_MIN)
         return FALSE;
     const int tw = (width == 0 || height == 0) ? size.cx : std::abs(width);
     const int th = (width == 0 || height == 0) ? size.cy : std::abs(height);

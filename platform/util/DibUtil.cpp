@@ -10,9 +10,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
+
+// The most entries a colour table may have: a palette at 8 bits and fewer, an optimising table
+// at the higher depths.
+constexpr DWORD kMaxPaletteColors = 256;
+constexpr DWORD kMaxColorTable = 65536;
 
 HDC ScreenDC()
 {
@@ -82,8 +88,13 @@ int DibColorCount(const BITMAPINFOHEADER* header)
     if (size == 12) {
         std::memcpy(&bits, bytes + 10, 2);
     } else {
-        if (header->biClrUsed)
-            return int(header->biClrUsed);
+        // A count from outside sizes tables and offsets: one no table can hold is refused here
+        // rather than cut to an int that wraps those sizes.
+        const DWORD used = header->biClrUsed;
+        if (used > (header->biBitCount <= 8 ? kMaxPaletteColors : kMaxColorTable))
+            return -1;
+        if (used)
+            return int(used);
         bits = header->biBitCount;
     }
     switch (bits) {
@@ -100,7 +111,8 @@ int DibPaletteSize(const BITMAPINFOHEADER* header)
         return 0;
     DWORD size = 0;
     std::memcpy(&size, header, 4);
-    return DibColorCount(header) * (size == 12 ? 3 : 4);
+    const int count = DibColorCount(header);
+    return count < 0 ? -1 : count * (size == 12 ? 3 : 4);
 }
 
 HGLOBAL BitmapToDib(HBITMAP bitmap, DWORD compression, HPALETTE palette)
@@ -160,8 +172,9 @@ BOOL SaveDib(HGLOBAL dib, LPCSTR path)
     }
     BITMAPINFOHEADER h{};
     std::memcpy(&h, data, sizeof(h));
-    const size_t offBits = 14 + size_t(h.biSize) + size_t(DibPaletteSize(&h));
-    if (h.biSize < 12 || offBits - 14 > size) {
+    const int palette = DibPaletteSize(&h);
+    const size_t offBits = 14 + size_t(h.biSize) + size_t(std::max(palette, 0));
+    if (h.biSize < 12 || palette < 0 || offBits - 14 > size) {
         TheLog().Printf("【SaveDib】damaged DIB: header %u, %zu bytes", h.biSize, size_t(size));
         GlobalUnlock(dib);
         return FALSE;
@@ -208,7 +221,12 @@ HBITMAP DibFromBmpMemory(const void* data, DWORD size)
     const long long rows = h.biHeight < 0 ? -(long long)h.biHeight : h.biHeight;
     const size_t row = RowBytes(h.biWidth, bpp);
     const size_t masks = h.biCompression == BI_BITFIELDS ? 12 : 0;
-    const size_t table = size_t(DibColorCount(&h)) * 4;
+    const int colors = DibColorCount(&h);
+    if (colors < 0) {
+        TheLog().Printf("【DibFromBmpMemory】a colour count of %u at %d bits refused", unsigned(h.biClrUsed), bpp);
+        return nullptr;
+    }
+    const size_t table = size_t(colors) * 4;
     const bool known = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
     if (!known || h.biSize != sizeof(h) || row == 0 || rows < 1 || rows > 0x7FFF ||
         (bpp <= 8 && table > (size_t(4) << bpp)) || (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) ||
@@ -278,6 +296,11 @@ SIZE SizeFromBitmapInfo(const BITMAPINFOHEADER* header)
 {
     if (!header)
         return SIZE{0, 0};
+    // The lowest height has no positive twin to stand for a top-down picture of that size.
+    if (header->biHeight == std::numeric_limits<LONG>::min()) {
+        TheLog().Printf("【SizeFromBitmapInfo】height %d refused", int(header->biHeight));
+        return SIZE{0, 0};
+    }
     return SIZE{header->biWidth, header->biHeight < 0 ? -header->biHeight : header->biHeight};
 }
 

@@ -9,9 +9,10 @@ class CBitmap;
 // A top-down DIB section of 1, 2, 4, 8, 16 (RGB565 bit fields), 24 or 32 bits on the screen DC,
 // pixels cleared; null for any other depth or size. bits (optional) receives the pixels.
 HBITMAP CreateDIB(int width, int height, int bitsPerPixel, void** bits = nullptr);
-// Used-colour count when set, else 2, 16 or 256 for 1, 4 or 8 bits, else 0.
+// Used-colour count when set, else 2, 16 or 256 for 1, 4 or 8 bits, else 0; -1 for a count no
+// table can have (over 256 at 8 bits and fewer, over 65536 above).
 int DibColorCount(const BITMAPINFOHEADER* header);
-// 3 bytes an entry under a 12-byte core header, 4 otherwise.
+// 3 bytes an entry under a 12-byte core header, 4 otherwise; -1 with the count.
 int DibPaletteSize(const BITMAPINFOHEADER* header);
 // A packed DIB in movable global memory (header, colour table, bits under the palette, or the
 // default palette); null for BI_BITFIELDS or a failure.
@@ -30,6 +31,7 @@ HBITMAP LoadBitmapFile(LPCSTR path);
 SIZE GetBitmapSize(HBITMAP bitmap);
 SIZE GetBitmapSize(CBitmap* bitmap);
 SIZE BitmapSize(const BITMAP& bitmap);
+// The height as a positive number; {0, 0} (and a log line) for -2147483648.
 SIZE SizeFromBitmapInfo(const BITMAPINFOHEADER* header);
 // CLR_INVALID outside the bitmap.
 COLORREF GetBitmapPixel(HBITMAP bitmap, int x, int y);

@@ -71,11 +71,16 @@ int main(int argc, char** argv)
     }
     std::printf("torva_server listening on 127.0.0.1:%u\n", unsigned(server.Port()));
     std::fflush(stdout);
-    while (!g_stop && !server.Table().IsFinished())
+    unsigned long rounds = 0;
+    while (!g_stop && !server.Table().IsFinished()) {
         server.Pump(200);
+        ++rounds;
+    }
     // Let the last frames go out before leaving.
     for (int i = 0; i < 10 && server.ConnectionCount() > 0; ++i)
         server.Pump(50);
     std::printf("torva_server: %d hands played\n", int(server.Table().History().size()));
+    // How often the loop woke: a loop that spins shows here.
+    std::printf("torva_server: %lu rounds\n", rounds);
     return 0;
 }

@@ -98,7 +98,7 @@ TEST_F(RobotTableTest, KeepAliveIsToleratedAndQuitEndsOnlyThatClient)
     leaves.SendFrame(*AllocFrame(kQuit, 0));
     ASSERT_TRUE(PumpUntil([&] { return leaves.IsClosed(); }));
     ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && stays.Hands().size() == 3; }));
-    EXPECT_TRUE(server->Table().IsTrustee(1));
+    EXPECT_FALSE(server->Table().IsTaken(1));  // no hand holds the chair for it any more
     ExpectAgrees(stays, server->Table());
 }
 
@@ -128,13 +128,15 @@ TEST_F(RobotTableTest, MalformedFrameClosesOnlyThatRobotAndTheTablePlaysOn)
         robots.clear();
         for (int seat = 0; seat < 4; ++seat)
             AddRobot("robot" + std::to_string(seat), seat);
-        ASSERT_TRUE(PumpUntil([&] { return server->Table().History().size() == 1; })) << c.name;
+        // In the middle of the second hand: the table plays the chair until that hand ends.
+        ASSERT_TRUE(PumpUntil([&] { return server->Table().History().size() == 1 && server->Table().InHand(); }))
+            << c.name;
         robots[2]->SendRaw(c.bytes);
         ASSERT_TRUE(PumpUntil([&] { return robots[2]->IsClosed(); })) << c.name;
         EXPECT_TRUE(log.Contains(std::string("【CGameServer::Close】chair 2: ") + c.logged)) << c.name;
         ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robots[0]->Hands().size() == 4; }))
             << c.name;
-        EXPECT_TRUE(server->Table().IsTrustee(2)) << c.name;
+        EXPECT_FALSE(server->Table().IsTaken(2)) << c.name;
         for (int seat : {0, 1, 3}) {
             EXPECT_FALSE(robots[size_t(seat)]->IsClosed()) << c.name;
             EXPECT_EQ(robots[size_t(seat)]->TrusteeNotices(), std::vector<DWORD>{kTrusteeOn}) << c.name;

@@ -13,6 +13,17 @@
 
 namespace {
 
+// What one animation may hold decoded, all layers together: every frame's indices and record,
+// and each layer's canvas. A few bytes of GIF can ask for thousands of screen-sized frames.
+constexpr ULONGLONG kMaxAnimationBytes = 256ULL << 20;
+// A frame's record besides its indices: the records themselves and a palette of its own.
+constexpr ULONGLONG kFrameOverhead = sizeof(CAnimFrameRecord) + sizeof(CGifRawFrame) + 256 * sizeof(WORD);
+
+ULONGLONG CanvasBytes(int width, int height)
+{
+    return ULONGLONG(Stride565(width)) * ULONGLONG(height);
+}
+
 int g_instances = 0;               // UI thread only, like the class
 HBITMAP g_sharedBitmap = nullptr;  // owned by the process while instances live
 
@@ -95,6 +106,34 @@ BOOL CAnimImage::AppendLayerFile(LPCSTR path, int x, int y, int flag)
     return AddLayerFile(-1, path, x, y, flag);
 }
 
+ULONGLONG CAnimImage::DecodedBytes() const
+{
+    ULONGLONG total = 0;
+    for (const auto& layer : m_layers) {
+        total += CanvasBytes(layer->width, layer->height);
+        for (const auto& frame : layer->frames)
+            total += kFrameOverhead + frame->raw->indices.size();
+    }
+    return total;
+}
+
+// The bytes the GIF's frames and canvas would take, measured without decoding; false when that
+// would take the animation past its bound.
+bool CAnimImage::FitsTheBound(const void* data, DWORD size, int width, int height) const
+{
+    CKQGifImage gif;
+    int images = 0;
+    ULONGLONG indexBytes = 0;
+    if (gif.LoadGifFromMem(data, size, 0) != CKQGifImage::kOk || !gif.MeasureImages(&images, &indexBytes))
+        return false;
+    const ULONGLONG need = CanvasBytes(width, height) + indexBytes + ULONGLONG(images) * kFrameOverhead;
+    if (DecodedBytes() + need <= kMaxAnimationBytes)
+        return true;
+    TheLog().Printf("【CAnimImage::InsertLayer】%d frames of a %d x %d GIF need %llu MB, more than %llu MB; refused",
+                    images, width, height, (unsigned long long)(need >> 20), (unsigned long long)(kMaxAnimationBytes >> 20));
+    return false;
+}
+
 BOOL CAnimImage::InsertLayer(int index, const void* data, DWORD size, int x, int y, int flag)
 {
     CGifTgaHandle gif;
@@ -103,6 +142,8 @@ BOOL CAnimImage::InsertLayer(int index, const void* data, DWORD size, int x, int
     auto layer = std::make_unique<CAnimFrame>();
     COLORREF background = 0;
     if (!gif.GetImageSize(&layer->width, &layer->height, &background) || layer->width < 1 || layer->height < 1)
+        return FALSE;
+    if (!FitsTheBound(data, size, layer->width, layer->height))
         return FALSE;
     layer->x = x;
     layer->y = y;
@@ -120,9 +161,17 @@ BOOL CAnimImage::InsertLayer(int index, const void* data, DWORD size, int x, int
     }
     if (!layer->canvas.Create(layer->width, layer->height))
         return FALSE;
+    // The measure bounds what the frames may take; the running count holds the decoder to it.
+    ULONGLONG held = DecodedBytes() + CanvasBytes(layer->width, layer->height);
     while (void* raw = gif.GetNextRawFrameData()) {
         auto record = std::make_unique<CAnimFrameRecord>();
         record->raw.reset(static_cast<CGifRawFrame*>(raw));
+        held += kFrameOverhead + record->raw->indices.size();
+        if (held > kMaxAnimationBytes) {
+            TheLog().Printf("【CAnimImage::InsertLayer】frame %d takes the animation past %llu MB; refused",
+                            int(layer->frames.size()), (unsigned long long)(kMaxAnimationBytes >> 20));
+            return FALSE;
+        }
         record->palette = PaletteWords(record->raw->palette);
         if (record->raw->palette) {
             DeleteObject(record->raw->palette);

@@ -1,7 +1,9 @@
 #pragma once
 // Animated GIFs in layers: each layer is a GIF placed at a position inside the picture; rendering
 // composes the current frame of every layer into a 16-bit RGB565 picture, advancing each layer's
-// frame by the host clock. Decoding goes through the GIF/TGA library. UI thread only.
+// frame by the host clock. Decoding goes through the GIF/TGA library. What one animation holds
+// decoded (frames and canvases of all its layers) is bounded; a GIF past that is refused. UI
+// thread only.
 
 #include "host/gdi/wingdi.h"
 #include "uikit/images/KQMemBitmap.h"
@@ -80,6 +82,9 @@ public:
 
 private:
     BOOL InsertLayer(int index, const void* data, DWORD size, int x, int y, int flag);
+    // Every layer's canvas and frames, in bytes.
+    ULONGLONG DecodedBytes() const;
+    bool FitsTheBound(const void* data, DWORD size, int width, int height) const;
     void RenderLayer(int index, WORD* pixels, int width, int height, int stride, int originX, int originY, bool advance);
     static void DecodeFrame(const CAnimFrame& layer, const CAnimFrameRecord& frame, WORD* pixels, int width,
                             int height, int stride, int originX, int originY);

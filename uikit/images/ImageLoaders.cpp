@@ -14,6 +14,7 @@
 #include "uikit/images/PackedDib.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -289,7 +290,9 @@ int BlitBitmap(HBITMAP dest, HBITMAP src, HPALETTE palette, const RECT* srcRect,
 BOOL DrawTransparentBitmap(HBITMAP bitmap, COLORREF key, int mode, HDC dc, int x, int y, int width, int height, BOOL grey)
 {
     int bw = 0, bh = 0;
-    if ((mode != 1 && mode != 2) || !bitmap || !dc || !GetBitmapSize(bitmap, &bw, &bh))
+    // Sizes count by their magnitude; the lowest int has none.
+    if ((mode != 1 && mode != 2) || !bitmap || !dc || width == INT_MIN || height == INT_MIN ||
+        !GetBitmapSize(bitmap, &bw, &bh))
         return FALSE;
     SetBkColor(dc, RGB(255, 255, 255));
     SetTextColor(dc, grey ? GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0));

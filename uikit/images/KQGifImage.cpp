@@ -12,10 +12,9 @@
 namespace {
 
 constexpr size_t kHeaderSize = 13;
-// The largest logical screen taken, the limits of the PNG and JPEG components: an image's indices
-// are allocated from its size before any data is decoded, and a few bytes can claim any size.
-constexpr int kMaxSide = 0x7FFF;
-constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+// The largest logical screen taken: what a table can show. An image's indices are allocated from
+// its size before any data is decoded, and a few bytes can claim any size.
+constexpr int kMaxSide = CKQGifImage::kMaxScreenSide;
 
 PALETTEENTRY g_systemPalette[256];
 
@@ -187,8 +186,7 @@ int CKQGifImage::LoadGifFromMem(const void* data, DWORD size, int flag)
     auto state = std::make_unique<CState>();
     state->screenWidth = bytes[6] | (bytes[7] << 8);
     state->screenHeight = bytes[8] | (bytes[9] << 8);
-    if (state->screenWidth > kMaxSide || state->screenHeight > kMaxSide ||
-        (long long)state->screenWidth * state->screenHeight > kMaxPixels) {
+    if (state->screenWidth > kMaxSide || state->screenHeight > kMaxSide) {
         TheLog().Printf("【CKQGifImage::LoadGifFromMem】screen of %d x %d refused", state->screenWidth,
                         state->screenHeight);
         return kFailed;
@@ -267,8 +265,9 @@ void CKQGifImage::Reset()
     }
 }
 
-// Reads extensions up to the next image and decodes it into frame: kImage, kEnd or kError.
-int CKQGifImage::ReadNext(CGifRawFrame& frame)
+// Reads extensions up to the next image and decodes it into frame (or, when decode is false, only
+// reads its description and steps over its data): kImage, kEnd or kError.
+int CKQGifImage::ReadNext(CGifRawFrame& frame, bool decode)
 {
     CState& st = *m_pState;
     if (st.ended || st.pos >= st.data.size())
@@ -329,14 +328,17 @@ int CKQGifImage::ReadNext(CGifRawFrame& frame)
         std::vector<BYTE> table(size_t(count) * 3);
         if (!in.Bytes(table.data(), table.size()))
             return kError;
-        frame.palette = MakePalette(table.data(), count);
+        if (decode)
+            frame.palette = MakePalette(table.data(), count);
     }
     BYTE minCodeSize = 0;
     std::vector<BYTE> coded;
-    if (!in.Byte(minCodeSize) || !in.SubBlocks(&coded)) {
+    if (!in.Byte(minCodeSize) || !in.SubBlocks(decode ? &coded : nullptr)) {
         TheLog().Printf("【CKQGifImage::GetNextImage】image data cut short");
         return kError;
     }
+    if (!decode)
+        return kImage;
     frame.indices.assign(size_t(width) * size_t(height), 0);
     if (!st.lzw.Decode(minCodeSize, coded.data(), coded.size(), frame.indices.data(), frame.indices.size())) {
         TheLog().Printf("【CKQGifImage::GetNextImage】damaged image data");
@@ -352,7 +354,32 @@ CGifRawFrame* CKQGifImage::GetNextRawFrameData()
     if (!m_pState)
         return nullptr;
     auto frame = std::make_unique<CGifRawFrame>();
-    return ReadNext(*frame) == kImage ? frame.release() : nullptr;
+    return ReadNext(*frame, true) == kImage ? frame.release() : nullptr;
+}
+
+BOOL CKQGifImage::MeasureImages(int* count, ULONGLONG* indexBytes)
+{
+    if (!m_pState)
+        return FALSE;
+    CState& st = *m_pState;
+    const size_t pos = st.pos;
+    const bool ended = st.ended;
+    st.pos = 0;
+    st.ended = false;
+    int images = 0;
+    ULONGLONG bytes = 0;
+    CGifRawFrame frame;
+    while (ReadNext(frame, false) == kImage) {
+        ++images;
+        bytes += ULONGLONG(frame.width) * ULONGLONG(frame.height);
+    }
+    st.pos = pos;
+    st.ended = ended;
+    if (count)
+        *count = images;
+    if (indexBytes)
+        *indexBytes = bytes;
+    return TRUE;
 }
 
 int CKQGifImage::GetNextImage(int* left, int* top, int* width, int* height, HBITMAP* bitmap, BOOL* transparent,
@@ -362,7 +389,7 @@ int CKQGifImage::GetNextImage(int* left, int* top, int* width, int* height, HBIT
         return kError;
     CState& st = *m_pState;
     st.current = std::make_unique<CGifRawFrame>();
-    const int result = ReadNext(*st.current);
+    const int result = ReadNext(*st.current, true);
     if (result != kImage)
         return result;
     CGifRawFrame& f = *st.current;

@@ -41,6 +41,8 @@ public:
     static constexpr int kImage = 1;
     static constexpr int kEnd = 2;
     static constexpr int kError = 0;
+    // The largest side of a logical screen opened: what a table can show.
+    static constexpr int kMaxScreenSide = 4096;
 
     CKQGifImage();
     virtual ~CKQGifImage();
@@ -54,6 +56,9 @@ public:
     BOOL GetGlobalColorIndexData(BYTE* buffer, int size) const;
     // The next image's record (caller deletes it), or null at the end or on damage.
     CGifRawFrame* GetNextRawFrameData();
+    // Walks every image from the first without decoding any: how many there are (up to the end or
+    // the first damage) and the bytes their indices would take. The reading position is kept.
+    BOOL MeasureImages(int* count, ULONGLONG* indexBytes);
     HBITMAP CreateCurrentBmp();
     void Reset();
     // 1 an image (the caller owns the bitmap and the palette), 2 no more images, 0 damage.
@@ -68,7 +73,7 @@ public:
 
 private:
     struct CState;
-    int ReadNext(CGifRawFrame& frame);
+    int ReadNext(CGifRawFrame& frame, bool decode);
     std::unique_ptr<CState> m_pState;
 };
 

@@ -4,6 +4,7 @@
 #include "host/media/AudioDevice.h"
 #include "host/media/MusicPlayer.h"
 #include "host/media/dsound.h"
+#include "host/media/mmsystem.h"
 
 #include "tests/host/media/AudioFixture.h"
 #include "tests/support/TempDir.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -124,6 +126,97 @@ TEST(SdlOutput, MusicPlaysWaveAndMp3ByNameAndStops)
     EXPECT_TRUE(player.GetMute());
     player.SetMute(false);
     player.CloseAll();
+}
+
+// A gate a test holds a worker at: the worker records its thread and waits to be let through.
+class CGate {
+public:
+    void Wait()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_thread = std::this_thread::get_id();
+        ++m_entered;
+        m_changed.notify_all();
+        m_changed.wait_for(guard, std::chrono::seconds(20), [this] { return m_open; });
+    }
+    // Waits (bounded) until a worker stands at the gate; its thread id.
+    std::thread::id Arrived()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait_for(guard, std::chrono::seconds(20), [this] { return m_entered > 0; });
+        return m_thread;
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    int Entered()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_entered;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::thread::id m_thread;
+    int m_entered = 0;
+    bool m_open = false;
+};
+
+// The first sound does not wait for the device: it opens on a thread of its own while the
+// sound is taken, and the sound plays once it is open.
+TEST(SdlOutput, DeviceOpensOffTheCallingThread)
+{
+    CTempDir dir;
+    const std::string wave = dir.Write("ding.wav", WaveImage(1, 22050, 16, Samples16(std::vector<std::int16_t>(22050, 3000))));
+    CAudioSetting audio("sdl", "dummy");
+    CGate gate;
+    CAudioDevice::SetOpenHook([&gate] { gate.Wait(); });
+    EXPECT_TRUE(PlaySound(wave.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+    EXPECT_TRUE(IsPlaySoundBusy());
+    EXPECT_FALSE(CAudioDevice::Instance().IsSilent());  // still opening: not known silent
+    EXPECT_NE(gate.Arrived(), std::this_thread::get_id());
+    gate.Open();
+    EXPECT_TRUE(CAudioDevice::Instance().HasOutput()) << CAudioDevice::Instance().StartNote();
+    CAudioDevice::SetOpenHook(nullptr);
+    EXPECT_TRUE(IsPlaySoundBusy());
+    EXPECT_TRUE(PlaySound(nullptr, nullptr, SND_PURGE));
+}
+
+// Music files are decoded on the player's worker: a play returns at once with its id and counts
+// as playing while it waits; a play stopped while it waits never sounds.
+TEST(SdlOutput, MusicIsDecodedOffTheCallingThread)
+{
+    CTempDir dir;
+    const std::string first = dir.Write("first.wav", WaveImage(1, 22050, 16, Samples16(std::vector<std::int16_t>(22050, 2000))));
+    const std::string second = dir.Write("second.wav", WaveImage(1, 22050, 16, Samples16(std::vector<std::int16_t>(22050, 4000))));
+    CAudioSetting audio("sdl", "dummy");
+    ASSERT_TRUE(CAudioDevice::Instance().HasOutput()) << CAudioDevice::Instance().StartNote();
+    CMusicPlayer& player = CMusicPlayer::Instance();
+    CGate gate;
+    player.SetDecodeHook([&gate](const std::string&) { gate.Wait(); });
+    const int held = player.Play(first.c_str(), true);
+    ASSERT_GT(held, 0);
+    EXPECT_NE(gate.Arrived(), std::this_thread::get_id());
+    EXPECT_TRUE(player.IsPlaying(held));
+    const int waiting = player.Play(second.c_str(), true);
+    ASSERT_GT(waiting, 0);
+    EXPECT_TRUE(player.SetVolumeOfId(waiting, 40));
+    EXPECT_TRUE(player.StopId(held));  // stopped while its file is decoded
+    EXPECT_FALSE(player.IsPlaying(held));
+    gate.Open();
+    ASSERT_TRUE(player.WaitUntilDecoded(20000));
+    player.SetDecodeHook(nullptr);
+    EXPECT_FALSE(player.IsPlaying(held));
+    EXPECT_TRUE(player.IsPlaying(waiting));
+    EXPECT_FALSE(player.IsPlayingName(first.c_str()));
+    EXPECT_TRUE(player.IsPlayingName(second.c_str()));
+    EXPECT_EQ(gate.Entered(), 2);
+    player.CloseAll();
+    EXPECT_FALSE(player.IsPlaying(waiting));
 }
 
 TEST(SdlOutput, UnknownOrFailingDeviceFallsBackToSilentWithOneNote)

@@ -3,6 +3,7 @@
 #include "host/kernel/module.h"
 #include "host/kernel/resource.h"
 #include "host/kernel/respack.h"
+#include "host/media/AudioDevice.h"
 #include "host/media/MusicPlayer.h"
 #include "tests/platform/sound/SoundFixture.h"
 #include "tests/support/LogCapture.h"
@@ -177,6 +178,8 @@ TEST(SoundManager, AnAudioDeviceThatDoesNotOpenFallsBackSilentlyWithOneLogLine)
     manager.PlayWave(path.c_str());
     manager.PlayWave(path.c_str());
     EXPECT_EQ(manager.GetCachedCount(), 1);  // plays on, silently
+    // The device opens on its own thread: the line comes once that opening has ended.
+    EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
     int lines = 0;
     for (const std::string& entry : log.Entries())
         lines += entry.find("【CSoundManager::OpenAudio】") != std::string::npos ? 1 : 0;

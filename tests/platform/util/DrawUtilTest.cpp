@@ -8,6 +8,7 @@
 #include "host/gdi/png.h"
 #include "host/gdi/text.h"
 #include "tests/host/gdi/GdiTestUtil.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RegistrySandbox.h"
 #include "tests/support/TempDir.h"
@@ -95,7 +96,10 @@ TEST(DrawUtil, CreateDibDepthsAndColourCounts)
         int count;
         int bytes;
     } rows[] = {{40, 1, 0, 2, 8}, {40, 4, 0, 16, 64}, {40, 8, 0, 256, 1024}, {40, 8, 17, 17, 68},
-                {40, 24, 0, 0, 0}, {40, 16, 0, 0, 0}};
+                {40, 24, 0, 0, 0}, {40, 16, 0, 0, 0}, {40, 8, 256, 256, 1024}, {40, 24, 300, 300, 1200},
+                // Counts no table can have: the int they were cut to went negative or wrapped.
+                {40, 8, 257, -1, -1}, {40, 4, 0x40000001, -1, -1}, {40, 24, 0xFFFFFFF4, -1, -1},
+                {40, 24, 0x80000000, -1, -1}, {40, 32, 65537, -1, -1}};
     for (const Row& r : rows) {
         BITMAPINFOHEADER h{};
         h.biSize = r.size;
@@ -178,6 +182,104 @@ TEST(DrawUtil, BmpMemoryRoundTripAndRefusals)
     EXPECT_EQ(DibFromBmpMemory(wide.data(), DWORD(wide.size())), nullptr);
 }
 
+namespace {
+
+// A bottom-up BMP file image: file header, 40-byte header, a colour table of tableEntries (whatever the
+// header's count says), then rows of zeros.
+std::string BmpImage(int width, int height, int bpp, DWORD used, size_t tableEntries)
+{
+    const size_t row = ((size_t(width) * size_t(bpp) + 31) / 32) * 4;
+    const size_t offBits = 14 + 40 + tableEntries * 4;
+    std::string out(offBits + row * size_t(height), '\0');
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = WORD(bpp);
+    h.biClrUsed = used;
+    const WORD type = 0x4D42;
+    const DWORD size = DWORD(out.size()), off = DWORD(offBits);
+    std::memcpy(&out[0], &type, 2);
+    std::memcpy(&out[2], &size, 4);
+    std::memcpy(&out[10], &off, 4);
+    std::memcpy(&out[14], &h, 40);
+    for (size_t i = 0; i < tableEntries; ++i)
+        out[54 + i * 4 + 1] = char(i);  // green ramp
+    return out;
+}
+
+}  // namespace
+
+// A colour count is checked against the depth and the table against the bytes before either
+// sizes anything: a count that wrapped a size computation used to throw out of the reader.
+TEST(DrawUtil, BmpColourCountsAreCheckedAgainstDepthAndData)
+{
+    CTempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"8 bits, 2 colours", BmpImage(4, 2, 8, 2, 2), true},
+        {"8 bits, 256 colours", BmpImage(4, 2, 8, 256, 256), true},
+        {"24 bits, a table of 3", BmpImage(4, 2, 24, 3, 3), true},
+        {"8 bits, 257 colours", BmpImage(4, 2, 8, 257, 257), false},
+        {"4 bits, 17 colours", BmpImage(4, 2, 4, 17, 17), false},
+        {"8 bits, count past int", BmpImage(4, 2, 8, 0x80000002, 2), false},
+        {"24 bits, count wrapping the offset", BmpImage(4, 2, 24, 0xFFFFFFF4, 0), false},
+        {"24 bits, count of 2^30", BmpImage(4, 2, 24, 0x40000000, 0), false},
+        {"24 bits, table beyond the data", BmpImage(4, 2, 24, 1000, 3), false},
+    };
+    for (const Case& c : cases) {
+        CLogCapture log;
+        HBITMAP fromMemory = nullptr;
+        EXPECT_NO_THROW(fromMemory = DibFromBmpMemory(c.bytes.data(), DWORD(c.bytes.size()))) << c.name;
+        EXPECT_EQ(fromMemory != nullptr, c.loads) << c.name;
+        const std::string path = dir.Write("colours.bmp", c.bytes);
+        HBITMAP fromFile = nullptr;
+        EXPECT_NO_THROW(fromFile = LoadBmpDib(nullptr, nullptr, path.c_str(), 0)) << c.name;
+        EXPECT_EQ(fromFile != nullptr, c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(GetBitmapSize(fromMemory).cx, 4) << c.name;
+        } else {
+            EXPECT_TRUE(log.Contains("【DibFromBmpMemory】")) << c.name;
+        }
+        for (HBITMAP b : {fromMemory, fromFile})
+            if (b)
+                DeleteObject(b);
+    }
+    // The palette a 2-colour table gives is the table's.
+    const std::string two = BmpImage(4, 2, 8, 2, 2);
+    HBITMAP bitmap = DibFromBmpMemory(two.data(), DWORD(two.size()));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(GetBitmapPixel(bitmap, 0, 0), RGB(0, 0, 0));
+    DeleteObject(bitmap);
+}
+
+// Heights are negated for top-down headers; the one height without a positive twin is refused.
+TEST(DrawUtil, SizeFromBitmapInfoRefusesTheHeightWithoutANegation)
+{
+    struct Case {
+        LONG width, height;
+        SIZE want;
+    } cases[] = {{5, 7, {5, 7}}, {5, -7, {5, 7}}, {5, -2147483647, {5, 2147483647}}, {5, LONG(0x80000000), {0, 0}}};
+    for (const Case& c : cases) {
+        BITMAPINFOHEADER h{};
+        h.biSize = 40;
+        h.biWidth = c.width;
+        h.biHeight = c.height;
+        const SIZE got = SizeFromBitmapInfo(&h);
+        EXPECT_EQ(got.cx, c.want.cx) << c.height;
+        EXPECT_EQ(got.cy, c.want.cy) << c.height;
+    }
+    EXPECT_EQ(SizeFromBitmapInfo(nullptr).cy, 0);
+    std::string bmp = BmpImage(4, 1, 24, 0, 0);
+    const LONG lowest = LONG(0x80000000);
+    std::memcpy(&bmp[22], &lowest, 4);
+    EXPECT_EQ(DibFromBmpMemory(bmp.data(), DWORD(bmp.size())), nullptr);
+}
+
 TEST(DrawUtil, WrappedTextMeasuresLines)
 {
     CCanvas canvas(200, 100);
@@ -254,6 +356,9 @@ TEST(DrawUtil, MaskedDimmedAndStripHelpers)
     EXPECT_EQ(canvas.Px32(2, 2) & 0xFFFFFF, 0x204060u);
     EXPECT_EQ(canvas.Px32(3, 2) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(canvas.Px32(4, 3) & 0xFFFFFF, 0u);
+    // Sizes are taken by their magnitude; the lowest int has none.
+    EXPECT_FALSE(DrawBitmapMasked(canvas.dc(), bitmap, 0, 1, 0, 0, 4, int(0x80000000), FALSE));
+    EXPECT_FALSE(DrawBitmapMasked(canvas.dc(), bitmap, 0, 1, 0, 0, int(0x80000000), 4, FALSE));
 
     canvas.Fill32(0x00FFFFFF);
     ASSERT_TRUE(DrawDimmed(canvas.dc(), bitmap, 0, 0));

@@ -1,3 +1,4 @@
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/uikit/images/GifBuilder.h"
@@ -180,4 +181,67 @@ TEST(CAnimImage, AnimationStripSaved)
     }
     SaveMemBitmap(strip, "anim-disposal2-strip", 12);
     EXPECT_EQ(strip.GetPixel565(14 + 1, 1), kGrey);
+}
+
+namespace {
+
+// frames images of the whole width x height screen, each one LZW code (index 0) and the end:
+// a few bytes a frame that decode to width x height indices each.
+std::vector<uint8_t> OneCodeFrames(int width, int height, int frames)
+{
+    CGifBuilder gif(width, height, kColors);
+    const auto coded = CGifBuilder::Lzw({0}, 2);
+    for (int i = 0; i < frames; ++i)
+        gif.RawImage(0, 0, width, height, 2, coded);
+    return gif.Finish();
+}
+
+}  // namespace
+
+// What an animation may hold decoded is bounded: a GIF whose frames would pass it, or whose
+// screen is larger than a table shows, is refused with a log line before its frames are decoded.
+TEST(CAnimImage, AnimationsPastTheBoundAreRefused)
+{
+    struct Case {
+        const char* name;
+        int width, height, frames;
+        const char* logged;
+    } cases[] = {
+        // 42 KB of file, 3 GB of frames.
+        {"2800 one-code frames of 1050 x 1050", 1050, 1050, 2800, "【CAnimImage::InsertLayer】2800 frames"},
+        // 600 bytes of file, a screen of 8192 x 8192.
+        {"24 frames of 8192 x 8192", 8192, 8192, 24, "【CKQGifImage::LoadGifFromMem】screen of 8192 x 8192 refused"},
+        {"a screen 4097 wide", 4097, 2, 1, "【CKQGifImage::LoadGifFromMem】screen of 4097 x 2 refused"},
+    };
+    for (const Case& c : cases) {
+        const auto gif = OneCodeFrames(c.width, c.height, c.frames);
+        CLogCapture log;
+        CAnimImage anim;
+        EXPECT_FALSE(anim.LoadFromMemory(gif.data(), DWORD(gif.size()), 1)) << c.name;
+        EXPECT_EQ(anim.GetLayerCount(), 0) << c.name;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+    }
+    EXPECT_LT(OneCodeFrames(1050, 1050, 2800).size(), 43000u);
+}
+
+// The bound is for the whole animation: layers that fit alone are refused once they pass it
+// together, and what was there stays.
+TEST(CAnimImage, LayersShareTheBound)
+{
+    CTempDir dir;
+    // 60 frames of 1024 x 1024: 60 MB of indices and a 2 MB canvas.
+    const auto layer = OneCodeFrames(1024, 1024, 60);
+    const std::string path = dir.Write("big.gif", std::string(layer.begin(), layer.end()));
+    const auto small = ThreeFrames(1);
+    CAnimImage anim;
+    ASSERT_TRUE(anim.LoadFromMemory(small.data(), DWORD(small.size()), 1));
+    CLogCapture log;
+    int added = 0;
+    while (added < 8 && anim.AppendLayerFile(path.c_str(), 0, 0, 1))
+        ++added;
+    EXPECT_EQ(added, 4);
+    EXPECT_EQ(anim.GetLayerCount(), 5);
+    EXPECT_TRUE(log.Contains("【CAnimImage::InsertLayer】60 frames of a 1024 x 1024 GIF"));
+    EXPECT_EQ(anim.GetLayerFrameCount(4), 60);
+    EXPECT_EQ(anim.GetFrameCount(), 3);
 }

@@ -75,6 +75,24 @@ public:
         m_out.push_back(0);
     }
 
+    // An image whose data is the given LZW bytes as they stand (one sub-block per 255 bytes).
+    void RawImage(int left, int top, int width, int height, int minCodeSize, const Bytes& coded)
+    {
+        m_out.push_back(0x2C);
+        Word(left);
+        Word(top);
+        Word(width);
+        Word(height);
+        m_out.push_back(0);
+        m_out.push_back(uint8_t(minCodeSize));
+        for (size_t i = 0; i < coded.size(); i += 255) {
+            const size_t n = std::min<size_t>(255, coded.size() - i);
+            m_out.push_back(uint8_t(n));
+            m_out.insert(m_out.end(), coded.begin() + long(i), coded.begin() + long(i + n));
+        }
+        m_out.push_back(0);
+    }
+
     Bytes Finish()
     {
         Bytes out = m_out;

@@ -348,6 +348,9 @@ TEST(ImageLoaders, DrawTransparentBitmapAndDibRoundTrip)
     EXPECT_EQ(dest.Px32(3, 3), 0x00123456u);
     EXPECT_EQ(dest.Px32(0, 0), 0x00000080u);
     EXPECT_FALSE(DrawTransparentBitmap(copy, 0, 3, dest.dc(), 0, 0, 0, 0, FALSE));
+    // Sizes are taken by their magnitude; the lowest int has none.
+    EXPECT_FALSE(DrawTransparentBitmap(copy, 0, 1, dest.dc(), 0, 0, 4, int(0x80000000), FALSE));
+    EXPECT_FALSE(DrawTransparentBitmap(copy, 0, 1, dest.dc(), 0, 0, int(0x80000000), 4, FALSE));
 
     HGLOBAL dib = DDBToDIB(copy, BI_RGB, nullptr);
     ASSERT_NE(dib, nullptr);

@@ -221,8 +221,8 @@ TEST(KQGifImage, DamagedInputsAreRefused)
     auto bigBackground = valid;
     bigBackground[11] = 200;  // past the 4-entry table
     cases.push_back({"background past the table", bigBackground, 0, 1});
-    // The screen's size bounds every image's allocation: sides past 0x7FFF or more than 64M
-    // pixels are refused at once (a 40-byte file once claimed 11522 x 53250).
+    // The screen's size bounds every image's allocation: sides past what a table shows (4096)
+    // are refused at once (a 40-byte file once claimed 11522 x 53250).
     auto setScreen = [&](const char* name, int w, int h, int open) {
         auto bytes = valid;
         bytes[6] = uint8_t(w);
@@ -233,9 +233,10 @@ TEST(KQGifImage, DamagedInputsAreRefused)
     };
     setScreen("screen 0x8000 wide", 0x8000, 6, 3);
     setScreen("screen 11522 x 53250", 11522, 53250, 3);
-    setScreen("screen of 64M pixels and one row more", 8192, 8193, 3);
-    setScreen("screen of 64M pixels", 8192, 8192, 0);
-    setScreen("screen 0x7FFF wide", 0x7FFF, 6, 0);
+    setScreen("screen of 8192 x 8192", 8192, 8192, 3);
+    setScreen("screen 4097 wide", 4097, 6, 3);
+    setScreen("screen 4097 high", 6, 4097, 3);
+    setScreen("screen of 4096 x 4096", 4096, 4096, 0);
     CLogCapture log;
     for (const Case& c : cases) {
         CKQGifImage image;
