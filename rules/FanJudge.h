@@ -153,6 +153,8 @@ protected:
                    WinCheckResult& trial) const;
     static bool Count(bool wins, LONG total, SplitOutcome& outcome);
     static bool AllLooksScored(const CScoredSummaries& scored, const SplitSummary& expected, int moreRuns);
+    static void PrepareRunStop(CFanSearchNode& search, const CScoredSummaries& scored, const CScoredSummaries& store,
+                               const SplitSummary& expected, int moreRuns);
     bool ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, int count, const KindCounts& counts,
                           WinCheckResult& result, int& answer);
     bool SplitExists(const TileInfo* tiles, int real, int wildcards, const PairCandidate& candidate, int room);

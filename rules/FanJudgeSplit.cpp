@@ -73,7 +73,8 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         // A pair whose splits all look alike to the fan rules, and that look already scored,
         // cannot change the outcome; nor can one whose every possible look (each run of winds
         // or dragons takes a real one) has scored.
-        if (AllLooksScored(scored, expected, oneLook ? 0 : std::min(restHonours, (real + wildcards - 2) / 3)))
+        const int moreRuns = oneLook ? 0 : std::min(restHonours, (real + wildcards - 2) / 3);
+        if (AllLooksScored(scored, expected, moreRuns))
             continue;
         const int pairWildcards = (pairs[p].first >= real ? 1 : 0) + (pairs[p].second >= real ? 1 : 0);
         if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards))
@@ -91,6 +92,8 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         int restReal = real;
         int restWildcards = wildcards;
         CFanSearchNode::TakePair(tiles, restReal, restWildcards, pairs[p], pair, rest);
+        if (!oneLook)
+            PrepareRunStop(search, scored, *store, expected, moreRuns);
         if (!search.Search(pair, rest, restReal, restWildcards, oneLook ? 1 : kSearchSolutions))
             continue;
         for (int k = 0; k < search.GetSolutionCount(); ++k)
@@ -144,6 +147,37 @@ bool CFanJudge::AllLooksScored(const CScoredSummaries& scored, const SplitSummar
             return false;
     }
     return true;
+}
+
+// Every split of a pair has the expected look with 0 to `moreRuns` more runs of winds or dragons.
+// Once the search has found splits of every such look, or one whose look scores best of them all
+// (when all are known), the later splits can neither beat the best split nor change the answer:
+// each is as good as one found before it.
+void CFanJudge::PrepareRunStop(CFanSearchNode& search, const CScoredSummaries& scored, const CScoredSummaries& store,
+                               const SplitSummary& expected, int moreRuns)
+{
+    const unsigned possible = (2u << moreRuns) - 1;
+    unsigned decisive = 0;
+    bool bestWins = false;
+    LONG bestTotal = 0;
+    for (int runs = 0; runs <= moreRuns; ++runs) {
+        const SplitSummary look = {expected.suits, expected.windRuns + runs};
+        const ScoredLook* known = scored.Find(look.Key());
+        if (known == nullptr)
+            known = store.Find(look.Key());
+        if (known == nullptr) {
+            decisive = 0;
+            break;
+        }
+        if (decisive == 0 || BeatsScore(known->wins, known->total, bestWins, bestTotal)) {
+            decisive = 1u << runs;
+            bestWins = known->wins;
+            bestTotal = known->total;
+        } else if (known->wins == bestWins && known->total == bestTotal) {
+            decisive |= 1u << runs;
+        }
+    }
+    search.SetRunStop(decisive, possible);
 }
 
 // Counts one split in; true when it is the best so far.

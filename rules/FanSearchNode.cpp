@@ -73,12 +73,17 @@ int CFanSearchNode::Search(const TileGroup& pair, const TileInfo* tiles, int rea
     // Nodes are cleared as they are formed; only nodes on a solution's path are ever read.
     m_nSolutions = 0;
     m_nLimit = limit >= 1 && limit < kSearchSolutions ? limit : kSearchSolutions;
+    m_runsSeen = 0;
+    m_bRunStopped = false;
     m_nodes[0] = pair;
-    if (real < 0 || wildcards < 0 || real + wildcards > kSearchTiles)
-        return 0;
-    const int found = Continue(0, tiles, real, wildcards);
+    int found = 0;
+    if (real >= 0 && wildcards >= 0 && real + wildcards <= kSearchTiles)
+        found = Continue(0, tiles, real, wildcards);
+    // The stop on runs serves one search only.
+    m_runsDecisive = 0;
+    m_runsPossible = 0;
     // A stopped search may have left branches untried; what it recorded is the answer.
-    return m_nLimit < kSearchSolutions ? int(m_nSolutions > 0) : found;
+    return m_nLimit < kSearchSolutions || m_bRunStopped ? int(m_nSolutions > 0) : found;
 }
 
 int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildcards)
@@ -103,8 +108,27 @@ int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildc
 
 void CFanSearchNode::AddSolution(int node)
 {
-    if (m_nSolutions < kSearchSolutions)
-        m_solutions[m_nSolutions++] = node;
+    if (m_nSolutions >= kSearchSolutions)
+        return;
+    m_solutions[m_nSolutions++] = node;
+    if (m_runsDecisive == 0 && m_runsPossible == 0)
+        return;
+    const unsigned runs = 1u << CountHonourRuns(node);
+    m_runsSeen |= runs;
+    if ((runs & m_runsDecisive) != 0 || (m_runsPossible != 0 && (m_runsSeen & m_runsPossible) == m_runsPossible))
+        m_bRunStopped = true;
+}
+
+int CFanSearchNode::CountHonourRuns(int node) const
+{
+    int runs = 0;
+    for (; node > 0; node = ParentOf(node)) {
+        const TileGroup& group = m_nodes[node];
+        const TileInfo& first = group.tiles[0];
+        if (group.kind == kGroupRun && !IsEmptyTile(first) && (first.suit == kWindSuit || first.suit == kDragonSuit))
+            ++runs;
+    }
+    return runs;
 }
 
 int CFanSearchNode::Branch(int node, int kind, const TileInfo* tiles, int real, int wildcards)
