@@ -1,5 +1,7 @@
 #include "rules/FanSearchNode.h"
 
+#include "rules/WinShape.h"
+
 namespace {
 
 bool WindInGroup(const TileGroup& group, LONG rank)
@@ -99,11 +101,33 @@ int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildc
         return 0;
     if (real == 0)
         return FillWithWildcards(node, rest, wildcards);
+    // Subtrees of two levels or more are looked at first; the shape test's no is certain.
+    if (real + wildcards >= 6 && !MayFormSets(rest, real, wildcards))
+        return 0;
     int found = 0;
     for (int kind = 0; kind < 3; ++kind)
         found |= Branch(node, kind, rest, real, wildcards);
     found |= Triplet(node, rest, real, wildcards);
     return found;
+}
+
+bool CFanSearchNode::MayFormSets(const TileInfo* tiles, int real, int wildcards) const
+{
+    KindCounts counts = {};
+    unsigned suits = 0;
+    for (int i = 0; i < real; ++i) {
+        const int kind = JudgeKindIndex(tiles[i]);
+        if (kind < 0)
+            return true;
+        ++counts.kinds[kind];
+        suits |= 1u << tiles[i].suit;
+    }
+    int need = 0;
+    for (int suit = 0; suit < kJudgeSuits && need <= wildcards; ++suit) {
+        if (suits & (1u << suit))
+            need += CWinShape::SuitNeed(counts, suit, m_bHonourRuns, false, wildcards - need);
+    }
+    return need <= wildcards;
 }
 
 void CFanSearchNode::AddSolution(int node)

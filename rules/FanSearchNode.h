@@ -73,6 +73,9 @@ public:
 
 protected:
     int Continue(int node, const TileInfo* rest, int real, int wildcards);
+    // False when the tiles cannot all fall into sets, not even with the wildcards standing in:
+    // no branch below would find a split.
+    bool MayFormSets(const TileInfo* tiles, int real, int wildcards) const;
     // Only a limited search stops; a full one runs out every branch as it always has.
     bool Stopped() const { return m_bRunStopped || (m_nLimit < kSearchSolutions && m_nSolutions >= m_nLimit); }
     int BranchFrom(int node, int kind, const TileInfo* tiles, int real, int wildcards);
@@ -99,11 +102,14 @@ protected:
     unsigned m_runsPossible = 0;
     unsigned m_runsSeen = 0;
     bool m_bRunStopped = false;
+    bool m_bHonourRuns = false;  // runs of winds and of dragons are sets too
 };
 
 // Also forms runs of three different winds and the run of the three dragons.
 class CFanWindSearchNode : public CFanSearchNode {
 public:
+    CFanWindSearchNode() { m_bHonourRuns = true; }
+
     int Branch(int node, int kind, const TileInfo* tiles, int real, int wildcards) override;
     int FormGroup(const TileInfo* tiles, int& real, int& wildcards, int kind, TileGroup& group,
                   TileInfo* rest) override;

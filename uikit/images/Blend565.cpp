@@ -9,10 +9,13 @@ using u16 = uint16_t;
 using i16 = int16_t;
 
 // Full-screen compositions: wider vectors where the processor has them.
+// The keyed loops are inlined into each clone so that they widen with it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define TORVA_ROW_CLONES [[gnu::target_clones("avx2", "default")]]
+#define TORVA_ROW_INLINE [[gnu::always_inline]] inline
 #else
 #define TORVA_ROW_CLONES
+#define TORVA_ROW_INLINE inline
 #endif
 
 // The pair rule on all three channels. Every lane stays within 16 bits: the bias keeps the
@@ -90,7 +93,7 @@ inline u16 AddScaledRule(u16 s, u16 d, u16 f)
 constexpr int kKeyBlock = 256;
 
 template <bool ConstantSource>
-inline void KeyedPairs(const WORD* s, WORD c, WORD* d, int n, const WORD* keyed, WORD key, int a, u16 bias)
+TORVA_ROW_INLINE void KeyedPairs(const WORD* s, WORD c, WORD* d, int n, const WORD* keyed, WORD key, int a, u16 bias)
 {
     u16 skip[kKeyBlock];
     uint32_t partner[kKeyBlock / 2];
