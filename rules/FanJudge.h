@@ -152,6 +152,7 @@ protected:
     void FillSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room, const ScoredLook& look,
                    WinCheckResult& trial) const;
     static bool Count(bool wins, LONG total, SplitOutcome& outcome);
+    static bool AllLooksScored(const CScoredSummaries& scored, const SplitSummary& expected, int moreRuns);
     // Run counts of a pair's splits (bit n: n more runs than the expected look).
     struct RunMasks {
         unsigned relevant;  // looks that may still change the outcome

@@ -72,7 +72,12 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         const bool oneLook = !runsVary || restHonours == 0;
         // A pair whose splits all look alike to the fan rules, and that look already counted or
         // known to change nothing, cannot change the outcome; nor can one whose every possible
-        // look (each run of winds or dragons takes a real one) is such.
+        // look (each run of winds or dragons takes a real one) is such. The looks counted are
+        // looked at first, before the shape test; the scores known from earlier checks only where
+        // the splits may differ in their runs.
+        const int moreRuns = oneLook ? 0 : std::min(restHonours, (real + wildcards - 2) / 3);
+        if (AllLooksScored(scored, expected, moreRuns))
+            continue;
         const int pairWildcards = (pairs[p].first >= real ? 1 : 0) + (pairs[p].second >= real ? 1 : 0);
         int numberedNeed = 0;
         if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards, numberedNeed))
@@ -80,8 +85,8 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         // Each run of winds or dragons holds a real one, and its other places are real ones or
         // wildcards that the numbered suits' sets can spare.
         const int honourRoom = (restHonours + std::max(0, wildcards - pairWildcards - numberedNeed)) / 3;
-        const int moreRuns = oneLook ? 0 : std::min({restHonours, (real + wildcards - 2) / 3, honourRoom});
-        const RunMasks runs = RelevantRuns(scored, *store, expected, moreRuns, outcome);
+        const RunMasks runs =
+            oneLook ? RunMasks{1, 0} : RelevantRuns(scored, *store, expected, std::min(moreRuns, honourRoom), outcome);
         if (runs.relevant == 0)
             continue;
         const ScoredLook* known = m_bListing && oneLook ? store->Find(expected.Key()) : nullptr;
@@ -139,6 +144,17 @@ bool CFanJudge::ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, 
     if (answer == 0 && (m_dwRuleFlags & kRuleNeeds258) != 0 && !HasTile258(hand, tiles, count)) {
         answer = 2;
         result.fanTotal = 0;
+    }
+    return true;
+}
+
+// Whether the looks with up to `moreRuns` more runs than the expected one have all been counted.
+bool CFanJudge::AllLooksScored(const CScoredSummaries& scored, const SplitSummary& expected, int moreRuns)
+{
+    for (int runs = 0; runs <= moreRuns; ++runs) {
+        const SplitSummary look = {expected.suits, expected.windRuns + runs};
+        if (scored.Find(look.Key()) == nullptr)
+            return false;
     }
     return true;
 }

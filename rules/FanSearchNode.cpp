@@ -101,8 +101,9 @@ int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildc
         return 0;
     if (real == 0)
         return FillWithWildcards(node, rest, wildcards);
-    // Subtrees of two levels or more are looked at first; the shape test's no is certain.
-    if (real + wildcards >= 6 && !MayFormSets(rest, real, wildcards))
+    // With wildcards, subtrees of two levels or more are looked at first (the shape test's no is
+    // certain); without, a dead branch ends soon on its own.
+    if (wildcards > 0 && real + wildcards >= 6 && !MayFormSets(rest, real, wildcards))
         return 0;
     int found = 0;
     for (int kind = 0; kind < 3; ++kind)
