@@ -145,7 +145,7 @@ protected:
     int CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& counts, const SplitNeeds& needs,
                            const WinCheckResult& base, WinCheckResult& result);
     bool RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
-                      const SplitNeeds& needs, int restWildcards) const;
+                      const SplitNeeds& needs, int restWildcards, int& numberedNeed) const;
     void TakeSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
                    const SplitSummary& melds, bool runsVary, CScoredSummaries& scored, CScoredSummaries& store,
                    SplitOutcome& outcome, WinCheckResult& result);
@@ -153,6 +153,13 @@ protected:
                    WinCheckResult& trial) const;
     static bool Count(bool wins, LONG total, SplitOutcome& outcome);
     static bool AllLooksScored(const CScoredSummaries& scored, const SplitSummary& expected, int moreRuns);
+    // Run counts of a pair's splits (bit n: n more runs than the expected look).
+    struct RunMasks {
+        unsigned relevant;  // looks that may still change the outcome
+        unsigned decisive;  // the best of them, when all are known; 0 otherwise
+    };
+    static RunMasks RelevantRuns(const CScoredSummaries& scored, const CScoredSummaries& store,
+                                 const SplitSummary& expected, int moreRuns, const SplitOutcome& outcome);
     bool ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, int count, const KindCounts& counts,
                           WinCheckResult& result, int& answer);
     bool SplitExists(const TileInfo* tiles, int real, int wildcards, const PairCandidate& candidate, int room);

@@ -70,13 +70,24 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
                 --restHonours;
         }
         const bool oneLook = !runsVary || restHonours == 0;
-        // A pair whose splits all look alike to the fan rules, and that look already scored,
-        // cannot change the outcome; nor can one whose every possible look (each run of winds
-        // or dragons takes a real one) has scored.
-        if (AllLooksScored(scored, expected, oneLook ? 0 : std::min(restHonours, (real + wildcards - 2) / 3)))
+        // A pair whose splits all look alike to the fan rules, and that look already counted or
+        // known to change nothing, cannot change the outcome; nor can one whose every possible
+        // look (each run of winds or dragons takes a real one) is such. The looks counted are
+        // looked at first, before the shape test; the scores known from earlier checks only where
+        // the splits may differ in their runs.
+        const int moreRuns = oneLook ? 0 : std::min(restHonours, (real + wildcards - 2) / 3);
+        if (AllLooksScored(scored, expected, moreRuns))
             continue;
         const int pairWildcards = (pairs[p].first >= real ? 1 : 0) + (pairs[p].second >= real ? 1 : 0);
-        if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards))
+        int numberedNeed = 0;
+        if (!RestMaySplit(counts, tiles, real, pairs[p], needs, wildcards - pairWildcards, numberedNeed))
+            continue;
+        // Each run of winds or dragons holds a real one, and its other places are real ones or
+        // wildcards that the numbered suits' sets can spare.
+        const int honourRoom = (restHonours + std::max(0, wildcards - pairWildcards - numberedNeed)) / 3;
+        const RunMasks runs =
+            oneLook ? RunMasks{1, 0} : RelevantRuns(scored, *store, expected, std::min(moreRuns, honourRoom), outcome);
+        if (runs.relevant == 0)
             continue;
         const ScoredLook* known = m_bListing && oneLook ? store->Find(expected.Key()) : nullptr;
         if (known != nullptr) {
@@ -91,6 +102,8 @@ int CFanJudge::CheckStandardSplit(const TileInfo* tiles, int real, KindCounts& c
         int restReal = real;
         int restWildcards = wildcards;
         CFanSearchNode::TakePair(tiles, restReal, restWildcards, pairs[p], pair, rest);
+        if (!oneLook)
+            search.SetRunStop(runs.decisive, runs.relevant);
         if (!search.Search(pair, rest, restReal, restWildcards, oneLook ? 1 : kSearchSolutions))
             continue;
         for (int k = 0; k < search.GetSolutionCount(); ++k)
@@ -135,7 +148,7 @@ bool CFanJudge::ScoreListedSplit(const HandRecord& hand, const TileInfo* tiles, 
     return true;
 }
 
-// Whether the looks with up to `moreRuns` more runs than the expected one have all scored.
+// Whether the looks with up to `moreRuns` more runs than the expected one have all been counted.
 bool CFanJudge::AllLooksScored(const CScoredSummaries& scored, const SplitSummary& expected, int moreRuns)
 {
     for (int runs = 0; runs <= moreRuns; ++runs) {
@@ -144,6 +157,44 @@ bool CFanJudge::AllLooksScored(const CScoredSummaries& scored, const SplitSummar
             return false;
     }
     return true;
+}
+
+// The looks of a pair's splits that may still change the outcome (bit n: the expected look with
+// n more runs of winds or dragons, n up to `moreRuns`): not yet counted in this check, and not
+// known to score no better than the best so far once some split has been counted. When each of
+// them is known, the best of them is decisive: once the search has found a split of it, or of
+// every one of them, the later splits can neither beat the best split nor change the answer.
+CFanJudge::RunMasks CFanJudge::RelevantRuns(const CScoredSummaries& scored, const CScoredSummaries& store,
+                                            const SplitSummary& expected, int moreRuns, const SplitOutcome& outcome)
+{
+    RunMasks masks = {0, 0};
+    bool allKnown = true;
+    bool bestWins = false;
+    LONG bestTotal = 0;
+    for (int runs = 0; runs <= moreRuns; ++runs) {
+        const SplitSummary look = {expected.suits, expected.windRuns + runs};
+        if (scored.Find(look.Key()) != nullptr)
+            continue;
+        const ScoredLook* known = store.Find(look.Key());
+        if (known != nullptr && outcome.answer != 2 &&
+            !BeatsScore(known->wins, known->total, outcome.bestWins, outcome.bestTotal))
+            continue;
+        masks.relevant |= 1u << runs;
+        if (known == nullptr) {
+            allKnown = false;
+            continue;
+        }
+        if (masks.decisive == 0 || BeatsScore(known->wins, known->total, bestWins, bestTotal)) {
+            masks.decisive = 1u << runs;
+            bestWins = known->wins;
+            bestTotal = known->total;
+        } else if (known->wins == bestWins && known->total == bestTotal) {
+            masks.decisive |= 1u << runs;
+        }
+    }
+    if (!allKnown)
+        masks.decisive = 0;
+    return masks;
 }
 
 // Counts one split in; true when it is the best so far.
@@ -223,15 +274,18 @@ void CFanJudge::TakeSplit(const CFanSearchNode& search, int k, const WinCheckRes
 }
 
 // False when the tiles left after the pair cannot all fall into sets: the search would find
-// nothing.
+// nothing. Otherwise `numberedNeed` is the fewest wildcards the numbered suits' sets take.
 bool CFanJudge::RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real, const PairCandidate& pair,
-                             const SplitNeeds& needs, int restWildcards) const
+                             const SplitNeeds& needs, int restWildcards, int& numberedNeed) const
 {
     const bool windRuns = m_nRuleSwitch1 != 0;
     const int needSum = needs.withoutSum;
     const int (&without)[kJudgeSuits] = needs.without;
-    if (pair.first >= real)
+    numberedNeed = 0;
+    if (pair.first >= real) {
+        numberedNeed = without[0] + without[1] + without[2];
         return needSum <= restWildcards;
+    }
     const int kind = JudgeKindIndex(tiles[pair.first]);
     if (kind < 0)
         return true;
@@ -243,6 +297,8 @@ bool CFanJudge::RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real
     counts.kinds[kind] -= taken;
     const int need = CWinShape::SuitNeed(counts, suit, windRuns, false, restWildcards - others);
     counts.kinds[kind] += taken;
+    for (int s = 0; s < kWindSuit; ++s)
+        numberedNeed += s == suit ? need : without[s];
     return others + need <= restWildcards;
 }
 

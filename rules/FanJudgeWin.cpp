@@ -276,9 +276,16 @@ int CFanJudge::CheckSevenPairs(const TileInfo* tiles, int real, const HandStatis
     bool bestWins = false;
     LONG bestTotal = -1;
     int bestFours = 0;
+    // The arrangements differ only in the kind the spare pairs stand for, and the fan rules read
+    // only its suit: a later kind of a suit already tried scores the same and cannot be better.
+    bool suitTried[kJudgeSuits] = {};
     for (int target = firstTarget; target < endTarget; ++target) {
         if (target >= 0 && stats.kindCounts[target] + oddFill[target] + spare > 4)
             continue;
+        if (target >= 0 && suitTried[CWinShape::SuitOfKind(target)])
+            continue;
+        if (target >= 0)
+            suitTried[CWinShape::SuitOfKind(target)] = true;
         const int fours = ArrangePairs(tiles, real, stats, oddFill, target, spare, trial.tiles);
         trial.resultType = kResultSevenPairs;
         trial.groupCount = kPairsHand;

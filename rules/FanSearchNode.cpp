@@ -1,5 +1,7 @@
 #include "rules/FanSearchNode.h"
 
+#include "rules/WinShape.h"
+
 namespace {
 
 bool WindInGroup(const TileGroup& group, LONG rank)
@@ -73,12 +75,17 @@ int CFanSearchNode::Search(const TileGroup& pair, const TileInfo* tiles, int rea
     // Nodes are cleared as they are formed; only nodes on a solution's path are ever read.
     m_nSolutions = 0;
     m_nLimit = limit >= 1 && limit < kSearchSolutions ? limit : kSearchSolutions;
+    m_runsSeen = 0;
+    m_bRunStopped = false;
     m_nodes[0] = pair;
-    if (real < 0 || wildcards < 0 || real + wildcards > kSearchTiles)
-        return 0;
-    const int found = Continue(0, tiles, real, wildcards);
+    int found = 0;
+    if (real >= 0 && wildcards >= 0 && real + wildcards <= kSearchTiles)
+        found = Continue(0, tiles, real, wildcards);
+    // The stop on runs serves one search only.
+    m_runsDecisive = 0;
+    m_runsPossible = 0;
     // A stopped search may have left branches untried; what it recorded is the answer.
-    return m_nLimit < kSearchSolutions ? int(m_nSolutions > 0) : found;
+    return m_nLimit < kSearchSolutions || m_bRunStopped ? int(m_nSolutions > 0) : found;
 }
 
 int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildcards)
@@ -94,6 +101,10 @@ int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildc
         return 0;
     if (real == 0)
         return FillWithWildcards(node, rest, wildcards);
+    // With wildcards, subtrees of two levels or more are looked at first (the shape test's no is
+    // certain); without, a dead branch ends soon on its own.
+    if (wildcards > 0 && real + wildcards >= 6 && !MayFormSets(rest, real, wildcards))
+        return 0;
     int found = 0;
     for (int kind = 0; kind < 3; ++kind)
         found |= Branch(node, kind, rest, real, wildcards);
@@ -101,10 +112,48 @@ int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildc
     return found;
 }
 
+bool CFanSearchNode::MayFormSets(const TileInfo* tiles, int real, int wildcards) const
+{
+    KindCounts counts = {};
+    unsigned suits = 0;
+    for (int i = 0; i < real; ++i) {
+        const int kind = JudgeKindIndex(tiles[i]);
+        if (kind < 0)
+            return true;
+        ++counts.kinds[kind];
+        suits |= 1u << tiles[i].suit;
+    }
+    int need = 0;
+    for (int suit = 0; suit < kJudgeSuits && need <= wildcards; ++suit) {
+        if (suits & (1u << suit))
+            need += CWinShape::SuitNeed(counts, suit, m_bHonourRuns, false, wildcards - need);
+    }
+    return need <= wildcards;
+}
+
 void CFanSearchNode::AddSolution(int node)
 {
-    if (m_nSolutions < kSearchSolutions)
-        m_solutions[m_nSolutions++] = node;
+    if (m_nSolutions >= kSearchSolutions)
+        return;
+    m_solutions[m_nSolutions++] = node;
+    if (m_runsDecisive == 0 && m_runsPossible == 0)
+        return;
+    const unsigned runs = 1u << CountHonourRuns(node);
+    m_runsSeen |= runs;
+    if ((runs & m_runsDecisive) != 0 || (m_runsPossible != 0 && (m_runsSeen & m_runsPossible) == m_runsPossible))
+        m_bRunStopped = true;
+}
+
+int CFanSearchNode::CountHonourRuns(int node) const
+{
+    int runs = 0;
+    for (; node > 0; node = ParentOf(node)) {
+        const TileGroup& group = m_nodes[node];
+        const TileInfo& first = group.tiles[0];
+        if (group.kind == kGroupRun && !IsEmptyTile(first) && (first.suit == kWindSuit || first.suit == kDragonSuit))
+            ++runs;
+    }
+    return runs;
 }
 
 int CFanSearchNode::Branch(int node, int kind, const TileInfo* tiles, int real, int wildcards)

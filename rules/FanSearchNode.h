@@ -53,6 +53,17 @@ public:
     // small.
     int GetSolution(int k, TileGroup* out, int capacity) const;
 
+    // The next search (only) also stops after a solution whose number of runs of winds or dragons
+    // (bit n: n runs) is in `decisive`, or once solutions with every number in `possible` have
+    // been found; what it recorded until then is the start of the full search's solutions.
+    void SetRunStop(unsigned decisive, unsigned possible)
+    {
+        m_runsDecisive = decisive;
+        m_runsPossible = possible;
+    }
+    // Runs of winds or dragons on the path from node up to the root.
+    int CountHonourRuns(int node) const;
+
     int GetSolutionCount() const { return m_nSolutions; }
     // The node where solution k ends (its path runs up through ParentOf to node 0); -1 when k is
     // unknown.
@@ -62,8 +73,11 @@ public:
 
 protected:
     int Continue(int node, const TileInfo* rest, int real, int wildcards);
+    // False when the tiles cannot all fall into sets, not even with the wildcards standing in:
+    // no branch below would find a split.
+    bool MayFormSets(const TileInfo* tiles, int real, int wildcards) const;
     // Only a limited search stops; a full one runs out every branch as it always has.
-    bool Stopped() const { return m_nLimit < kSearchSolutions && m_nSolutions >= m_nLimit; }
+    bool Stopped() const { return m_bRunStopped || (m_nLimit < kSearchSolutions && m_nSolutions >= m_nLimit); }
     int BranchFrom(int node, int kind, const TileInfo* tiles, int real, int wildcards);
     void AddSolution(int node);
     static bool RankFitsSlot(const TileInfo& first, int slot);
@@ -84,11 +98,18 @@ protected:
     int m_solutions[kSearchSolutions];
     int m_nSolutions = 0;
     int m_nLimit = kSearchSolutions;
+    unsigned m_runsDecisive = 0;
+    unsigned m_runsPossible = 0;
+    unsigned m_runsSeen = 0;
+    bool m_bRunStopped = false;
+    bool m_bHonourRuns = false;  // runs of winds and of dragons are sets too
 };
 
 // Also forms runs of three different winds and the run of the three dragons.
 class CFanWindSearchNode : public CFanSearchNode {
 public:
+    CFanWindSearchNode() { m_bHonourRuns = true; }
+
     int Branch(int node, int kind, const TileInfo* tiles, int real, int wildcards) override;
     int FormGroup(const TileInfo* tiles, int& real, int& wildcards, int kind, TileGroup& group,
                   TileInfo* rest) override;

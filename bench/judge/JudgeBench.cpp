@@ -347,18 +347,19 @@ void BM_MixListWaitingTiles(benchmark::State& state)
     state.counters["waiting"] = waiting;
 }
 
-// <chrono> does not build with the GBK execution charset.
+// <chrono> does not build with the GBK execution charset. The thread's own processor time, so that
+// a call that was preempted on a busy machine does not count the wait.
 double NowMs()
 {
     timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Hands with four wildcards: winning shapes with four tiles turned into wildcards and random
 // tiles, 14 tiles (every discard listed) and 13 (one listing), under the plain rules or with wind
-// runs formed and scored. The counter is the slowest hand's best time, so that a preempted run
-// does not count.
+// runs formed and scored. worst_ms is the slowest hand's best processor time over the runs,
+// worst_hand its index.
 void BM_FourWildcardsWorst(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -404,7 +405,9 @@ void BM_FourWildcardsWorst(benchmark::State& state)
     }
     state.counters["hands/s"] = benchmark::Counter(double(state.iterations()) * double(hands.size()),
                                                    benchmark::Counter::kIsRate);
-    state.counters["worst_ms"] = *std::max_element(best.begin(), best.end());
+    const auto worst = std::max_element(best.begin(), best.end());
+    state.counters["worst_ms"] = *worst;
+    state.counters["worst_hand"] = double(worst - best.begin());
 }
 
 } // namespace

@@ -100,33 +100,6 @@ void KeyRow16(WORD* d, const WORD* s, LONG n, WORD key)
         d[i] = s[i] == key ? d[i] : s[i];
 }
 
-// Premultiplied source onto RGB565: the destination row is widened to 8 bits per channel, blended
-// and truncated back, each pass a plain loop.
-void BlendRowAlpha32To565(WORD* d, const DWORD* s, LONG n, DWORD c)
-{
-    thread_local std::vector<DWORD> wide;
-    wide.resize(size_t(n));
-    DWORD* w = wide.data();
-    for (LONG i = 0; i < n; ++i)
-        w[i] = XrgbFrom565(d[i]);
-    BlendRowAlpha32(w, s, n, c);
-    for (LONG i = 0; i < n; ++i)
-        d[i] = WORD(((w[i] >> 8) & 0xF800) | ((w[i] >> 5) & 0x07E0) | ((w[i] >> 3) & 0x001F));
-}
-
-void BlendRowConst565(WORD* d, const WORD* s, LONG n, DWORD a)
-{
-    const WORD wa = WORD(a), wb = WORD(255 - a);
-    auto div255 = [](WORD v) { return WORD(WORD(v + 1 + (v >> 8)) >> 8); };
-    for (LONG i = 0; i < n; ++i) {
-        WORD sp = s[i], dp = d[i];
-        WORD r = div255(WORD((sp >> 11) * wa + (dp >> 11) * wb));
-        WORD g = div255(WORD(((sp >> 5) & 63) * wa + ((dp >> 5) & 63) * wb));
-        WORD b = div255(WORD((sp & 31) * wa + (dp & 31) * wb));
-        d[i] = WORD((r << 11) | (g << 5) | b);
-    }
-}
-
 }  // namespace
 
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,

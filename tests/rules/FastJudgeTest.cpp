@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -399,4 +400,63 @@ TEST(FastJudge, WaitScreenAgreesWithTheShapeTestsOnEveryKind)
         }
     }
     EXPECT_GT(passed, 5000);
+}
+
+TEST(FastJudge, FourWildcardsUnderWindRunsMatchTheReference)
+{
+    // The hands with the most splits: four wildcards, winds and dragons forming runs. The search
+    // may stop early once later splits can change nothing; the answers and results must not
+    // change.
+    std::mt19937 rng(4444);
+    CReferenceJudge judge;
+    judge.Init();
+    int wins = 0;
+    for (int round = 0; round < 400; ++round) {
+        Rules rules = PickRules(rng);
+        rules.switch1 = 1;
+        rules.switch2 = round % 5 != 0 ? 1 : 0;
+        rules.wildcards = true;
+        Apply(judge, rules);
+        const int count = round % 4 == 0 ? 14 : 13;
+        CTileMaker maker(kWildKind);
+        CKindPicker picker(rng);
+        for (int w = 0; w < 4; ++w)
+            picker.Add(kWildIndex);
+        std::vector<TileInfo> tiles;
+        for (int kind : picker.Pick(count))
+            tiles.push_back(TileOf(maker, kind));
+        std::shuffle(tiles.begin(), tiles.end(), rng);
+        HandRecord hand = {};
+        hand.winFlags = rules.winFlags;
+        hand.handCount = count;
+        for (int i = 0; i < count; ++i)
+            hand.hand[i] = tiles[size_t(i)];
+        if (count == 14) {
+            hand.drawn = tiles[0];
+            for (int i = 1; i < count; ++i)
+                hand.hand[i - 1] = tiles[size_t(i)];
+        }
+        std::vector<WaitingRecord> fast;
+        std::vector<WaitingRecord> reference;
+        const int expected = judge.ReferenceListWaitingTiles(&hand, reference);
+        ASSERT_EQ(judge.ListWaitingTiles(&hand, fast), expected) << Describe(hand, rules);
+        ASSERT_EQ(fast.size(), reference.size()) << Describe(hand, rules);
+        for (size_t i = 0; i < fast.size(); ++i)
+            ASSERT_TRUE(SameBytes(&fast[i], &reference[i], sizeof(WaitingRecord))) << Describe(hand, rules) << " record " << i;
+        // Each completion of a 13-tile hand, checked as a win.
+        for (int kind = 0; kind < 34 && count == 13; ++kind) {
+            HandRecord full = hand;
+            full.drawn = TileOf(maker, kind);
+            full.handCount = 14;
+            WinCheckResult got;
+            WinCheckResult want;
+            std::memset(&got, 0x5A, sizeof(got));
+            std::memset(&want, 0x5A, sizeof(want));
+            const int answer = judge.ReferenceCheckWin(&full, &want);
+            ASSERT_EQ(judge.CheckWin(&full, &got), answer) << Describe(full, rules);
+            ASSERT_TRUE(SameBytes(&got, &want, sizeof(got))) << Describe(full, rules);
+            wins += answer == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(wins, 700);
 }

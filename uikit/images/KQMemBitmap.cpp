@@ -1,5 +1,7 @@
 #include "uikit/images/KQMemBitmap.h"
 
+#include "uikit/images/Blend565.h"
+
 #include "platform/log/LogFile.h"
 
 #include <algorithm>
@@ -26,86 +28,11 @@ RECT Intersect(const RECT& a, const RECT& b)
     return r;
 }
 
-// Channel fields of a pixel word: shift and maximum.
-struct Channel {
-    int shift;
-    int max;
-};
-constexpr Channel kChannels[3] = {{11, 31}, {5, 63}, {0, 31}};
-
-template <typename Rule>
-WORD PerChannel(WORD s, WORD d, Rule rule)
-{
-    int out = 0;
-    for (const Channel& c : kChannels) {
-        int sv = (s >> c.shift) & c.max;
-        int dv = (d >> c.shift) & c.max;
-        out |= (rule(sv, dv, c.max) & c.max) << c.shift;
-    }
-    return WORD(out);
-}
-
-// The pair rule. Red and blue share one 32-bit word in 16-bit lanes, green has its own; the
-// bias of 64 keeps every lane non-negative, so lanes never borrow from each other.
-inline WORD BlendPairRule(WORD s, WORD d, int a)
-{
-    const uint32_t ua = uint32_t(a);
-    const uint32_t drb = uint32_t((d >> 11) & 31) | (uint32_t(d & 31) << 16);
-    const uint32_t srb = uint32_t((s >> 11) & 31) | (uint32_t(s & 31) << 16);
-    const uint32_t dg = (d >> 5) & 63, sg = (s >> 5) & 63;
-    const uint32_t rb = drb + ((((srb + 0x00400040u - drb) * ua) >> 8) & 0x00FF00FFu) - (ua >> 2) * 0x00010001u;
-    const uint32_t g = dg + (((sg + 64 - dg) * ua) >> 8) - (ua >> 2);
-    return WORD(((rb & 31) << 11) | ((g & 63) << 5) | ((rb >> 16) & 31));
-}
-
-WORD BlendSingleRule(WORD s, WORD d, int a)
-{
-    return PerChannel(s, d, [a](int sv, int dv, int) { return dv + (((sv - dv) * a) >> 8); });
-}
-
-WORD AddRule(WORD s, WORD d)
-{
-    return PerChannel(s, d, [](int sv, int dv, int max) { return std::min(dv + sv, max); });
-}
-
-WORD AddScaledRule(WORD s, WORD d, int f)
-{
-    return PerChannel(s, d, [f](int sv, int dv, int max) { return std::min(dv + ((sv * f) >> 8), max); });
-}
-
 // Row loops kept free of branches on the operation, so the compiler can widen them.
 void KeyCopyRow(const WORD* sp, WORD* dp, int w, WORD key)
 {
     for (int i = 0; i < w; ++i)
         dp[i] = sp[i] == key ? dp[i] : sp[i];
-}
-
-// Whole pairs by the pair rule, an odd last pixel by the single rule.
-void BlendRow(const WORD* sp, WORD* dp, int w, int a)
-{
-    const int pairs = w & ~1;
-    for (int i = 0; i < pairs; ++i)
-        dp[i] = BlendPairRule(sp[i], dp[i], a);
-    if (w & 1)
-        dp[w - 1] = BlendSingleRule(sp[w - 1], dp[w - 1], a);
-}
-
-// A pair with one key pixel computes the other by the single rule; two key pixels are skipped.
-void KeyBlendRow(const WORD* sp, WORD* dp, int w, WORD key, int a)
-{
-    for (int i = 0; i < w; i += 2) {
-        const bool k0 = sp[i] == key;
-        const bool k1 = i + 1 >= w || sp[i + 1] == key;
-        if (!k0 && !k1) {
-            dp[i] = BlendPairRule(sp[i], dp[i], a);
-            dp[i + 1] = BlendPairRule(sp[i + 1], dp[i + 1], a);
-            continue;
-        }
-        if (!k0)
-            dp[i] = BlendSingleRule(sp[i], dp[i], a);
-        if (!k1)
-            dp[i + 1] = BlendSingleRule(sp[i + 1], dp[i + 1], a);
-    }
 }
 
 }  // namespace
@@ -352,24 +279,23 @@ BOOL CKQMemBitmap::Compose(Op op, const CKQMemBitmap* src, const RECT* srcRect, 
             KeyCopyRow(sp, dp, w, key);
             break;
         case Op::Blend:
-            BlendRow(sp, dp, w, extra);
+            Blend565::BlendRow(sp, dp, w, extra);
             break;
         case Op::KeyBlend:
-            KeyBlendRow(sp, dp, w, key, extra);
+            Blend565::KeyBlendRow(sp, dp, w, key, extra);
             break;
         case Op::Add:
-        case Op::KeyAdd:
-        case Op::AddScaled:
-        case Op::KeyAddScaled: {
-            const bool keyed = op == Op::KeyAdd || op == Op::KeyAddScaled;
-            const bool scaled = op == Op::AddScaled || op == Op::KeyAddScaled;
-            for (int i = 0; i < w; ++i) {
-                if (keyed && sp[i] == key)
-                    continue;
-                dp[i] = scaled ? AddScaledRule(sp[i], dp[i], extra) : AddRule(sp[i], dp[i]);
-            }
+            Blend565::AddRow(sp, dp, w);
             break;
-        }
+        case Op::KeyAdd:
+            Blend565::KeyAddRow(sp, dp, w, key);
+            break;
+        case Op::AddScaled:
+            Blend565::AddScaledRow(sp, dp, w, extra);
+            break;
+        case Op::KeyAddScaled:
+            Blend565::KeyAddScaledRow(sp, dp, w, key, extra);
+            break;
         case Op::Copy:
             break;
         }
@@ -399,19 +325,7 @@ BOOL CKQMemBitmap::AlphaCopyFrom(const CKQMemBitmap* alphaMap, const CKQMemBitma
             sp = copy.data();
         }
         const WORD* ap = alphaMap->Row(s.top + row) + s.left;
-        WORD* dp = Row(d.top + row) + d.left;
-        for (int i = 0; i < s.right - s.left; ++i) {
-            const int r5 = (ap[i] >> 11) & 31, g6 = (ap[i] >> 5) & 63, b5 = ap[i] & 31;
-            const int weights[3] = {r5 * 8 + (r5 >= 16 ? 7 : 0), g6 * 4 + (g6 >= 32 ? 3 : 0), b5 * 8 + (b5 >= 16 ? 7 : 0)};
-            int out = 0;
-            for (int c = 0; c < 3; ++c) {
-                const Channel& ch = kChannels[c];
-                const int sv = (sp[i] >> ch.shift) & ch.max;
-                const int dv = (dp[i] >> ch.shift) & ch.max;
-                out |= ((dv + (((sv - dv) * weights[c]) >> 8)) & ch.max) << ch.shift;
-            }
-            dp[i] = WORD(out);
-        }
+        Blend565::AlphaCopyRow(ap, sp, Row(d.top + row) + d.left, s.right - s.left);
     }
     return TRUE;
 }
@@ -427,31 +341,10 @@ BOOL CKQMemBitmap::TintRect(COLORREF color, const RECT* rect, int alpha, BOOL sk
     const bool useKey = skipKey && m_nKeyMode != 0;
     const WORD key = GetKeyWord();
     for (int y = r.top; y < r.bottom; ++y) {
-        WORD* dp = Row(y);
-        if (!useKey) {
-            const int w = r.right - r.left;
-            const int pairs = w & ~1;
-            WORD* row = dp + r.left;
-            for (int i = 0; i < pairs; ++i)
-                row[i] = BlendPairRule(c, row[i], a);
-            if (w & 1)
-                row[w - 1] = BlendSingleRule(c, row[w - 1], a);
-            continue;
-        }
-        for (int i = r.left; i < r.right; i += 2) {
-            const bool pair = i + 1 < r.right;
-            const bool k0 = useKey && dp[i] == key;
-            const bool k1 = !pair || (useKey && dp[i + 1] == key);
-            if (!k0 && !k1) {
-                dp[i] = BlendPairRule(c, dp[i], a);
-                dp[i + 1] = BlendPairRule(c, dp[i + 1], a);
-                continue;
-            }
-            if (!k0)
-                dp[i] = BlendSingleRule(c, dp[i], a);
-            if (!k1)
-                dp[i + 1] = BlendSingleRule(c, dp[i + 1], a);
-        }
+        if (useKey)
+            Blend565::KeyTintRow(c, Row(y) + r.left, r.right - r.left, key, a);
+        else
+            Blend565::TintRow(c, Row(y) + r.left, r.right - r.left, a);
     }
     return TRUE;
 }

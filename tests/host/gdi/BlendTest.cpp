@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <utility>
+#include <vector>
+
 TEST(GdiBlend, TransparentBltSkipsTheKeyColourInEveryPath)
 {
     for (int bpp : {16, 32}) {
@@ -115,4 +121,87 @@ TEST(GdiBlend, BlendRowsRoundToTheNearest)
         BlendRowAlpha32(pre, src, 3, c.alpha);
         EXPECT_EQ(pre[2], c.perPixel) << std::hex << c.src << " over " << c.dst << " at " << c.alpha;
     }
+}
+
+namespace {
+
+// The blend formulas one byte or channel at a time, divisions written out.
+DWORD RoundDiv255(DWORD v)
+{
+    return (v + 127) / 255;
+}
+
+DWORD ByteOf(DWORD p, int shift)
+{
+    return (p >> shift) & 0xFF;
+}
+
+DWORD RefConst32(DWORD s, DWORD d, DWORD a)
+{
+    DWORD out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= RoundDiv255(ByteOf(s, shift) * a + ByteOf(d, shift) * (255 - a)) << shift;
+    return out;
+}
+
+DWORD RefAlpha32(DWORD s, DWORD d, DWORD c)
+{
+    const DWORD inv = 255 - RoundDiv255((s >> 24) * c);
+    DWORD out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= std::min<DWORD>(255, RoundDiv255(ByteOf(s, shift) * c) + RoundDiv255(ByteOf(d, shift) * inv)) << shift;
+    return out;
+}
+
+WORD RefConst565(WORD s, WORD d, DWORD a)
+{
+    DWORD out = 0;
+    for (const auto& [shift, max] : {std::pair{11, 31u}, std::pair{5, 63u}, std::pair{0, 31u}})
+        out |= (((s >> shift) & max) * a + ((d >> shift) & max) * (255 - a)) / 255 << shift;
+    return WORD(out);
+}
+
+WORD RefAlpha32To565(DWORD s, WORD d, DWORD c)
+{
+    const DWORD r5 = d >> 11, g6 = (d >> 5) & 63, b5 = d & 31;
+    const DWORD wide = (r5 << 3 | r5 >> 2) << 16 | (g6 << 2 | g6 >> 4) << 8 | (b5 << 3 | b5 >> 2);
+    const DWORD out = RefAlpha32(s, wide, c);
+    return WORD((ByteOf(out, 16) >> 3) << 11 | (ByteOf(out, 8) >> 2) << 5 | ByteOf(out, 0) >> 3);
+}
+
+// Rows of every length up to 70 at every offset within a vector, random bytes (premultiplied or
+// not), the alphas at and near the edges; the words around the row must stay as they were.
+template <class Pixel, class Source, class Routine, class Reference>
+void CompareRows(std::mt19937& rng, Routine routine, Reference reference, const char* name)
+{
+    for (int round = 0; round < 3000; ++round) {
+        const LONG n = round % 71;
+        const size_t offset = size_t(rng() % 9);
+        static const DWORD kEdges[] = {0, 1, 2, 127, 128, 129, 254, 255};
+        const DWORD alpha = rng() % 2 ? kEdges[rng() % std::size(kEdges)] : rng() % 256;
+        std::vector<Source> src(size_t(n) + offset + 1);
+        std::vector<Pixel> dst(size_t(n) + offset + 1);
+        for (Source& p : src)
+            p = Source(rng() % 4 == 0 ? ~0u : rng());
+        for (Pixel& p : dst)
+            p = Pixel(rng() % 4 == 0 ? 0 : rng());
+        std::vector<Pixel> expected = dst;
+        for (LONG i = 0; i < n; ++i)
+            expected[offset + size_t(i)] = reference(src[offset + size_t(i)], dst[offset + size_t(i)], alpha);
+        routine(dst.data() + offset, src.data() + offset, n, alpha);
+        for (size_t i = 0; i < dst.size(); ++i)
+            ASSERT_EQ(dst[i], expected[i]) << name << " length " << n << " at " << offset << " alpha " << alpha
+                                           << " entry " << i << std::hex << " source " << src[i];
+    }
+}
+
+} // namespace
+
+TEST(GdiBlend, BlendRowsEqualTheirFormulasOnEveryLengthAndOffset)
+{
+    std::mt19937 rng(4545);
+    CompareRows<DWORD, DWORD>(rng, BlendRowConst32, RefConst32, "constant 32");
+    CompareRows<DWORD, DWORD>(rng, BlendRowAlpha32, RefAlpha32, "per-pixel 32");
+    CompareRows<WORD, WORD>(rng, BlendRowConst565, RefConst565, "constant 565");
+    CompareRows<WORD, DWORD>(rng, BlendRowAlpha32To565, RefAlpha32To565, "per-pixel 565");
 }
