@@ -45,6 +45,9 @@ td, th { display: table-cell; padding: 1px; vertical-align: inherit; }
 th { text-align: center; }
 caption { display: table-caption; text-align: center; }
 font { display: inline; }
+table[border] { border: 1px solid #808080; }
+table[border] td, table[border] th { border: 1px solid #A0A0A0; }
+table[border="0"], table[border="0"] td, table[border="0"] th { border: none; }
 )";
 
 constexpr int kDefaultFontSize = 12;
@@ -66,6 +69,16 @@ std::string FirstFamily(const char* faceName)
     if (begin == std::string::npos)
         return "宋体";
     return Utf8ToGbk(first.substr(begin, end - begin + 1));
+}
+
+// Page text as our drawing calls take it: GBK, with the no-break space (which GBK lacks) as a
+// plain one.
+std::string ToDrawnText(const char* utf8)
+{
+    std::string text = utf8 ? utf8 : "";
+    for (size_t at = text.find("\xC2\xA0"); at != std::string::npos; at = text.find("\xC2\xA0", at))
+        text.replace(at, 2, " ");
+    return Utf8ToGbk(text);
 }
 
 void FillColour(HDC dc, const RECT& rect, COLORREF colour)
@@ -192,7 +205,7 @@ void CHtmlContainer::delete_font(litehtml::uint_ptr hFont)
 int CHtmlContainer::text_width(const char* text, litehtml::uint_ptr hFont)
 {
     auto* font = reinterpret_cast<CFont*>(hFont);
-    std::string gbk = Utf8ToGbk(text ? text : "");
+    std::string gbk = ToDrawnText(text);
     HGDIOBJ old = SelectObject(m_measure, font ? font->font : nullptr);
     SIZE size{};
     GetTextExtentPoint32(m_measure, gbk.c_str(), int(gbk.size()), &size);
@@ -205,7 +218,7 @@ void CHtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtm
 {
     auto* font = reinterpret_cast<CFont*>(hFont);
     HDC dc = reinterpret_cast<HDC>(hdc);
-    std::string gbk = Utf8ToGbk(text ? text : "");
+    std::string gbk = ToDrawnText(text);
     HGDIOBJ old = SelectObject(dc, font ? font->font : nullptr);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ToColorRef(color));

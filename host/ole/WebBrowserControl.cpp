@@ -104,6 +104,28 @@ bool ReadBounded(const std::string& path, size_t limit, std::string& out)
     return got <= limit;
 }
 
+// Adds the boxes of the words under el to box (first: any is false).
+void UniteWordBoxes(const litehtml::element::ptr& el, RECT& box, bool& any)
+{
+    size_t count = el->get_children_count();
+    if (count == 0) {
+        litehtml::position at = el->get_placement();
+        RECT word{at.x, at.y, at.x + at.width, at.y + at.height};
+        if (!any) {
+            box = word;
+        } else {
+            box.left = std::min(box.left, word.left);
+            box.top = std::min(box.top, word.top);
+            box.right = std::max(box.right, word.right);
+            box.bottom = std::max(box.bottom, word.bottom);
+        }
+        any = true;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        UniteWordBoxes(el->get_child(int(i)), box, any);
+}
+
 }  // namespace
 
 bool IsWebPageAddress(const char* url)
@@ -167,7 +189,7 @@ void CWebBrowserControl::Fire(DISPID id, std::vector<CDispValue> args)
         return;
     // The receiver may destroy the window (and with it the last reference) while it handles this.
     std::shared_ptr<CWebBrowserControl> keep = weak_from_this().lock();
-    HostedEventSink sink = m_sink;
+    HostedEventSink sink = m_sink;  // a copy: the receiver may replace the sink
     sink(id, args);
 }
 
@@ -351,17 +373,31 @@ void CWebBrowserControl::CloseRequested()
 
 int CWebBrowserControl::AnchorTop(const std::string& name) const
 {
+    RECT box{};
+    return ElementRect(name, box) ? box.top : -1;
+}
+
+bool CWebBrowserControl::ElementRect(const std::string& name, RECT& out) const
+{
     if (!m_document || !IsPlainName(name))
-        return -1;
+        return false;
     litehtml::element::ptr root = m_document->root();
     if (!root)
-        return -1;
+        return false;
     litehtml::element::ptr found = root->select_one("#" + name);
     if (!found)
         found = root->select_one("[name=\"" + name + "\"]");
     if (!found)
-        return -1;
-    return found->get_placement().y;
+        return false;
+    if (found->get_display() != litehtml::display_inline) {
+        litehtml::position at = found->get_placement();
+        out = RECT{at.x, at.y, at.x + at.width, at.y + at.height};
+        return true;
+    }
+    // An inline element has no box of its own: its words have.
+    bool any = false;
+    UniteWordBoxes(found, out, any);
+    return any;
 }
 
 void CWebBrowserControl::FollowLink(const std::string& href, const std::string& target)
@@ -370,6 +406,7 @@ void CWebBrowserControl::FollowLink(const std::string& href, const std::string& 
     std::string scheme = UrlScheme(url);
     if (!href.empty() && href[0] == '#') {
         ScrollTo(std::max(0, AnchorTop(FragmentOf(url))));
+        m_location = WithoutFragment(m_location) + "#" + FragmentOf(url);
         return;
     }
     std::string lowTarget = Lower(target);
@@ -558,10 +595,13 @@ LRESULT CWebBrowserControl::ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
-        self->m_fetcher.Cancel();
+        // The fetch under way is dropped and its worker joined with the window.
+        self->m_fetcher.Stop();
         self->m_hWnd = nullptr;
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+    // An event handler may destroy the window and drop the last reference while this runs.
+    std::shared_ptr<CWebBrowserControl> keep = self->weak_from_this().lock();
     return self->OnMessage(message, wParam, lParam);
 }
 

@@ -67,6 +67,8 @@ public:
     // The top of the element with that id (or an anchor with that name) in page pixels; -1 when
     // there is none.
     int AnchorTop(const std::string& name) const;
+    // The box of that element in page pixels; false when there is none.
+    bool ElementRect(const std::string& name, RECT& out) const;
     // Scrolls so that page row y is at the top (clamped to the page).
     void ScrollTo(int y);
 
