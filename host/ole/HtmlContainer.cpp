@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -153,6 +154,8 @@ std::string CHtmlContainer::Resolve(const std::string& href) const
     if (href[0] == '#')
         return base + href;
     base = base.substr(0, base.find('?'));
+    if (href.rfind("//", 0) == 0)
+        return UrlScheme(base) + ":" + href;
     size_t schemeEnd = base.find("://");
     size_t hostEnd = schemeEnd == std::string::npos ? 0 : base.find('/', schemeEnd + 3);
     if (href[0] == '/' && hostEnd != std::string::npos && UrlScheme(base) != "file")
@@ -325,11 +328,11 @@ void CHtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::bac
     int saved = SaveDC(dc);
     IntersectClipRect(dc, clip.x, clip.y, clip.x + clip.width, clip.y + clip.height);
     Gdiplus::Graphics graphics(dc);
-    const litehtml::position& origin = bg.origin_box;
     bool repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
     bool repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
-    int x0 = origin.x + bg.position_x;
-    int y0 = origin.y + bg.position_y;
+    // litehtml gives the picture's place on the page, not an offset in the box.
+    int x0 = bg.position_x;
+    int y0 = bg.position_y;
     int stepX = bg.image_size.width;
     int stepY = bg.image_size.height;
     int xEnd = repeatX ? clip.x + clip.width : x0 + 1;

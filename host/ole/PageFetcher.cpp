@@ -19,12 +19,15 @@ void InitCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct CTransfer {
+constexpr int kPollMs = 100;
+
+struct CTransfer : CTransferState {
     std::string* body = nullptr;
     size_t maxBytes = 0;
     bool tooLarge = false;
     // Asks whether the request was replaced or the fetcher is stopping.
     std::function<bool()> abandoned;
+    bool Abandoned() const override { return abandoned(); }
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -47,6 +50,46 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 }  // namespace
 
+// Runs the transfer in steps, so a stop or a newer request ends it at once (the waker interrupts
+// the wait) instead of at the next progress call.
+int CPageFetcher::Perform(void* handle, const CTransferState& transfer)
+{
+    CURL* curl = static_cast<CURL*>(handle);
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return int(CURLE_OUT_OF_MEMORY);
+    curl_multi_add_handle(multi, curl);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_multi = multi;
+    }
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    int running = 1;
+    while (running && !transfer.Abandoned()) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            break;
+        if (running)
+            curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE)
+            code = message->data.result;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_multi = nullptr;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return int(code);
+}
+
+void CPageFetcher::WakeTransfer()
+{
+    if (m_multi)
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
 CPageFetcher::~CPageFetcher()
 {
     Stop();
@@ -63,6 +106,7 @@ unsigned CPageFetcher::Request(const std::string& url, const CFetchLimits& limit
     m_message = message;
     m_pending = true;
     ++m_serial;
+    WakeTransfer();
     m_wake.notify_all();
     return m_serial;
 }
@@ -72,6 +116,7 @@ void CPageFetcher::Cancel()
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_serial;
     m_pending = false;
+    WakeTransfer();
 }
 
 bool CPageFetcher::TakeResult(unsigned serial, CFetchedPage& out)
@@ -89,6 +134,7 @@ void CPageFetcher::Stop()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stop = true;
+        WakeTransfer();
         m_wake.notify_all();
     }
     if (m_thread.joinable())
@@ -151,7 +197,7 @@ CFetchedPage CPageFetcher::Fetch(const std::string& url, const CFetchLimits& lim
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = CURLcode(Perform(curl, transfer));
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* type = nullptr;
@@ -161,6 +207,10 @@ CFetchedPage CPageFetcher::Fetch(const std::string& url, const CFetchLimits& lim
     if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         page.finalUrl = effective;
     curl_easy_cleanup(curl);
+    if (transfer.Abandoned()) {
+        page.error = "stopped";
+        return page;  // nobody waits for it: no log line
+    }
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         page.error = "the page is larger than the bound";
     } else if (code != CURLE_OK) {

@@ -2,7 +2,7 @@
 // Fetches web pages for the page viewer on a worker thread of its own, so the UI thread never
 // waits on the network. One page at a time: a new request replaces the one under way. Only http
 // and https are fetched (redirects included); the body is bounded in size and the whole transfer
-// in time. When a fetch ends, the result is kept under the lock and the window is told by a
+// in time. A stop or a newer request wakes the transfer under way and ends it. When a fetch ends, the result is kept under the lock and the window is told by a
 // posted message. The worker stops by request and is joined by Stop() and the destructor.
 
 #include "host/base/handles.h"
@@ -29,6 +29,12 @@ struct CFetchLimits {
     long timeoutMs = 10000;
 };
 
+// Whether the transfer under way is no longer wanted.
+struct CTransferState {
+    virtual ~CTransferState() = default;
+    virtual bool Abandoned() const = 0;
+};
+
 class CPageFetcher {
 public:
     CPageFetcher() = default;
@@ -49,6 +55,8 @@ public:
 private:
     void Run();
     CFetchedPage Fetch(const std::string& url, const CFetchLimits& limits, unsigned serial);
+    int Perform(void* handle, const CTransferState& transfer);
+    void WakeTransfer();  // m_lock held
 
     std::mutex m_lock;  // guards every member below except m_thread
     std::condition_variable m_wake;
@@ -60,5 +68,6 @@ private:
     HWND m_hwnd = nullptr;
     UINT m_message = 0;
     CFetchedPage m_result;
+    void* m_multi = nullptr;  // the transfer under way, to wake it
     std::thread m_thread;  // started and joined by the owner's thread
 };

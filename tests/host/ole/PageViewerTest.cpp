@@ -1,4 +1,5 @@
 #include "tests/host/ole/OleTestSupport.h"
+#include "tests/host/ole/TestTileDecoder.h"
 
 #include "host/base/codepage.h"
 #include "host/gdi/gdi.h"
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -281,6 +283,23 @@ TEST_F(PageViewerTest, RendersALocalPageWithATableInItsColoursAndTitle)
                                     DISPID_WB_DOCUMENTCOMPLETE};
     EXPECT_EQ(EventIds(), expected);
     EXPECT_EQ(m_events[2].text, "番种说明");
+}
+
+TEST_F(PageViewerTest, PicturesOfALocalPageAreDrawnAtTheirSize)
+{
+    InstallTestTileDecoder(true);
+    m_dir.Write("tile.png", std::string("TILE\x18\x20\x00\x80\x40", 9));
+    m_dir.Write("pic.html", "<html><body><p>牌 <img id=\"tile\" src=\"tile.png\"> "
+                            "<img id=\"gone\" src=\"missing.png\"></p></body></html>");
+    Open("file://" + m_dir.File("pic.html"));
+    RECT box = Box("tile");
+    EXPECT_EQ(box.right - box.left, 24);
+    EXPECT_EQ(box.bottom - box.top, 32);
+    EXPECT_EQ(PixelAt(box.left + 12, box.top + 16), RGB(0, 0x80, 0x40));
+    RECT gone = Box("gone");
+    EXPECT_EQ(gone.right - gone.left, 0);
+    SavePng("page_viewer_picture.png");
+    InstallTestTileDecoder(false);
 }
 
 TEST_F(PageViewerTest, NavigatingToAnAnchorScrollsItToTheTop)
