@@ -3,6 +3,7 @@
 #include "host/ole/AdvertControl.h"
 #include "host/ole/ChatControl.h"
 #include "host/ole/ControlRegistry.h"
+#include "host/ole/WebBrowserControl.h"
 
 void RegisterBuiltinControls()
 {
@@ -13,4 +14,7 @@ void RegisterBuiltinControls()
     RegisterControlClass(CLSID_BuiltinAdvertControl,
                          {"KQAdCtrl.ocx", MakeControlVersion(2, 2, 0, 0),
                           [] { return std::make_shared<CAdvertControl>(); }});
+    RegisterControlClass(CLSID_BuiltinWebBrowser,
+                         {"PageView.dll", MakeControlVersion(6, 0, 0, 0),
+                          [] { return std::make_shared<CWebBrowserControl>(); }});
 }

@@ -4,7 +4,12 @@
 
 #include "host/ole/oleauto.h"
 
+#include <functional>
 #include <vector>
+
+// Where a control's events go: the event's dispatch id and its arguments (a by-reference argument
+// such as a cancel flag may be written by the receiver). Called on the control's window thread.
+using HostedEventSink = std::function<void(DISPID id, std::vector<CDispValue>& args)>;
 
 class IHostedControl {
 public:
@@ -17,4 +22,11 @@ public:
     // DISP_E_MEMBERNOTFOUND for an id the control does not have. May be called from any thread
     // when the control says so; the built-in ones keep their shared state under a lock.
     virtual HRESULT Invoke(DISPID id, WORD flags, const std::vector<CDispValue>& args, CDispValue* result) = 0;
+    // Connects the receiver of the control's events (an empty one disconnects). False for a
+    // control that has no events.
+    virtual bool Advise(HostedEventSink sink)
+    {
+        (void)sink;
+        return false;
+    }
 };
