@@ -379,7 +379,7 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
     }
     if (file == "MajongLogo0.png") {
         CPicture p(180, 60);
-        p.OutlinedText("雀友麻将", 90, 30, 34, kGoldText, Hex(0x5A1A00));
+        p.OutlinedText("渚岚麻将", 90, 30, 34, kGoldText, Hex(0x5A1A00));
         return p;
     }
     if (file == "autoflag.png")
