@@ -1,0 +1,302 @@
+// The skinned button: subclassing by type, setters and their result codes, painting of every
+// state, clicks of radio groups and check boxes, links, and the class skin loader.
+
+#include "odctrl/controls/ODButton.h"
+#include "host/afx/WinApp.h"
+#include "odctrl/core/ODCtrl.h"
+#include "odctrl/core/ODSkinLoaders.h"
+#include "odctrl/core/ODWindowProps.h"
+#include "platform/settings/OpenPage.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "tests/odctrl/core/Canvas.h"
+#include "tests/odctrl/core/ThemeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kGrey = RGB(200, 200, 200);
+
+class ButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CODButton::ResetClassSkin();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                      nullptr));
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        CODButton::ResetClassSkin();
+    }
+    // A standard button of the style, subclassed by the object.
+    void Make(CODButton& button, DWORD style, const char* text, int id, RECT r = RECT{10, 10, 90, 34})
+    {
+        HWND hwnd = ::CreateWindowEx(0, "Button", text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                                     r.right - r.left, r.bottom - r.top, m_parent.GetSafeHwnd(),
+                                     HMENU(INT_PTR(id)), nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        ASSERT_TRUE(button.SubclassWindow(hwnd));
+    }
+    // Paints the button's face as the parent's owner-draw request would, into the canvas at (x, y).
+    static void Paint(CODButton& button, CCanvas& canvas, int x, int y, UINT state)
+    {
+        RECT client{};
+        button.GetClientRect(&client);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_BUTTON;
+        dis.hwndItem = button.GetSafeHwnd();
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = state;
+        dis.rcItem = client;
+        dis.hDC = canvas.Dc();
+        const POINT old = canvas.Cdc()->SetViewportOrg(x, y);
+        HRGN clip = ::CreateRectRgn(x, y, x + client.right, y + client.bottom);
+        ::SelectClipRgn(canvas.Dc(), clip);
+        button.DrawItem(&dis);
+        ::SelectClipRgn(canvas.Dc(), nullptr);
+        ::DeleteObject(clip);
+        canvas.Cdc()->SetViewportOrg(old);
+    }
+
+    CWnd m_parent;
+};
+
+TEST_F(ButtonTest, SubclassingSkinsByTypeAndMakesItOwnerDrawn)
+{
+    struct Case {
+        DWORD style;
+        bool check, radio, isDefault;
+    };
+    // The type bit of value 2 catches BS_AUTO3STATE, group boxes and BS_OWNERDRAW as check boxes
+    // as well, but not BS_3STATE.
+    const Case cases[] = {{BS_PUSHBUTTON, false, false, false}, {BS_DEFPUSHBUTTON, false, false, true},
+                          {BS_AUTOCHECKBOX, true, false, false}, {BS_CHECKBOX, true, false, false},
+                          {BS_AUTO3STATE, true, false, false},   {BS_3STATE, false, false, false},
+                          {BS_GROUPBOX, true, false, false},     {BS_AUTORADIOBUTTON, false, true, false},
+                          {BS_RADIOBUTTON, false, false, false}, {BS_OWNERDRAW, true, false, false}};
+    int id = 100;
+    for (const Case& c : cases) {
+        CODButton button;
+        Make(button, c.style, "x", id++);
+        EXPECT_EQ(bool(button.IsCheckBox()), c.check) << c.style;
+        EXPECT_EQ(bool(button.IsRadio()), c.radio) << c.style;
+        EXPECT_EQ(bool(button.IsDefaultButton()), c.isDefault) << c.style;
+        EXPECT_EQ(button.GetStyle() & 0x1F, DWORD(BS_OWNERDRAW));
+        EXPECT_TRUE(ODHasWindowProp(button.GetSafeHwnd(), "ODButton", OD_TYPE_BUTTON));
+        EXPECT_TRUE(ODIsLibraryWindow(button.GetSafeHwnd()));
+        button.DestroyWindow();
+    }
+}
+
+TEST_F(ButtonTest, SetterResultCodes)
+{
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "x", 1);
+    EXPECT_EQ(button.SetStateColor(15, RGB(1, 1, 1), FALSE), 3u);
+    EXPECT_EQ(button.SetStateColor(-1, RGB(1, 1, 1), FALSE), 3u);
+    EXPECT_EQ(button.SetPictureAlignment(4, FALSE), 4u);
+    EXPECT_EQ(button.SetPressedShiftStyle(2, FALSE), 6u);
+    EXPECT_EQ(button.ShadeStateColor(0, 300, FALSE), 5u);
+    EXPECT_EQ(button.CaptureParentBkgnd(nullptr), 5u);  // not transparent
+    EXPECT_EQ(button.SetPictures(TRUE, HBITMAP(nullptr), 0, nullptr, 0), 0u);
+    EXPECT_EQ(button.SetPicturesFromFiles("/no/such/file.bmp", 0, nullptr, 0), 1u);
+    EXPECT_EQ(button.SetStateColor(2, RGB(10, 20, 250), FALSE), 0u);
+    EXPECT_EQ(button.ShadeStateColor(2, 100, FALSE), 0u);
+    COLORREF c = 0;
+    EXPECT_EQ(button.GetStateColor(2, &c), 0u);
+    EXPECT_EQ(c, RGB(15, 25, 255));  // the shade stops where blue reaches 255
+    EXPECT_EQ(button.ShadeStateColor(2, -100, FALSE), 0u);
+    button.GetStateColor(2, &c);
+    EXPECT_EQ(c, RGB(0, 10, 240));
+    EXPECT_FALSE(button.SetCaptionCentred(FALSE, FALSE) == FALSE);  // previous value: on
+}
+
+
+// A push button without pictures, painted from its own colours in each state.
+struct FaceCase {
+    const char* name;
+    UINT itemState;
+    bool hover;
+    COLORREF face;
+};
+
+class ButtonFaces : public ButtonTest, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(ButtonFaces, BackgroundColourByState)
+{
+    CODButton::SetPushSkinEnabled(FALSE);
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "", 7);
+    button.SetStateColor(CODButton::COLOR_BK_OUT, RGB(200, 0, 0), FALSE);
+    button.SetStateColor(CODButton::COLOR_BK_IN, RGB(0, 200, 0), FALSE);
+    button.SetStateColor(CODButton::COLOR_BK_FOCUS, RGB(0, 0, 200), FALSE);
+    if (GetParam().hover)
+        button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(bool(button.IsMouseOver()), GetParam().hover);
+    CCanvas canvas(100, 40, kGrey);
+    Paint(button, canvas, 0, 0, GetParam().itemState);
+    EXPECT_EQ(canvas.At(40, 12), GetParam().face);
+    EXPECT_EQ(canvas.At(85, 30), kGrey);  // nothing outside the face
+    button.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ButtonFaces,
+    ::testing::Values(FaceCase{"normal", 0, false, RGB(200, 0, 0)}, FaceCase{"hover", 0, true, RGB(0, 200, 0)},
+                      FaceCase{"pressed", ODS_SELECTED, false, RGB(0, 200, 0)},
+                      FaceCase{"focused", ODS_FOCUS, false, RGB(0, 0, 200)},
+                      FaceCase{"disabled", ODS_DISABLED, false, RGB(200, 0, 0)}),
+    [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ButtonTest, ADefaultButtonGetsTheBlackFrameOnlyOutsideHoverMode)
+{
+    CODButton::SetPushSkinEnabled(FALSE);
+    CODButton button;
+    Make(button, BS_DEFPUSHBUTTON, "", 8);
+    button.SetStateColor(CODButton::COLOR_BK_OUT, RGB(200, 0, 0), FALSE);
+    CCanvas hover(100, 40), classic(100, 40);
+    Paint(button, hover, 0, 0, 0);
+    EXPECT_EQ(hover.At(0, 12), RGB(200, 0, 0));
+    button.SetHoverMode(FALSE, FALSE);
+    Paint(button, classic, 0, 0, 0);
+    EXPECT_EQ(classic.At(0, 12), RGB(0, 0, 0));
+    // Inside the frame the raised border's highlight line.
+    EXPECT_EQ(classic.At(1, 12), GetSysColor(COLOR_BTNHIGHLIGHT));
+    button.DestroyWindow();
+}
+
+TEST_F(ButtonTest, DisabledCaptionIsGrey)
+{
+    CODButton::SetPushSkinEnabled(FALSE);
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "WWWW", 9);
+    button.SetStateColor(CODButton::COLOR_BK_OUT, RGB(255, 255, 255), FALSE);
+    CCanvas canvas(100, 40);
+    Paint(button, canvas, 0, 0, ODS_DISABLED);
+    int grey = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 80; ++x)
+            grey += canvas.At(x, y) == RGB(128, 128, 128);
+    EXPECT_GT(grey, 10);
+    button.DestroyWindow();
+}
+
+TEST_F(ButtonTest, PictureChoiceByStateAndCheck)
+{
+    CODButton check;
+    Make(check, BS_AUTOCHECKBOX, "", 11);
+    HBITMAP on = MakeBitmap(16, 16, [](int, int) { return RGB(0, 0, 255); });
+    HBITMAP off = MakeBitmap(16, 16, [](int, int) { return RGB(255, 255, 0); });
+    ASSERT_EQ(check.SetPictures(TRUE, on, COLORREF(-1), off, COLORREF(-1)), 0u);
+    EXPECT_FALSE(check.IsSkinned());
+    CCanvas canvas(100, 40);
+    Paint(check, canvas, 0, 0, 0);
+    EXPECT_EQ(canvas.At(5, 5), RGB(255, 255, 0));
+    check.SetCheckState(7, FALSE);
+    EXPECT_EQ(check.GetCheckState(), 1);
+    Paint(check, canvas, 0, 0, 0);  // checked shows the checked picture at rest too
+    EXPECT_EQ(canvas.At(5, 5), RGB(0, 0, 255));
+    CODButton push;
+    Make(push, BS_PUSHBUTTON, "", 12, RECT{10, 40, 90, 64});
+    HBITMAP only = MakeBitmap(8, 8, [](int, int) { return RGB(0, 255, 255); });
+    ASSERT_EQ(push.SetPictures(TRUE, only, COLORREF(-1), nullptr, COLORREF(-1)), 0u);
+    for (UINT state : {0u, UINT(ODS_SELECTED), UINT(ODS_FOCUS), UINT(ODS_DISABLED)}) {
+        Paint(push, canvas, 0, 0, state);
+        EXPECT_EQ(canvas.At(3, 3), RGB(0, 255, 255)) << state;
+    }
+    check.DestroyWindow();
+    push.DestroyWindow();
+}
+
+TEST_F(ButtonTest, DarkerAndGreyCopiesOfThePicture)
+{
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "", 13);
+    HBITMAP in = MakeBitmap(4, 4, [](int x, int) { return x == 0 ? RGB(255, 0, 255) : RGB(200, 100, 40); });
+    ASSERT_EQ(button.SetPictures(FALSE, in, RGB(255, 0, 255), reinterpret_cast<HBITMAP>(INT_PTR(-3)), 0), 0u);
+    CCanvas canvas(100, 40, RGB(1, 1, 1));
+    Paint(button, canvas, 0, 0, 0);
+    const COLORREF dark = canvas.At(2, 2);
+    EXPECT_NEAR(GetRValue(dark), 150, 8);
+    EXPECT_NEAR(GetGValue(dark), 75, 8);
+    ASSERT_EQ(button.SetPictures(TRUE, in, RGB(255, 0, 255), reinterpret_cast<HBITMAP>(INT_PTR(-2)), 0), 0u);
+    Paint(button, canvas, 0, 0, 0);
+    const COLORREF grey = canvas.At(2, 2);
+    EXPECT_NEAR(GetRValue(grey), GetGValue(grey), 8);
+    EXPECT_NEAR(GetGValue(grey), 123, 8);
+    button.DestroyWindow();
+}
+
+TEST_F(ButtonTest, RadioGroupChecksOneAndCheckBoxToggles)
+{
+    CODButton a, b, c, check;
+    Make(a, BS_AUTORADIOBUTTON | WS_GROUP, "a", 21, RECT{0, 0, 50, 20});
+    Make(b, BS_AUTORADIOBUTTON, "b", 22, RECT{0, 20, 50, 40});
+    Make(c, BS_AUTORADIOBUTTON, "c", 23, RECT{0, 40, 50, 60});
+    Make(check, BS_AUTOCHECKBOX | WS_GROUP, "d", 24, RECT{0, 60, 50, 80});
+    a.SetCheck(1);
+    EXPECT_EQ(a.GetCheck(), 1);
+    c.SendMessage(BM_CLICK, 0, 0);
+    EXPECT_EQ(c.GetCheckState(), 1);
+    EXPECT_EQ(a.GetCheckState(), 0);
+    EXPECT_EQ(b.GetCheckState(), 0);
+    b.SendMessage(BM_CLICK, 0, 0);
+    EXPECT_EQ(b.GetCheckState(), 1);
+    EXPECT_EQ(c.GetCheckState(), 0);
+    check.SendMessage(BM_CLICK, 0, 0);
+    EXPECT_EQ(check.GetCheckState(), 1);
+    EXPECT_EQ(b.GetCheckState(), 1);  // another group
+    check.SendMessage(BM_CLICK, 0, 0);
+    EXPECT_EQ(check.GetCheckState(), 0);
+    EXPECT_TRUE(a.SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
+    for (CODButton* button : {&a, &b, &c, &check})
+        button->DestroyWindow();
+}
+
+TEST_F(ButtonTest, LinksOpenThroughThePageOpenerOnlyForPushButtons)
+{
+    std::vector<std::vector<std::string>> opened;
+    PageOpener previous = SetPageOpener([&opened](const std::vector<std::string>& argv) {
+        opened.push_back(argv);
+        return TRUE;
+    });
+    CODButton link, check;
+    Make(link, BS_PUSHBUTTON, "home", 31);
+    Make(check, BS_AUTOCHECKBOX, "c", 32, RECT{10, 40, 90, 60});
+    link.SetLink("https://example.org/a");
+    check.SetLink("https://example.org/c");
+    link.SendMessage(BM_CLICK, 0, 0);
+    check.SendMessage(BM_CLICK, 0, 0);
+    link.SetLink("file:///etc/passwd");
+    link.SendMessage(BM_CLICK, 0, 0);
+    SetPageOpener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].back().find("example.org"), std::string::npos);
+    link.DestroyWindow();
+    check.DestroyWindow();
+}
+
+TEST_F(ButtonTest, ThemeChangeKeepsColoursSetInCode)
+{
+    CODButton::SetPushSkinEnabled(FALSE);
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "x", 41);
+    button.SetStateColor(CODButton::COLOR_BK_OUT, RGB(1, 2, 3), FALSE);
+    CSkinFolder skin("[ODButton]\nColorBkOut=#9#9#9\nColorBkIn=#7#7#7\n");
+    ASSERT_TRUE(ODCtrlInit(skin.ini.c_str(), OD_MODE_INI));
+    button.SendMessage(ODChangeThemeMsg(), 0, 0);
+    COLORREF c = 0;
+    button.GetStateColor(CODButton::COLOR_BK_OUT, &c);
+    EXPECT_EQ(c, RGB(1, 2, 3));
+    button.GetStateColor(CODButton::COLOR_BK_IN, &c);
+    EXPECT_EQ(c, RGB(7, 7, 7));
+    ODCtrlExit();
+    button.DestroyWindow();
+}
+
+}  // namespace
