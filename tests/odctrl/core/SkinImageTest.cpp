@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -175,6 +176,27 @@ TEST_F(SkinImageTest, RegionsFollowTheKeyAndTheMode)
     EXPECT_EQ(GetRgnBox(plain, &box), SIMPLEREGION);
     EXPECT_TRUE(EqualRect(&box, &r));
     DeleteObject(plain);
+}
+
+TEST(SkinImageRegion, AStoredRegionOfManyRectanglesComesBackWhole)
+{
+    // A 60 x 60 checkerboard: 1800 one-pixel rectangles, more than one batch of the builder.
+    CBitmap board;
+    board.Attach(MakeBitmap(60, 60, [](int x, int y) { return (x + y) % 2 == 0 ? kKey : RGB(0, 0, 255); }));
+    CODSkinImage image;
+    ASSERT_TRUE(image.LoadBitmap(&board, int(kKey), 1, 1, 1, 0, FALSE));
+    const RECT r{100, 200, 160, 260};
+    HRGN opaque = image.CreateRegionForRect(&r, 0);
+    int wrong = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            wrong += bool(PtInRegion(opaque, 100 + x, 200 + y)) != ((x + y) % 2 == 1);
+    EXPECT_EQ(wrong, 0);
+    DWORD size = GetRegionData(opaque, 0, nullptr);
+    std::vector<BYTE> data(size);
+    ASSERT_EQ(GetRegionData(opaque, size, reinterpret_cast<RGNDATA*>(data.data())), size);
+    EXPECT_EQ(reinterpret_cast<RGNDATA*>(data.data())->rdh.nCount, 1800u);
+    DeleteObject(opaque);
 }
 
 TEST_F(SkinImageTest, WithoutAKeyRegionsAreThePlainRectangle)
