@@ -4,6 +4,7 @@
 #include "odctrl/controls/ODButton.h"
 #include "host/afx/WinApp.h"
 #include "odctrl/core/ODCtrl.h"
+#include "odctrl/core/ODNcMgrWnd.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/settings/OpenPage.h"
@@ -65,6 +66,12 @@ protected:
 
     CWnd m_parent;
 };
+
+TEST(ButtonSkinLoader, TheClassesLoadersJoinTheirSlotsByThemselves)
+{
+    EXPECT_EQ(ODGetSkinLoader(OD_SKIN_BUTTON), &CODButton::LoadSkin);
+    EXPECT_EQ(ODGetSkinLoader(OD_SKIN_NCMGRWND), &CODNcMgrWnd::LoadSkin);
+}
 
 TEST_F(ButtonTest, SubclassingSkinsByTypeAndMakesItOwnerDrawn)
 {
