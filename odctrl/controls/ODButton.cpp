@@ -152,23 +152,16 @@ void CODButton::FreePictures()
 
 namespace {
 
-// A copy of the bitmap's pixels with every pixel other than the key turned darker (3/4) or grey.
-void ShadeCopy(CKQMemBitmap* bitmap, COLORREF key, bool grey)
+// Darkens every pixel other than the key to three quarters (each component less a quarter of it).
+void DarkenCopy(CKQMemBitmap* bitmap, COLORREF key)
 {
     for (int y = 0; y < bitmap->GetHeight(); ++y)
         for (int x = 0; x < bitmap->GetWidth(); ++x) {
             const COLORREF c = bitmap->GetPixelColor(x, y);
-            if (key != COLORREF(-1) && c == bitmap->GetPixelColor(x, y) && ColorTo565(c) == ColorTo565(key))
+            if (key != COLORREF(-1) && ColorTo565(c) == ColorTo565(key))
                 continue;
-            int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-            if (grey) {
-                r = g = b = int(0.299 * r + 0.587 * g + 0.114 * b);
-            } else {
-                r -= r / 4;
-                g -= g / 4;
-                b -= b / 4;
-            }
-            bitmap->FillRect565(x, y, 1, 1, ColorTo565(RGB(r, g, b)));
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            bitmap->FillRect565(x, y, 1, 1, ColorTo565(RGB(r - r / 4, g - g / 4, b - b / 4)));
         }
 }
 
@@ -195,7 +188,8 @@ DWORD CODButton::SetPictures(BOOL deleteAfter, HBITMAP in, COLORREF keyIn, HBITM
         m_pictures[1].width = m_pictures[0].width;
         m_pictures[1].height = m_pictures[0].height;
         m_pictures[1].key = keyIn;
-        ShadeCopy(m_pictures[1].bitmap, keyIn, out == reinterpret_cast<HBITMAP>(INT_PTR(PICTURE_GREY)));
+        // Bitmaps take a darker copy for either code; the grey copy is the icons' form.
+        DarkenCopy(m_pictures[1].bitmap, keyIn);
     } else if (result == BTNST_OK && out != nullptr && !copyOfIn) {
         BITMAP info{};
         if (::GetObject(out, sizeof(info), &info) == 0 || !m_pictures[1].bitmap->LoadFromBitmap(out)) {

@@ -54,7 +54,7 @@ public:
         COLOR_RADIO_FG_IN, COLOR_RADIO_FG_OUT, COLOR_RADIO_FG_FOCUS, COLOR_COUNT
     };
     enum { ALIGN_LEFT = 0, ALIGN_TOP = 1, ALIGN_RIGHT = 2, ALIGN_BEHIND = 3 };
-    // Passed as the "out" picture: a darker (-3) or grey (-2) copy of the "in" picture.
+    // Passed as the "out" picture: a copy of the "in" picture, darker for bitmaps either way.
     static constexpr int PICTURE_GREY = -2;
     static constexpr int PICTURE_DARKER = -3;
 

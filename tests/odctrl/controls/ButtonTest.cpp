@@ -220,24 +220,33 @@ TEST_F(ButtonTest, PictureChoiceByStateAndCheck)
     push.DestroyWindow();
 }
 
-TEST_F(ButtonTest, DarkerAndGreyCopiesOfThePicture)
+struct CopyCase {
+    INT_PTR code;
+};
+
+class ButtonPictureCopies : public ButtonTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(ButtonPictureCopies, TheOutPictureIsADarkerCopyKeepingTheKey)
 {
     CODButton button;
     Make(button, BS_PUSHBUTTON, "", 13);
     HBITMAP in = MakeBitmap(4, 4, [](int x, int) { return x == 0 ? RGB(255, 0, 255) : RGB(200, 100, 40); });
-    ASSERT_EQ(button.SetPictures(FALSE, in, RGB(255, 0, 255), reinterpret_cast<HBITMAP>(INT_PTR(-3)), 0), 0u);
+    ASSERT_EQ(button.SetPictures(TRUE, in, RGB(255, 0, 255), reinterpret_cast<HBITMAP>(GetParam().code), 0), 0u);
     CCanvas canvas(100, 40, RGB(1, 1, 1));
     Paint(button, canvas, 0, 0, 0);
     const COLORREF dark = canvas.At(2, 2);
     EXPECT_NEAR(GetRValue(dark), 150, 8);
     EXPECT_NEAR(GetGValue(dark), 75, 8);
-    ASSERT_EQ(button.SetPictures(TRUE, in, RGB(255, 0, 255), reinterpret_cast<HBITMAP>(INT_PTR(-2)), 0), 0u);
+    EXPECT_NEAR(GetBValue(dark), 30, 8);
+    // The key column stays out of the picture in the copy too.
+    EXPECT_NE(canvas.At(0, 2), RGB(255, 0, 255));
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     Paint(button, canvas, 0, 0, 0);
-    const COLORREF grey = canvas.At(2, 2);
-    EXPECT_NEAR(GetRValue(grey), GetGValue(grey), 8);
-    EXPECT_NEAR(GetGValue(grey), 123, 8);
+    EXPECT_NEAR(GetRValue(canvas.At(2, 2)), 200, 8);
     button.DestroyWindow();
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, ButtonPictureCopies, ::testing::Values(CopyCase{-2}, CopyCase{-3}));
 
 TEST_F(ButtonTest, RadioGroupChecksOneAndCheckBoxToggles)
 {
