@@ -315,4 +315,104 @@ TEST_F(ButtonTest, ThemeChangeKeepsColoursSetInCode)
     button.DestroyWindow();
 }
 
+TEST_F(ButtonTest, HoverStartsOnMoveAndEndsOnLeaveAndKillFocus)
+{
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "x", 51);
+    button.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_FALSE(button.IsMouseOver());  // a held button does not start the hover
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(button.IsMouseOver());
+    button.SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(button.IsMouseOver());
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    button.SendMessage(WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(button.IsMouseOver());
+    button.SetHoverMode(FALSE, FALSE);
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(button.IsMouseOver());
+    button.DestroyWindow();
+}
+
+// A tip that records what the button asks of it.
+struct CRecordingTip : IODButtonTip {
+    static inline int made = 0;
+    static inline BOOL balloon = FALSE;
+    bool tool = false;
+    std::string text;
+    BOOL active = FALSE;
+    BOOL HasTool() const override { return tool; }
+    void AddTool(HWND, const RECT&) override { tool = true; }
+    void SetText(LPCSTR t) override { text = t; }
+    void Activate(BOOL on) override { active = on; }
+    void SetBalloon(BOOL on) override { balloon = on; }
+};
+
+TEST_F(ButtonTest, TipTextGoesThroughTheTipSeam)
+{
+    CODButton plain;
+    Make(plain, BS_PUSHBUTTON, "x", 52);
+    EXPECT_EQ(plain.SetTipText("without a tip window", TRUE), 0u);
+    EXPECT_EQ(plain.GetTip(), nullptr);
+    EXPECT_STREQ(plain.GetTipText(), "without a tip window");
+    const ODButtonTipFactory previous = ODSetButtonTipFactory([](CWnd*, BOOL balloon) -> IODButtonTip* {
+        ++CRecordingTip::made;
+        CRecordingTip::balloon = balloon;
+        return new CRecordingTip();
+    });
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "y", 53, RECT{10, 40, 90, 64});
+    button.UseBalloonTip();
+    EXPECT_EQ(button.SetTipText("hello", TRUE), 0u);
+    EXPECT_EQ(button.SetTipText("again", FALSE), 0u);
+    ODSetButtonTipFactory(previous);
+    auto* tip = static_cast<CRecordingTip*>(button.GetTip());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(CRecordingTip::made, 1);
+    EXPECT_TRUE(CRecordingTip::balloon);
+    EXPECT_TRUE(tip->tool);
+    EXPECT_EQ(tip->text, "again");
+    EXPECT_FALSE(tip->active);
+    button.ActivateTip(TRUE);
+    EXPECT_TRUE(tip->active);
+    plain.DestroyWindow();
+    button.DestroyWindow();
+}
+
+TEST_F(ButtonTest, FitToPictureSizesTheWindowAndCutsItsRegion)
+{
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "", 54);
+    // 20 x 10 with a magenta top-left corner block.
+    HBITMAP picture = MakeBitmap(20, 10, [](int x, int y) { return x < 4 && y < 4 ? RGB(255, 0, 255) : RGB(0, 0, 255); });
+    ASSERT_EQ(button.SetPictures(TRUE, picture, RGB(255, 0, 255), nullptr, COLORREF(-1)), 0u);
+    EXPECT_EQ(button.FitToPicture(TRUE), 0u);
+    RECT window{};
+    button.GetWindowRect(&window);
+    EXPECT_EQ(window.right - window.left, 20);
+    EXPECT_EQ(window.bottom - window.top, 10);
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(button.GetWindowRgn(shape), ERROR);
+    EXPECT_FALSE(PtInRegion(shape, 1, 1));
+    EXPECT_TRUE(PtInRegion(shape, 10, 5));
+    DeleteObject(shape);
+    button.DestroyWindow();
+}
+
+TEST_F(ButtonTest, TransparentButtonsPaintTheParentSnapshot)
+{
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "", 55, RECT{10, 10, 40, 30});
+    CCanvas parent(100, 60, RGB(0, 0, 255));
+    parent.Fill(RECT{10, 10, 40, 30}, RGB(255, 0, 0));
+    EXPECT_EQ(button.SetTransparent(FALSE), 0u);
+    EXPECT_EQ(button.CaptureParentBkgnd(nullptr), 5u);
+    EXPECT_EQ(button.CaptureParentBkgnd(parent.Cdc()), 0u);
+    CCanvas face(40, 30, RGB(0, 255, 0));
+    Paint(button, face, 0, 0, 0);
+    EXPECT_EQ(face.At(5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(face.At(29, 19), RGB(255, 0, 0));
+    button.DestroyWindow();
+}
+
 }  // namespace
