@@ -301,7 +301,7 @@ BOOL CODSkinImage::StartAnimation()
 BOOL CODSkinImage::BeginAnimation()
 {
     if (OwnerAlive())
-        return m_pOwner->SetTimer(m_nTimerId, UINT(m_nFrameDelay)) != 0;
+        return m_pOwner->SetTimer(m_nTimerId, UINT(m_nFrameDelay.load())) != 0;
     StopWorker();
     m_bStopWorker = false;
     try {
@@ -417,8 +417,7 @@ int CODSkinImage::SetDrawMode(int mode)
 
 int CODSkinImage::SetFrameDelay(int delay)
 {
-    const int previous = m_nFrameDelay;
-    m_nFrameDelay = delay;
+    const int previous = m_nFrameDelay.exchange(delay);
     return previous;
 }
 

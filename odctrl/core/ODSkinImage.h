@@ -53,7 +53,7 @@ public:
     int SetDrawMode(int mode);
     int GetDrawMode() const { return m_nDrawMode; }
     int SetFrameDelay(int delay);
-    int GetFrameDelay() const { return m_nFrameDelay; }
+    int GetFrameDelay() const { return m_nFrameDelay.load(); }
     BOOL SetOwnerNotify(BOOL notify);
     BOOL GetOwnerNotify() const { return m_bOwnerNotify; }
 
@@ -99,7 +99,7 @@ private:
     void WorkerLoop();
     BOOL StopWorker();
 
-    int m_nFrameDelay = 300;
+    std::atomic<int> m_nFrameDelay{300};  // read by the worker
     int m_nDrawMode = DRAW_ONCE;
     UINT m_nTimerId = 0;
     CWnd* m_pOwner = nullptr;

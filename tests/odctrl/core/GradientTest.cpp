@@ -183,4 +183,30 @@ TEST(GradientDraw, PartialRangePaintsOnlyThatRange)
     canvas.Save("odctrl_gradient_range");
 }
 
+TEST(GradientDraw, PictureOfDirectionsWeightsAndRotation)
+{
+    CCanvas canvas(260, 150, RGB(255, 255, 255));
+    CODGradient g;
+    const COLORREF colors[] = {RGB(30, 60, 160), RGB(120, 190, 250), RGB(250, 250, 255)};
+    g.SetColorList(3, colors);
+    const float weights[] = {70.0f, 30.0f};
+    g.SetWeights(weights, 2);
+    for (int dir = 0; dir < 4; ++dir) {
+        g.SetDirection(dir);
+        g.Draw(canvas.Cdc(), RECT{10 + dir * 60, 10, 60 + dir * 60, 80}, 0, -1, 0);
+    }
+    // The same gradient moving as a progress fill: rotated by a quarter, shown up to 150 pixels.
+    g.SetDirection(CODGradient::DIR_LEFT_RIGHT);
+    g.Draw(canvas.Cdc(), RECT{10, 95, 250, 115}, 0, -1, 0);
+    g.Draw(canvas.Cdc(), RECT{10, 120, 250, 140}, 0, 150, 60);
+    ASSERT_TRUE(canvas.Save("odctrl_gradients"));
+    // The rotated row starts with the colour 60 pixels before the end of the plain row.
+    EXPECT_EQ(canvas.At(10, 130), canvas.At(10 + 240 - 60, 105));
+    EXPECT_EQ(canvas.At(10 + 60, 130), canvas.At(10, 105));
+    EXPECT_EQ(canvas.At(10 + 150, 130), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(10, 20), colors[0]);   // left to right
+    EXPECT_EQ(canvas.At(10 + 60 + 49, 20), colors[0]);  // right to left
+    EXPECT_EQ(canvas.At(10 + 180 + 10, 79), colors[0]);  // bottom to top
+}
+
 }  // namespace
