@@ -266,9 +266,53 @@ DWORD CODButton::SetPicturesFromFiles(LPCSTR pathIn, COLORREF keyIn, LPCSTR path
     return SetPictures(TRUE, in, keyIn, out, keyOut);
 }
 
+namespace {
+
+// A grey or darker copy of the icon: black pixels stay, the mask is kept. Null on failure.
+HICON ShadedIcon(HICON icon, bool grey)
+{
+    ICONINFO info{};
+    if (icon == nullptr || !::GetIconInfo(icon, &info))
+        return nullptr;
+    BITMAP size{};
+    HICON copy = nullptr;
+    if (info.hbmColor != nullptr && ::GetObject(info.hbmColor, sizeof(size), &size) != 0) {
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(dc, info.hbmColor);
+        for (int y = 0; y < size.bmHeight; ++y)
+            for (int x = 0; x < size.bmWidth; ++x) {
+                const COLORREF c = ::GetPixel(dc, x, y);
+                if (c == RGB(0, 0, 0))
+                    continue;
+                int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+                if (grey) {
+                    r = g = b = int(0.299 * r + 0.587 * g + 0.114 * b);
+                } else {
+                    r -= r / 4;
+                    g -= g / 4;
+                    b -= b / 4;
+                }
+                ::SetPixelV(dc, x, y, RGB(r, g, b));
+            }
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        copy = ::CreateIconIndirect(&info);
+    }
+    if (info.hbmColor != nullptr)
+        ::DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr)
+        ::DeleteObject(info.hbmMask);
+    return copy;
+}
+
+}  // namespace
+
 DWORD CODButton::SetIcons(HICON iconIn, HICON iconOut)
 {
     FreePictures();
+    const INT_PTR outCode = reinterpret_cast<INT_PTR>(iconOut);
+    if (outCode == PICTURE_GREY || outCode == PICTURE_DARKER)
+        iconOut = ShadedIcon(iconIn, outCode == PICTURE_GREY);
     HICON icons[2] = {iconIn, iconOut};
     for (int i = 0; i < 2; ++i) {
         ICONINFO info{};
@@ -291,10 +335,14 @@ DWORD CODButton::SetIcons(UINT idIn, UINT idOut)
 {
     HINSTANCE module = ODCtrlGetInstanceHandle();
     HICON in = static_cast<HICON>(::LoadImage(module, MAKEINTRESOURCE(idIn), IMAGE_ICON, 0, 0, 0));
-    HICON out = idOut != 0 ? static_cast<HICON>(::LoadImage(module, MAKEINTRESOURCE(idOut), IMAGE_ICON, 0, 0, 0))
-                           : nullptr;
+    const int outCode = int(idOut);
+    HICON out = nullptr;
+    if (outCode == PICTURE_GREY || outCode == PICTURE_DARKER)
+        out = reinterpret_cast<HICON>(INT_PTR(outCode));
+    else if (idOut != 0)
+        out = static_cast<HICON>(::LoadImage(module, MAKEINTRESOURCE(idOut), IMAGE_ICON, 0, 0, 0));
     if (in == nullptr) {
-        if (out != nullptr)
+        if (out != nullptr && outCode >= 0)
             ::DestroyIcon(out);
         FreePictures();
         return BTNST_INVALIDRESOURCE;

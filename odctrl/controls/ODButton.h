@@ -70,6 +70,7 @@ public:
     void ApplySkin();
 
     // ---- Pictures ----
+    // The button owns the icons given. iconOut / idOut may be PICTURE_GREY or PICTURE_DARKER.
     DWORD SetIcons(HICON iconIn, HICON iconOut);
     DWORD SetIcons(UINT idIn, UINT idOut);
     DWORD SetPictures(BOOL deleteAfter, HBITMAP in, COLORREF keyIn, HBITMAP out, COLORREF keyOut);

@@ -315,6 +315,51 @@ TEST_F(ButtonTest, ThemeChangeKeepsColoursSetInCode)
     button.DestroyWindow();
 }
 
+HICON MakeIcon(COLORREF color)
+{
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.xHotspot = 8;
+    info.yHotspot = 8;
+    info.hbmColor = MakeBitmap(16, 16, [color](int x, int) { return x == 0 ? RGB(0, 0, 0) : color; });
+    info.hbmMask = CreateBitmap(16, 16, 1, 1, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, info.hbmMask);
+    PatBlt(dc, 0, 0, 16, 16, BLACKNESS);  // every pixel opaque
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return icon;
+}
+
+TEST_F(ButtonTest, IconsAtTheirPlaceWithGreyCopiesAtRest)
+{
+    CODButton::SetPushSkinEnabled(FALSE);
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "", 56, RECT{0, 0, 40, 30});
+    button.SetStateColor(CODButton::COLOR_BK_OUT, RGB(255, 255, 255), FALSE);
+    button.SetStateColor(CODButton::COLOR_BK_IN, RGB(255, 255, 255), FALSE);
+    ASSERT_EQ(button.SetIcons(MakeIcon(RGB(200, 100, 0)), reinterpret_cast<HICON>(INT_PTR(-2))), 0u);
+    CCanvas canvas(40, 30);
+    Paint(button, canvas, 0, 0, 0);
+    // Centred without a caption: (12, 7) to (28, 23); at rest the grey copy, black kept.
+    const COLORREF rest = canvas.At(20, 15);
+    EXPECT_EQ(GetRValue(rest), GetGValue(rest));
+    EXPECT_NEAR(GetRValue(rest), int(0.299 * 200 + 0.587 * 100), 2);
+    EXPECT_EQ(canvas.At(12, 15), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(11, 15), RGB(255, 255, 255));
+    Paint(button, canvas, 0, 0, ODS_SELECTED);
+    EXPECT_EQ(canvas.At(21, 16), RGB(200, 100, 0));  // pressed: the original, shifted by (1, 1)
+    EXPECT_EQ(canvas.At(13, 16), RGB(0, 0, 0));
+    EXPECT_EQ(button.FitToPicture(FALSE), 0u);
+    RECT window{};
+    button.GetWindowRect(&window);
+    EXPECT_EQ(window.right - window.left, 16);
+    button.DestroyWindow();
+}
+
 TEST_F(ButtonTest, HoverStartsOnMoveAndEndsOnLeaveAndKillFocus)
 {
     CODButton button;
