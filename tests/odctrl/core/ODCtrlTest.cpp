@@ -74,6 +74,10 @@ protected:
     void SetUp() override
     {
         Ran().clear();
+        // The library's own classes put their loaders into their slots at start; these tests
+        // fill the slots themselves.
+        for (int slot = 0; slot < OD_SKIN_SLOT_COUNT; ++slot)
+            ODRegisterSkinLoader(slot, nullptr);
         g_buttonText = kBuiltInText;
         g_buttonLoads = 0;
     }
