@@ -226,7 +226,7 @@ void CMahjongClientPlayer::MoveTileToDrawnSlot(TileCode code)
         int x = 0, y = 0;
         for (int i = found; i + 1 < m_nHandCount; ++i) {
             CMahjongClientTile* moved = HandTile(i);
-            GetHandTilePos(m_nHandCount - 1 - i + 1, &x, &y, moved->GetView());
+            GetHandTilePos(SlotOfIndex(i), &x, &y, moved->GetView());
             moved->SetPos(x, y);
         }
         GetHandTilePos(0, &x, &y, tile->GetView());
