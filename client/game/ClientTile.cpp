@@ -103,7 +103,13 @@ DWORD CMahjongClientTile::AdjustFrames(DWORD kind, int dx, int dy, DWORD frames,
 
 DWORD CMahjongClientTile::Start(DWORD kind, int timing, int toX, int toY, int toView, DWORD user, DWORD extraFrames)
 {
-    StopAnimation();
+    // A flight cut short by a new one keeps its place but takes the view it was flying to, so a
+    // draw interrupted by the hand's sorting does not stay a wall tile.
+    if (StopAnimation() != 0 && m_nView != m_toView) {
+        if (toView == m_nView)
+            toView = m_toView;
+        SetView(m_toView);
+    }
     m_fromX = m_x, m_fromY = m_y, m_fromView = m_nView;
     m_toX = toX, m_toY = toY, m_toView = toView;
     m_nDelay = extraFrames;
@@ -237,7 +243,11 @@ void CMahjongClientTile::Land()
         TheTableEnv().canvas->MarkDirty(ANIM_LAYER_SCENE);
 }
 
-void CMahjongClientTile::OnAnimDraw(HDC /*dc*/, AnimSprite* /*sprite*/) {}
+// A tile in flight is drawn by the canvas's sprite layer; the seat's painting skips it.
+void CMahjongClientTile::OnAnimDraw(HDC dc, AnimSprite* /*sprite*/)
+{
+    Draw(dc);
+}
 
 void CMahjongClientTile::StepFrame(const AnimSprite& s)
 {

@@ -46,3 +46,23 @@ void CTableModel::PaintTable(HDC dc)
             player->Paint(dc);
     TheTableLock().Unlock();
 }
+
+void CTableModel::LayoutWall()
+{
+    for (int chair = 0; chair < GetPlayerCount(); ++chair) {
+        CMahjongClientPlayer* player = ClientPlayer(chair);
+        if (player == nullptr)
+            continue;
+        const int offset = GetWallOffset(player);
+        const int stacks = player->GetStackCount();
+        for (int i = 0; i < 2 * stacks; ++i) {
+            auto* tile = static_cast<CMahjongClientTile*>(GetWallTile((offset + i) % (GetWallSize() > 0 ? GetWallSize() : 1)));
+            if (tile == nullptr)
+                continue;
+            POINT pt{};
+            player->GetWallTilePos(&pt, i / 2, i % 2 == 0);
+            tile->SetView(kViewWall + player->GetDisplayPosition());
+            tile->SetPos(pt.x, pt.y);
+        }
+    }
+}

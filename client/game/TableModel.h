@@ -18,6 +18,8 @@ public:
     CMahjongClientTile* ClientTile(int index) const { return static_cast<CMahjongClientTile*>(GetTile(index)); }
     // Display positions from the user's chair.
     void AssignDisplayPositions(int ownChair);
+    // Gives every wall tile its view and place on its seat's side of the wall.
+    void LayoutWall();
     // Walls, then every seat's tiles, flowers and marks (table lock taken here).
     void PaintTable(HDC dc);
     void PaintWalls(HDC dc);
