@@ -41,6 +41,12 @@ public:
     bool GetMeldTilePos(int k, int* x, int* y, int meld) const;
     bool GetRiverTilePos(int n, int* x, int* y) const;
     void GetWallTilePos(POINT* pt, int stack, bool upper) const;
+    // Wall animations of the client game object: its arrays hold this seat's wall tiles, tile 2i
+    // the upper and 2i + 1 the lower of stack i (2 x the stack count entries).
+    void PlaceWallTile(bool upper, int stack, CMahjongClientTile* const* from, CMahjongClientTile** to, int dx, int dy);
+    void PlaceWallRange(int step, int steps, CMahjongClientTile* const* from, CMahjongClientTile** to);
+    void NudgeWall(int step, CMahjongClientTile* const* tiles);
+    void OffsetWall(int fx, int fy, CMahjongClientTile* const* tiles);
     DWORD ArrangeHand(bool animate, bool sortAll);
     void AlignHand(bool standing, bool faceUp);
     void MoveTileToDrawnSlot(TileCode code);

@@ -140,6 +140,72 @@ void CMahjongClientPlayer::GetWallTilePos(POINT* pt, int stack, bool upper) cons
     }
 }
 
+void CMahjongClientPlayer::PlaceWallTile(bool upper, int stack, CMahjongClientTile* const* from,
+                                         CMahjongClientTile** to, int dx, int dy)
+{
+    if (from == nullptr || to == nullptr || stack < 0 || stack >= m_nStackCount || stack >= kMaxTiles / 2)
+        return;
+    const int index = 2 * stack + (upper ? 0 : 1);
+    CMahjongClientTile* tile = from[index];
+    to[index] = tile;
+    if (tile == nullptr)
+        return;
+    POINT pt{};
+    GetWallTilePos(&pt, stack, upper);
+    tile->SetView(ViewOf(kViewWall));
+    tile->SetPos(pt.x + dx, pt.y + dy);
+}
+
+void CMahjongClientPlayer::PlaceWallRange(int step, int steps, CMahjongClientTile* const* from,
+                                          CMahjongClientTile** to)
+{
+    const int n = m_nStackCount;
+    if (n <= 0 || steps <= 0)
+        return;
+    int first = 0, last = 0;
+    if (n % 2 == 1) {
+        const int half = (n - 1) / 2;
+        first = half - half * step / steps;
+        last = half + half * step / steps;
+    } else {
+        first = (n - 1) / 2 - ((n - 1) / 2) * step / steps;
+        last = (n + 1) / 2 + ((n + 1) / 2) * step / steps;
+    }
+    first = std::max(first, 0);
+    last = std::min(last, n - 1);
+    const int dx = m_nPosition == 0 ? -80 : m_nPosition == 2 ? 80 : 0;
+    const int dy = m_nPosition == 1 ? -80 : m_nPosition == 3 ? 80 : 0;
+    for (int stack = first; stack <= last; ++stack) {
+        PlaceWallTile(true, stack, from, to, dx, dy);
+        PlaceWallTile(false, stack, from, to, dx, dy);
+    }
+}
+
+void CMahjongClientPlayer::NudgeWall(int step, CMahjongClientTile* const* tiles)
+{
+    static const int kShare[8] = {15, 15, 10, 10, 10, 10, 5, 5};  // 80 pixels in eight steps
+    if (tiles == nullptr || step < 1 || step > 8)
+        return;
+    const int d = kShare[step - 1];
+    const int dx = m_nPosition == 0 ? d : m_nPosition == 2 ? -d : 0;
+    const int dy = m_nPosition == 1 ? d : m_nPosition == 3 ? -d : 0;
+    for (int i = 0; i < 2 * m_nStackCount && i < kMaxTiles; ++i)
+        if (tiles[i] != nullptr)
+            tiles[i]->Offset(dx, dy);
+}
+
+void CMahjongClientPlayer::OffsetWall(int fx, int fy, CMahjongClientTile* const* tiles)
+{
+    CTheme* theme = TheTableEnv().theme;
+    if (tiles == nullptr || fx == 0 || fy == 0 || theme == nullptr || m_nPosition < 0 || m_nPosition > 3)
+        return;
+    const RECT avatar = theme->m_mainWnd.rcAvatar[m_nPosition];
+    const int dx = avatar.left - avatar.left / fx, dy = avatar.top - avatar.top / fy;
+    for (int i = 0; i < 2 * m_nStackCount && i < kMaxTiles; ++i)
+        if (tiles[i] != nullptr)
+            tiles[i]->Offset(dx, dy);
+}
+
 // ---- The hand ----
 
 void CMahjongClientPlayer::SortHandTiles(bool sortAll)

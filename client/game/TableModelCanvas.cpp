@@ -4,10 +4,10 @@
 #include "client/game/TableModel.h"
 #include "client/theme/Theme.h"
 
-BOOL CTableModelCanvas::Round()
+BOOL CTableModelCanvas::RunRound()
 {
     TheTableLock().Lock();
-    const BOOL painted = RunRound();
+    const BOOL painted = CAnimGdiCanvas::RunRound();
     TheTableLock().Unlock();
     return painted;
 }

@@ -9,8 +9,11 @@ class CTheme;
 class CTableModelCanvas : public CAnimGdiCanvas {
 public:
     CTableModelCanvas(CTableModel* table, CTheme* theme) : m_pTable(table), m_pTheme(theme) {}
-    // One render round under the table lock; TRUE when it painted.
-    BOOL Round();
+    // One render round under the table lock, on the render thread or (stopped) on the caller's;
+    // TRUE when it painted. Stop the canvas only without holding the table lock: the thread
+    // may be waiting for it.
+    BOOL RunRound() override;
+    BOOL Round() { return RunRound(); }
     void DrawBackground(HDC dc, const RECT& rect, DWORD arg) override;
     void DrawScene(HDC dc, const RECT& rect, DWORD arg) override;
     void DrawSprite(HDC dc, const RECT& rect, AnimSprite* sprite) override;

@@ -169,6 +169,46 @@ TEST_F(ClientPlayerTest, RiverPositionsPerSeatAndOverflow)
     EXPECT_FALSE(P(0).GetRiverTilePos(-1, &x1, &y1));
 }
 
+TEST_F(ClientPlayerTest, WallStacksAndTheirAnimationSteps)
+{
+    // Wall origin (50, 60); wall tiles: sides step 28 - 6 = 22 and lift 6, top/bottom step 22, lift 9.
+    CMahjongClientPlayer& p = P(0);
+    p.SetStackCount(5);
+    struct Case {
+        int pos, stack;
+        bool upper;
+        int x, y;
+    };
+    const Case cases[] = {{0, 0, false, 50, 60 + 4 * 22}, {0, 4, true, 50, 60 - 6}, {1, 1, false, 72, 60},
+                          {2, 2, true, 50, 60 + 44 - 6},  {3, 0, true, 50 + 88, 60 - 9}};
+    for (const Case& c : cases) {
+        p.SetDisplayPositionRaw(c.pos);
+        POINT pt{};
+        p.GetWallTilePos(&pt, c.stack, c.upper);
+        EXPECT_EQ(pt.x, c.x) << c.pos << "/" << c.stack;
+        EXPECT_EQ(pt.y, c.y) << c.pos << "/" << c.stack;
+    }
+    // The range grows from the middle: step 1 of 2 of five stacks covers stacks 1-3, 80 pixels out.
+    p.SetDisplayPositionRaw(3);
+    CMahjongClientTile* from[10] = {};
+    CMahjongClientTile* to[10] = {};
+    for (int i = 0; i < 10; ++i)
+        from[i] = table->ClientTile(i);
+    p.PlaceWallRange(1, 2, from, to);
+    EXPECT_EQ(to[0], nullptr);
+    EXPECT_EQ(to[2], from[2]);
+    EXPECT_EQ(to[7], from[7]);
+    EXPECT_EQ(to[8], nullptr);
+    POINT pt{};
+    p.GetWallTilePos(&pt, 1, true);
+    EXPECT_EQ(from[2]->Y(), pt.y + 80);
+    EXPECT_EQ(from[2]->GetView(), 15);
+    // Eight nudges bring it back.
+    for (int step = 1; step <= 8; ++step)
+        p.NudgeWall(step, to);
+    EXPECT_EQ(from[2]->Y(), pt.y);
+}
+
 TEST_F(ClientPlayerTest, ArrangeHandOfThirteenLeavesTheDrawnSlotEmpty)
 {
     TheTableEnv().animate = false;
