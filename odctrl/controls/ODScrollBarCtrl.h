@@ -105,6 +105,7 @@ public:
     void DrawBar(BOOL atTrackPos);
 
 protected:
+    friend class CSBContainerWnd;  // draws the size box from its vertical bar
     virtual void DrawPart(const ODSBPartDraw* part);
     void PreSubclassWindow() override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
