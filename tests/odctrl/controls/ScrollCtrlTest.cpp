@@ -95,3 +95,38 @@ TEST_F(ScrollCtrlTest, InsideAContainerTheBarCallsGoToItsSkinnedBars)
 }
 
 }  // namespace
+
+#include "odctrl/controls/ODScrollView.h"
+
+namespace {
+
+TEST_F(ScrollCtrlTest, TheViewMakesItsCanvasAtTheFirstInitialUpdate)
+{
+    CODScrollView view;
+    ASSERT_TRUE(view.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | 0x0042, RECT{0, 0, 200, 150},
+                              &m_parent, 6));
+    EXPECT_EQ(view.GetCtrlStyle(), DWORD(0x0042));
+    view.MoveWindow(0, 0, 220, 160, TRUE);  // before the update: nothing to move
+    EXPECT_EQ(view.GetContainer()->GetSafeHwnd(), nullptr);
+    view.OnInitialUpdate();
+    CODScrollCtrl* canvas = view.GetScrollCtrl();
+    ASSERT_NE(canvas->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(canvas->GetStyle() & 0xFFFF, DWORD(0x0042));
+    EXPECT_EQ(canvas->GetStyle() & (WS_CHILD | WS_VISIBLE | WS_TABSTOP), DWORD(WS_CHILD | WS_VISIBLE | WS_TABSTOP));
+    EXPECT_TRUE(canvas->IsSBContainer());
+    view.OnInitialUpdate();  // a second one makes nothing
+    view.SetScrollSizes(MM_TEXT, SIZE{100, 900}, SIZE{0, 0}, SIZE{0, 0});
+    EXPECT_TRUE(view.GetContainer()->IsVertVisible());
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(220, 160));
+    RECT rc{}, inner{};
+    view.GetClientRect(&rc);
+    view.GetContainer()->GetClientRect(&inner);
+    EXPECT_GT(rc.right, 200);
+    EXPECT_EQ(inner.right, rc.right);
+    EXPECT_EQ(inner.bottom, rc.bottom);
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), 0);
+    view.ScrollToPosition(POINT{0, 10000});
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), view.GetScrollLimit(SB_VERT));
+}
+
+}  // namespace
