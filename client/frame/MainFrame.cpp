@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_DESTROY()
     ON_WM_TIMER()
     ON_MESSAGE(WM_CLOSE_CONFIRMED, OnCloseConfirmed)
+    ON_MESSAGE(WM_THEME_IMAGE_MISSING, OnThemeImageMissing)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -76,6 +77,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     theApp.GetToolTipRelay().Create(m_hWnd, AfxGetInstanceHandle());
     if (!theApp.CreateSoundObject())
         TheLog().Printf("【CMainFrame::OnCreate】no sound object");
+    theApp.GetTableTheme().SetNotifyWindow(m_hWnd);
     return 0;
 }
 
@@ -141,9 +143,15 @@ LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CMainFrame::OnThemeImageMissing(WPARAM, LPARAM)
+{
+    return theApp.GetTableTheme().ShowPendingReports();
+}
+
 void CMainFrame::OnDestroy()
 {
     KillTimer(kTimerWelcomeTip);
+    theApp.GetTableTheme().SetNotifyWindow(nullptr);
     if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
         m_pWelcomeTip->DestroyWindow();
     CGameSocket& socket = theApp.GetSocket();

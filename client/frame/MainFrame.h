@@ -69,6 +69,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR id);
     LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam);
+    LRESULT OnThemeImageMissing(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
