@@ -1,6 +1,7 @@
 #include "client/frame/MainFrame.h"
 
 #include "client/app/MahJongApp.h"
+#include "client/theme/Theme.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
@@ -14,6 +15,7 @@ IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
+    ON_WM_SIZE()
     ON_WM_ERASEBKGND()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
@@ -73,8 +75,16 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
-    RegisterWithSocket();
     theApp.GetToolTipRelay().Create(m_hWnd, AfxGetInstanceHandle());
+    RECT window{};
+    GetWindowRect(&window);
+    m_nInitWidth = window.right - window.left;
+    m_nInitHeight = window.bottom - window.top;
+    RegisterWithSocket();
+    if (!CreateCanvas())
+        return -1;
+    if (!CreateTableButtons(theApp.GetTableTheme().GetTheme()))
+        return -1;
     if (!theApp.CreateSoundObject())
         TheLog().Printf("【CMainFrame::OnCreate】no sound object");
     theApp.GetTableTheme().SetNotifyWindow(m_hWnd);
@@ -118,8 +128,29 @@ int CMainFrame::OnServerMessage(const ServerMessage* frame)
 void CMainFrame::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_hBackDC)
+    // The buttons paint themselves: the table under them is left alone.
+    for (CSkinButton& button : m_buttons) {
+        if (button.GetSafeHwnd() && button.IsWindowVisible())
+            button.ExcludeFromClip(&dc);
+    }
+    if (m_canvas.IsRunning())
+        m_canvas.BlitTo(dc.GetSafeHdc(), 0, 0, 0, 0);
+    else if (m_hBackDC)
         BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC, 0, 0, SRCCOPY);
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy)
+{
+    CFrameWnd::OnSize(type, cx, cy);
+    if (type == SIZE_MINIMIZED)
+        return;
+    if (m_bReady) {
+        m_nFrameState = 50;
+        if (CTheme* theme = theApp.GetTableTheme().GetTheme())
+            theme->Relayout(cx, cy + 6);
+        m_canvas.PostDirty(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
+    }
+    m_nFrameState = 0;
 }
 
 BOOL CMainFrame::OnEraseBkgnd(CDC*)
@@ -151,6 +182,8 @@ LRESULT CMainFrame::OnThemeImageMissing(WPARAM, LPARAM)
 void CMainFrame::OnDestroy()
 {
     KillTimer(kTimerWelcomeTip);
+    // The render thread draws for this window: it ends before the window does.
+    m_canvas.Exit();
     theApp.GetTableTheme().SetNotifyWindow(nullptr);
     if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
         m_pWelcomeTip->DestroyWindow();
