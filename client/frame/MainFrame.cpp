@@ -115,16 +115,6 @@ int CMainFrame::OnConnectionClosed(int reason)
     return 1;
 }
 
-int CMainFrame::OnServerMessage(const ServerMessage* frame)
-{
-    if (frame == nullptr)
-        return 0;
-    m_dwLastMessageId = frame->m_dwId;
-    ++m_nMessagesReceived;
-    TheLog().Printf("【CMainFrame::OnServerMessage】0x%08X (%u bytes)", frame->m_dwId, frame->m_dwLength);
-    return 1;
-}
-
 void CMainFrame::OnPaint()
 {
     CPaintDC dc(this);

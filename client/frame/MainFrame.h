@@ -4,6 +4,7 @@
 // the welcome tip and decides, with the application, when it may close. UI thread only.
 
 #include "client/app/GameSocket.h"
+#include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
 #include "uikit/skin/SkinButton.h"
 #include "host/afx/FrameWnd.h"
@@ -51,6 +52,11 @@ public:
     // Socket callbacks.
     int OnConnectionClosed(int reason);
     int OnServerMessage(const ServerMessage* frame);
+    // Routes one message (which the handlers may change in place) to its handler.
+    DispatchOutcome DispatchServerMessage(ServerMessage& message);
+    // Handlers of the dispatch table.
+    void OnTableState(ServerMessage& message);
+    void OnGameState(ServerMessage& message);
 
     void ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
     BOOL IsWelcomeTipShown() const;
@@ -75,6 +81,7 @@ public:
     BOOL m_bSeatReady[4] = {};       // the seats' ready flags of the current hand
     DWORD m_dwLastMessageId = 0;
     int m_nMessagesReceived = 0;
+    int m_nSilentSeconds = 0;         // keep-alive ticks since the last server message
     BOOL m_bReady = FALSE;            // the game window set-up has run: resizes re-lay out the table
     int m_nInitWidth = 0;
     int m_nInitHeight = 0;
