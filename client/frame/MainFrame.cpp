@@ -213,13 +213,22 @@ void CMainFrame::ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, 
             return;
         }
     }
-    CString html;
-    html.Format("<b>%s</b><br>欢迎来到%s！<br>第一次玩？请看<a href=\"%s\">%s</a>。", title, gameName, rulesUrl, linkText);
-    RECT client{};
-    GetClientRect(&client);
-    POINT anchor{client.right / 2, client.bottom - 120};
-    ClientToScreen(&anchor);
+    const CString html = WelcomeTipHtml(title, gameName, rulesUrl, linkText);
+    // The centre of the help button's first picture.
+    RECT help{};
+    m_buttons[8].GetWindowRect(&help);
+    POINT anchor{help.left + m_buttons[8].GetFrameWidth() * m_buttons[8].GetFrameCount() / 8,
+                 help.top + (help.bottom - help.top) / 2};
     m_pWelcomeTip->AddTool(anchor, html);
+}
+
+CString CMainFrame::WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText)
+{
+    CString welcome;
+    welcome.Format("  欢迎您进入“%s”游戏，了解游戏规则请点击：", gameName);
+    return CString("<center><h2>") + title + "</h2><br><hr color=blue></center><br=2>" + welcome +
+           "<br=2><span class=tip-comment>  <a href=\"" + rulesUrl + "\">" + linkText +
+           "</a><br=2>\t下次不再显示此提示</span>";
 }
 
 BOOL CMainFrame::IsWelcomeTipShown() const

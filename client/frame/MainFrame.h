@@ -56,9 +56,10 @@ public:
     DispatchOutcome DispatchServerMessage(ServerMessage& message);
     // Handlers of the dispatch table.
     void OnTableState(ServerMessage& message);
-    void OnGameState(ServerMessage& message);
 
     void ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
+    // The welcome tip's markup for the tooltip toolkit.
+    static CString WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
     BOOL IsWelcomeTipShown() const;
     void PlayVoice(int action, int code, int variant, int pack, int flag);
     void FlashIfInBackground();

@@ -68,8 +68,3 @@ void CMainFrame::OnTableState(ServerMessage& message)
     TheLog().Printf("【CMainFrame::OnTableState】payload scrambling %s; the rest of the table state is not applied yet",
                     theApp.m_bIsEncode ? "on" : "off");
 }
-
-void CMainFrame::OnGameState(ServerMessage& message)
-{
-    theApp.SetQuitState(int(BodyWord(message, 0)), int(BodyWord(message, 4)));
-}

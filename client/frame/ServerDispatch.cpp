@@ -27,7 +27,7 @@ const ServerRoute kRoutes[] = {
     {0xB005, K::Later, 0, false, nullptr, "order"},
     {0xB006, K::Later, 0, false, nullptr, "wind"},
     {0xB008, K::Later, 0, false, nullptr, "new hand"},
-    {0xB009, K::Handled, 8, false, &CMainFrame::OnGameState, "game state"},
+    {0xB009, K::Later, 0, false, nullptr, "game state"},
     {0xB00A, K::Later, 0, false, nullptr, "stake request"},
     {0xB00B, K::Later, 0, false, nullptr, "animation"},
     {0xB010, K::Later, 0, false, nullptr, "wall"},

@@ -120,3 +120,15 @@ TEST_F(MainFrameTest, ResizeBeforeTheGameWindowSetUpLeavesTheLayoutAlone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainFrameWelcome, TipMarkupAsTheToolkitReadsIt)
+{
+    const CString html = CMainFrame::WelcomeTipHtml("温馨提示", "渚岚麻将", "http://example.test/rules", "游戏规则");
+    EXPECT_STREQ(html,
+                 "<center><h2>温馨提示</h2><br><hr color=blue></center><br=2>  欢迎您进入“渚岚麻将”游戏，了解游戏规则请点击："
+                 "<br=2><span class=tip-comment>  <a href=\"http://example.test/rules\">游戏规则</a><br=2>\t下次不再显示此提示</span>");
+}
+
+}  // namespace

@@ -164,7 +164,7 @@ TEST_F(ServerDispatchTest, OutcomesByIdAndLength)
         {0xB003, 10, DispatchOutcome::Unknown},   {0x234, 0, DispatchOutcome::Unknown},
         {0xB030, 0, DispatchOutcome::Ignored},    {0x8000B090, 4, DispatchOutcome::Ignored},
         {0xB002, 191, DispatchOutcome::TooShort}, {0xB002, 192, DispatchOutcome::Handled},
-        {0xB009, 7, DispatchOutcome::TooShort},   {0xB009, 8, DispatchOutcome::Handled},
+        {0xB009, 8, DispatchOutcome::Later},
         {0xB017, 12, DispatchOutcome::Later},     {0x8000B01C, 20, DispatchOutcome::Later},
     };
     for (const auto& c : cases) {
@@ -202,17 +202,6 @@ TEST_F(ServerDispatchTest, TableStateWord47SwitchesUnscramblingOfTheThreeIds)
     CMessage discard(0xB016, body);
     Send(discard);
     EXPECT_EQ(discard.Body(), body);  // applied as it came
-}
-
-TEST_F(ServerDispatchTest, GameStateSetsTheQuitWords)
-{
-    std::vector<BYTE> body(8);
-    const int words[2] = {3, 7};
-    std::memcpy(body.data(), words, 8);
-    CMessage message(0xB009, body);
-    ASSERT_EQ(Send(message), DispatchOutcome::Handled);
-    EXPECT_EQ(theApp.m_nQuitState1, 3);
-    EXPECT_EQ(theApp.m_nQuitState2, 7);
 }
 
 }  // namespace
