@@ -7,7 +7,7 @@
 #include "client/app/GameSettings.h"
 #include "client/app/GameSocket.h"
 #include "client/app/GameTheme.h"
-#include "client/app/TableBackdrop.h"
+#include "client/app/TableTheme.h"
 #include "host/afx/WinApp.h"
 #include "host/gdiplus/gdiplus.h"
 #include "platform/sound/KQSoundDll.h"
@@ -67,8 +67,9 @@ public:
     BOOL HasSocket() const { return m_socket.has_value(); }
     CMainFrame* GetMainFrame() const;
     IGameTheme* GetTheme() const { return m_pTheme; }
-    // The theme start-up lays out (the table's own theme once it is built; the backdrop until then).
-    void SetTheme(IGameTheme* theme) { m_pTheme = theme ? theme : &m_backdrop; }
+    // The theme start-up lays out (null: the table's own theme).
+    void SetTheme(IGameTheme* theme) { m_pTheme = theme ? theme : &m_tableTheme; }
+    CTableTheme& GetTableTheme() { return m_tableTheme; }
     CToolTipObjWnd& GetToolTipRelay() { return m_toolTipRelay; }
     IKQSoundObject* GetSoundObject() const { return m_pSoundObject; }
     CLoadingWnd* GetLoadingWnd() const { return m_pLoading; }
@@ -104,13 +105,13 @@ private:
     BOOL FailStep(LPCSTR logLine);
     void SetupSpectator(LONG seat);
 
-    CTableBackdrop m_backdrop;
-    IGameTheme* m_pTheme = &m_backdrop;
+    GameSettings m_settings{};
+    CTableTheme m_tableTheme{&m_settings};
+    IGameTheme* m_pTheme = &m_tableTheme;
     CToolTipObjWnd m_toolTipRelay;
     IKQSoundObject* m_pSoundObject = nullptr;
     // Freed by ExitInstance: at the process's static destruction the module table may be gone.
     std::optional<CKQSoundDll> m_soundDll;
-    GameSettings m_settings{};
     CLoadingWnd* m_pLoading = nullptr;
     std::optional<CGameSocket> m_socket;
     BOOL m_bGdiplusStarted = FALSE;

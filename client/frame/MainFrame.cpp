@@ -1,6 +1,7 @@
 #include "client/frame/MainFrame.h"
 
 #include "client/app/MahJongApp.h"
+#include "client/theme/Theme.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
@@ -14,11 +15,13 @@ IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
+    ON_WM_SIZE()
     ON_WM_ERASEBKGND()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
     ON_MESSAGE(WM_CLOSE_CONFIRMED, OnCloseConfirmed)
+    ON_MESSAGE(WM_THEME_IMAGE_MISSING, OnThemeImageMissing)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -72,10 +75,19 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
-    RegisterWithSocket();
     theApp.GetToolTipRelay().Create(m_hWnd, AfxGetInstanceHandle());
+    RECT window{};
+    GetWindowRect(&window);
+    m_nInitWidth = window.right - window.left;
+    m_nInitHeight = window.bottom - window.top;
+    RegisterWithSocket();
+    if (!CreateCanvas())
+        return -1;
+    if (!CreateTableButtons(theApp.GetTableTheme().GetTheme()))
+        return -1;
     if (!theApp.CreateSoundObject())
         TheLog().Printf("【CMainFrame::OnCreate】no sound object");
+    theApp.GetTableTheme().SetNotifyWindow(m_hWnd);
     return 0;
 }
 
@@ -103,21 +115,32 @@ int CMainFrame::OnConnectionClosed(int reason)
     return 1;
 }
 
-int CMainFrame::OnServerMessage(const ServerMessage* frame)
-{
-    if (frame == nullptr)
-        return 0;
-    m_dwLastMessageId = frame->m_dwId;
-    ++m_nMessagesReceived;
-    TheLog().Printf("【CMainFrame::OnServerMessage】0x%08X (%u bytes)", frame->m_dwId, frame->m_dwLength);
-    return 1;
-}
-
 void CMainFrame::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_hBackDC)
+    // The buttons paint themselves: the table under them is left alone.
+    for (CSkinButton& button : m_buttons) {
+        if (button.GetSafeHwnd() && button.IsWindowVisible())
+            button.ExcludeFromClip(&dc);
+    }
+    if (m_canvas.IsRunning())
+        m_canvas.BlitTo(dc.GetSafeHdc(), 0, 0, 0, 0);
+    else if (m_hBackDC)
         BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC, 0, 0, SRCCOPY);
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy)
+{
+    CFrameWnd::OnSize(type, cx, cy);
+    if (type == SIZE_MINIMIZED)
+        return;
+    if (m_bReady) {
+        m_nFrameState = 50;
+        if (CTheme* theme = theApp.GetTableTheme().GetTheme())
+            theme->Relayout(cx, cy + 6);
+        m_canvas.PostDirty(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
+    }
+    m_nFrameState = 0;
 }
 
 BOOL CMainFrame::OnEraseBkgnd(CDC*)
@@ -141,9 +164,17 @@ LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CMainFrame::OnThemeImageMissing(WPARAM, LPARAM)
+{
+    return theApp.GetTableTheme().ShowPendingReports();
+}
+
 void CMainFrame::OnDestroy()
 {
     KillTimer(kTimerWelcomeTip);
+    // The render thread draws for this window: it ends before the window does.
+    m_canvas.Exit();
+    theApp.GetTableTheme().SetNotifyWindow(nullptr);
     if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
         m_pWelcomeTip->DestroyWindow();
     CGameSocket& socket = theApp.GetSocket();
@@ -182,13 +213,22 @@ void CMainFrame::ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, 
             return;
         }
     }
-    CString html;
-    html.Format("<b>%s</b><br>欢迎来到%s！<br>第一次玩？请看<a href=\"%s\">%s</a>。", title, gameName, rulesUrl, linkText);
-    RECT client{};
-    GetClientRect(&client);
-    POINT anchor{client.right / 2, client.bottom - 120};
-    ClientToScreen(&anchor);
+    const CString html = WelcomeTipHtml(title, gameName, rulesUrl, linkText);
+    // The centre of the help button's first picture.
+    RECT help{};
+    m_buttons[8].GetWindowRect(&help);
+    POINT anchor{help.left + m_buttons[8].GetFrameWidth() * m_buttons[8].GetFrameCount() / 8,
+                 help.top + (help.bottom - help.top) / 2};
     m_pWelcomeTip->AddTool(anchor, html);
+}
+
+CString CMainFrame::WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText)
+{
+    CString welcome;
+    welcome.Format("  欢迎您进入“%s”游戏，了解游戏规则请点击：", gameName);
+    return CString("<center><h2>") + title + "</h2><br><hr color=blue></center><br=2>" + welcome +
+           "<br=2><span class=tip-comment>  <a href=\"" + rulesUrl + "\">" + linkText +
+           "</a><br=2>\t下次不再显示此提示</span>";
 }
 
 BOOL CMainFrame::IsWelcomeTipShown() const

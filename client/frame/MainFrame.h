@@ -4,6 +4,9 @@
 // the welcome tip and decides, with the application, when it may close. UI thread only.
 
 #include "client/app/GameSocket.h"
+#include "client/frame/ServerDispatch.h"
+#include "client/frame/TableCanvas.h"
+#include "uikit/skin/SkinButton.h"
 #include "host/afx/FrameWnd.h"
 #include "host/base/CString.h"
 
@@ -18,8 +21,15 @@ constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
 // Timers of the frame.
 constexpr UINT_PTR kTimerKeepAlive = 2;
 constexpr UINT_PTR kTimerWelcomeTip = 11;
+// The table buttons: command ids 169-184 in button order.
+constexpr int kTableButtons = 16;
+constexpr UINT kFirstTableButtonId = 169;
+// Frames in each table button's image strip.
+extern const int kTableButtonStates[kTableButtons];
 
-class CMainFrame : public CFrameWnd, public CGameSocketOwner {
+class CTheme;
+
+class CMainFrame : public CFrameWnd, public CGameSocketOwner, public ITableCanvasOwner {
     DECLARE_DYNAMIC(CMainFrame)
 
 public:
@@ -29,13 +39,27 @@ public:
     // A memory DC of the frame's size; the theme draws the table into it.
     BOOL CreateBackBuffer(int width, int height);
     HDC GetBackBuffer() const { return m_hBackDC; }
+    // The table canvas the render thread composes into; the paint copies its front buffer.
+    CTableCanvas& GetCanvas() { return m_canvas; }
+    CSkinButton& GetTableButton(int index) { return m_buttons[index]; }
+
+    // What the canvas asks (render thread).
+    bool HasGame() const override { return m_pGame != nullptr; }
+    std::string StatusLine() const override;
+    int SkinBack() const override;
     HBITMAP GetBackBitmap() const { return m_hBackBitmap; }
 
     // Socket callbacks.
     int OnConnectionClosed(int reason);
     int OnServerMessage(const ServerMessage* frame);
+    // Routes one message (which the handlers may change in place) to its handler.
+    DispatchOutcome DispatchServerMessage(ServerMessage& message);
+    // Handlers of the dispatch table.
+    void OnTableState(ServerMessage& message);
 
     void ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
+    // The welcome tip's markup for the tooltip toolkit.
+    static CString WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
     BOOL IsWelcomeTipShown() const;
     void PlayVoice(int action, int code, int variant, int pack, int flag);
     void FlashIfInBackground();
@@ -58,22 +82,33 @@ public:
     BOOL m_bSeatReady[4] = {};       // the seats' ready flags of the current hand
     DWORD m_dwLastMessageId = 0;
     int m_nMessagesReceived = 0;
+    int m_nSilentSeconds = 0;         // keep-alive ticks since the last server message
+    BOOL m_bReady = FALSE;            // the game window set-up has run: resizes re-lay out the table
+    int m_nInitWidth = 0;
+    int m_nInitHeight = 0;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnPaint();
+    afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR id);
     LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam);
+    LRESULT OnThemeImageMissing(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     void RegisterWithSocket();
+    BOOL CreateCanvas();
+    BOOL CreateTableButtons(CTheme* theme);
+    void SetTableButtonImage(CTheme* theme, int index);
+    void SetTableButtonFrames();
+    void SetInitialButtonStates();
     void FreeBackBuffer();
 
     HDC m_hBackDC = nullptr;
@@ -83,4 +118,6 @@ private:
     int m_nHeight = 0;
     CRichToolTip* m_pWelcomeTip = nullptr;
     std::vector<std::string> m_chatLines;
+    CTableCanvas m_canvas;
+    CSkinButton m_buttons[kTableButtons];
 };

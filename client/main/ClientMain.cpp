@@ -1,7 +1,8 @@
 // torva: the game client. main() starts the display and hands control to the application object
 // (theApp) through the framework's entry.
 //
-// Two variables serve demos and tests: TORVA_SECONDS=N closes the table after N seconds, and
+// Two variables serve demos and tests: TORVA_SECONDS=N closes the table after N seconds (or once it
+// is shown, when the start takes longer), and
 // TORVA_SCREENSHOT=FILE saves the screen as PNG just before (or, with no table, at the end).
 
 #include "client/app/MahJongApp.h"
@@ -32,12 +33,22 @@ void SaveScreenshot()
 void CloseTableLater(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    SaveScreenshot();
     CWnd* frame = theApp.m_pMainWnd;
-    if (frame && frame->GetSafeHwnd())
+    if (frame && frame->GetSafeHwnd() && frame->IsWindowVisible()) {
+        SaveScreenshot();
         frame->PostMessage(WM_CLOSE);
-    else
-        PostQuitMessage(0);
+        return;
+    }
+    // Still starting (a slow machine loads the theme and logs in longer): the table gets its
+    // seconds once it is shown; a start still not through after 30 s more (a notice waiting for
+    // an answer) is ended as before.
+    static int s_waits = 0;
+    if (frame != nullptr && ++s_waits <= 150) {
+        SetTimer(nullptr, 0, 200, CloseTableLater);
+        return;
+    }
+    SaveScreenshot();
+    PostQuitMessage(0);
 }
 
 } // namespace

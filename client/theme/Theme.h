@@ -21,9 +21,6 @@ class IThemeHost;
 
 // True for the small size class ("L" pictures): anything below 1240 x 951 and below 1400 x 827.
 bool IsSmallLayout(int width, int height);
-// The user's documents folder with "vistark" and "TORVA" below it, both made when missing; empty
-// (and logged) when the documents folder is unknown.
-std::string GetUserDataFolder();
 
 class CTheme {
 public:

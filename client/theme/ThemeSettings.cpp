@@ -70,22 +70,6 @@ bool IsSmallLayout(int width, int height)
     return !((width >= 1240 && height >= 951) || (width >= 1400 && height >= 827));
 }
 
-std::string GetUserDataFolder()
-{
-    const std::string documents = GetDocumentsFolder();
-    if (documents.empty()) {
-        TheLog().Printf("【GetUserDataFolder】得到我的文档路径失败！");
-        return "";
-    }
-    std::string folder = documents + "\\vistark";
-    if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
-        CreateDirectoryA(folder.c_str(), nullptr);
-    folder += "\\TORVA";
-    if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
-        CreateDirectoryA(folder.c_str(), nullptr);
-    return folder;
-}
-
 CTheme::CTheme() : m_pImages(std::make_unique<CThemeImages>(ThemeImageSource{}))
 {
 }

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +51,8 @@ void AppTest::MakeShareFolder()
 
 void AppTest::SetUp()
 {
+    ASSERT_NE(getcwd(m_previousFolder, sizeof(m_previousFolder)), nullptr);
+    ASSERT_EQ(chdir(TORVA_SHARE_DIR), 0);
     SetNoticeDialog(&m_notices);
     s_libraryErrors.clear();
     m_pfnSavedReport = CODTheme::s_pfnReport;
@@ -71,6 +74,7 @@ void AppTest::TearDown()
     SetNoticeDialog(nullptr);
     theApp.SetTheme(nullptr);
     CODTheme::s_pfnReport = m_pfnSavedReport;
+    ASSERT_EQ(chdir(m_previousFolder), 0);
 }
 
 void AppTest::SetLaunchRecord(int seat, uint16_t port)

@@ -72,4 +72,5 @@ protected:
     int m_nThreadsBefore = 0;
     int m_nWindowsBefore = 0;
     bool m_bInitFailed = false;
+    char m_previousFolder[4096] = {};  // the start-up runs in the generated share folder, as the program does
 };

@@ -1,0 +1,112 @@
+#include "client/frame/ServerDispatch.h"
+
+#include "client/frame/MainFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kPayloadKey = 0x5A3C9E17;
+
+using K = ServerRouteKind;
+
+// Sorted by id (as unsigned words): FindServerRoute searches it by halves.
+const ServerRoute kRoutes[] = {
+    {0x205, K::Later, 0, false, nullptr, "result window refresh"},
+    {0x229, K::Later, 0, false, nullptr, "trusteeship on"},
+    {0x22A, K::Later, 0, false, nullptr, "trusteeship off"},
+    {0x23A, K::Later, 0, false, nullptr, "settings query"},
+    {0x23B, K::Later, 0, false, nullptr, "exchange request"},
+    {0x23D, K::Later, 0, false, nullptr, "text update"},
+    {0x23E, K::Later, 0, false, nullptr, "player notice"},
+    {0x241, K::Later, 0, false, nullptr, "game information"},
+    {0x250, K::Later, 0, false, nullptr, "player left"},
+    {0xB001, K::Later, 0, false, nullptr, "base information"},
+    {0xB002, K::Handled, 192, false, &CMainFrame::OnTableState, "table state"},
+    {0xB004, K::Later, 0, false, nullptr, "fan tables"},
+    {0xB005, K::Later, 0, false, nullptr, "order"},
+    {0xB006, K::Later, 0, false, nullptr, "wind"},
+    {0xB008, K::Later, 0, false, nullptr, "new hand"},
+    {0xB009, K::Later, 0, false, nullptr, "game state"},
+    {0xB00A, K::Later, 0, false, nullptr, "stake request"},
+    {0xB00B, K::Later, 0, false, nullptr, "animation"},
+    {0xB010, K::Later, 0, false, nullptr, "wall"},
+    {0xB011, K::Later, 0, true, nullptr, "dice"},
+    {0xB012, K::Later, 0, true, nullptr, "deal"},
+    {0xB014, K::Later, 0, false, nullptr, "turn"},
+    {0xB015, K::Later, 0, false, nullptr, "flower"},
+    {0xB016, K::Later, 0, true, nullptr, "discard"},
+    {0xB017, K::Later, 0, false, nullptr, "draw"},
+    {0xB018, K::Later, 0, false, nullptr, "declaration"},
+    {0xB019, K::Later, 0, false, nullptr, "chow"},
+    {0xB01A, K::Later, 0, false, nullptr, "pong"},
+    {0xB01B, K::Later, 0, false, nullptr, "kong"},
+    {0xB01D, K::Later, 0, false, nullptr, "game information"},
+    {0xB020, K::Later, 0, false, nullptr, "phrase"},
+    {0xB021, K::Later, 0, false, nullptr, "notification"},
+    {0xB022, K::Later, 0, false, nullptr, "player field"},
+    {0xB023, K::Ignored, 0, false, nullptr, "server-input pause of 0 ms"},
+    {0xB030, K::Ignored, 0, false, nullptr, "empty"},
+    {0xB040, K::Later, 0, false, nullptr, "text"},
+    {0xB060, K::Later, 0, false, nullptr, "player update"},
+    {0xB062, K::Later, 0, false, nullptr, "player update"},
+    {0xB063, K::Ignored, 0, false, nullptr, "empty"},
+    {0xB066, K::Later, 0, false, nullptr, "player list"},
+    {0xB067, K::Later, 0, false, nullptr, "own seat"},
+    {0xB068, K::Later, 0, false, nullptr, "own player"},
+    {0xB069, K::Later, 0, false, nullptr, "watch mode"},
+    {0xB093, K::Ignored, 0, false, nullptr, "settings read"},
+    {0xB0A0, K::Later, 0, false, nullptr, "table update"},
+    {0xB0A1, K::Later, 0, false, nullptr, "shown triple"},
+    {0xB0A2, K::Later, 0, false, nullptr, "shown tile"},
+    {0x66100, K::Later, 0, false, nullptr, "relay"},
+    {0x800001AB, K::Later, 0, false, nullptr, "seat change"},
+    {0x8000021A, K::Later, 0, false, nullptr, "trusteeship"},
+    {0x8000021B, K::Later, 0, false, nullptr, "trusteeship"},
+    {0x8000023C, K::Later, 0, false, nullptr, "notice"},
+    {0x80000242, K::Later, 0, false, nullptr, "notice"},
+    {0x8000B003, K::Later, 0, false, nullptr, "ready"},
+    {0x8000B007, K::Later, 0, false, nullptr, "watcher view"},
+    {0x8000B00A, K::Later, 0, false, nullptr, "stakes"},
+    {0x8000B014, K::Later, 0, false, nullptr, "option check"},
+    {0x8000B01C, K::Later, 0, false, nullptr, "win"},
+    {0x8000B01E, K::Ignored, 0, false, nullptr, "empty"},
+    {0x8000B031, K::Ignored, 0, false, nullptr, "empty"},
+    {0x8000B032, K::Later, 0, false, nullptr, "counter"},
+    {0x8000B061, K::Ignored, 0, false, nullptr, "empty"},
+    {0x8000B088, K::Ignored, 0, false, nullptr, "empty"},
+    {0x8000B090, K::Ignored, 0, false, nullptr, "empty"},
+};
+
+}  // namespace
+
+void UnscramblePayload(BYTE* body, DWORD id, int length)
+{
+    if (body == nullptr || length < 1)
+        return;
+    const DWORD k = id ^ kPayloadKey;
+    const BYTE key[4] = {BYTE(k >> 16), BYTE(k >> 8), BYTE(k), BYTE(k >> 24)};
+    for (int i = 0; i < length; ++i) {
+        const unsigned c = body[i];
+        const unsigned s = unsigned(i % 8);
+        const int j = i % 4;
+        const int j2 = (j + 1) % 4;
+        const unsigned low = ((c >> s) ^ key[j]) & (0xFFu >> s);
+        const unsigned high = s == 0 ? 0u : ((((c << (8 - s)) & 0xFFu) ^ key[j2]) & ((0xFFu << (8 - s)) & 0xFFu));
+        body[i] = BYTE(high | low);
+    }
+}
+
+const ServerRoute* FindServerRoute(DWORD id)
+{
+    const ServerRoute* end = kRoutes + sizeof(kRoutes) / sizeof(kRoutes[0]);
+    const ServerRoute* found =
+        std::lower_bound(kRoutes, end, id, [](const ServerRoute& route, DWORD key) { return route.id < key; });
+    return found != end && found->id == id ? found : nullptr;
+}
+
+const ServerRoute* ServerRoutes(int* count)
+{
+    *count = int(sizeof(kRoutes) / sizeof(kRoutes[0]));
+    return kRoutes;
+}
