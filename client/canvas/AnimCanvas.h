@@ -75,8 +75,9 @@ public:
     void PostDirty(DWORD bits);
     void Render(DWORD bits, const RECT* clip);
     // One round of the render loop: step the sprites, and when anything changed compose, paint and
-    // invalidate the window. TRUE when it painted.
-    BOOL RunRound();
+    // invalidate the window. TRUE when it painted. A canvas whose sprites move shared data
+    // overrides it to hold that data's lock around the whole round.
+    virtual BOOL RunRound();
 
     HWND GetWindow() const { return m_hWnd; }
     DWORD GetLayers() const { return m_nLayers; }

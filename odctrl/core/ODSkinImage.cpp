@@ -251,6 +251,10 @@ CKQMemBitmap* CODSkinImage::GetTileBitmap(int state, int width, int height)
     COLORREF sourceKey = 0;
     if (m_pBitmap->GetTransparentColor(&sourceKey))
         tile->SetTransparentColor(sourceKey);
+    // A new bitmap's pixels are undefined and the transparent copy skips the key pixels, so the
+    // see-through parts start as the key; otherwise they would be drawn as whatever was there.
+    if (m_bTransparent && tile->GetKeyMode() != 0)
+        tile->FillRect565(0, 0, width, height, tile->GetKeyWord());
     const RECT cell = GetFrameRect(state);
     for (int y = 0; y == 0 || y < height; y += m_nFrameHeight)
         for (int x = 0; x == 0 || x < width; x += m_nFrameWidth) {

@@ -15,11 +15,7 @@
 
 inline std::string GeneratedShareFolder()
 {
-    std::string home = TORVA_TEST_HOME;
-    const std::string tail = "/test-home";
-    if (home.size() >= tail.size() && home.compare(home.size() - tail.size(), tail.size(), tail) == 0)
-        home.resize(home.size() - tail.size());
-    return home + "/share";
+    return TORVA_SHARE_DIR;
 }
 
 class CFakeThemeHost final : public IThemeHost {

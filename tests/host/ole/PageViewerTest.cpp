@@ -172,9 +172,9 @@ protected:
                 m_cancelNext = false;
             }
         }));
-        m_previousOpener = SetDesktopPageOpener([this](const std::vector<std::string>& argv) {
+        m_previousOpener = SetDesktopOpener([this](const std::vector<std::string>& argv) {
             m_opened.push_back(argv.size() == 2 ? argv[1] : std::string());
-            return true;
+            return TRUE;
         });
         m_help = m_dir.Write("index.html", HelpPage());
         m_dir.Write("second.html", "<html><head><title>第二页</title></head><body>"
@@ -183,7 +183,7 @@ protected:
     }
     void TearDown() override
     {
-        SetDesktopPageOpener(m_previousOpener);
+        SetDesktopOpener(m_previousOpener);
         m_control.reset();
         if (IsWindow(m_view.m_hWnd))
             m_view.DestroyWindow();
@@ -246,7 +246,7 @@ protected:
     std::vector<CEvent> m_events;
     bool m_cancelNext = false;
     std::vector<std::string> m_opened;
-    DesktopPageOpener m_previousOpener;
+    DesktopOpener m_previousOpener;
     CTempDir m_dir;
     std::string m_help;
 };

@@ -4,10 +4,12 @@
 #include "odctrl/core/ODSkinImage.h"
 #include "host/afx/Wnd.h"
 #include "host/afx/WinApp.h"
+#include "host/gdi/SurfaceDC.h"
 #include "tests/odctrl/core/Canvas.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/uikit/images/GifBuilder.h"
+#include "uikit/images/Color565.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,32 @@ TEST_F(SkinImageTest, TiledAndStretchedDrawing)
     m_image.Draw(stretched.Cdc(), &small, 3);
     EXPECT_EQ(stretched.At(5, 15), kCell[3]);
     stretched.Save("odctrl_skinimage_stretch");
+}
+
+// A freshly built tile picture: its key columns must show what lies below on either display
+// depth, and a grown picture must too, not whatever the new pixels happened to hold.
+TEST_F(SkinImageTest, TiledKeyColumnsShowTheBackgroundOnBothDepths)
+{
+    const int oldDepth = GdiGetScreenDepth();
+    for (int depth : {32, 16}) {
+        ASSERT_TRUE(GdiSetScreenDepth(depth));
+        const COLORREF back = depth == 16 ? Color565ToColorRef(ColorTo565(kGrey)) : kGrey;
+        CODSkinImage image;
+        ASSERT_TRUE(image.LoadBitmap(&m_bitmap, int(kKey), 4, 4, 1, 0, FALSE));
+        image.SetDrawMode(CODSkinImage::DRAW_TILE);
+        for (const RECT& r : {RECT{0, 0, 14, 6}, RECT{0, 0, 26, 12}}) {
+            CCanvas canvas(30, 14);
+            image.Draw(canvas.Cdc(), &r, 2);
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    EXPECT_EQ(canvas.At(x, y), x % 6 == 0 ? back : kCell[2])
+                        << "depth " << depth << " area " << r.right << " x " << r.bottom << " pixel " << x << ","
+                        << y;
+            if (depth == 16 && r.right == 26)
+                canvas.Save("odctrl_skinimage_tile16");
+        }
+    }
+    GdiSetScreenDepth(oldDepth);
 }
 
 TEST_F(SkinImageTest, RegionsFollowTheKeyAndTheMode)

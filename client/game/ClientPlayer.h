@@ -1,0 +1,117 @@
+#pragma once
+// The table's player: the model's player with a place on screen for every tile it owns, the
+// painting of its seat, the hit test that turns a click into a hand tile, and the flights that
+// show each game action. Geometry and painting: ClientPlayerLayout.cpp and ClientPlayerPaint.cpp;
+// the game actions: ClientPlayerActions.cpp.
+#include "client/canvas/AnimSprite.h"
+#include "client/game/ClientTile.h"
+#include "rules/MahjongPlayer.h"
+
+class CMahJongObj;
+
+constexpr DWORD kPlayerAnimCloseUp = 41;
+
+class CMahjongClientPlayer : public CMahjongPlayer, public CAnimSink {
+public:
+    CMahjongClientPlayer(CMahJongObj* game, int chair, int count);
+    ~CMahjongClientPlayer() override;
+
+    // ---- Model operations, each followed by its flight ----
+    void ClearAll(int chair, int count) override;
+    void Reset() override;
+    int QueryFlag() override;
+    CMahjongTile* GetDiscardCandidate() override { return ChooseDiscard(); }
+    int AddFlower(CMahjongTile* tile) override;
+    int AddShownTile(CMahjongTile* tile) override;
+    int DrawTile(CMahjongTile* tile, int kind) override;
+    int DiscardTile(CMahjongTile* tile, int flag) override;
+    int Chow(CMahjongTile* claimed, CMahjongTile* tiles[3], int fromChair) override;
+    int Pong(CMahjongTile* claimed, CMahjongTile* tiles[3], int fromChair) override;
+    int Kong(CMahjongTile* claimed, CMahjongTile* tiles[], int n, int fromChair) override;
+    int AddTriple(CMahjongTile* tiles[3]) override;
+
+    void OnAnimEvent(DWORD event, AnimSprite* sprite) override;
+    void OnAnimDraw(HDC /*dc*/, AnimSprite* /*sprite*/) override {}
+
+    // ---- Geometry ----
+    int SetDisplayPosition(int ownTurnPosition);
+    int GetDisplayPosition() const { return m_nPosition; }
+    void SetDisplayPositionRaw(int position) { m_nPosition = position; }
+    bool GetHandTilePos(int slot, int* x, int* y, int view) const;
+    bool GetMeldTilePos(int k, int* x, int* y, int meld) const;
+    bool GetRiverTilePos(int n, int* x, int* y) const;
+    void GetWallTilePos(POINT* pt, int stack, bool upper) const;
+    // Wall animations of the client game object: its arrays hold this seat's wall tiles, tile 2i
+    // the upper and 2i + 1 the lower of stack i (2 x the stack count entries).
+    void PlaceWallTile(bool upper, int stack, CMahjongClientTile* const* from, CMahjongClientTile** to, int dx, int dy);
+    void PlaceWallRange(int step, int steps, CMahjongClientTile* const* from, CMahjongClientTile** to);
+    void NudgeWall(int step, CMahjongClientTile* const* tiles);
+    void OffsetWall(int fx, int fy, CMahjongClientTile* const* tiles);
+    DWORD ArrangeHand(bool animate, bool sortAll);
+    void AlignHand(bool standing, bool faceUp);
+    void MoveTileToDrawnSlot(TileCode code);
+    CMahjongClientTile* HitTest(int x, int y) const;
+    void SetRiverGrid(int columns, int rows) { m_nRiverColumns = columns, m_nRiverRows = rows; }
+    int GetRiverColumns() const { return m_nRiverColumns; }
+    int GetRiverRows() const { return m_nRiverRows; }
+
+    // ---- Painting ----
+    void Paint(HDC dc);
+    void PaintAvatarArea(HDC dc);
+    void SetAvatarAlpha(int dim, int override);
+    BYTE GetAvatarAlpha() const { return m_nAvatarAlpha; }
+    void SetBankerCounter(int value) { m_nBankerCounter = value; }
+    int GetBankerCounter() const { return m_nBankerCounter; }
+
+    // ---- Hand operations ----
+    CMahjongClientTile* ChooseDiscard();
+    void SetStatusBit(DWORD bit, int value, const LONG* record, int words);
+    void ShowHand(const LONG* record, int words, TileCode drawnCode);
+    void ShowWinningHand(const BYTE* result, size_t size);
+    // The game-information record of a resync; false when it is too short for this chair.
+    bool RestoreFromGameInfo(const BYTE* record, size_t size, int ownChair);
+    void DealTiles(CMahjongClientTile* const* tiles, int n);
+    void SnapHand();
+    void RelayoutAll();
+    void RelayoutTiles();
+    int MarkTiles(const TileCode* codes, int n);
+    void SetHintMark(TileCode code, DWORD value);
+    void ClearHintMarks();
+    void CountHandKinds(int counts[kSeenKinds]) const;
+
+    CMahjongClientTile* HandTile(int i) const { return static_cast<CMahjongClientTile*>(GetHandTile(i)); }
+    CMahjongClientTile* MeldTile(int meld, int k) const { return static_cast<CMahjongClientTile*>(GetMeldTile(meld, k)); }
+    CMahjongClientTile* RiverTile(int i) const { return static_cast<CMahjongClientTile*>(GetRiverTile(i)); }
+    CMahjongClientTile* FlowerTile(int i) const { return static_cast<CMahjongClientTile*>(GetFlower(i)); }
+    int GetWatchValue() const { return m_nWatchValue; }
+
+    // The order Paint draws the river, melds and hand in (tests and the picture tool read it).
+    void CollectPaintOrder(CMahjongClientTile** out, int capacity, int* count) const;
+
+private:
+    void SortHandTiles(bool sortAll);
+    int SlotOfIndex(int index) const;
+    void PlaceRiverAndMelds();
+    void PauseInput(DWORD milliseconds);
+    DWORD MeldFlight(int meld, int tiles);
+    void PaintRiver(HDC dc);
+    void PaintMelds(HDC dc);
+    void PaintHand(HDC dc);
+    void PaintMarks(HDC dc);
+    void PaintFlowers(HDC dc);
+    int CounterExtent(int value, bool alongY) const;
+    int ViewOf(int base) const { return base + m_nPosition; }
+    CMahjongClientTile* TakeWallTile();
+
+    CMahJongObj* m_pGame;
+    int m_nPosition = 3;
+    BYTE m_nAvatarAlpha = 120;
+    int m_nRiverColumns = 11;
+    int m_nRiverRows = 2;
+    int m_nBankerCounter = 0;
+    int m_bAlphaOverride = 0;
+    int m_nSavedAlpha = 120;
+    int m_bHintMarks = 0;
+    int m_nWatchValue = 0;
+    int m_nWatchNext = 0;
+};

@@ -1,0 +1,217 @@
+// Painting a seat: river pages, melds, the hand, state and claim marks, flowers, and the avatar
+// area with the names and counters.
+#include "client/game/ClientPlayer.h"
+
+#include "client/game/TableEnv.h"
+#include "client/theme/Theme.h"
+#include "host/gdi/gdi.h"
+#include "host/gdi/text.h"
+#include "rules/MahJongObj.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Name colours by SkinBack; any other value takes the first.
+COLORREF NameColour(int skinBack)
+{
+    static const COLORREF colours[3] = {RGB(0xF7, 0xBC, 0xDB), RGB(0x97, 0xB8, 0xFF), RGB(0xA7, 0xC2, 0x75)};
+    return skinBack >= 0 && skinBack < 3 ? colours[skinBack] : colours[0];
+}
+
+void StretchImage(HDC dc, CTheme& theme, const char* file, const RECT& rc)
+{
+    HBITMAP bmp = theme.Bmp(file);
+    int w = 0, h = 0;
+    if (bmp == nullptr || !theme.Images().ImageSize(file, &w, &h) || theme.m_hMemDC == nullptr)
+        return;
+    HGDIOBJ old = SelectObject(theme.m_hMemDC, bmp);
+    StretchBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, theme.m_hMemDC, 0, 0, w, h, SRCCOPY);
+    SelectObject(theme.m_hMemDC, old);
+}
+
+bool InFlight(const CMahjongClientTile* tile)
+{
+    return tile == nullptr || tile->IsAnimating();
+}
+
+}  // namespace
+
+void CMahjongClientPlayer::CollectPaintOrder(CMahjongClientTile** out, int capacity, int* count) const
+{
+    int n = 0;
+    auto add = [&](CMahjongClientTile* tile) {
+        if (tile != nullptr && n < capacity)
+            out[n++] = tile;
+    };
+    // River: pages in order; rows bottom-up for the left and bottom seats; columns right to left
+    // for the right seat.
+    const int C = m_nRiverColumns > 0 ? m_nRiverColumns : 1, R = m_nRiverRows > 0 ? m_nRiverRows : 1;
+    const int pages = (m_nRiverCount + C * R - 1) / (C * R);
+    const bool rowsDown = m_nPosition == 0 || m_nPosition == 3;
+    for (int page = 0; page < pages; ++page)
+        for (int ri = 0; ri < R; ++ri) {
+            const int r = rowsDown ? R - 1 - ri : ri;
+            for (int ci = 0; ci < C; ++ci) {
+                const int c = m_nPosition == 2 ? C - 1 - ci : ci;
+                const int i = page * C * R + r * C + c;
+                if (i < m_nRiverCount && i < kMaxRiverTiles && !InFlight(RiverTile(i)))
+                    add(RiverTile(i));
+            }
+        }
+    // Melds: far ones first for the top and right seats; a kong's fourth tile last, on top.
+    const bool reversed = m_nPosition == 1 || m_nPosition == 2;
+    for (int mi = 0; mi < m_nMeldCount; ++mi) {
+        const int m = reversed ? m_nMeldCount - 1 - mi : mi;
+        for (int ki = 0; ki < 3; ++ki)
+            if (!InFlight(MeldTile(m, reversed ? 2 - ki : ki)))
+                add(MeldTile(m, reversed ? 2 - ki : ki));
+        if (!InFlight(MeldTile(m, 3)))
+            add(MeldTile(m, 3));
+    }
+    for (int hi = 0; hi < m_nHandCount; ++hi) {
+        const int i = reversed ? m_nHandCount - 1 - hi : hi;
+        if (!InFlight(HandTile(i)))
+            add(HandTile(i));
+    }
+    *count = n;
+}
+
+void CMahjongClientPlayer::Paint(HDC dc)
+{
+    Lock();
+    if (m_nRiverCount > 0) {
+        const bool sides = m_nPosition == 0 || m_nPosition == 2;
+        const bool wide = m_pGame != nullptr && m_pGame->GetInitParam().gameMode == 1;
+        SetRiverGrid(wide ? 6 : sides ? 7 : 11, wide ? 5 : sides ? 3 : 2);
+    }
+    CMahjongClientTile* order[kMaxRiverTiles + kMaxMelds * kMeldTiles + kMaxHandTiles];
+    int count = 0;
+    CollectPaintOrder(order, int(sizeof(order) / sizeof(order[0])), &count);
+    for (int i = 0; i < count; ++i)
+        order[i]->Draw(dc);
+    PaintMarks(dc);
+    Unlock();
+    PaintFlowers(dc);
+}
+
+void CMahjongClientPlayer::PaintMarks(HDC dc)
+{
+    CTheme* theme = TheTableEnv().theme;
+    if (theme == nullptr || m_nPosition < 0 || m_nPosition > 3)
+        return;
+    if ((m_dwStatus & (64 | 4 | 32)) != 0) {
+        const int image = (m_dwStatus & 64) != 0 ? 1 : (m_dwStatus & 4) != 0 ? 2 : 0;
+        char file[32];
+        std::snprintf(file, sizeof(file), "PlayerState%d.bmp", image);
+        StretchImage(dc, *theme, file, theme->m_mainWnd.rcState[m_nPosition]);
+    }
+    if (GetClaimState() == 1 || GetClaimState() == 2)
+        StretchImage(dc, *theme, "PlayerState3.bmp", theme->m_rcClaimMark[m_nPosition]);
+}
+
+int CMahjongClientPlayer::CounterExtent(int value, bool alongY) const
+{
+    if (alongY)
+        return 10 + 16;
+    int digits = 1;
+    for (int v = value < 0 ? -value : value; v >= 10; v /= 10)
+        ++digits;
+    return 10 + digits * 9 + 16;
+}
+
+void CMahjongClientPlayer::PaintFlowers(HDC dc)
+{
+    CTheme* theme = TheTableEnv().theme;
+    if (m_nFlowerCount <= 0 || theme == nullptr || m_nPosition < 0 || m_nPosition > 3)
+        return;
+    HBITMAP strip = theme->Bmp("Flower.bmp");
+    int sw = 0, sh = 0;
+    if (strip == nullptr || !theme->Images().ImageSize("Flower.bmp", &sw, &sh) || sw < 2)
+        return;
+    const int iw = sw / 2, ih = sh;
+    const RECT panel = theme->m_rcSeatPanel[m_nPosition];
+    const bool alongY = m_nPosition == 0 || m_nPosition == 2;
+    int shift = 0;
+    const int counters[3] = {(TheTableEnv().gameFlags & 0x80) != 0 && m_nStakeMultiple >= 0 ? m_nStakeMultiple : 0,
+                             m_nBankerCounter, m_nShownCount};
+    for (int value : counters)
+        if (value != 0)
+            shift += CounterExtent(value, alongY);
+    int x = 0, y = 0, dx = 0, dy = 0;
+    switch (m_nPosition) {
+    case 0: x = (panel.left + panel.right - iw) / 2, y = panel.bottom + shift, dy = ih; break;
+    case 1: x = panel.left - iw - shift, y = (panel.top + panel.bottom - ih) / 2, dx = -iw; break;
+    case 2: x = (panel.left + panel.right - iw) / 2, y = panel.top - ih - shift, dy = -ih; break;
+    default: x = panel.right + shift, y = panel.top + (panel.bottom - panel.top - ih) / 2, dx = iw; break;
+    }
+    for (int i = 0; i < m_nFlowerCount && i < kMaxFlowers; ++i, x += dx, y += dy) {
+        theme->Blit(dc, x, y, iw, ih, strip, iw, 0, SRCAND);
+        theme->Blit(dc, x, y, iw, ih, strip, 0, 0, SRCPAINT);
+    }
+    Lock();
+    PaintMarks(dc);
+    Unlock();
+}
+
+void CMahjongClientPlayer::SetAvatarAlpha(int dim, int override)
+{
+    if (override == 1) {
+        if (dim == 0) {
+            m_nSavedAlpha = m_nAvatarAlpha;
+            m_nAvatarAlpha = 255;
+            m_bAlphaOverride = 1;
+        } else {
+            m_bAlphaOverride = 0;
+            m_nAvatarAlpha = BYTE(m_nSavedAlpha);
+        }
+        return;
+    }
+    const int alpha = dim != 0 ? 120 : 200;
+    if (m_bAlphaOverride != 0)
+        m_nSavedAlpha = alpha;
+    else
+        m_nAvatarAlpha = BYTE(alpha);
+}
+
+void CMahjongClientPlayer::PaintAvatarArea(HDC dc)
+{
+    const TableEnv& env = TheTableEnv();
+    CTheme* theme = env.theme;
+    if (!env.ready || theme == nullptr || m_nPosition < 0 || m_nPosition > 3 || theme->m_hWorkDC == nullptr)
+        return;
+    const RECT rc = theme->m_mainWnd.rcAvatar[m_nPosition];
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (w <= 0 || h <= 0)
+        return;
+    // The avatar area is dimmed by blending the table's own pixels back with the seat's alpha.
+    BitBlt(theme->m_hWorkDC, 0, 0, w, h, dc, rc.left, rc.top, SRCCOPY);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, m_nAvatarAlpha, 0};
+    AlphaBlend(dc, rc.left, rc.top, w, h, theme->m_hWorkDC, 0, 0, w, h, blend);
+    if (!HasInfo())
+        return;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, NameColour(env.skinBack));
+    HGDIOBJ oldFont = theme->m_hFont != nullptr ? SelectObject(dc, theme->m_hFont) : nullptr;
+    char line1[64], line2[32] = "";
+    if (m_nPosition == 1 || m_nPosition == 3) {
+        std::snprintf(line1, sizeof(line1), "%s[%s]", m_szSecondName, m_szName);
+    } else {
+        std::snprintf(line1, sizeof(line1), "[%s]", m_szName);
+        std::snprintf(line2, sizeof(line2), "%s", m_szSecondName);
+    }
+    const int lineH = theme->m_nFontHeight + 2;
+    int y = m_nPosition == 1 ? rc.top - 12 : m_nPosition == 3 ? rc.bottom : rc.bottom + 2;
+    for (const char* text : {line1, line2}) {
+        if (text[0] == 0)
+            continue;
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
+        int x = rc.left + (w - size.cx) / 2;
+        TextOutA(dc, x < 0 ? 0 : x, y, text, int(std::strlen(text)));
+        y += lineH;
+    }
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// What the table's tiles and players need from the rest of the client: the theme they draw with,
+// the canvas and sprite list their flights run on, and the frame that pauses server input and
+// plays the voices. The client game object fills it when it sets the table up; tests fill it
+// with their own pieces.
+#include "host/base/windef.h"
+#include "host/kernel/sync.h"
+
+class CTheme;
+class CAnimCanvas;
+class CAnimSpriteList;
+
+// The main frame's part in the table's animations. Every call may come from the render thread
+// (a flight that lands), so the frame queues the work to the UI thread and returns at once; it
+// never waits for the UI thread.
+class ITableFrame {
+public:
+    virtual ~ITableFrame() = default;
+    // Socket notifications off now, back on after the given milliseconds.
+    virtual void PauseServerInput(DWORD milliseconds) = 0;
+    // Socket notifications on (TRUE) or off (FALSE).
+    virtual void SetServerInput(BOOL on) = 0;
+    // Plays a game voice (action, code) on the UI thread.
+    virtual void PostVoice(DWORD action, DWORD code) = 0;
+};
+
+// The table lock: every read or write of the table model (players, hands, melds, rivers, wall and
+// the tiles' places) from any thread holds it: the UI thread around each message it applies and
+// each layout, the deal thread around each dealt tile, the render thread around each round (sprite
+// steps and painting). Lock order: table lock, then a player's hand lock, then the sprite-list
+// lock; since every thread takes the table lock first, the inner two never deadlock whichever way
+// a sink nests them. Recursive.
+class CTableLock {
+public:
+    CTableLock() { InitializeCriticalSection(&m_lock); }
+    ~CTableLock() { DeleteCriticalSection(&m_lock); }
+    CTableLock(const CTableLock&) = delete;
+    CTableLock& operator=(const CTableLock&) = delete;
+    void Lock() { EnterCriticalSection(&m_lock); }
+    void Unlock() { LeaveCriticalSection(&m_lock); }
+
+private:
+    CRITICAL_SECTION m_lock;
+};
+
+// Lives for the whole process, so it outlives the render thread.
+CTableLock& TheTableLock();
+
+struct TableEnv {
+    CTheme* theme = nullptr;
+    CAnimSpriteList* sprites = nullptr;
+    CAnimCanvas* canvas = nullptr;
+    ITableFrame* frame = nullptr;
+    bool animate = true;      // the settings' animation switch: off gives every flight one frame
+    int maxSlots = 14;        // hand slots of the table's rules
+    int ownChair = 0;         // the user's chair (the launch seat)
+    bool watcher = false;     // the user only watches
+    bool ready = false;       // the frame's game windows are set up
+    int skinBack = 0;         // the settings' SkinBack: picks the name colours
+    DWORD gameFlags = 0;      // 0x80: stakes are multiplied
+};
+
+// The process's one table environment, read by tiles and players on any thread; written only by
+// the UI thread while no flight runs (set-up, theme change).
+TableEnv& TheTableEnv();
+
+// The hand slots, bounded to what the layout can index.
+int TableMaxSlots();

@@ -1,0 +1,608 @@
+#include "odctrl/controls/ODListBox.h"
+
+#include "host/afx/MessageMap.h"
+#include "host/afx/PaintDC.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "odctrl/core/ODSkinLoaders.h"
+#include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/core/ODWindowProps.h"
+#include "platform/log/LogFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char kSection[] = "ODListBox";
+const char* const kColorKeys[CODListBox::CLR_COUNT] = {"ColorNormalBk", "ColorSelBk", "ColorNormalText",
+                                                        "ColorSelText", "ColorHotText"};
+
+struct ListSkin {
+    COLORREF colors[CODListBox::CLR_COUNT];
+};
+
+ListSkin StartSkin()
+{
+    return ListSkin{{::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_HIGHLIGHT), ::GetSysColor(COLOR_WINDOWTEXT),
+                     ::GetSysColor(COLOR_HIGHLIGHTTEXT), 0x00FF0000}};
+}
+
+ListSkin& Skin()  // UI thread only
+{
+    static ListSkin skin = StartSkin();
+    return skin;
+}
+
+const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_LISTBOX, &CODListBox::LoadSkin);
+
+char* CopyText(LPCTSTR text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(n));
+    if (copy != nullptr)
+        std::memcpy(copy, text, n);
+    return copy;
+}
+
+int CompareTexts(const void* a, const void* b)
+{
+    const ODLISTITEM* x = *static_cast<ODLISTITEM* const*>(a);
+    const ODLISTITEM* y = *static_cast<ODLISTITEM* const*>(b);
+    if (x == nullptr || y == nullptr)
+        return 0;
+    return std::strcmp(x->text != nullptr ? x->text : "", y->text != nullptr ? y->text : "");
+}
+
+BOOL Overlaps(const RECT& a, const RECT& b)
+{
+    return a.top < b.bottom && a.bottom > b.top;
+}
+
+}  // namespace
+
+// ---- Pointer array -------------------------------------------------------------------------
+
+CODPtrArray::~CODPtrArray()
+{
+    std::free(m_pData);
+}
+
+BOOL CODPtrArray::InsertAt(int i, ODLISTITEM* item)
+{
+    if (m_nCount == m_nCapacity) {
+        const int capacity = m_nCapacity + m_nGrowBy;
+        void* grown = std::realloc(m_pData, sizeof(ODLISTITEM*) * size_t(capacity));
+        if (grown == nullptr)
+            return FALSE;
+        m_pData = static_cast<ODLISTITEM**>(grown);
+        m_nCapacity = capacity;
+    }
+    i = std::clamp(i, 0, m_nCount);
+    std::memmove(m_pData + i + 1, m_pData + i, sizeof(ODLISTITEM*) * size_t(m_nCount - i));
+    m_pData[i] = item;
+    ++m_nCount;
+    return TRUE;
+}
+
+ODLISTITEM* CODPtrArray::RemoveAt(int i)
+{
+    if (i < 0 || i >= m_nCount)
+        return nullptr;
+    ODLISTITEM* item = m_pData[i];
+    std::memmove(m_pData + i, m_pData + i + 1, sizeof(ODLISTITEM*) * size_t(m_nCount - i - 1));
+    --m_nCount;
+    return item;
+}
+
+// ---- List box ------------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CODListBox, CODScrollCtrl)
+
+BEGIN_MESSAGE_MAP(CODListBox, CODScrollCtrl)
+ON_WM_CREATE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_KEYDOWN()
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_GETDLGCODE()
+ON_MESSAGE(WM_HSCROLL, OnHScrollMsg2)
+ON_MESSAGE(WM_VSCROLL, OnVScrollMsg2)
+END_MESSAGE_MAP()
+
+CODListBox::CODListBox()
+{
+    (void)s_skinJoined;
+    RegisterClassFor("ODListBox");
+    for (int i = 0; i < CLR_COUNT; ++i)
+        m_colors[i] = Skin().colors[i];
+    m_font.lfHeight = -12;
+    m_font.lfWeight = FW_NORMAL;
+    m_font.lfCharSet = GB2312_CHARSET;
+    m_font.lfOutPrecision = 3;
+    m_font.lfClipPrecision = 2;
+    m_font.lfQuality = 1;
+    m_font.lfPitchAndFamily = VARIABLE_PITCH;
+    std::strcpy(m_font.lfFaceName, "宋体");
+}
+
+CODListBox::~CODListBox()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+    ResetContent();
+}
+
+const char* CODListBox::GetWndClassName() const
+{
+    return "ODListBox";
+}
+
+void CODListBox::LoadSkin()
+{
+    ListSkin& s = Skin();
+    for (int i = 0; i < CLR_COUNT; ++i)
+        s.colors[i] = ODCtrlGetThemeColor(kSection, kColorKeys[i], s.colors[i]);
+}
+
+COLORREF CODListBox::GetClassColor(int index)
+{
+    return index >= 0 && index < CLR_COUNT ? Skin().colors[index] : 0;
+}
+
+void CODListBox::ResetClassSkin()
+{
+    Skin() = StartSkin();
+}
+
+void CODListBox::ApplySkin()
+{
+    for (int i = 0; i < CLR_COUNT; ++i)
+        if (!m_keep[i])
+            m_colors[i] = Skin().colors[i];
+}
+
+LRESULT CODListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != 0 && message == ODChangeThemeMsg()) {
+        LoadSkin();
+        ApplySkin();
+        Repaint(TRUE);
+    }
+    return CODScrollCtrl::DefWindowProc(message, wParam, lParam);
+}
+
+int CODListBox::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CODScrollCtrl::OnCreate(cs) == -1)
+        return -1;
+    ApplySkin();
+    RECT rc{};
+    GetClientRect(&rc);
+    m_page = SIZE{rc.right, rc.bottom};
+    m_line = SIZE{14, 14};
+    int height = 0;
+    if (GetStyle() & LBS_OWNERDRAWFIXED) {
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = ODT_LISTBOX;
+        MeasureItem(&mis);
+        height = int(mis.itemHeight);
+    }
+    SetScrollSizes(MM_TEXT, SIZE{height, 0}, m_page, m_line);
+    m_nItemHeight = 12;
+    ODSetWindowProps(m_hWnd, OD_TYPE_LISTBOX);
+    return 0;
+}
+
+// ---- Items ---------------------------------------------------------------------------------
+
+BOOL CODListBox::IsVariable() const
+{
+    return m_hWnd != nullptr && (GetStyle() & LBS_OWNERDRAWVARIABLE) != 0;
+}
+
+int CODListBox::AddString(LPCTSTR text, DWORD data)
+{
+    ODLISTITEM item{0, const_cast<char*>(text), data, 0, OD_LIF_TEXT, -1, 0};
+    return InsertItem(GetCount(), &item);
+}
+
+int CODListBox::InsertString(int index, LPCTSTR text)
+{
+    ODLISTITEM item{0, const_cast<char*>(text), 0, 0, OD_LIF_TEXT, -1, 0};
+    return InsertItem(index, &item);
+}
+
+int CODListBox::InsertItem(int index, const ODLISTITEM* item)
+{
+    if (item == nullptr)
+        return -1;
+    auto* copy = static_cast<ODLISTITEM*>(std::malloc(sizeof(ODLISTITEM)));
+    if (copy == nullptr)
+        return -1;
+    *copy = *item;
+    copy->state = 0;
+    copy->text = (item->mask & OD_LIF_TEXT) ? CopyText(item->text) : nullptr;
+    const int count = GetCount();
+    const int at = index <= 0 ? 0 : std::min(index, count);
+    if (!m_items.InsertAt(at, copy)) {
+        TheLog().Printf("【CODListBox::InsertItem】the item array cannot grow");
+        std::free(copy->text);
+        std::free(copy);
+        return -1;
+    }
+    if (IsVariable()) {
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = ODT_LISTBOX;
+        mis.itemID = UINT(GetCount() - 1);
+        mis.itemData = copy->data;
+        MeasureItem(&mis);
+        copy->height = int(mis.itemHeight);
+    }
+    ResizeCanvas();
+    return GetCount() - 1;
+}
+
+int CODListBox::DeleteString(int index)
+{
+    ODLISTITEM* item = m_items.RemoveAt(index);
+    if (item == nullptr)
+        return LB_ERR;
+    std::free(item->text);
+    std::free(item);
+    if (m_nAnchor == index)
+        m_nAnchor = -1;
+    if (m_nCurrent >= GetCount())
+        m_nCurrent = -1;
+    ResizeCanvas();
+    return GetCount();
+}
+
+void CODListBox::ResetContent()
+{
+    if (GetCount() == 0)
+        return;
+    for (int i = 0; i < GetCount(); ++i) {
+        std::free(m_items.At(i)->text);
+        std::free(m_items.At(i));
+    }
+    m_items.RemoveAll();
+    m_nCurrent = m_nAnchor = -1;
+    ResizeCanvas();
+}
+
+DWORD CODListBox::GetItemData(int index) const
+{
+    const ODLISTITEM* item = m_items.At(index);
+    return item != nullptr ? item->data : DWORD(LB_ERR);
+}
+
+int CODListBox::SetItemData(int index, DWORD data)
+{
+    ODLISTITEM* item = m_items.At(index);
+    if (item == nullptr)
+        return LB_ERR;
+    item->data = data;
+    return 0;
+}
+
+int CODListBox::GetText(int index, CString& text) const
+{
+    const ODLISTITEM* item = m_items.At(index);
+    text = (item != nullptr && item->text != nullptr) ? item->text : "";
+    return item != nullptr ? int(text.GetLength()) : LB_ERR;
+}
+
+void CODListBox::SetItemText(int index, LPCTSTR text)
+{
+    ODLISTITEM* item = m_items.At(index);
+    if (item == nullptr)
+        return;
+    std::free(item->text);
+    item->text = CopyText(text);
+    Repaint(TRUE);
+}
+
+BOOL CODListBox::GetItem(int index, ODLISTITEM* out) const
+{
+    const ODLISTITEM* item = m_items.At(index);
+    if (item == nullptr || out == nullptr)
+        return FALSE;
+    *out = *item;
+    return TRUE;
+}
+
+int CODListBox::GetItemTextWidth(int index)
+{
+    const ODLISTITEM* item = m_items.At(index);
+    if (item == nullptr || item->text == nullptr || item->text[0] == 0)
+        return 0;
+    HDC dc = ::GetDC(nullptr);
+    HFONT font = ::CreateFontIndirect(&m_font);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32(dc, item->text, int(std::strlen(item->text)), &size);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    ::ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+int CODListBox::FindStringExact(int start, LPCTSTR text) const
+{
+    if (text == nullptr)
+        return LB_ERR;
+    for (int i = std::max(start + 1, 0); i < GetCount(); ++i) {
+        const char* t = m_items.At(i)->text;
+        if (t != nullptr && std::strcmp(t, text) == 0)
+            return i;
+    }
+    return LB_ERR;
+}
+
+int CODListBox::SelectString(int start, LPCTSTR text)
+{
+    const int row = FindStringExact(start, text);
+    if (row < 0)
+        return LB_ERR;
+    m_items.At(row)->state |= OD_LIS_SELECTED;
+    Repaint(FALSE);
+    return row;
+}
+
+void CODListBox::SortItems(PFNCOMPARE compare)
+{
+    if (GetCount() > 1)
+        std::qsort(m_items.Data(), size_t(GetCount()), sizeof(ODLISTITEM*), compare != nullptr ? compare : CompareTexts);
+    if (m_hWnd != nullptr && IsWindowVisible())
+        Repaint(TRUE);
+}
+
+// ---- Selection -----------------------------------------------------------------------------
+
+int CODListBox::GetCurSel() const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_items.At(i)->state & OD_LIS_SELECTED)
+            return i;
+    return LB_ERR;
+}
+
+int CODListBox::SetCurSel(int index)
+{
+    if (m_hWnd != nullptr && (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)))
+        return LB_ERR;
+    ClearSelection();
+    ODLISTITEM* item = m_items.At(index);
+    if (item == nullptr)
+        return LB_ERR;
+    item->state |= OD_LIS_SELECTED;
+    m_nCurrent = index;
+    Notify(LBN_SELCHANGE);
+    Repaint(FALSE);
+    return index;
+}
+
+int CODListBox::SetSel(int index, BOOL select)
+{
+    ODLISTITEM* item = m_items.At(index);
+    if (item == nullptr)
+        return LB_ERR;
+    item->state = select ? (item->state | OD_LIS_SELECTED) : (item->state & ~OD_LIS_SELECTED);
+    Repaint(FALSE);
+    return 0;
+}
+
+int CODListBox::GetSel(int index) const
+{
+    const ODLISTITEM* item = m_items.At(index);
+    return item == nullptr ? LB_ERR : ((item->state & OD_LIS_SELECTED) ? 1 : 0);
+}
+
+int CODListBox::GetSelCount() const
+{
+    int n = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        n += (m_items.At(i)->state & OD_LIS_SELECTED) ? 1 : 0;
+    return n;
+}
+
+int CODListBox::GetSelItems(int max, int* out) const
+{
+    int n = 0;
+    for (int i = 0; i < GetCount() && n < max && out != nullptr; ++i)
+        if (m_items.At(i)->state & OD_LIS_SELECTED)
+            out[n++] = i;
+    return n;
+}
+
+void CODListBox::ClearSelection()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        m_items.At(i)->state &= ~OD_LIS_SELECTED;
+}
+
+// ---- Geometry ------------------------------------------------------------------------------
+
+int CODListBox::RowTop(int index) const
+{
+    if (!IsVariable())
+        return index * m_nItemHeight;
+    int y = 0;
+    for (int i = 0; i < index && i < GetCount(); ++i)
+        y += m_items.At(i)->height;
+    return y;
+}
+
+int CODListBox::TotalHeight() const
+{
+    return RowTop(GetCount());
+}
+
+void CODListBox::ResizeCanvas()
+{
+    m_nTopIndex = -1;
+    if (m_hWnd == nullptr)
+        return;
+    RECT rc{};
+    GetClientRect(&rc);
+    SetScrollSizes(MM_TEXT, SIZE{m_nExtent > 0 ? m_nExtent : 0, TotalHeight()}, m_page, m_line);
+    Repaint(TRUE);
+}
+
+int CODListBox::SetItemHeight(int index, int height)
+{
+    if (height < 0)
+        return LB_ERR;
+    if (IsVariable()) {
+        ODLISTITEM* item = m_items.At(index);
+        if (item == nullptr)
+            return LB_ERR;
+        item->height = height;
+    } else {
+        m_nItemHeight = height;
+        m_line.cy = height;
+    }
+    ResizeCanvas();
+    return 0;
+}
+
+int CODListBox::GetItemHeight(int index) const
+{
+    if (!IsVariable())
+        return m_nItemHeight;
+    const ODLISTITEM* item = m_items.At(index);
+    return item != nullptr ? item->height : LB_ERR;
+}
+
+void CODListBox::SetTopIndex(int index)
+{
+    if (m_hWnd == nullptr || index < 0 || index >= GetCount())
+        return;
+    CWnd* bar = GetScrollBarCtrl(SB_VERT);
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_POS;
+    info.nPos = (bar != nullptr && !bar->IsWindowVisible()) ? 0 : RowTop(index);
+    SetScrollInfo(SB_VERT, &info, TRUE);
+    m_nTopIndex = -1;
+    Repaint(FALSE);
+}
+
+BOOL CODListBox::GetItemRect(int index, RECT* out, BOOL partial)
+{
+    if (out == nullptr || index < 0 || index >= GetCount())
+        return FALSE;
+    RECT client{};
+    if (m_hWnd != nullptr)
+        GetClientRect(&client);
+    const int top = client.top + RowTop(index);
+    *out = RECT{client.left, top, m_nExtent > 0 ? client.left + m_nExtent : client.right,
+                top + (IsVariable() ? m_items.At(index)->height : m_nItemHeight)};
+    if (m_hWnd == nullptr)
+        return FALSE;
+    const POINT pos = GetDeviceScrollPosition();
+    const RECT view{client.left, client.top + pos.y, client.right, client.bottom + pos.y};
+    return partial ? Overlaps(*out, view) : (out->top >= view.top && out->bottom <= view.bottom);
+}
+
+int CODListBox::GetTopIndex()
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        RECT r{};
+        if (GetItemRect(i, &r, TRUE)) {
+            m_nTopIndex = i;
+            return i;
+        }
+    }
+    m_nTopIndex = -1;
+    return -1;
+}
+
+int CODListBox::ItemFromPoint(int x, int y)
+{
+    const POINT pos = m_hWnd != nullptr ? GetDeviceScrollPosition() : POINT{0, 0};
+    const POINT pt{x + pos.x, y + pos.y};
+    // Rows are in order: a binary search on their spans.
+    int lo = 0, hi = GetCount() - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        RECT r{};
+        GetItemRect(mid, &r, TRUE);
+        if (pt.y < r.top)
+            hi = mid - 1;
+        else if (pt.y >= r.bottom)
+            lo = mid + 1;
+        else
+            return ::PtInRect(&r, pt) ? mid : -1;
+    }
+    return -1;
+}
+
+void CODListBox::SetHorizontalExtent(int cx)
+{
+    m_nExtent = std::max(cx, 0);
+    ResizeCanvas();
+}
+
+void CODListBox::SetFont(CFont* font, BOOL redraw)
+{
+    if (font == nullptr || ::GetObject(font->GetSafeHandle(), sizeof(m_font), &m_font) == 0)
+        return;
+    if (redraw) {
+        m_nItemHeight = std::abs(int(m_font.lfHeight));
+        ResizeCanvas();
+    }
+}
+
+void CODListBox::GetLogFont(LOGFONT* out) const
+{
+    if (out != nullptr)
+        *out = m_font;
+}
+
+int CODListBox::SetTextIndent(int indent)
+{
+    const int old = m_nIndent;
+    m_nIndent = indent;
+    return old;
+}
+
+COLORREF CODListBox::SetColor(int index, COLORREF color, BOOL redraw)
+{
+    const COLORREF old = m_colors[index];
+    m_colors[index] = color;
+    m_keep[index] = TRUE;
+    if (redraw && old != color)
+        Repaint(TRUE);
+    return old;
+}
+
+void CODListBox::Notify(UINT code)
+{
+    if (!m_bNotify || m_hWnd == nullptr)
+        return;
+    HWND parent = ::GetParent(m_hWnd);
+    if (parent != nullptr)
+        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CODListBox::Repaint(BOOL erase)
+{
+    if (m_hWnd != nullptr)
+        Invalidate(erase);
+}
+
+void CODListBox::MeasureItem(MEASUREITEMSTRUCT* mis)
+{
+    (void)mis;
+}
+
+void CODListBox::DrawItem(DRAWITEMSTRUCT* dis)
+{
+    (void)dis;
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The library's list box, written on the scroll canvas: it keeps its own item records, lays out
+// its rows, paints text rows in the skin's colours (or hands each row to DrawItem with the
+// owner-draw styles) and reports selection changes to its parent as WM_COMMAND with the list-box
+// codes. It answers no LB_ messages: callers use the operations below. Behaviour follows the
+// style bits LBS_MULTIPLESEL, LBS_EXTENDEDSEL, LBS_OWNERDRAWFIXED and LBS_OWNERDRAWVARIABLE.
+// Every operation that takes a row refuses one outside [0, count) (LB_ERR, FALSE or nothing).
+//
+//     CODListBox list;
+//     list.Create(WS_CHILD | WS_VISIBLE, rect, parent, id);
+//     list.AddString("east", 0);
+//
+// UI thread only.
+
+#include "host/base/CString.h"
+#include "odctrl/controls/ODScrollCtrl.h"
+
+struct ODLISTITEM {
+    int height;
+    char* text;
+    DWORD data;
+    UINT state;      // OD_LIS_SELECTED
+    UINT mask;       // OD_LIF_TEXT, OD_LIF_IMAGE
+    int image;
+    int imagePos;    // 0 image left of the text, 1 text over the image
+};
+constexpr UINT OD_LIS_SELECTED = 0x02;
+constexpr UINT OD_LIF_TEXT = 0x01;
+constexpr UINT OD_LIF_IMAGE = 0x02;
+
+// A growable array of record pointers; it frees its block, never the records.
+class CODPtrArray {
+public:
+    CODPtrArray() = default;
+    virtual ~CODPtrArray();
+    CODPtrArray(const CODPtrArray&) = delete;
+    CODPtrArray& operator=(const CODPtrArray&) = delete;
+
+    int GetCount() const { return m_nCount; }
+    ODLISTITEM* At(int i) const { return i >= 0 && i < m_nCount ? m_pData[i] : nullptr; }
+    // FALSE, array unchanged, when the block cannot grow.
+    BOOL InsertAt(int i, ODLISTITEM* item);
+    ODLISTITEM* RemoveAt(int i);
+    void RemoveAll() { m_nCount = 0; }
+    ODLISTITEM** Data() { return m_pData; }
+
+private:
+    int m_nGrowBy = 10;
+    int m_nCapacity = 0;
+    int m_nCount = 0;
+    ODLISTITEM** m_pData = nullptr;
+};
+
+class CODListBox : public CODScrollCtrl {
+    DECLARE_DYNCREATE(CODListBox)
+
+public:
+    using PFNCOMPARE = int (*)(const void*, const void*);
+    enum { LBN_SELCANCEL_CLICK = 0x03EE };
+    enum { CLR_NORMALBK, CLR_SELBK, CLR_NORMALTEXT, CLR_SELTEXT, CLR_HOTTEXT, CLR_COUNT };
+
+    CODListBox();
+    ~CODListBox() override;
+
+    static void LoadSkin();
+    static COLORREF GetClassColor(int index);
+    static void ResetClassSkin();
+    void ApplySkin();
+
+    // ---- Items ----
+    int AddString(LPCTSTR text, DWORD data);
+    int InsertString(int index, LPCTSTR text);
+    int InsertItem(int index, const ODLISTITEM* item);
+    int DeleteString(int index);
+    void ResetContent();
+    int GetCount() const { return m_items.GetCount(); }
+    DWORD GetItemData(int index) const;
+    int SetItemData(int index, DWORD data);
+    int GetText(int index, CString& text) const;
+    void SetItemText(int index, LPCTSTR text);
+    BOOL GetItem(int index, ODLISTITEM* out) const;
+    int GetItemTextWidth(int index);
+    int FindStringExact(int start, LPCTSTR text) const;
+    int SelectString(int start, LPCTSTR text);
+    void SortItems(PFNCOMPARE compare);
+
+    // ---- Selection ----
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int SetSel(int index, BOOL select);
+    int GetSel(int index) const;
+    int GetSelCount() const;
+    int GetSelItems(int max, int* out) const;
+    void ClearSelection();
+    int GetCurrentItem() const { return m_nCurrent; }
+
+    // ---- Geometry and look ----
+    int SetItemHeight(int index, int height);
+    int GetItemHeight(int index) const;
+    void SetTopIndex(int index);
+    int GetTopIndex();
+    void SetHorizontalExtent(int cx);
+    int GetHorizontalExtent() const { return m_nExtent; }
+    BOOL GetItemRect(int index, RECT* out, BOOL partial);
+    int ItemFromPoint(int x, int y);
+    void SetFont(CFont* font, BOOL redraw);
+    void GetLogFont(LOGFONT* out) const;
+    int SetTextIndent(int indent);
+    COLORREF SetBkColor(COLORREF color, BOOL redraw) { return SetColor(CLR_NORMALBK, color, redraw); }
+    COLORREF SetSelBkColor(COLORREF color, BOOL redraw) { return SetColor(CLR_SELBK, color, redraw); }
+    COLORREF SetTextColor(COLORREF color, BOOL redraw) { return SetColor(CLR_NORMALTEXT, color, redraw); }
+    COLORREF SetSelTextColor(COLORREF color, BOOL redraw) { return SetColor(CLR_SELTEXT, color, redraw); }
+    COLORREF SetHotTextColor(COLORREF color, BOOL redraw) { return SetColor(CLR_HOTTEXT, color, redraw); }
+    COLORREF GetColor(int index) const { return index >= 0 && index < CLR_COUNT ? m_colors[index] : 0; }
+    void SetNotify(BOOL on) { m_bNotify = on; }
+
+    const char* GetWndClassName() const override;
+    void OnDraw(CDC* dc) override;
+    virtual void MeasureItem(MEASUREITEMSTRUCT* mis);
+    virtual void DrawItem(DRAWITEMSTRUCT* dis);
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg LRESULT OnHScrollMsg2(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnVScrollMsg2(WPARAM wParam, LPARAM lParam);
+    afx_msg UINT OnGetDlgCode();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL IsVariable() const;
+    int RowTop(int index) const;
+    int TotalHeight() const;
+    void ResizeCanvas();
+    void Notify(UINT code);
+    void Repaint(BOOL erase);
+    COLORREF SetColor(int index, COLORREF color, BOOL redraw);
+    void DrawOwnerRows(CDC* dc, const RECT& client);
+    void DrawTextRows(CDC* dc, const RECT& client);
+    void Remeasure();
+
+    CODPtrArray m_items;
+    int m_nItemHeight = 12;
+    int m_nExtent = 0;
+    int m_nCurrent = -1;
+    int m_nAnchor = -1;
+    SIZE m_page{0, 0};
+    SIZE m_line{14, 14};
+    int m_nTopIndex = -1;
+    int m_nMeasuredWidth = 0;
+    int m_nIndent = 0;
+    COLORREF m_colors[CLR_COUNT];
+    LOGFONT m_font{};
+    BOOL m_keep[CLR_COUNT] = {};
+    BOOL m_bNotify = TRUE;
+};

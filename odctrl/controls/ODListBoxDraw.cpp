@@ -1,0 +1,78 @@
+// The list box's rows: its own text rows in the skin's colours, or DrawItem per row.
+
+#include "odctrl/controls/ODListBox.h"
+
+#include <cstring>
+
+void CODListBox::OnDraw(CDC* dc)
+{
+    if (dc == nullptr || !GetRedraw())
+        return;
+    RECT client{};
+    GetClientRect(&client);
+    const POINT pos = GetDeviceScrollPosition();
+    ::OffsetRect(&client, pos.x, pos.y);
+    const COLORREF oldText = dc->GetTextColor();
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    if (GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
+        DrawOwnerRows(dc, client);
+    else
+        DrawTextRows(dc, client);
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldText);
+}
+
+void CODListBox::DrawOwnerRows(CDC* dc, const RECT& client)
+{
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = UINT(GetDlgCtrlID());
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = m_hWnd;
+    dis.hDC = dc->GetSafeHdc();
+    dis.rcItem = client;
+    if (m_nExtent > 0)
+        dis.rcItem.right = dis.rcItem.left + m_nExtent;
+    DrawItem(&dis);
+    for (int i = std::max(GetTopIndex(), 0); i < GetCount(); ++i) {
+        RECT r{};
+        if (!GetItemRect(i, &r, TRUE))
+            break;
+        const ODLISTITEM* item = m_items.At(i);
+        dis.itemAction = ODA_SELECT;
+        dis.itemID = UINT(i);
+        dis.itemData = item->data;
+        dis.itemState = ((item->state & OD_LIS_SELECTED) ? ODS_SELECTED : 0) | (i == m_nCurrent ? ODS_HOTLIGHT : 0);
+        dis.rcItem = r;
+        DrawItem(&dis);
+    }
+}
+
+void CODListBox::DrawTextRows(CDC* dc, const RECT& client)
+{
+    const COLORREF none = COLORREF(0xFFFFFFFF);
+    if (m_colors[CLR_NORMALBK] != none)
+        dc->FillSolidRect(&client, m_colors[CLR_NORMALBK]);
+    HFONT font = ::CreateFontIndirect(&m_font);
+    HGDIOBJ oldFont = ::SelectObject(dc->GetSafeHdc(), font);
+    for (int i = std::max(GetTopIndex(), 0); i < GetCount(); ++i) {
+        RECT r{};
+        if (!GetItemRect(i, &r, TRUE))
+            break;
+        const ODLISTITEM* item = m_items.At(i);
+        r.left += m_nIndent;
+        if (!(item->mask & OD_LIF_TEXT))
+            continue;
+        // The current row (under the mouse or moved to with the keys) is the highlighted one.
+        const BOOL current = i == m_nCurrent;
+        const COLORREF back = m_colors[current ? CLR_SELBK : CLR_NORMALBK];
+        if (back != none)
+            dc->FillSolidRect(&r, back);
+        dc->SetTextColor(m_colors[current ? CLR_SELTEXT : CLR_NORMALTEXT]);
+        RECT text = r;
+        if (item->text != nullptr)
+            dc->DrawText(item->text, int(std::strlen(item->text)), &text, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    }
+    ::SelectObject(dc->GetSafeHdc(), oldFont);
+    ::DeleteObject(font);
+}

@@ -1,0 +1,158 @@
+// The list box's mouse, keys, sizing and scroll notices.
+
+#include "odctrl/controls/ODListBox.h"
+
+#include <algorithm>
+
+void CODListBox::OnLButtonDown(UINT flags, CPoint point)
+{
+    (void)flags;
+    Default();
+    SetFocus();
+    const int row = ItemFromPoint(point.x, point.y);
+    if (row < 0) {
+        Repaint(FALSE);
+        return;
+    }
+    const DWORD style = GetStyle();
+    ODLISTITEM* item = m_items.At(row);
+    if (style & LBS_MULTIPLESEL) {
+        item->state ^= OD_LIS_SELECTED;
+    } else if (style & LBS_EXTENDEDSEL) {
+        if (::GetAsyncKeyState(VK_CONTROL) < 0) {
+            item->state ^= OD_LIS_SELECTED;
+            m_nAnchor = row;
+        } else {
+            ClearSelection();
+            if (::GetAsyncKeyState(VK_SHIFT) < 0) {
+                const int anchor = std::max(m_nAnchor, 0);
+                for (int i = std::min(anchor, row); i <= std::max(anchor, row); ++i)
+                    m_items.At(i)->state |= OD_LIS_SELECTED;
+            } else {
+                item->state |= OD_LIS_SELECTED;
+                m_nAnchor = row;
+            }
+        }
+    } else {
+        ClearSelection();
+        item->state |= OD_LIS_SELECTED;
+    }
+    m_nCurrent = row;
+    Notify(LBN_SELCANCEL_CLICK);
+    Notify(LBN_SELCHANGE);
+    Repaint(FALSE);
+}
+
+void CODListBox::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    (void)flags, (void)point;
+    Notify(LBN_DBLCLK);
+    Default();
+}
+
+void CODListBox::OnMouseMove(UINT flags, CPoint point)
+{
+    (void)flags;
+    const int row = ItemFromPoint(point.x, point.y);
+    // Hover selects only in single selection: a pass of the pointer must not wipe a multiple one.
+    const BOOL single = (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) == 0;
+    if (row != m_nCurrent && row >= 0 && single) {
+        ClearSelection();
+        m_items.At(row)->state |= OD_LIS_SELECTED;
+    }
+    if (row != m_nCurrent) {
+        m_nCurrent = row;
+        Repaint(FALSE);
+    }
+}
+
+void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    (void)repeat, (void)flags;
+    Default();
+    const int cur = GetCurSel();
+    ClearSelection();
+    int next = cur, step = 0;
+    if (key == VK_UP)
+        next = cur - 1, step = -2;
+    else if (key == VK_DOWN)
+        next = cur + 1, step = 2;
+    const int count = GetCount();
+    if (count == 0)
+        return;
+    if (next < 0)
+        next = count - 1;
+    else if (next >= count)
+        next = 0;
+    m_nCurrent = next;
+    m_items.At(next)->state |= OD_LIS_SELECTED;
+    RECT r{};
+    if (!GetItemRect(next, &r, TRUE)) {
+        const int height = GetItemHeight(next);
+        int pos = GetScrollPos(SB_VERT) + height * step;
+        if (next == 0)
+            pos = 0;
+        else if (next == count - 1)
+            pos = height * next;
+        ScrollToDevicePosition(GetScrollPos(SB_HORZ), std::clamp(pos, 0, std::max(0, GetScrollLimit(SB_VERT))));
+    }
+    Repaint(FALSE);
+    if (next != cur)
+        Notify(LBN_SELCHANGE);
+}
+
+void CODListBox::Remeasure()
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = ODT_LISTBOX;
+        mis.itemID = UINT(i);
+        mis.itemData = m_items.At(i)->data;
+        MeasureItem(&mis);
+        m_items.At(i)->height = int(mis.itemHeight);
+    }
+}
+
+void CODListBox::OnSize(UINT type, int cx, int cy)
+{
+    CODScrollCtrl::OnSize(type, cx, cy);
+    if (!IsVariable() || cx == m_nMeasuredWidth)
+        return;
+    m_nMeasuredWidth = cx;
+    Remeasure();
+    m_page = SIZE{cx, cy};
+    ResizeCanvas();
+}
+
+BOOL CODListBox::OnEraseBkgnd(CDC* dc)
+{
+    (void)dc;
+    return TRUE;
+}
+
+UINT CODListBox::OnGetDlgCode()
+{
+    return UINT(Default()) | DLGC_WANTARROWS;
+}
+
+LRESULT CODListBox::OnHScrollMsg2(WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    int pos = short(HIWORD(wParam));
+    SCROLLINFO info{};
+    if (LOWORD(wParam) == SB_THUMBTRACK && GetScrollInfo(SB_HORZ, &info, SIF_TRACKPOS))
+        pos = info.nTrackPos;
+    OnScroll(MAKEWORD(LOWORD(wParam), 0xFF), UINT(pos), TRUE);
+    return 0;
+}
+
+LRESULT CODListBox::OnVScrollMsg2(WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    int pos = short(HIWORD(wParam));
+    SCROLLINFO info{};
+    if (LOWORD(wParam) == SB_THUMBTRACK && GetScrollInfo(SB_VERT, &info, SIF_TRACKPOS))
+        pos = info.nTrackPos;
+    OnScroll(MAKEWORD(0xFF, LOWORD(wParam)), UINT(pos), TRUE);
+    return 0;
+}

@@ -1,0 +1,575 @@
+#include "odctrl/controls/ODScrollCtrl.h"
+
+#include "host/afx/MessageMap.h"
+#include "host/afx/PaintDC.h"
+#include "host/kernel/module.h"
+#include "host/kernel/resource.h"
+#include "odctrl/controls/SBContainerWnd.h"
+#include "platform/log/LogFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr UINT kRecalcParent = 0x0368;  // asks a frame parent for the client rectangle
+
+int g_wheelLines = 3;  // UI thread only
+bool g_wheelLinesRead = false;
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CODScrollCtrl, CODNcMgrWnd)
+
+BEGIN_MESSAGE_MAP(CODScrollCtrl, CODNcMgrWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_MESSAGE(WM_HSCROLL, OnHScrollMsg)
+ON_MESSAGE(WM_VSCROLL, OnVScrollMsg)
+ON_MESSAGE(WM_MOUSEWHEEL, OnWheelMsg)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CODScrollCtrl::CODScrollCtrl()
+{
+    RegisterClassFor("ODScrollCtrl");
+}
+
+CODScrollCtrl::~CODScrollCtrl() = default;
+
+void CODScrollCtrl::RegisterClassFor(const char* name)
+{
+    WNDCLASS wc{};
+    HINSTANCE instance = ::GetModuleHandle(nullptr);
+    if (::GetClassInfo(instance, name, &wc))
+        return;
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    if (::RegisterClass(&wc) == 0)
+        TheLog().Printf("【CODScrollCtrl::RegisterClassFor】cannot register %s", name);
+}
+
+const char* CODScrollCtrl::GetWndClassName() const
+{
+    return "ODScrollCtrl";
+}
+
+BOOL CODScrollCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(GetWndClassName(), nullptr, style, rect, parent, id);
+}
+
+int CODScrollCtrl::OnCreate(LPCREATESTRUCT cs)
+{
+    return CODNcMgrWnd::OnCreate(cs);
+}
+
+void CODScrollCtrl::OnDraw(CDC* dc)
+{
+    (void)dc;
+}
+
+// ---- Routing ---------------------------------------------------------------------------------
+
+CSBContainerWnd* CODScrollCtrl::Container() const
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    CWnd* parent = GetParent();
+    const CRuntimeClass* cls = parent != nullptr ? parent->GetRuntimeClass() : nullptr;
+    if (cls == nullptr || std::strcmp(cls->m_lpszClassName, "CSBContainerWnd") != 0)
+        return nullptr;
+    return dynamic_cast<CSBContainerWnd*>(parent);
+}
+
+BOOL CODScrollCtrl::IsSBContainer() const
+{
+    return Container() != nullptr;
+}
+
+CWnd* CODScrollCtrl::GetScrollBarCtrl(int nBar) const
+{
+    CSBContainerWnd* box = Container();
+    return box != nullptr ? box->GetScrollBarWnd(nBar) : nullptr;
+}
+
+int CODScrollCtrl::GetScrollPos(int nBar)
+{
+    if (CSBContainerWnd* box = Container())
+        return box->GetScrollPos(nBar);
+    return ::GetScrollPos(m_hWnd, nBar);
+}
+
+int CODScrollCtrl::SetScrollPos(int nBar, int pos, BOOL redraw)
+{
+    redraw = redraw && GetRedraw();
+    if (CSBContainerWnd* box = Container())
+        return box->SetScrollPos(nBar, pos, redraw);
+    return ::SetScrollPos(m_hWnd, nBar, pos, redraw);
+}
+
+BOOL CODScrollCtrl::GetScrollRange(int nBar, int* minPos, int* maxPos)
+{
+    if (CSBContainerWnd* box = Container())
+        return box->GetScrollRange(nBar, minPos, maxPos);
+    return ::GetScrollRange(m_hWnd, nBar, minPos, maxPos);
+}
+
+BOOL CODScrollCtrl::SetScrollRange(int nBar, int minPos, int maxPos, BOOL redraw)
+{
+    redraw = redraw && GetRedraw();
+    if (CSBContainerWnd* box = Container())
+        return box->SetScrollRange(nBar, minPos, maxPos, redraw);
+    return ::SetScrollRange(m_hWnd, nBar, minPos, maxPos, redraw);
+}
+
+BOOL CODScrollCtrl::GetScrollInfo(int nBar, SCROLLINFO* info, UINT mask)
+{
+    if (info == nullptr)
+        return FALSE;
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = mask;
+    if (CSBContainerWnd* box = Container())
+        return box->GetScrollInfo(nBar, info, mask);
+    return ::GetScrollInfo(m_hWnd, nBar, info);
+}
+
+BOOL CODScrollCtrl::SetScrollInfo(int nBar, SCROLLINFO* info, BOOL redraw)
+{
+    redraw = redraw && GetRedraw();
+    if (CSBContainerWnd* box = Container())
+        return box->SetScrollInfo(nBar, info, redraw);
+    ::SetScrollInfo(m_hWnd, nBar, info, redraw);
+    return TRUE;
+}
+
+BOOL CODScrollCtrl::ShowScrollBar(int nBar, BOOL show)
+{
+    if (CSBContainerWnd* box = Container())
+        return box->ShowScrollBar(nBar, show);
+    return ::ShowScrollBar(m_hWnd, nBar, show);
+}
+
+BOOL CODScrollCtrl::EnableScrollBar(int nBar, UINT arrows)
+{
+    if (CSBContainerWnd* box = Container())
+        return ::EnableScrollBar(box->GetSafeHwnd(), UINT(nBar), arrows);
+    return ::EnableScrollBar(m_hWnd, UINT(nBar), arrows);
+}
+
+int CODScrollCtrl::GetScrollBarThickness(int nBar)
+{
+    CSBContainerWnd* box = Container();
+    if (nBar == SB_HORZ)
+        return box != nullptr ? box->GetHorzHeight() : ::GetSystemMetrics(SM_CYHSCROLL);
+    if (nBar == SB_VERT)
+        return box != nullptr ? box->GetVertWidth() : ::GetSystemMetrics(SM_CXVSCROLL);
+    return 0;
+}
+
+void CODScrollCtrl::SetRedraw(BOOL on)
+{
+    CODNcMgrWnd::SetRedraw(on);
+}
+
+// ---- Sizes -----------------------------------------------------------------------------------
+
+void CODScrollCtrl::SetScrollSizes(int mapMode, SIZE total, const SIZE& page, const SIZE& line)
+{
+    const int oldMode = m_nMapMode;
+    m_nMapMode = mapMode;
+    m_totalLog = total;
+    // Only device units are kept: logical and device coincide for the text mode the library uses.
+    m_totalDev = total;
+    m_pageDev = page;
+    m_lineDev = line;
+    for (SIZE* s : {&m_totalDev, &m_pageDev, &m_lineDev})
+        s->cy = std::abs(s->cy);
+    if (m_pageDev.cx == 0)
+        m_pageDev.cx = m_totalDev.cx / 10;
+    if (m_pageDev.cy == 0)
+        m_pageDev.cy = m_totalDev.cy / 10;
+    if (m_lineDev.cx == 0)
+        m_lineDev.cx = m_pageDev.cx / 10;
+    if (m_lineDev.cy == 0)
+        m_lineDev.cy = m_pageDev.cy / 10;
+    if (m_hWnd == nullptr)
+        return;
+    UpdateBars();
+    if (oldMode != m_nMapMode)
+        Invalidate(TRUE);
+}
+
+void CODScrollCtrl::SetScaleToFitSize(SIZE total)
+{
+    m_totalLog = total;
+    m_nMapMode = -1;
+    if (m_hWnd == nullptr)
+        return;
+    if (GetStyle() & (WS_HSCROLL | WS_VSCROLL)) {
+        SetScrollPos(SB_HORZ, 0, FALSE);
+        SetScrollPos(SB_VERT, 0, FALSE);
+        ShowScrollBar(SB_BOTH, FALSE);
+    }
+    RECT rc{};
+    GetClientRect(&rc);
+    m_totalDev = SIZE{rc.right, rc.bottom};
+    UpdateBars();
+    Invalidate(TRUE);
+}
+
+void CODScrollCtrl::GetDeviceScrollSizes(int& mapMode, SIZE& total, SIZE& page, SIZE& line) const
+{
+    mapMode = m_nMapMode;
+    total = m_totalDev;
+    page = m_pageDev;
+    line = m_lineDev;
+}
+
+// ---- Positions -------------------------------------------------------------------------------
+
+POINT CODScrollCtrl::GetDeviceScrollPosition()
+{
+    return POINT{GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT)};
+}
+
+POINT CODScrollCtrl::GetScrollPosition()
+{
+    if (m_nMapMode == -1)
+        return POINT{0, 0};
+    POINT pt = GetDeviceScrollPosition();
+    if (m_bCenter) {
+        RECT rc{};
+        GetClientRect(&rc);
+        if (m_totalDev.cx < rc.right)
+            pt.x = -((rc.right - m_totalDev.cx) / 2);
+        if (m_totalDev.cy < rc.bottom)
+            pt.y = -((rc.bottom - m_totalDev.cy) / 2);
+    }
+    return pt;
+}
+
+void CODScrollCtrl::ScrollToPosition(POINT pt)
+{
+    const int x = std::clamp(int(pt.x), 0, std::max(0, GetScrollLimit(SB_HORZ)));
+    const int y = std::clamp(int(pt.y), 0, std::max(0, GetScrollLimit(SB_VERT)));
+    ScrollToDevicePosition(x, y);
+}
+
+void CODScrollCtrl::ScrollToDevicePosition(int x, int y)
+{
+    if (x < 0 || y < 0)
+        return;
+    const int oldX = GetScrollPos(SB_HORZ);
+    SetScrollPos(SB_HORZ, x, TRUE);
+    const int oldY = GetScrollPos(SB_VERT);
+    SetScrollPos(SB_VERT, y, TRUE);
+    if (m_bScrollWindow)
+        ::ScrollWindow(m_hWnd, oldX - GetScrollPos(SB_HORZ), oldY - GetScrollPos(SB_VERT), nullptr, nullptr);
+    Invalidate(FALSE);
+}
+
+void CODScrollCtrl::CenterOnPoint(POINT pt)
+{
+    RECT rc{};
+    GetClientRect(&rc);
+    int x = pt.x - rc.right / 2;
+    int y = pt.y - rc.bottom / 2;
+    const DWORD style = GetStyle();
+    x = (!(style & WS_HSCROLL) || x < 0) ? 0 : std::min(x, GetScrollLimit(SB_HORZ));
+    y = (!(style & WS_VSCROLL) || y < 0) ? 0 : std::min(y, GetScrollLimit(SB_VERT));
+    SetScrollPos(SB_HORZ, x, TRUE);
+    SetScrollPos(SB_VERT, y, TRUE);
+}
+
+int CODScrollCtrl::GetScrollLimit(int nBar)
+{
+    int lo = 0, hi = 0;
+    GetScrollRange(nBar, &lo, &hi);
+    SCROLLINFO info{};
+    if (GetScrollInfo(nBar, &info, SIF_PAGE))
+        hi -= std::max(int(info.nPage) - 1, 0);
+    return hi;
+}
+
+// ---- Bars ------------------------------------------------------------------------------------
+
+BOOL CODScrollCtrl::BarPresent(int nBar) const
+{
+    if (CWnd* bar = GetScrollBarCtrl(nBar))
+        return bar->IsWindowVisible();
+    return (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
+void CODScrollCtrl::CheckScrollBars(BOOL& hasHorz, BOOL& hasVert)
+{
+    hasHorz = BarPresent(SB_HORZ);
+    hasVert = BarPresent(SB_VERT);
+}
+
+void CODScrollCtrl::GetScrollBarSizes(SIZE& sizeSb)
+{
+    sizeSb = SIZE{0, 0};
+    const BOOL border = (GetStyle() & WS_BORDER) != 0;
+    if (GetScrollBarCtrl(SB_VERT) == nullptr)
+        sizeSb.cx = GetScrollBarThickness(SB_VERT) - (border ? 1 : 0);
+    if (GetScrollBarCtrl(SB_HORZ) == nullptr)
+        sizeSb.cy = GetScrollBarThickness(SB_HORZ) - (border ? 1 : 0);
+}
+
+BOOL CODScrollCtrl::GetTrueClientSize(SIZE& size, SIZE& sizeSb)
+{
+    RECT rc{};
+    GetClientRect(&rc);
+    size = SIZE{rc.right - rc.left, rc.bottom - rc.top};
+    GetScrollBarSizes(sizeSb);
+    const DWORD style = GetStyle();
+    if (sizeSb.cx != 0 && (style & WS_VSCROLL))
+        size.cx += sizeSb.cx;
+    if (sizeSb.cy != 0 && (style & WS_HSCROLL))
+        size.cy += sizeSb.cy;
+    return size.cx > sizeSb.cx && size.cy > sizeSb.cy;
+}
+
+void CODScrollCtrl::GetScrollBarState(SIZE sizeClient, SIZE sizeSb, BOOL needSb[2], SIZE& sizeRange, POINT& move,
+                                      BOOL insideClient)
+{
+    sizeRange = SIZE{m_totalDev.cx - sizeClient.cx, m_totalDev.cy - sizeClient.cy};
+    move = GetDeviceScrollPosition();
+    BOOL horz = sizeRange.cx > 0;
+    if (!horz)
+        move.x = 0;
+    else if (insideClient)
+        sizeRange.cy += sizeSb.cy;
+    const BOOL vert = sizeRange.cy > 0;
+    if (!vert)
+        move.y = 0;
+    else if (insideClient)
+        sizeRange.cx += sizeSb.cx;
+    if (vert && !horz && sizeRange.cx > 0) {
+        horz = TRUE;
+        sizeRange.cy += sizeSb.cy;
+    }
+    if (sizeRange.cx > 0 && move.x >= sizeRange.cx)
+        move.x = sizeRange.cx;
+    if (sizeRange.cy > 0 && move.y >= sizeRange.cy)
+        move.y = sizeRange.cy;
+    needSb[0] = horz;
+    needSb[1] = vert;
+}
+
+void CODScrollCtrl::UpdateBars()
+{
+    if (m_bInsideUpdate || m_hWnd == nullptr)
+        return;
+    m_bInsideUpdate = TRUE;
+    SIZE client{}, sizeSb{};
+    BOOL insideClient = TRUE;
+    RECT rc{};
+    CWnd* parent = GetParent();
+    if (parent != nullptr && parent->SendMessage(kRecalcParent, 0, reinterpret_cast<LPARAM>(&rc)) != 0) {
+        client = SIZE{rc.right - rc.left, rc.bottom - rc.top};
+        GetScrollBarSizes(sizeSb);
+        insideClient = FALSE;
+    } else if (!GetTrueClientSize(client, sizeSb)) {
+        GetClientRect(&rc);
+        if (rc.right > 0 && rc.bottom > 0) {
+            ShowScrollBar(SB_HORZ, FALSE);
+            ShowScrollBar(SB_VERT, FALSE);
+        }
+        m_bInsideUpdate = FALSE;
+        return;
+    }
+    BOOL need[2] = {};
+    SIZE range{};
+    POINT move{};
+    GetScrollBarState(client, sizeSb, need, range, move, insideClient);
+    if (need[0])
+        client.cy -= sizeSb.cy;
+    if (need[1])
+        client.cx -= sizeSb.cx;
+    ScrollToDevicePosition(move.x, move.y);
+    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        ShowScrollBar(bar, need[bar]);
+        if (!need[bar])
+            continue;
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_PAGE | SIF_RANGE;
+        info.nMin = 0;
+        info.nMax = (bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy) - 1;
+        info.nPage = UINT(std::max(0L, long(bar == SB_HORZ ? client.cx : client.cy)));
+        SetScrollInfo(bar, &info, TRUE);
+    }
+    m_bInsideUpdate = FALSE;
+}
+
+void CODScrollCtrl::FillOutsideRect(CDC* dc, CBrush* brush)
+{
+    if (dc == nullptr || brush == nullptr)
+        return;
+    RECT rc{};
+    GetClientRect(&rc);
+    RECT right{m_totalDev.cx, rc.top, rc.right, rc.bottom};
+    RECT below{rc.left, m_totalDev.cy, std::min(rc.right, LONG(m_totalDev.cx)), rc.bottom};
+    if (right.right > right.left && right.bottom > right.top)
+        dc->FillRect(&right, brush);
+    if (below.right > below.left && below.bottom > below.top)
+        dc->FillRect(&below, brush);
+}
+
+// ---- Scrolling -------------------------------------------------------------------------------
+
+BOOL CODScrollCtrl::OnScroll(UINT scrollCode, UINT pos, BOOL doScroll)
+{
+    const POINT old = GetDeviceScrollPosition();
+    POINT now = old;
+    const int codes[2] = {int(LOBYTE(scrollCode)), int(HIBYTE(scrollCode))};
+    const LONG lines[2] = {m_lineDev.cx, m_lineDev.cy}, pages[2] = {m_pageDev.cx, m_pageDev.cy};
+    LONG* axes[2] = {&now.x, &now.y};
+    for (int i = 0; i < 2; ++i) {
+        LONG& v = *axes[i];
+        switch (codes[i]) {
+        case SB_LINEUP: v -= lines[i]; break;
+        case SB_LINEDOWN: v += lines[i]; break;
+        case SB_PAGEUP: v -= pages[i]; break;
+        case SB_PAGEDOWN: v += pages[i]; break;
+        case SB_THUMBTRACK: v = LONG(int(pos)); break;
+        case SB_TOP: v = 0; break;
+        case SB_BOTTOM: v = 0x7FFFFFFF; break;
+        default: break;
+        }
+    }
+    const BOOL scrolled = OnScrollBy(SIZE{LONG((long long)now.x - old.x), LONG((long long)now.y - old.y)}, doScroll);
+    if (doScroll && !scrolled)
+        Invalidate(FALSE);
+    if (doScroll)
+        UpdateWindow();
+    return scrolled;
+}
+
+BOOL CODScrollCtrl::OnScrollBy(SIZE sizeScroll, BOOL doScroll)
+{
+    if (!BarPresent(SB_VERT))
+        sizeScroll.cy = 0;
+    if (!BarPresent(SB_HORZ))
+        sizeScroll.cx = 0;
+    const POINT old = GetDeviceScrollPosition();
+    const int x = int(std::clamp<long long>((long long)old.x + sizeScroll.cx, 0, std::max(0, GetScrollLimit(SB_HORZ))));
+    const int y = int(std::clamp<long long>((long long)old.y + sizeScroll.cy, 0, std::max(0, GetScrollLimit(SB_VERT))));
+    if (x == old.x && y == old.y)
+        return FALSE;
+    if (!doScroll)
+        return TRUE;
+    if (m_bScrollWindow)
+        ::ScrollWindow(m_hWnd, old.x - x, old.y - y, nullptr, nullptr);
+    Invalidate(FALSE);
+    if (x != old.x)
+        SetScrollPos(SB_HORZ, x, TRUE);
+    if (y != old.y)
+        SetScrollPos(SB_VERT, y, TRUE);
+    return TRUE;
+}
+
+int CODScrollCtrl::GetMouseScrollLines()
+{
+    if (!g_wheelLinesRead) {
+        UINT lines = 3;
+        if (::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+            g_wheelLines = int(lines);
+        g_wheelLinesRead = true;
+    }
+    return g_wheelLines;
+}
+
+SIZE CODScrollCtrl::GetWheelScrollDistance(SIZE distance, BOOL horz, BOOL vert)
+{
+    return SIZE{horz ? distance.cx / 10 : 0, vert ? distance.cy / 10 : 0};
+}
+
+BOOL CODScrollCtrl::DoMouseWheel(UINT flags, short delta, POINT pt)
+{
+    (void)flags, (void)pt;
+    BOOL horz = FALSE, vert = FALSE;
+    CheckScrollBars(horz, vert);
+    if (!horz && !vert)
+        return FALSE;
+    const int lines = GetMouseScrollLines();
+    const int n = int(std::lround(double(-delta) * lines / 120.0));
+    const LONG page = vert ? m_pageDev.cy : m_pageDev.cx;
+    const LONG line = vert ? m_lineDev.cy : m_lineDev.cx;
+    LONG move = 0;
+    if (lines == -1)
+        move = delta > 0 ? -page : page;
+    else
+        move = std::min(LONG(n) * line, page);
+    const BOOL scrolled = OnScrollBy(vert ? SIZE{0, move} : SIZE{move, 0}, TRUE);
+    if (scrolled)
+        UpdateWindow();
+    return scrolled;
+}
+
+// ---- Messages --------------------------------------------------------------------------------
+
+void CODScrollCtrl::OnSize(UINT type, int cx, int cy)
+{
+    (void)type, (void)cx, (void)cy;
+    Default();
+    if (m_nMapMode == -1)
+        SetScaleToFitSize(m_totalLog);
+    else
+        UpdateBars();
+}
+
+LRESULT CODScrollCtrl::OnHScrollMsg(WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    OnScroll(MAKEWORD(LOWORD(wParam), 0xFF), UINT(short(HIWORD(wParam))), TRUE);
+    return 0;
+}
+
+LRESULT CODScrollCtrl::OnVScrollMsg(WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    OnScroll(MAKEWORD(0xFF, LOWORD(wParam)), UINT(short(HIWORD(wParam))), TRUE);
+    return 0;
+}
+
+LRESULT CODScrollCtrl::OnWheelMsg(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) & (MK_SHIFT | MK_CONTROL))
+        return 0;
+    DoMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 1;
+}
+
+void CODScrollCtrl::OnPaint()
+{
+    // The paint cycle always runs so the area is validated, even when nothing may be drawn.
+    CPaintDC paint(this);
+    if (!m_bDrawEnabled || !GetRedraw() || !IsWindowVisible())
+        return;
+    const POINT pos = GetDeviceScrollPosition();
+    paint.SetViewportOrg(-pos.x, -pos.y);
+    RECT clip{};
+    paint.GetClipBox(&clip);
+    const int w = clip.right - clip.left, h = clip.bottom - clip.top;
+    if (w <= 0 || h <= 0)
+        return;
+    CDC mem;
+    CBitmap bitmap;
+    if (!mem.CreateCompatibleDC(&paint) || !bitmap.CreateCompatibleBitmap(&paint, w, h)) {
+        OnDraw(&paint);
+        return;
+    }
+    CBitmap* old = mem.SelectObject(&bitmap);
+    mem.SetWindowOrg(clip.left, clip.top);
+    OnDraw(&mem);
+    paint.BitBlt(clip.left, clip.top, w, h, &mem, clip.left, clip.top, SRCCOPY);
+    mem.SelectObject(old);
+}

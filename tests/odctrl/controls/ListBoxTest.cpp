@@ -1,0 +1,257 @@
+// The owner-drawn list box: items and refused rows, selection modes, keys, hover-select, the
+// notices its parent gets in order, variable rows, the skin loader and a picture in a container.
+
+#include "odctrl/controls/ODListBox.h"
+#include "odctrl/controls/SBContainerWnd.h"
+
+#include "host/afx/WinApp.h"
+#include "host/user/input.h"
+#include "odctrl/core/ODCtrl.h"
+#include "odctrl/core/ODSkinLoaders.h"
+#include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/core/ODWindowProps.h"
+#include "tests/odctrl/core/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CCommandParent : public CWnd {
+public:
+    std::vector<UINT> codes;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND)
+            codes.push_back(HIWORD(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        ::DispatchMessage(&msg);
+}
+
+class ListBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CODListBox::ResetClassSkin();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr,
+                                      nullptr));
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        CODListBox::ResetClassSkin();
+    }
+    // Rows of 12 pixels from y = 0; the list at the parent's origin so screen = client.
+    void Make(CODListBox& list, DWORD style, int rows, int height = 120)
+    {
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, RECT{0, 0, 120, height}, &m_parent, 11));
+        for (int i = 0; i < rows; ++i)
+            ASSERT_EQ(list.AddString(("row " + std::to_string(i)).c_str(), DWORD(100 + i)), i);
+    }
+    void ClickRow(int row)
+    {
+        InputMouseMove(20, row * 12 + 5);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+    }
+    std::vector<int> Selected(CODListBox& list)
+    {
+        std::vector<int> rows(size_t(list.GetCount()));
+        rows.resize(size_t(list.GetSelItems(list.GetCount(), rows.data())));
+        return rows;
+    }
+
+    CCommandParent m_parent;
+};
+
+TEST(ListBoxLoader, TheLoaderJoinsItsSlotAndReadsTheColours)
+{
+    EXPECT_EQ(ODGetSkinLoader(OD_SKIN_LISTBOX), &CODListBox::LoadSkin);
+    ODRegisterSkinLoader(OD_SKIN_LISTBOX, &CODListBox::LoadSkin);
+    ASSERT_TRUE(ODCtrlInit((std::string(TORVA_ODCTRLS_DIR) + "/TORVA_skn0.ini").c_str(), OD_MODE_INI));
+    EXPECT_EQ(CODListBox::GetClassColor(CODListBox::CLR_NORMALBK), RGB(255, 255, 255));
+    EXPECT_NE(CODListBox::GetClassColor(CODListBox::CLR_SELBK), ::GetSysColor(COLOR_HIGHLIGHT));
+    ODCtrlExit();
+    CODListBox::ResetClassSkin();
+}
+
+TEST_F(ListBoxTest, ItemsAndRowsOutsideTheListAreRefused)
+{
+    CODListBox list;
+    Make(list, 0, 0);
+    EXPECT_TRUE(ODHasWindowProp(list.GetSafeHwnd(), "ODListBox", OD_TYPE_LISTBOX));
+    EXPECT_EQ(list.AddString("b", 2), 0);
+    EXPECT_EQ(list.GetTotalSize().cy, 12);
+    list.InsertString(0, "a");
+    list.AddString("c", 3);
+    CString text;
+    list.GetText(0, text);
+    EXPECT_STREQ(text, "a");
+    EXPECT_EQ(list.GetItemData(2), 3u);
+    EXPECT_EQ(list.FindStringExact(-1, "a"), 0);
+    EXPECT_EQ(list.FindStringExact(0, "a"), LB_ERR);
+    EXPECT_EQ(list.FindStringExact(2, "c"), LB_ERR);
+    EXPECT_EQ(list.FindStringExact(-1, "C"), LB_ERR);
+    for (int bad : {-1, 3, 1000}) {
+        EXPECT_EQ(list.GetItemData(bad), DWORD(LB_ERR));
+        EXPECT_EQ(list.SetItemData(bad, 1), LB_ERR);
+        EXPECT_EQ(list.SetSel(bad, TRUE), LB_ERR);
+        EXPECT_EQ(list.DeleteString(bad), LB_ERR);
+        EXPECT_EQ(list.GetText(bad, text), LB_ERR);
+        EXPECT_STREQ(text, "");
+        ODLISTITEM item{};
+        EXPECT_FALSE(list.GetItem(bad, &item));
+        list.SetItemText(bad, "x");
+    }
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.DeleteString(1), 2);
+    EXPECT_EQ(list.GetTotalSize().cy, 24);
+    list.AddString("0", 0);
+    list.SortItems(nullptr);
+    list.GetText(0, text);
+    EXPECT_STREQ(text, "0");
+    list.ResetContent();
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(ListBoxTest, ClicksSelectByModeAndNotifyInOrder)
+{
+    struct Case {
+        DWORD style;
+        std::vector<int> clicks;
+        std::vector<int> selected;
+    } cases[] = {
+        {0, {1, 3}, {3}},
+        {LBS_MULTIPLESEL, {1, 3, 1}, {3}},
+        {LBS_MULTIPLESEL, {1, 3}, {1, 3}},
+        {LBS_EXTENDEDSEL, {1, 4}, {4}},
+    };
+    for (const Case& c : cases) {
+        CODListBox list;
+        Make(list, c.style, 6);
+        m_parent.codes.clear();
+        for (int row : c.clicks)
+            ClickRow(row);
+        EXPECT_EQ(Selected(list), c.selected) << c.style;
+        ASSERT_EQ(m_parent.codes.size(), 2 * c.clicks.size());
+        EXPECT_EQ(m_parent.codes[0], UINT(CODListBox::LBN_SELCANCEL_CLICK));
+        EXPECT_EQ(m_parent.codes[1], UINT(LBN_SELCHANGE));
+        list.DestroyWindow();
+    }
+}
+
+TEST_F(ListBoxTest, ShiftClickWithoutAnchorSelectsFromTheFirstRow)
+{
+    CODListBox list;
+    Make(list, LBS_EXTENDEDSEL, 6);
+    InputKey(VK_SHIFT, TRUE);
+    ClickRow(3);
+    InputKey(VK_SHIFT, FALSE);
+    EXPECT_EQ(Selected(list), (std::vector<int>{0, 1, 2, 3}));
+    ClickRow(1);  // a plain click sets the anchor
+    InputKey(VK_CONTROL, TRUE);
+    ClickRow(4);
+    InputKey(VK_CONTROL, FALSE);
+    EXPECT_EQ(Selected(list), (std::vector<int>{1, 4}));
+    EXPECT_EQ(list.SetCurSel(2), LB_ERR);
+    EXPECT_EQ(Selected(list), (std::vector<int>{1, 4}));
+}
+
+TEST_F(ListBoxTest, ArrowKeysWrapAndScrollTheNewRowIntoView)
+{
+    CODListBox list;
+    Make(list, 0, 20, 60);  // five rows visible
+    list.SetFocus();
+    struct Step {
+        UINT key;
+        int selected;
+    } steps[] = {{VK_UP, 19}, {VK_DOWN, 0}, {VK_DOWN, 1}, {VK_UP, 0}, {VK_UP, 19}};
+    for (const Step& s : steps) {
+        m_parent.codes.clear();
+        list.SendMessage(WM_KEYDOWN, s.key, 0);
+        EXPECT_EQ(list.GetCurSel(), s.selected);
+        EXPECT_EQ(m_parent.codes, std::vector<UINT>{LBN_SELCHANGE});
+        RECT r{};
+        EXPECT_TRUE(list.GetItemRect(s.selected, &r, TRUE)) << s.selected;
+    }
+    EXPECT_EQ(list.GetTopIndex(), 15);
+}
+
+TEST_F(ListBoxTest, HoverSelectsTheRowUnderThePointer)
+{
+    CODListBox list;
+    Make(list, 0, 6);
+    list.SetCurSel(0);
+    InputMouseMove(20, 2 * 12 + 3);
+    Pump();
+    EXPECT_EQ(list.GetCurSel(), 2);
+    EXPECT_EQ(list.GetCurrentItem(), 2);
+    EXPECT_EQ(list.ItemFromPoint(20, 100), -1);
+}
+
+class CTallRows : public CODListBox {
+protected:
+    void MeasureItem(MEASUREITEMSTRUCT* mis) override { mis->itemHeight = 10 + 5 * (mis->itemData % 3); }
+};
+
+TEST_F(ListBoxTest, VariableRowsAreMeasuredAndLaidOutInOrder)
+{
+    CTallRows list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE, RECT{0, 0, 100, 100}, &m_parent, 12));
+    for (DWORD d = 0; d < 4; ++d)
+        list.AddString("x", d);  // 10, 15, 20, 10
+    EXPECT_EQ(list.GetTotalSize().cy, 55);
+    RECT r{};
+    list.GetItemRect(2, &r, TRUE);
+    EXPECT_EQ(r.top, 25);
+    EXPECT_EQ(r.bottom, 45);
+    EXPECT_EQ(list.ItemFromPoint(5, 30), 2);
+    list.SetItemHeight(0, 30);
+    EXPECT_EQ(list.GetTotalSize().cy, 75);
+    EXPECT_EQ(list.SetItemHeight(9, 5), LB_ERR);
+}
+
+// A dialog face with a container-wrapped list box in the default skin; row 2 current.
+TEST_F(ListBoxTest, AContainerWrappedListInTheDefaultSkinIsPainted)
+{
+    ODRegisterSkinLoader(OD_SKIN_LISTBOX, &CODListBox::LoadSkin);
+    ODRegisterSkinLoader(OD_SKIN_SBCONTAINER, &CSBContainerWnd::LoadSkin);
+    ASSERT_TRUE(ODCtrlInit((std::string(TORVA_ODCTRLS_DIR) + "/TORVA_skn0.ini").c_str(), OD_MODE_INI));
+    {
+        CSBContainerWnd box;
+        ASSERT_TRUE(box.Create(RECT{10, 10, 150, 110}, &m_parent, 4, WS_CHILD | WS_VISIBLE));
+        CODListBox list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 127, 100}, &box, 5));
+        box.SetClient(&list);
+        const char* const names[] = {"东风", "南风", "西风", "北风", "红中", "发财", "白板", "一万", "九万", "一筒"};
+        for (const char* name : names)
+            list.AddString(name, 0);
+        list.SetCurSel(2);
+        box.MoveWindow(10, 10, 140, 100, TRUE);
+        list.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+        ::RedrawWindow(box.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        box.GetScrollBar(SB_VERT)->DrawBar(FALSE);
+        CCanvas canvas(160, 120, RGB(236, 240, 246));
+        HDC window = ::GetDC(m_parent.GetSafeHwnd());
+        ::BitBlt(canvas.Dc(), 0, 0, 160, 120, window, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+        EXPECT_TRUE(canvas.Save("odctrl_listbox_container"));
+        EXPECT_TRUE(box.IsVertVisible());
+        EXPECT_EQ(canvas.At(60, 60), RGB(255, 255, 255));
+    }
+    ODCtrlExit();
+}
+
+}  // namespace
