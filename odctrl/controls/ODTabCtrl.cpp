@@ -145,6 +145,8 @@ void CODTabCtrl::SetBkImage(HBITMAP bitmap)
         return;
     CBitmap* wrapped = CBitmap::FromHandle(bitmap);
     m_imgBk.LoadBitmap(wrapped, -1, 2, 2, 1, 0, FALSE);
+    // A cell fills its tab, never reaching into the neighbours.
+    m_imgBk.SetDrawMode(CODSkinImage::DRAW_STRETCH);
 }
 
 void CODTabCtrl::SetBkImageId(int number)
