@@ -115,6 +115,8 @@ LRESULT CODButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CODButton::PreTranslateMessage(MSG* msg)
 {
+    if (m_pTip != nullptr)
+        m_pTip->RelayEvent(msg);
     return CButton::PreTranslateMessage(msg);
 }
 

@@ -30,6 +30,8 @@ public:
     virtual void SetText(LPCSTR text) = 0;
     virtual void Activate(BOOL on) = 0;
     virtual void SetBalloon(BOOL on) = 0;
+    // The button's pre-translated messages, so the tip can follow the cursor.
+    virtual void RelayEvent(const MSG*) {}
 };
 using ODButtonTipFactory = IODButtonTip* (*)(CWnd* button, BOOL balloon);
 // Installs the maker of button tips (null: buttons keep their tip text but show none); returns

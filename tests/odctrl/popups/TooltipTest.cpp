@@ -1,0 +1,354 @@
+// The rich tooltip: markup runs and line layout, tool hit tests, show and hide timing on the manual
+// clock, placement flips, the theme's colours, the background fills and the button's tips.
+
+#include "odctrl/popups/ODTooltip.h"
+
+#include "host/afx/WinApp.h"
+#include "odctrl/controls/ODButton.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "odctrl/core/ODSkinLoaders.h"
+#include "tests/odctrl/core/Canvas.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A memory DC with the tooltip's font for measuring.
+class MarkupTest : public ::testing::Test {
+protected:
+    MarkupTest() : m_canvas(400, 200, RGB(255, 255, 255))
+    {
+        LOGFONT font{};
+        m_tip.GetFont(&font);
+        m_hFont = ::CreateFontIndirect(&font);
+        HGDIOBJ old = ::SelectObject(m_canvas.Dc(), m_hFont);
+        TEXTMETRIC tm{};
+        ::GetTextMetrics(m_canvas.Dc(), &tm);
+        m_height = tm.tmHeight;
+        m_unit = tm.tmAveCharWidth;
+        ::SelectObject(m_canvas.Dc(), old);
+    }
+    ~MarkupTest() override { ::DeleteObject(m_hFont); }
+    int Width(const char* text, bool bold = false)
+    {
+        LOGFONT font{};
+        m_tip.GetFont(&font);
+        if (bold)
+            font.lfWeight = std::min(LONG(900), LONG(font.lfWeight * 2));
+        HFONT f = ::CreateFontIndirect(&font);
+        HGDIOBJ old = ::SelectObject(m_canvas.Dc(), f);
+        SIZE s{};
+        ::GetTextExtentPoint32(m_canvas.Dc(), text, int(std::strlen(text)), &s);
+        ::SelectObject(m_canvas.Dc(), old);
+        ::DeleteObject(f);
+        return s.cx;
+    }
+    SIZE Measure(const std::string& text)
+    {
+        SIZE size{};
+        m_tip.DrawTipText(&size, m_canvas.Cdc(), RECT{0, 0, 400, 200}, text, TRUE);
+        return size;
+    }
+
+    CODTooltip m_tip;
+    CCanvas m_canvas;
+    HFONT m_hFont = nullptr;
+    int m_height = 0;
+    int m_unit = 0;
+};
+
+TEST_F(MarkupTest, RunsBreaksAndEscapesMakeTheLines)
+{
+    struct Case {
+        const char* text;
+        std::vector<int> widths;
+        int lines;
+    };
+    const Case cases[] = {
+        {"abc", {Width("abc")}, 1},
+        {"ab<br>abcd", {Width("ab"), Width("abcd")}, 2},
+        {"ab\nabcd", {Width("ab"), Width("abcd")}, 2},
+        {"a<<b", {Width("a<b")}, 1},
+        {"x<br=2>y", {Width("x"), Width("y")}, 3},
+        {"<unknown attr=1>ok", {Width("ok")}, 1},
+        {"<b>bo</b>ld", {Width("bo", true) + Width("ld")}, 1},
+        {"<b><b>bo</b>", {Width("bo", true)}, 1},
+    };
+    for (const Case& c : cases) {
+        const SIZE size = Measure(c.text);
+        ASSERT_EQ(m_tip.LineWidths().size(), c.widths.size()) << c.text;
+        for (size_t i = 0; i < c.widths.size(); ++i)
+            EXPECT_EQ(int(m_tip.LineWidths()[i]), c.widths[i]) << c.text << " line " << i;
+        EXPECT_EQ(size.cy, m_height * c.lines) << c.text;
+    }
+    EXPECT_EQ(Measure("").cx, 0);
+}
+
+TEST_F(MarkupTest, TabsStopAtFourUnitsAndPercentRulesFollowTheWidestLine)
+{
+    // One unit of text, then two tab steps: the partial step to the first stop counts as one.
+    const std::string unit(1, 'x');
+    Measure("<t=2>");
+    EXPECT_EQ(int(m_tip.LineWidths()[0]), 8 * m_unit);
+    Measure("\t");
+    EXPECT_EQ(int(m_tip.LineWidths()[0]), 4 * m_unit);
+    const SIZE size = Measure("abcdefgh<br><hr=50%>");
+    const int widest = Width("abcdefgh");
+    EXPECT_EQ(size.cx, widest);
+    EXPECT_EQ(int(m_tip.LineWidths()[1]), (widest * 50 + 50) / 100);
+    Measure("ab<hr=30>");
+    EXPECT_EQ(int(m_tip.LineWidths()[0]), Width("ab") + 30);
+}
+
+TEST_F(MarkupTest, DrawingColoursRunsAndCentresLines)
+{
+    const std::string text = "<al_c><ct=0x0000FF>red</ct><br><cti=8>blue";
+    SIZE size{};
+    m_tip.DrawTipText(&size, m_canvas.Cdc(), RECT{0, 0, 400, 200}, text, TRUE);
+    m_tip.DrawTipText(&size, m_canvas.Cdc(), RECT{0, 0, 400, 200}, text, FALSE);
+    bool red = false, blue = false;
+    int minX = 400;
+    for (int y = 0; y < 2 * m_height; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const COLORREF c = m_canvas.At(x, y);
+            red |= c == RGB(255, 0, 0);
+            blue |= c == RGB(0, 0, 255);
+            if (c != RGB(255, 255, 255))
+                minX = std::min(minX, x);
+        }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(blue);
+    // Centred: the first ink is near the middle, not at the left edge.
+    EXPECT_GT(minX, 150);
+}
+
+class TooltipShowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
+                                      nullptr, nullptr));
+        ASSERT_TRUE(m_a.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50,
+                                 m_parent.GetSafeHwnd(), nullptr));
+        ASSERT_TRUE(m_b.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 200, 10, 100, 50,
+                                 m_parent.GetSafeHwnd(), nullptr));
+        ASSERT_TRUE(m_tip.Create(&m_parent, TRUE));
+        m_tip.ModifyStyles(CODTooltip::STYLE_NO_ACTIVE, 0);
+        m_tip.AddTool(&m_a, "tip <b>A</b>", nullptr, 1);
+        m_tip.AddTool(&m_b, "tip B", nullptr, 2);
+    }
+    void TearDown() override
+    {
+        m_tip.DestroyWindow();
+        m_parent.DestroyWindow();
+    }
+    // A mouse move at a point of the parent's client area, relayed as an owner would.
+    void Move(int x, int y)
+    {
+        POINT screen{x, y};
+        ::ClientToScreen(m_parent.GetSafeHwnd(), &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        MSG msg{};
+        msg.hwnd = m_parent.GetSafeHwnd();
+        msg.message = WM_MOUSEMOVE;
+        msg.pt = screen;
+        m_tip.RelayEvent(&msg);
+    }
+    void Pump()
+    {
+        MSG msg{};
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    void Wait(DWORD ms)
+    {
+        m_clock.Advance(ms);
+        Pump();
+    }
+    bool Visible() { return m_tip.IsWindowVisible() != FALSE; }
+
+    CManualClock m_clock;
+    CWnd m_parent, m_a, m_b;
+    CODTooltip m_tip;
+};
+
+TEST_F(TooltipShowTest, ShowsAfterTheInitialTimeAndHidesAfterTheAutopop)
+{
+    Move(20, 20);
+    Wait(499);
+    EXPECT_FALSE(Visible());
+    Wait(2);
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(m_tip.GetDisplayedTool(), 0);
+    EXPECT_EQ(m_tip.GetCurrentTip().text, "tip <b>A</b>");
+    Wait(4990);
+    EXPECT_TRUE(Visible());
+    Wait(20);
+    EXPECT_FALSE(Visible());
+}
+
+TEST_F(TooltipShowTest, MovingToAnotherToolSwitchesAtOnceAndAClickHides)
+{
+    Move(20, 20);
+    Wait(501);
+    ASSERT_TRUE(Visible());
+    Move(210, 20);
+    Pump();
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(m_tip.GetCurrentTip().text, "tip B");
+    MSG click{};
+    click.message = WM_LBUTTONDOWN;
+    m_tip.RelayEvent(&click);
+    EXPECT_FALSE(Visible());
+}
+
+TEST_F(TooltipShowTest, LeavingTheToolBeforeTheDelayShowsNothing)
+{
+    Move(20, 20);
+    Wait(200);
+    Move(150, 150);
+    Wait(1000);
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(m_tip.GetPendingTool(), -1);
+}
+
+TEST_F(TooltipShowTest, HitTestsTakeTheFirstMatchingToolAndEmptyRectsMatchAnywhere)
+{
+    const RECT part{0, 0, 20, 20};
+    m_tip.AddTool(&m_parent, "corner", &part, 3);
+    EXPECT_EQ(m_tip.FindTool(POINT{30, 30}), 0);
+    EXPECT_EQ(m_tip.FindTool(POINT{105, 55}), 0);
+    EXPECT_EQ(m_tip.FindTool(POINT{5, 5}), 2);
+    EXPECT_EQ(m_tip.FindTool(POINT{150, 150}), -1);
+    // A second tool of the same window replaces the first.
+    m_tip.AddTool(&m_a, "again", nullptr, 9);
+    EXPECT_EQ(m_tip.GetToolCount(), 3);
+    m_tip.UpdateTipText("by id", nullptr, 9);
+    ODTOOLINFO info;
+    ASSERT_TRUE(m_tip.GetToolInfo(0, info));
+    EXPECT_EQ(info.text, "by id");
+}
+
+TEST_F(TooltipShowTest, PlacementFlipsAtTheScreenEdges)
+{
+    struct Case {
+        int direction;
+        POINT point;
+        int want;
+    };
+    const Case cases[] = {
+        {0, {5, 400}, 1}, {0, {600, 5}, 2}, {0, {5, 5}, 3}, {3, {600, 300}, 3}, {1, {600, 300}, 1},
+    };
+    for (const Case& c : cases) {
+        m_tip.SetDirection(c.direction);
+        POINT client = c.point;
+        ::ScreenToClient(m_parent.GetSafeHwnd(), &client);
+        m_tip.ShowTip(client, "placed", nullptr);
+        EXPECT_EQ(m_tip.GetCurrentDirection(), c.want) << c.direction << " at " << c.point.x << "," << c.point.y;
+        RECT r{};
+        m_tip.GetWindowRect(&r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        m_tip.HideTooltip();
+    }
+}
+
+TEST_F(TooltipShowTest, AShownTipPaintsOnEveryPaint)
+{
+    POINT at{50, 50};
+    m_tip.ShowTip(at, "paint me", nullptr);
+    Pump();
+    EXPECT_EQ(m_tip.GetDisplayedTool(), CODTooltip::TIP_SHOWTIP);
+    m_tip.Invalidate(FALSE);
+    m_tip.UpdateWindow();
+    EXPECT_EQ(m_tip.GetDisplayedTool(), CODTooltip::TIP_SHOWTIP);
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    m_tip.RelayEvent(&key);
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(m_tip.GetDisplayedTool(), -1);
+}
+
+TEST_F(TooltipShowTest, ColoursSetInCodeSurviveAThemeChange)
+{
+    CODTooltip::ResetClassSkin();
+    m_tip.SetColor(CODTooltip::COLOR_LINK, RGB(1, 2, 3));
+    m_tip.SetColor(CODTooltip::COLOR_BK_BEGIN, RGB(7, 7, 7));
+    m_tip.SendMessage(ODChangeThemeMsg(), 0, 0);
+    EXPECT_EQ(m_tip.GetColor(CODTooltip::COLOR_LINK), RGB(1, 2, 3));
+    EXPECT_EQ(m_tip.GetColor(CODTooltip::COLOR_BK_BEGIN), RGB(7, 7, 7));
+    // An entry the program left alone follows the class skin.
+    EXPECT_EQ(m_tip.GetColor(CODTooltip::COLOR_SHADOW), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(m_tip.GetColor(40), m_tip.GetColor(CODTooltip::COLOR_FG));
+    EXPECT_EQ(ODGetSkinLoader(OD_SKIN_TOOLTIP), &CODTooltip::LoadSkin);
+}
+
+TEST(TooltipBackground, GradientBandsMeetWithoutGapsOnShortSpans)
+{
+    CCanvas canvas(40, 10, RGB(1, 2, 3));
+    CODTooltip::FillGradient(canvas.Cdc(), 0, 0, 37, 10, RGB(0, 0, 0), RGB(252, 252, 252), TRUE);
+    int previous = -1;
+    for (int x = 0; x < 37; ++x) {
+        const COLORREF c = canvas.At(x, 5);
+        EXPECT_NE(c, RGB(1, 2, 3)) << x;
+        EXPECT_GE(int(GetRValue(c)), previous) << x;
+        previous = GetRValue(c);
+    }
+    EXPECT_EQ(canvas.At(37, 5), RGB(1, 2, 3));
+}
+
+TEST(TooltipBackground, EffectsStayInRangeOnAnySize)
+{
+    CODTooltip tip;
+    for (int effect = 7; effect <= 15; ++effect)
+        for (SIZE size : {SIZE{1, 1}, SIZE{3, 2}, SIZE{120, 40}, SIZE{40000, 1}}) {
+            tip.BuildEffect(0, 0, size.cx, size.cy, effect, 2, 5, RGB(255, 255, 255));
+            EXPECT_EQ(tip.EffectBuffer().GetWidth(), size.cx) << effect;
+        }
+    tip.BuildEffect(0, 0, 0, 10, 13, 2, 5, 0);
+    // Effect 13 keeps within g..255-g before noise: with g 0 no noise beyond 1.
+    tip.BuildEffect(0, 0, 64, 64, 13, 0, 5, RGB(255, 255, 255));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            EXPECT_LE(int(tip.EffectBuffer().GetPixel(x, y)), 255);
+}
+
+TEST_F(TooltipShowTest, ButtonsShowTheirTipsThroughTheRichTooltip)
+{
+    ODUseRichButtonTips();
+    CODButton button;
+    HWND hwnd = ::CreateWindowEx(0, "Button", "OK", WS_CHILD | WS_VISIBLE, 20, 100, 80, 24, m_parent.GetSafeHwnd(),
+                                 HMENU(INT_PTR(50)), nullptr, nullptr);
+    ASSERT_TRUE(button.SubclassWindow(hwnd));
+    button.SetTipText("button <b>tip</b>", TRUE);
+    // Button tips show only while the program has an active window.
+    ::SetActiveWindow(m_parent.GetSafeHwnd());
+    ASSERT_NE(::GetActiveWindow(), nullptr);
+    POINT screen{30, 110};
+    ::ClientToScreen(m_parent.GetSafeHwnd(), &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.pt = screen;
+    CWnd* asWindow = &button;
+    asWindow->PreTranslateMessage(&msg);
+    Wait(600);
+    bool shown = false;
+    for (HWND w = ::FindWindowEx(nullptr, nullptr, "CODTooltip", nullptr); w != nullptr;
+         w = ::FindWindowEx(nullptr, w, "CODTooltip", nullptr))
+        shown |= ::IsWindowVisible(w) != FALSE && w != m_tip.GetSafeHwnd();
+    EXPECT_TRUE(shown);
+    button.DestroyWindow();
+    ODSetButtonTipFactory(nullptr);
+}
+
+}  // namespace
