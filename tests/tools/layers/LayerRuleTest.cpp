@@ -42,6 +42,7 @@ struct SAllowedEdge {
 const SAllowedEdge kAllowedEdges[] = {
     {"rules", "platform/log/", "the engine writes to the process log, which needs nothing else of the platform"},
     {"server", "platform/log/", "the server logs through the same log file class"},
+    {"client", "assets/version.h", "the program shows the version its resource module carries"},
     {"server", "platform/net/ServerMessage", "the server speaks the client's frame format"},
     {"server", "platform/net/FrameCompression", "frames may carry compressed bodies"},
     {"server", "platform/compress/", "the compression component behind packed frames"},
