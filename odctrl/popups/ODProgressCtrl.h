@@ -91,7 +91,7 @@ public:
     void SetTextAngle(int degrees);
     // The control keeps a copy of the region and paints through it; null drops it.
     void SetClipRgn(HRGN region);
-    // Sets the image specification of one of the seven slots (the program's value survives reloads).
+    // Sets the picture description of one of the seven slots (the program's value survives reloads).
     void SetImageSpec(int slot, LPCSTR spec);
     // Resizes the window so the bar's image or blocks fit; returns the new outer size.
     SIZE AutoSize();
