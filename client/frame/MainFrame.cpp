@@ -22,6 +22,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_TIMER()
     ON_MESSAGE(WM_CLOSE_CONFIRMED, OnCloseConfirmed)
     ON_MESSAGE(WM_THEME_IMAGE_MISSING, OnThemeImageMissing)
+    // -- set-up and game actions
+
+    // -- hand end, commands, seats
+
+    // -- mouse, send, table actions
+
+    // -- children, timers, closing
+
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;

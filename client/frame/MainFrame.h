@@ -74,6 +74,17 @@ public:
     // Seats on automatic play, up to playerCount; 0 without a game.
     int CountAutoPlaySeats(int playerCount) const;
 
+    // -- Set-up and game action messages (MainFrameSetup.cpp, MainFrameActions.cpp).
+
+    // -- Hand end, frame commands, seats and watchers (MainFrameHandEnd.cpp, MainFrameCommands.cpp,
+    //    MainFrameSeats.cpp).
+
+    // -- Mouse input, the send operation and table actions (MainFrameMouse.cpp, MainFrameSend.cpp,
+    //    MainFrameTableActions.cpp).
+
+    // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
+
+
     // Table state the application and the notices read and set.
     int m_nFrameState = 0;
     CMahJongObj* m_pGame = nullptr;   // the table model, once the server sent the base information
@@ -120,4 +131,13 @@ private:
     std::vector<std::string> m_chatLines;
     CTableCanvas m_canvas;
     CSkinButton m_buttons[kTableButtons];
+
+    // -- Set-up and game action messages: private members.
+
+    // -- Hand end, frame commands, seats and watchers: private members.
+
+    // -- Mouse input, the send operation and table actions: private members.
+
+    // -- Child windows, timers and closing: private members.
+
 };
