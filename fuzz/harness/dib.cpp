@@ -41,9 +41,17 @@ FuzzInfo ReadInfo(CFuzzInput& input)
     return out;
 }
 
+// The most pixels a header may describe: a device bitmap made from it takes four bytes a pixel,
+// and a caller with a 4 MB buffer of one-bit rows does not ask for a 128 MB bitmap.
+constexpr size_t kMaxPixels = 4u << 20;
+
 // The bytes the header says its bits take; 0 when the format is not one the caller could have.
 size_t BitsSize(BITMAPINFO* info, UINT usage, UINT lines)
 {
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const size_t pixels = size_t(std::abs(int64_t(header.biWidth))) * size_t(std::abs(int64_t(header.biHeight)));
+    if (pixels > kMaxPixels)
+        return kMaxBits + 1;
     CDibFormat format;
     if (!ReadDibFormat(info, usage, format))
         return 64;

@@ -141,6 +141,12 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    // Bits to copy in need a format they can be read in; the header alone only gives the size.
+    CDibFormat format;
+    if ((init & CBM_INIT) && info != nullptr && !ReadDibFormat(info, usage, format)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     // A DC-compatible bitmap, unless the header asks for one bit per pixel.
     HBITMAP handle = nullptr;

@@ -15,7 +15,7 @@ namespace {
 
 // What one animation may hold decoded, all layers together: every frame's indices and record,
 // and each layer's canvas. A few bytes of GIF can ask for thousands of screen-sized frames.
-constexpr ULONGLONG kMaxAnimationBytes = 256ULL << 20;
+constexpr ULONGLONG kMaxAnimationBytes = 64ULL << 20;
 // A frame's record besides its indices: the records themselves and a palette of its own.
 constexpr ULONGLONG kFrameOverhead = sizeof(CAnimFrameRecord) + sizeof(CGifRawFrame) + 256 * sizeof(WORD);
 

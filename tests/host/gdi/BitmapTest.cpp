@@ -83,6 +83,19 @@ TEST(GdiBitmap, ExtremeHeightsAndPositionsAreRefused)
     GetObject(made, sizeof(bm), &bm);
     EXPECT_EQ(bm.bmHeight, 4);
     DeleteObject(made);
+    // Bits in a format that cannot be read are not copied into a bitmap of the header's size;
+    // without CBM_INIT the header's size alone is enough.
+    info.bmiHeader.biBitCount = 7;
+    info.bmiHeader.biWidth = 14848;
+    info.bmiHeader.biHeight = 14848;
+    SetLastError(0);
+    EXPECT_EQ(CreateDIBitmap(canvas.dc(), &info.bmiHeader, CBM_INIT, bits, &info, DIB_RGB_COLORS), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    info.bmiHeader.biWidth = 3;
+    info.bmiHeader.biHeight = 2;
+    made = CreateDIBitmap(canvas.dc(), &info.bmiHeader, 0, nullptr, &info, DIB_RGB_COLORS);
+    ASSERT_NE(made, nullptr);
+    DeleteObject(made);
 }
 
 TEST(GdiBitmap, ColourTo565TruncatesAnd565ToColourRepeatsTopBits)

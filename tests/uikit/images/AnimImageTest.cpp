@@ -229,8 +229,8 @@ TEST(CAnimImage, AnimationsPastTheBoundAreRefused)
 TEST(CAnimImage, LayersShareTheBound)
 {
     CTempDir dir;
-    // 60 frames of 1024 x 1024: 60 MB of indices and a 2 MB canvas.
-    const auto layer = OneCodeFrames(1024, 1024, 60);
+    // 12 frames of 1024 x 1024: 12 MB of indices and a 2 MB canvas.
+    const auto layer = OneCodeFrames(1024, 1024, 12);
     const std::string path = dir.Write("big.gif", std::string(layer.begin(), layer.end()));
     const auto small = ThreeFrames(1);
     CAnimImage anim;
@@ -241,7 +241,7 @@ TEST(CAnimImage, LayersShareTheBound)
         ++added;
     EXPECT_EQ(added, 4);
     EXPECT_EQ(anim.GetLayerCount(), 5);
-    EXPECT_TRUE(log.Contains("【CAnimImage::InsertLayer】60 frames of a 1024 x 1024 GIF"));
-    EXPECT_EQ(anim.GetLayerFrameCount(4), 60);
+    EXPECT_TRUE(log.Contains("【CAnimImage::InsertLayer】12 frames of a 1024 x 1024 GIF"));
+    EXPECT_EQ(anim.GetLayerFrameCount(4), 12);
     EXPECT_EQ(anim.GetFrameCount(), 3);
 }
