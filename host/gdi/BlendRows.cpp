@@ -1,5 +1,7 @@
 #include "host/gdi/BlendRows.h"
 
+#include <cstring>
+
 namespace {
 
 // v / 255 rounded to the nearest, exact for every v up to 255 x 255: (t + t / 256) / 256 with
@@ -60,10 +62,50 @@ inline WORD OverChannel(WORD s, WORD d, WORD c, WORD inv)
     return v > 255 ? 255 : v;
 }
 
+// Eight pixels at a time in the compiler's portable vectors: every byte of a pixel, its alpha
+// included, takes the same formula, so the bytes go through 16-bit lanes side by side and the
+// final sum saturates bytewise. The scalar loop below finishes the row (and is the reference).
+typedef BYTE Bytes32 __attribute__((vector_size(32)));
+typedef WORD Words32 __attribute__((vector_size(64)));
+
+// a x b / 255 rounded, bytewise (a macro: vectors passed to functions change the calling
+// convention between the processor variants this file is built for).
+#define TORVA_TIMES_BYTES(a, b)                                                                    \
+    ({                                                                                             \
+        const Words32 t_ = __builtin_convertvector(a, Words32) * __builtin_convertvector(b, Words32) + 128; \
+        __builtin_convertvector((t_ + (t_ >> 8)) >> 8, Bytes32);                                   \
+    })
+
 template <bool Opaque>
-inline void BlendPixelsAlpha32(DWORD* d, const DWORD* s, LONG n, DWORD c)
+[[gnu::always_inline]] inline LONG BlendVectorsAlpha32(DWORD* d, const DWORD* s, LONG n, DWORD c)
 {
-    for (LONG i = 0; i < n; ++i) {
+    constexpr LONG kStep = LONG(sizeof(Bytes32) / sizeof(DWORD));
+    Bytes32 constant;
+    for (int j = 0; j < 32; ++j)
+        constant[j] = BYTE(c);
+    LONG i = 0;
+    for (; i + kStep <= n; i += kStep) {
+        Bytes32 sv, dv;
+        std::memcpy(&sv, s + i, sizeof(sv));
+        std::memcpy(&dv, d + i, sizeof(dv));
+        Bytes32 alpha = __builtin_shufflevector(sv, sv, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19,
+                                                19, 23, 23, 23, 23, 27, 27, 27, 27, 31, 31, 31, 31);
+        if (!Opaque) {
+            alpha = TORVA_TIMES_BYTES(alpha, constant);
+            sv = TORVA_TIMES_BYTES(sv, constant);
+        }
+        const Bytes32 weight = 255 - alpha;
+        const Bytes32 sum = sv + TORVA_TIMES_BYTES(dv, weight);
+        const Bytes32 out = sum | Bytes32(sum < sv);
+        std::memcpy(d + i, &out, sizeof(out));
+    }
+    return i;
+}
+
+template <bool Opaque>
+[[gnu::always_inline]] inline void BlendPixelsAlpha32(DWORD* d, const DWORD* s, LONG n, DWORD c)
+{
+    for (LONG i = BlendVectorsAlpha32<Opaque>(d, s, n, c); i < n; ++i) {
         const DWORD inv = Opaque ? 255 - (s[i] >> 24) : DestinationWeight(s[i], c);
         const DWORD rb = OverHalves<Opaque>(s[i] & kHalves, d[i] & kHalves, c, inv);
         const DWORD ag = OverHalves<Opaque>((s[i] >> 8) & kHalves, (d[i] >> 8) & kHalves, c, inv);
@@ -75,7 +117,7 @@ inline void BlendPixelsAlpha32(DWORD* d, const DWORD* s, LONG n, DWORD c)
 // BlendRowAlpha32 blends, truncated back. One channel to a 16-bit lane; with c at 255 the
 // source's own alpha gives the weight (sa x 255 / 255 is sa).
 template <bool Opaque>
-inline void BlendPixelsAlpha32To565(WORD* d, const DWORD* s, LONG n, DWORD c)
+[[gnu::always_inline]] inline void BlendPixelsAlpha32To565(WORD* d, const DWORD* s, LONG n, DWORD c)
 {
     const WORD wc = WORD(c);
     for (LONG i = 0; i < n; ++i) {
