@@ -261,16 +261,9 @@ BOOL CKQMemBitmap::Compose(Op op, const CKQMemBitmap* src, const RECT* srcRect, 
         return TRUE;
     }
     // The other rules read and write pixel by pixel: an overlapping source is copied first.
-    std::vector<WORD> copy;
-    const WORD* base = nullptr;
-    size_t pitch = 0;
-    if (src == this) {
-        copy.resize(size_t(w) * size_t(h));
-        for (int row = 0; row < h; ++row)
-            std::memcpy(&copy[size_t(row) * size_t(w)], Row(s.top + row) + s.left, size_t(w) * 2);
-        base = copy.data();
-        pitch = size_t(w);
-    }
+    const std::vector<WORD> copy = src == this ? CopyArea(s) : std::vector<WORD>();
+    const WORD* base = src == this ? copy.data() : nullptr;
+    const size_t pitch = size_t(w);
     for (int row = 0; row < h; ++row) {
         const WORD* sp = base ? base + size_t(row) * pitch : src->Row(s.top + row) + s.left;
         WORD* dp = Row(d.top + row) + d.left;
@@ -316,18 +309,26 @@ BOOL CKQMemBitmap::AlphaCopyFrom(const CKQMemBitmap* alphaMap, const CKQMemBitma
                         alphaMap->m_nHeight);
         return FALSE;
     }
-    std::vector<WORD> copy;
-    const bool self = src == this;
-    for (int row = 0; row < s.bottom - s.top; ++row) {
-        const WORD* sp = src->Row(s.top + row) + s.left;
-        if (self) {
-            copy.assign(sp, sp + (s.right - s.left));
-            sp = copy.data();
-        }
-        const WORD* ap = alphaMap->Row(s.top + row) + s.left;
-        Blend565::AlphaCopyRow(ap, sp, Row(d.top + row) + d.left, s.right - s.left);
+    // A source or map in this bitmap is copied whole first: rows written early may be read later.
+    const int w = s.right - s.left;
+    const int h = s.bottom - s.top;
+    std::vector<WORD> sourceCopy = src == this ? CopyArea(s) : std::vector<WORD>();
+    std::vector<WORD> mapCopy = alphaMap == this ? CopyArea(s) : std::vector<WORD>();
+    for (int row = 0; row < h; ++row) {
+        const WORD* sp = src == this ? &sourceCopy[size_t(row) * size_t(w)] : src->Row(s.top + row) + s.left;
+        const WORD* ap = alphaMap == this ? &mapCopy[size_t(row) * size_t(w)] : alphaMap->Row(s.top + row) + s.left;
+        Blend565::AlphaCopyRow(ap, sp, Row(d.top + row) + d.left, w);
     }
     return TRUE;
+}
+
+std::vector<WORD> CKQMemBitmap::CopyArea(const RECT& area) const
+{
+    const int w = area.right - area.left;
+    std::vector<WORD> copy(size_t(w) * size_t(area.bottom - area.top));
+    for (int row = 0; row < area.bottom - area.top; ++row)
+        std::memcpy(&copy[size_t(row) * size_t(w)], Row(area.top + row) + area.left, size_t(w) * 2);
+    return copy;
 }
 
 BOOL CKQMemBitmap::TintRect(COLORREF color, const RECT* rect, int alpha, BOOL skipKey)

@@ -6,6 +6,8 @@
 #include "host/gdi/wingdi.h"
 #include "uikit/images/Color565.h"
 
+#include <vector>
+
 class CKQMemBitmap {
 public:
     CKQMemBitmap();
@@ -83,6 +85,8 @@ public:
 private:
     enum class Op { Copy, KeyCopy, Blend, KeyBlend, Add, KeyAdd, AddScaled, KeyAddScaled };
     BOOL Compose(Op op, const CKQMemBitmap* src, const RECT* srcRect, int x, int y, int extra);
+    // The pixels of an area of this bitmap, row after row.
+    std::vector<WORD> CopyArea(const RECT& area) const;
     enum class Turn { Left, Right, Half, Mirror, Flip };
     BOOL TurnFrom(Turn turn, const CKQMemBitmap* src, const RECT* srcRect, int x, int y);
     BOOL DrawTransparent16(HDC dc, const RECT& src, int x, int y) const;

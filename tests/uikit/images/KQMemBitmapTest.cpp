@@ -594,3 +594,33 @@ TEST(KQMemBitmap, KeyedAddSkipsKeyPixels)
     EXPECT_EQ(dst.GetPixel565(1, 0), Make(10, 10, 10));
     EXPECT_EQ(dst.GetPixel565(2, 0), Make(10 + 31 * 64 / 256, 10 + 63 * 64 / 256, 10 + 31 * 64 / 256));
 }
+
+// A source or alpha map in the destination itself gives what a separate copy of it gives,
+// whichever way the areas overlap.
+TEST(KQMemBitmap, AlphaCopyOntoItselfReadsTheOriginalPixels)
+{
+    struct Case {
+        const char* name;
+        int dx, dy;
+        bool mapIsSelf;
+    } cases[] = {
+        {"down one row", 0, 1, false}, {"up one row", 0, -1, false}, {"right and down", 2, 2, false},
+        {"left", -3, 0, false},        {"map is the bitmap", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        CKQMemBitmap self, original, expected, map;
+        for (CKQMemBitmap* b : {&self, &original, &expected, &map})
+            ASSERT_TRUE(b->Create(9, 7));
+        FillPattern(self, 5);
+        FillPattern(original, 5);
+        FillPattern(expected, 5);
+        FillPattern(map, 23);
+        const RECT area{2, 2, 7, 6};
+        const CKQMemBitmap& mapUsed = c.mapIsSelf ? original : map;
+        ASSERT_TRUE(expected.AlphaCopyFrom(&mapUsed, &original, &area, 2 + c.dx, 2 + c.dy)) << c.name;
+        ASSERT_TRUE(self.AlphaCopyFrom(c.mapIsSelf ? &self : &map, &self, &area, 2 + c.dx, 2 + c.dy)) << c.name;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(self.GetPixel565(x, y), expected.GetPixel565(x, y)) << c.name << " at " << x << "," << y;
+    }
+}
