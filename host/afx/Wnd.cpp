@@ -122,6 +122,14 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
+void CWnd::CalcWindowRect(LPRECT clientRect, UINT adjustType)
+{
+    DWORD exStyle = GetExStyle();
+    if (adjustType == adjustBorder)
+        exStyle &= ~DWORD(WS_EX_CLIENTEDGE);
+    ::AdjustWindowRectEx(clientRect, GetStyle(), FALSE, exStyle);
+}
+
 void CWnd::PreSubclassWindow()
 {
 }

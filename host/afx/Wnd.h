@@ -67,6 +67,10 @@ public:
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // Called when the object takes a window over (creation or subclassing), before it gets messages.
     virtual void PreSubclassWindow();
+    // A client rectangle grown to the window rectangle it needs: with the window's style and
+    // extended style, the client edge left out for the border adjustment.
+    enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+    virtual void CalcWindowRect(LPRECT clientRect, UINT adjustType = adjustBorder);
     // Called after the window's last message; the place for `delete this`.
     virtual void PostNcDestroy();
     // Takes over an existing window: attaches, PreSubclassWindow, then puts the framework's

@@ -4,6 +4,7 @@
 #include "host/afx/PaintDC.h"
 #include "host/kernel/module.h"
 #include "host/kernel/resource.h"
+#include "odctrl/controls/ODAutoScrollWnd.h"
 #include "odctrl/controls/SBContainerWnd.h"
 #include "platform/log/LogFile.h"
 
@@ -28,6 +29,7 @@ ON_WM_SIZE()
 ON_MESSAGE(WM_HSCROLL, OnHScrollMsg)
 ON_MESSAGE(WM_VSCROLL, OnVScrollMsg)
 ON_MESSAGE(WM_MOUSEWHEEL, OnWheelMsg)
+ON_MESSAGE(WM_MBUTTONDOWN, OnMButtonDownMsg)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -36,7 +38,17 @@ CODScrollCtrl::CODScrollCtrl()
     RegisterClassFor("ODScrollCtrl");
 }
 
-CODScrollCtrl::~CODScrollCtrl() = default;
+CODScrollCtrl::~CODScrollCtrl()
+{
+    delete m_pAnchorWnd;
+}
+
+void CODScrollCtrl::SetAnchorWnd(CODAutoScrollWnd* anchor)
+{
+    if (anchor != m_pAnchorWnd)
+        delete m_pAnchorWnd;
+    m_pAnchorWnd = anchor;
+}
 
 void CODScrollCtrl::RegisterClassFor(const char* name)
 {
@@ -184,10 +196,17 @@ void CODScrollCtrl::SetScrollSizes(int mapMode, SIZE total, const SIZE& page, co
     const int oldMode = m_nMapMode;
     m_nMapMode = mapMode;
     m_totalLog = total;
-    // Only device units are kept: logical and device coincide for the text mode the library uses.
-    m_totalDev = total;
-    m_pageDev = page;
-    m_lineDev = line;
+    // Logical to device through a screen DC in the mode (a mode the screen refuses maps 1:1).
+    POINT sizes[3] = {{total.cx, total.cy}, {page.cx, page.cy}, {line.cx, line.cy}};
+    if (mapMode != MM_TEXT) {
+        HDC screen = ::GetDC(nullptr);
+        ::SetMapMode(screen, mapMode);
+        ::LPtoDP(screen, sizes, 3);
+        ::ReleaseDC(nullptr, screen);
+    }
+    m_totalDev = SIZE{sizes[0].x, sizes[0].y};
+    m_pageDev = SIZE{sizes[1].x, sizes[1].y};
+    m_lineDev = SIZE{sizes[2].x, sizes[2].y};
     for (SIZE* s : {&m_totalDev, &m_pageDev, &m_lineDev})
         s->cy = std::abs(s->cy);
     if (m_pageDev.cx == 0)
@@ -546,6 +565,63 @@ LRESULT CODScrollCtrl::OnWheelMsg(WPARAM wParam, LPARAM lParam)
         return 0;
     DoMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     return 1;
+}
+
+LRESULT CODScrollCtrl::OnMButtonDownMsg(WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    if ((LOWORD(wParam) & (MK_SHIFT | MK_CONTROL)) || ::GetSystemMetrics(SM_MOUSEWHEELPRESENT) == 0)
+        return Default();
+    if (m_pAnchorWnd != nullptr) {
+        delete m_pAnchorWnd;
+        m_pAnchorWnd = nullptr;
+        return 0;
+    }
+    BOOL horz = FALSE, vert = FALSE;
+    CheckScrollBars(horz, vert);
+    return Default();
+}
+
+void CODScrollCtrl::CalcWindowRect(LPRECT clientRect, UINT adjustType)
+{
+    if (adjustType == adjustBorder) {
+        ::AdjustWindowRectEx(clientRect, GetStyle(), FALSE, GetExStyle() & ~DWORD(WS_EX_CLIENTEDGE));
+        return;
+    }
+    ::AdjustWindowRectEx(clientRect, 0, FALSE, GetExStyle());
+    if (m_nMapMode == -1)
+        return;
+    if (m_totalDev.cy > clientRect->bottom - clientRect->top)
+        clientRect->right += GetScrollBarThickness(SB_VERT);
+    if (m_totalDev.cx > clientRect->right - clientRect->left)
+        clientRect->bottom += GetScrollBarThickness(SB_HORZ);
+}
+
+void CODScrollCtrl::ResizeParentToFit(BOOL shrinkOnly)
+{
+    CWnd* parent = GetParent();
+    if (parent == nullptr || m_nMapMode == 0)
+        return;
+    RECT client{};
+    GetClientRect(&client);
+    SIZE want = m_totalDev;
+    if (shrinkOnly) {
+        want.cx = std::min(want.cx, client.right);
+        want.cy = std::min(want.cy, client.bottom);
+    }
+    // The window this control needs around that client area, against the one it has.
+    RECT needed{0, 0, want.cx, want.cy};
+    CalcWindowRect(&needed, adjustBorder);
+    RECT outside = needed;
+    CalcWindowRect(&outside, adjustOutside);
+    RECT window{};
+    GetWindowRect(&window);
+    const int dx = (outside.right - outside.left) - (window.right - window.left);
+    const int dy = (outside.bottom - outside.top) - (window.bottom - window.top);
+    RECT frame{};
+    parent->GetWindowRect(&frame);
+    parent->SetWindowPos(nullptr, 0, 0, frame.right - frame.left + dx, frame.bottom - frame.top + dy,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CODScrollCtrl::OnPaint()

@@ -3,7 +3,8 @@
 // drives its two scroll bars, scrolls on bar notices and the wheel, and paints double-buffered
 // through OnDraw. Its bars are its own standard ones, or, when its parent is a scroll-bar
 // container, the container's skinned bars: every bar call goes through the routing below.
-// Positions live in the bars, never in fields. Sizes are device pixels (MM_TEXT).
+// Positions live in the bars, never in fields. Sizes are kept in device pixels, converted from
+// the mapping mode given.
 //
 //     class CMyCanvas : public CODScrollCtrl { void OnDraw(CDC* dc) override; };
 //     canvas.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, rect, parent, id);
@@ -58,6 +59,13 @@ public:
     void CheckScrollBars(BOOL& hasHorz, BOOL& hasVert);
     void UpdateBars();
     void FillOutsideRect(CDC* dc, CBrush* brush);
+    void CalcWindowRect(LPRECT clientRect, UINT adjustType = adjustBorder) override;
+    // Resizes the parent so this control's client area fits the canvas (never grows with shrinkOnly).
+    void ResizeParentToFit(BOOL shrinkOnly = TRUE);
+
+    // ---- Pan origin window: owned once handed over; a middle click takes it down ----
+    void SetAnchorWnd(class CODAutoScrollWnd* anchor);
+    class CODAutoScrollWnd* GetAnchorWnd() const { return m_pAnchorWnd; }
 
     // ---- Overridables ----
     void SetRedraw(BOOL on) override;
@@ -79,11 +87,13 @@ protected:
     afx_msg LRESULT OnHScrollMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnVScrollMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnWheelMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMButtonDownMsg(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 
     BOOL m_bDrawEnabled = TRUE;
     BOOL m_bScrollWindow = TRUE;
+    class CODAutoScrollWnd* m_pAnchorWnd = nullptr;
     int m_nMapMode = 0;
     SIZE m_totalLog{0, 0};
     SIZE m_totalDev{0, 0};

@@ -1,6 +1,7 @@
 // The scroll canvas: its steps, scrolling by notices and the wheel, and the routing of its bar
 // calls to its own bars or to a container's skinned ones.
 
+#include "odctrl/controls/ODAutoScrollWnd.h"
 #include "odctrl/controls/ODScrollCtrl.h"
 #include "odctrl/controls/SBContainerWnd.h"
 
@@ -130,3 +131,96 @@ TEST_F(ScrollCtrlTest, TheViewMakesItsCanvasAtTheFirstInitialUpdate)
 }
 
 }  // namespace
+
+namespace {
+
+SIZE WindowSize(const CWnd& wnd)
+{
+    RECT rc{};
+    wnd.GetWindowRect(&rc);
+    return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
+
+}  // namespace
+
+// The outside adjustment adds a bar only where the canvas does not fit; the border adjustment
+// never counts the client edge; scale-to-fit never needs bars.
+TEST_F(ScrollCtrlTest, WindowRectAddsTheBarsTheCanvasNeeds)
+{
+    CODScrollCtrl canvas;
+    ASSERT_TRUE(canvas.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{0, 0, 200, 100}, &m_parent, 3));
+    canvas.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL), edge = ::GetSystemMetrics(SM_CXEDGE);
+    canvas.SetScrollSizes(MM_TEXT, SIZE{100, 1000}, SIZE{0, 0}, SIZE{0, 0});
+    RECT rc{0, 0, 150, 80};
+    canvas.CalcWindowRect(&rc, CWnd::adjustBorder);
+    EXPECT_EQ(rc.right - rc.left, 150);
+    rc = RECT{0, 0, 150, 80};
+    canvas.CalcWindowRect(&rc, CWnd::adjustOutside);
+    EXPECT_EQ(rc.right - rc.left, 150 + 2 * edge + bar);
+    EXPECT_EQ(rc.bottom - rc.top, 80 + 2 * edge);
+    canvas.SetScaleToFitSize(SIZE{100, 1000});
+    rc = RECT{0, 0, 150, 80};
+    canvas.CalcWindowRect(&rc, CWnd::adjustOutside);
+    EXPECT_EQ(rc.right - rc.left, 150 + 2 * edge);
+}
+
+TEST_F(ScrollCtrlTest, ResizeParentToFitMovesTheParentByTheDifference)
+{
+    CODScrollCtrl canvas;
+    ASSERT_TRUE(canvas.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{0, 0, 200, 100}, &m_parent, 3));
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+    // A small canvas: the parent shrinks so the control's client area would be the canvas.
+    canvas.SetScrollSizes(MM_TEXT, SIZE{150, 80}, SIZE{0, 0}, SIZE{0, 0});
+    canvas.ResizeParentToFit(TRUE);
+    EXPECT_EQ(WindowSize(m_parent).cx, 400 - 50);
+    EXPECT_EQ(WindowSize(m_parent).cy, 400 - 20);
+    // A tall canvas keeps the height and leaves room for the vertical bar.
+    ASSERT_TRUE(m_parent.SetWindowPos(nullptr, 0, 0, 400, 400, SWP_NOMOVE | SWP_NOZORDER));
+    canvas.SetScrollSizes(MM_TEXT, SIZE{150, 1000}, SIZE{0, 0}, SIZE{0, 0});
+    canvas.ResizeParentToFit(TRUE);
+    EXPECT_EQ(WindowSize(m_parent).cx, 400 - 50 + bar);
+    EXPECT_EQ(WindowSize(m_parent).cy, 400);
+}
+
+// The pan origin window: the inputs that end tracking, the middle button released near the
+// anchor that does not, and the owner's middle click that takes the window down.
+TEST_F(ScrollCtrlTest, PanOriginWindowEndsOnInputAndWithItsOwner)
+{
+    CODScrollCtrl canvas;
+    ASSERT_TRUE(canvas.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 210, 110}, &m_parent, 3));
+    auto* pan = new CODAutoScrollWnd(POINT{50, 40});
+    ASSERT_TRUE(pan->Create(&canvas));
+    canvas.SetAnchorWnd(pan);
+    POINT anchor{50, 40};
+    ::ClientToScreen(canvas.m_hWnd, &anchor);
+    EXPECT_EQ(pan->GetAnchor().x, anchor.x);
+    RECT rc{};
+    pan->GetWindowRect(&rc);
+    EXPECT_EQ(rc.left, anchor.x - 16);
+    EXPECT_EQ(rc.right - rc.left, 32);
+    EXPECT_EQ(::GetCapture(), pan->m_hWnd);
+
+    MSG near{pan->m_hWnd, WM_MBUTTONUP, 0, MAKELPARAM(16, 16), 0, {}};
+    EXPECT_TRUE(pan->PreTranslateMessage(&near));
+    EXPECT_FALSE(pan->IsQuitting());
+    MSG move{pan->m_hWnd, WM_MOUSEMOVE, 0, 0, 0, {}};
+    EXPECT_FALSE(pan->PreTranslateMessage(&move));
+    MSG far{pan->m_hWnd, WM_MBUTTONUP, 0, MAKELPARAM(300, 300), 0, {}};
+    EXPECT_TRUE(pan->PreTranslateMessage(&far));
+    EXPECT_TRUE(pan->IsQuitting());
+
+    for (UINT ends : {UINT(WM_KEYDOWN), UINT(WM_LBUTTONDOWN), UINT(WM_MOUSEWHEEL)}) {
+        CODAutoScrollWnd other(POINT{0, 0});
+        MSG msg{nullptr, ends, 0, 0, 0, {}};
+        EXPECT_TRUE(other.PreTranslateMessage(&msg)) << ends;
+        EXPECT_TRUE(other.IsQuitting()) << ends;
+    }
+    // Quitting: the tracking timer takes the window down and lets the capture go.
+    pan->SendMessage(WM_TIMER, CODAutoScrollWnd::kTrackTimer, 0);
+    EXPECT_EQ(pan->m_hWnd, nullptr);
+    EXPECT_NE(::GetCapture(), canvas.m_hWnd);
+    // The owner's next middle click deletes it.
+    canvas.SendMessage(WM_MBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(canvas.GetAnchorWnd(), nullptr);
+}
