@@ -186,7 +186,7 @@ void CMahjongClientObj::OnReadyReply(const ServerMessage& msg)
         if (seat == nullptr)
             continue;
         ResetSeat(seat, true);
-        seat->SetStatusValue(c == record[0] ? record[5] : 0);
+        seat->SetBankerCounter(c == record[0] ? record[5] : 0);
     }
     if (GetSeatPlayer(record[0]) != nullptr)
         SetBanker(record[0]);
@@ -336,7 +336,7 @@ void CMahjongClientObj::OnStateSync(const ServerMessage& msg)
             if (chair != GetOwnChair())
                 ResetSeat(ClientPlayer(chair), true);
     }
-    if (state == 6 && body.Has(11)) {
+    if (state == 6 && body.Has(11) && GetSeatPlayer(body.L(kSyncDiscardChair)) != nullptr) {
         SetDiscardChair(body.L(kSyncDiscardChair));
         m_pCurDiscardTile = FindDiscardedTile(TileCode(body.W(8)));
         if (m_pCurDiscardTile != nullptr)

@@ -217,8 +217,8 @@ TEST_F(ClientObjMessagesTest, OwnReadyReplyResetsTheTable)
     EXPECT_EQ(obj->GetBanker(), 2);
     EXPECT_EQ(obj->GetStateWord(0), 11u);
     EXPECT_EQ(obj->GetStateWord(3), 14u);
-    EXPECT_EQ(P(2).GetStatusValue(), 9);
-    EXPECT_EQ(P(1).GetStatusValue(), 0);
+    EXPECT_EQ(P(2).GetBankerCounter(), 9);
+    EXPECT_EQ(P(1).GetBankerCounter(), 0);
     EXPECT_EQ(P(1).GetHandCount(), 0);
     EXPECT_EQ(P(0).GetStatus(), 0x42u);
     EXPECT_TRUE(P(0).IsOwnSeat());
@@ -346,6 +346,122 @@ TEST_F(ClientObjMessagesTest, StateSyncInTheDealAcknowledgesAndRelaysTheWall)
     P(1).GetWallTilePos(&pt, 0, true);
     ASSERT_NE(tiles[0], nullptr);
     EXPECT_EQ(tiles[0]->X(), pt.x);
+}
+
+TEST_F(ClientObjMessagesTest, NewHandTakesScoresAndResultRows)
+{
+    WallReady();
+    std::vector<DWORD> body(752, 0);
+    const LONG scores[4] = {3, -1, -1, -1};
+    for (int chair = 0; chair < 4; ++chair) {
+        body[size_t(2 + chair)] = DWORD(scores[chair]);
+        body[size_t(6 + chair)] = DWORD(10 * (chair + 1));
+        body[size_t((384 + 656 * chair) / 4)] = DWORD(chair);
+        body[size_t((384 + 656 * chair + 8) / 4)] = DWORD(scores[chair]);
+    }
+    obj->OnDiscardShown(1, 0x241, 0);
+    obj->OnNewHand(*MsgWords(0xB008, body));
+    EXPECT_EQ(obj->GetPickOwner(), kNoPickOwner);
+    EXPECT_EQ(P(0).GetScore(), 3);
+    EXPECT_EQ(P(0).GetTotal(), 10);
+    EXPECT_EQ(P(0).GetWins(), 1);
+    EXPECT_EQ(P(0).GetJudgeResult().fanTotal, 3);  // the row went to the winner only
+    EXPECT_EQ(P(1).GetJudgeResult().fanTotal, 0);
+    EXPECT_EQ(P(3).GetLosses(), 1);
+    EXPECT_EQ(P(3).GetTotal(), 40);
+    // A drawn hand: every score 0, counted as a draw.
+    std::vector<DWORD> drawn(752, 0);
+    drawn[0] = 1;
+    obj->OnNewHand(*MsgWords(0xB008, drawn));
+    EXPECT_EQ(P(2).GetDraws(), 1);
+    // Too short for the score words: nothing.
+    obj->OnNewHand(*Msg(0xB008, {1, 0, 5}));
+    EXPECT_EQ(P(0).GetScore(), 3);
+}
+
+TEST_F(ClientObjMessagesTest, SeatChangeEmptiesEverySeat)
+{
+    WallReady();
+    Give(0, {0x001, 0x011});
+    Give(2, {0, 0});
+    obj->CountOwnKinds();
+    obj->OnSeatChange(*Msg(0x800001AB, {0}, 0));
+    for (int chair = 0; chair < 4; ++chair) {
+        EXPECT_EQ(P(chair).GetHandCount(), 0) << chair;
+        CMahjongClientTile* tiles[kMaxTiles] = {};
+        const int n = obj->GetSeatWall(chair, tiles, kMaxTiles);
+        EXPECT_TRUE(std::all_of(tiles, tiles + n, [](CMahjongClientTile* t) { return t == nullptr; })) << chair;
+    }
+    EXPECT_EQ(obj->GetSeenOwn()[0], 0u);
+}
+
+TEST_F(ClientObjMessagesTest, WatcherViewShowsTheWatchedHand)
+{
+    WallReady();
+    for (int i = 0; i < 13; ++i)
+        Give(1, {0});
+    std::vector<DWORD> body = {1, 0x10, 13};
+    const std::vector<DWORD> codes = {0x001, 0x011, 0x021, 0x131, 0x141, 0x151, 0x261,
+                                      0x271, 0x281, 0x201, 0x202, 0x211, 0x212};
+    body.insert(body.end(), codes.begin(), codes.end());
+    obj->OnWatcherView(*MsgWords(0x8000B007, body, 0));
+    EXPECT_EQ(P(1).GetStatus(), 0x10u);
+    std::vector<DWORD> shown;
+    for (int i = 0; i < P(1).GetHandCount(); ++i)
+        shown.push_back(P(1).GetHandTile(i)->GetCode());
+    std::vector<DWORD> expected = codes;
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+    // More codes than a hand, or than the body holds: refused.
+    obj->OnWatcherView(*Msg(0x8000B007, {1, 0x20, 15, 0x001}, 0));
+    obj->OnWatcherView(*Msg(0x8000B007, {1, 0x20, 3, 0x001}, 0));
+    EXPECT_EQ(P(1).GetStatus(), 0x10u);
+}
+
+TEST_F(ClientObjMessagesTest, RemainingTilesOfAKind)
+{
+    WallReady();
+    Give(0, {0x001, 0x002, 0x011});
+    Discard(1, 0x003);
+    obj->CountOwnKinds();
+    EXPECT_EQ(obj->GetSeenOwn()[0], 2u);
+    EXPECT_EQ(obj->RemainingOfKind(0), 1);
+    EXPECT_EQ(obj->RemainingOfKind(1), 3);
+    Discard(2, 0x004);
+    Discard(3, 0x005);  // a fifth copy the server should never send: never below 0
+    EXPECT_EQ(obj->RemainingOfKind(0), 0);
+    EXPECT_EQ(obj->RemainingOfKind(34), 0);
+    EXPECT_EQ(obj->RemainingOfKind(-1), 0);
+}
+
+TEST_F(ClientObjMessagesTest, WildMeldNeedsOneToFourWildcards)
+{
+    obj->SetWildcardCode(0x141);
+    const TileInfo wild[5] = {{0x142, 1, 4}, {0x143, 1, 4}, {0x144, 1, 4}, {0x141, 1, 4}, {0x142, 1, 4}};
+    EXPECT_TRUE(obj->IsWildMeld(wild, 1));
+    EXPECT_TRUE(obj->IsWildMeld(wild, 4));
+    EXPECT_FALSE(obj->IsWildMeld(wild, 0));
+    EXPECT_FALSE(obj->IsWildMeld(wild, 5));
+    EXPECT_FALSE(obj->IsWildMeld(nullptr, 2));
+    const TileInfo mixed[2] = {{0x142, 1, 4}, {0x151, 1, 5}};
+    EXPECT_FALSE(obj->IsWildMeld(mixed, 2));
+    const TileInfo empty[2] = {{0x142, 1, 4}, {0, 0, 0}};
+    EXPECT_FALSE(obj->IsWildMeld(empty, 2));
+}
+
+TEST_F(ClientObjMessagesTest, ReadyCheckListsTheDiscardThatWaits)
+{
+    WallReady();
+    for (TileCode code : {0x001u, 0x011u, 0x021u, 0x131u, 0x141u, 0x151u, 0x261u, 0x271u, 0x281u, 0x201u, 0x202u,
+                          0x211u, 0x212u, 0x321u})
+        Give(0, {code});
+    EXPECT_EQ(obj->CheckReady(), kCheckPassed);
+    const std::vector<WaitingRecord>* options = nullptr;
+    EXPECT_EQ(obj->GetReadyOptions(&options), kCheckPassed);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(std::any_of(options->begin(), options->end(),
+                            [](const WaitingRecord& r) { return (r.discardCode & 0xFF0) == 0x320 && r.count == 2; }));
 }
 
 }  // namespace
