@@ -30,7 +30,12 @@ void CMahjongClientObj::OnDeal(const ServerMessage& msg)
     }
     StopDeal();
     TheTableLock().Lock();
-    BreakWall(LONG(chair), LONG(dice));
+    if (BreakWall(LONG(chair), LONG(dice)) < 0) {
+        TheTableLock().Unlock();
+        TheLog().Printf("【CMahjongClientObj::OnDeal】the wall cannot be broken at chair %u with %u", unsigned(chair),
+                        unsigned(dice));
+        return;
+    }
     std::fill(std::begin(m_aDealCodes), std::end(m_aDealCodes), 0);
     for (DWORD i = 0; i < n; ++i)
         m_aDealCodes[i] = body.U32Or(12 + 4 * i);

@@ -380,7 +380,7 @@ void CMahjongClientObj::OnWinShown(const ServerMessage& msg)
         return (void)Refuse("OnWinShown", msg, "winner is not a chair");
     if (msg.Extra() != 0) {
         CMahjongClientPlayer* from = ClientPlayer(source);
-        if (from == nullptr || source == body.L(0))
+        if (from == nullptr || source == body.L(0) || !body.Has(3))
             return;
         TheTableLock().Lock();
         const TileCode code = TileCode(body.W(2));

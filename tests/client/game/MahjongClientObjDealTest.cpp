@@ -157,6 +157,7 @@ TEST_F(ClientObjDealTest, MalformedDealsStartNothing)
     obj->OnDeal(*DealMessage(tooMany));
     obj->OnDeal(*Msg(0xB012, {1, 3, 5, 0x001, 0x011}));  // five codes announced, two present
     obj->OnDeal(*Msg(0xB012, {7, 3, 0}));                // no such chair
+    obj->OnDeal(*Msg(0xB012, {1, 999, 0}));              // dice beyond the wall
     obj->WaitForDeal();
     EXPECT_TRUE(pauses.empty());
     EXPECT_TRUE(frame.calls.empty());
