@@ -148,10 +148,9 @@ public:
     BOOL IsWildMeld(const TileInfo* tiles, int n) const;
 
     // The win check of an offer: fills the hand record's win tile and flags, runs the judge,
-    // applies the passed-win rule; m_nWinResult.
+    // applies the passed-win rule; m_nWinResult. A win appends its passed-win entry.
     LONG CheckWin(HandRecord* record);
     // The 0xB01C request for the last win check (508-byte body); null when it cannot be had.
-    // A win appends its passed-win entry.
     FramePtr BuildWinRequest();
     // The request's body words from a check's outcome: words 0-3 always, the result block's
     // words after a win (result 0), -1 in word 4 otherwise.
