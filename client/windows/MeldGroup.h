@@ -6,7 +6,7 @@
 // Option record (13 words, from the judge's claim options): three tile entries {code, suit, rank}
 // in words 0-8, the fourth tile's code in word 9, the kind in word 12.
 
-#include "host/base/windef.h"
+#include "host/gdi/wingdi.h"
 
 class CMahjongClientTile;
 
