@@ -97,7 +97,8 @@ CScoreWnd::~CScoreWnd()
 
 BOOL CScoreWnd::CreateWnd()
 {
-    LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
+    // No double-click style: quick clicks on two rows stay two selections.
+    LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
     if (!CreateEx(0, cls, "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 1, 1,
                   m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, nullptr)) {
         TheLog().Printf("【CScoreWnd::CreateWnd】the window cannot be made");

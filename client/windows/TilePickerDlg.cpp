@@ -40,7 +40,8 @@ CTilePickerDlg::~CTilePickerDlg()
 
 BOOL CTilePickerDlg::CreatePicker()
 {
-    LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
+    // No double-click style: every press picks.
+    LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
     HWND owner = m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
     if (!CreateEx(WS_EX_TOOLWINDOW, cls, "", WS_POPUP, 0, 0, 1, 1, owner, nullptr)) {
         TheLog().Printf("【CTilePickerDlg::CreatePicker】the window cannot be made");
