@@ -33,7 +33,7 @@ constexpr int kMarkerHeight = 21;
 constexpr COLORREF kKey = RGB(0xFF, 0x00, 0xFF);
 constexpr UINT kMemberLinkText = 13308;
 constexpr UINT kMemberUrlText = 13309;
-constexpr char kMemberPage[] = "https://member.torva.example/mahjong";
+constexpr char kMemberPage[] = "http://member.torva.example/mahjong";
 
 CTheme* Theme()
 {

@@ -29,7 +29,9 @@ constexpr UINT kDrawnHandTitle = 13153;
 constexpr UINT kTipText = 13206;
 constexpr COLORREF kGold = RGB(0xFF, 0xD8, 0x00);
 constexpr COLORREF kRowColours[3] = {RGB(0xF6, 0xC2, 0xFB), RGB(0xAB, 0xE4, 0xFE), RGB(0xC0, 0xE6, 0xAB)};
-constexpr COLORREF kHighlightText[3] = {RGB(0x6F, 0x3D, 0x77), RGB(0x3D, 0x5D, 0x83), RGB(0xC0, 0xE6, 0xAB)};
+// The first two skins' highlight fill has the text's own colour; their selected row is written in
+// white so that it stays readable.
+constexpr COLORREF kHighlightText[3] = {RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF), RGB(0xC0, 0xE6, 0xAB)};
 constexpr COLORREF kHighlightFill[3] = {RGB(0x6F, 0x3D, 0x77), RGB(0x3D, 0x5D, 0x83), RGB(0x78, 0xAC, 0x5F)};
 // The scroll bar stands this far right of the table's left edge; clicks right of it miss the rows.
 constexpr int kScrollBarLeft = 475;
@@ -291,7 +293,8 @@ int CScoreWnd::OnCreate(LPCREATESTRUCT create)
     else
         m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
     const POINT list = ListOrigin();
-    if (CSkinScrollBar::GetSkinImage() == nullptr && theme != nullptr)
+    // The game's scroll bars draw from the theme's cells; the theme outlives this window.
+    if (theme != nullptr)
         CSkinScrollBar::SetSkinImage(theme->Bmp(kScrollImage));
     const RECT bar = {list.x + kScrollBarLeft, list.y, list.x + kScrollBarRight, list.y + kScrollBarHeight};
     if (m_scrollBar.Create(this, bar, kScrollBarId))
@@ -464,5 +467,8 @@ void CScoreWnd::OnDestroy()
     }
     if (m_scrollBar.GetSafeHwnd())
         m_scrollBar.DestroyWindow();
+    CTheme* theme = Theme();
+    if (theme != nullptr && CSkinScrollBar::GetSkinImage() == theme->Bmp(kScrollImage))
+        CSkinScrollBar::SetSkinImage(nullptr);
     CWnd::OnDestroy();
 }

@@ -74,8 +74,12 @@ protected:
     std::unique_ptr<CResultWnd> wnd;
 };
 
+std::vector<BYTE> AdvertRecord(const std::string& page);
+
 TEST_F(ResultWndTest, ClaimedWinShowsTheWinnerFansTilesAndCountdown)
 {
+    const std::vector<BYTE> advert = AdvertRecord("http://ads.example/%1.htm");
+    ASSERT_TRUE(wnd->SetAdvertRecord(advert.data(), advert.size()));
     CResultRecordBuilder r = ClaimedWin();
     ASSERT_TRUE(wnd->Show(r.bytes.data(), r.bytes.size()));
     PumpPending();
@@ -94,6 +98,9 @@ TEST_F(ResultWndTest, ClaimedWinShowsTheWinnerFansTilesAndCountdown)
         EXPECT_EQ(wnd->GetTile(i)->Y(), wnd->GetTile(0)->Y());
     EXPECT_EQ(wnd->GetWinningTile()->GetCode(), TileCodeOf(1, 4));
     EXPECT_TRUE(wnd->GetContinueButton().IsWindowEnabled());
+    EXPECT_TRUE(wnd->IsSmallLayout()) << "a 1024 x 743 table";
+    wnd->JoinAdvertWorker();
+    PumpPending();
     EXPECT_TRUE(SaveWindowPng(wnd->GetSafeHwnd(), WindowPicturePath("result-window-claimed-win.png").c_str()));
 }
 

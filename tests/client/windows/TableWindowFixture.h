@@ -58,9 +58,13 @@ protected:
         LPCSTR cls = AfxRegisterWndClass(0, nullptr);
         ASSERT_TRUE(frame.CreateEx(0, cls, "table", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kFrameWidth,
                                    kFrameHeight, nullptr, nullptr));
+        // The frame is the program's main window: its size picks the windows' size class.
+        m_previousMain = AfxGetApp()->m_pMainWnd;
+        AfxGetApp()->m_pMainWnd = &frame;
     }
     void TearDown() override
     {
+        AfxGetApp()->m_pMainWnd = m_previousMain;
         if (frame.GetSafeHwnd())
             frame.DestroyWindow();
         TheTableEnv() = m_saved;
@@ -102,4 +106,5 @@ protected:
 
 private:
     TableEnv m_saved;
+    CWnd* m_previousMain = nullptr;
 };

@@ -187,17 +187,17 @@ TEST_F(MeldGroupTest, TilesFollowTheThemeOffsetsAndAKongRaisesItsFourth)
     group.SetGroup(100, 50, Option(kMeldKong, 1, {5, 5, 5}, 5).data());
     const POINT o = theme.m_mainWnd.ptShowGroupFirstTile[1];
     const int s = theme.m_tileMetric[CMeldGroup::kTileView].width;
-    // No main window in the tests: the large class, inset 50 and drop 5.
+    // A 1024 x 743 main window: the small class, inset 28 and drop 4.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(group.GetTile(i)->X(), 100 + o.x + i * s + 50) << i;
-        EXPECT_EQ(group.GetTile(i)->Y(), 50 + o.y + 5) << i;
+        EXPECT_EQ(group.GetTile(i)->X(), 100 + o.x + i * s + 28) << i;
+        EXPECT_EQ(group.GetTile(i)->Y(), 50 + o.y + 4) << i;
         EXPECT_EQ(group.GetTile(i)->GetView(), CMeldGroup::kTileView);
     }
     EXPECT_EQ(group.GetTile(3)->X(), group.GetTile(1)->X());
     EXPECT_LT(group.GetTile(3)->Y(), group.GetTile(1)->Y());
     group.MoveGroup(200, 60);
-    EXPECT_EQ(group.GetTile(0)->X(), 200 + o.x + 50);
-    EXPECT_EQ(group.GetTile(0)->Y(), 60 + o.y + 7);
+    EXPECT_EQ(group.GetTile(0)->X(), 200 + o.x + 28);
+    EXPECT_EQ(group.GetTile(0)->Y(), 60 + o.y + 4);
     group.PlaceGroup(Option(kMeldChow, 0, {1, 2, 3}).data());
     const POINT c = theme.m_mainWnd.ptShowGroupFirstTile[0];
     EXPECT_EQ(group.GetTile(2)->X(), c.x + 2 * s);
