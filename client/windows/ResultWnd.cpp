@@ -298,6 +298,7 @@ void CResultWnd::Relayout(int x, int y)
 
 void CResultWnd::Render()
 {
+    CScratchLock scratch;
     CTheme* theme = Theme();
     if (theme == nullptr || m_hMemDC == nullptr)
         return;
@@ -411,6 +412,16 @@ void CResultWnd::OnPaint()
     GetClientRect(&client);
     if (m_hMemDC != nullptr)
         BitBlt(dc.GetSafeHdc(), 0, 0, client.right, client.bottom, m_hMemDC, 0, 0, SRCCOPY);
+    // The header again, straight from the theme (the advert pane, a child, keeps its own area).
+    CTheme* theme = Theme();
+    if (theme == nullptr)
+        return;
+    HBITMAP header = theme->Bmp(kHeaderImage);
+    const SIZE size = TableBitmapSize(header);
+    const bool small = IsSmallLayout();
+    CScratchLock scratch;
+    theme->Blit(dc.GetSafeHdc(), small ? 17 : 36, small ? 36 : 38, std::min<LONG>(466, size.cx),
+                std::min<LONG>(59, size.cy), header, 0, 0, SRCCOPY);
 }
 
 void CResultWnd::OnTimer(UINT_PTR id)

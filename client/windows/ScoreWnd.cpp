@@ -317,6 +317,7 @@ int CScoreWnd::OnCreate(LPCREATESTRUCT create)
 
 void CScoreWnd::Render()
 {
+    CScratchLock scratch;
     CTheme* theme = Theme();
     if (theme == nullptr || m_hMemDC == nullptr)
         return;

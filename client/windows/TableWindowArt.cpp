@@ -1,10 +1,23 @@
 #include "client/windows/TableWindowArt.h"
 
+#include "client/canvas/AnimSpriteList.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "host/base/gbk.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/text.h"
+
+CScratchLock::CScratchLock() : m_pSprites(TheTableEnv().sprites)
+{
+    if (m_pSprites != nullptr)
+        m_pSprites->Lock();
+}
+
+CScratchLock::~CScratchLock()
+{
+    if (m_pSprites != nullptr)
+        m_pSprites->Unlock();
+}
 
 SIZE TableBitmapSize(HBITMAP bitmap)
 {

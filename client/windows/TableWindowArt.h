@@ -6,7 +6,21 @@
 
 #include <string>
 
+class CAnimSpriteList;
 class CTheme;
+
+// Holds the canvas's sprite-list lock for a scope: the theme's scratch DC, which every blit of
+// the theme goes through, is shared with the render thread, which paints under that lock.
+class CScratchLock {
+public:
+    CScratchLock();
+    ~CScratchLock();
+    CScratchLock(const CScratchLock&) = delete;
+    CScratchLock& operator=(const CScratchLock&) = delete;
+
+private:
+    CAnimSpriteList* m_pSprites;
+};
 
 SIZE TableBitmapSize(HBITMAP bitmap);
 // The entry of a three-colour table for the SkinBack setting (values past 2 take entry 2).
