@@ -221,7 +221,8 @@ void CCtrlTimer::OnTimer(UINT_PTR id)
 
 void CCtrlTimer::Expire()
 {
-    if (m_pHost && m_pHost->IsOwnSeatAtPosition(m_nState))
+    // A watcher's clock only shows the time: the time-out is the player's own client's to act on.
+    if (m_pHost && !m_pHost->IsWatcher() && m_pHost->IsOwnSeatAtPosition(m_nState))
         m_pHost->OnCountdownExpired();
     KillTimer(kCountTimer);
     m_nCount = 0;

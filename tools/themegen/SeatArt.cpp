@@ -85,6 +85,17 @@ CPicture TimeUpStrip(bool large)
     return p;
 }
 
+// The clock's digits: the clock draws its two digits 6 pixels into each other, so each glyph keeps
+// a margin of a little more than 3 pixels on both sides of its cell.
+CPicture ClockDigits()
+{
+    const int w = 19, h = 28;
+    CPicture p(w * 10, h);
+    for (int d = 0; d < 10; ++d)
+        p.OutlinedText(std::to_string(d), d * w + w / 2.0, h / 2.0, 24, Hex(0xFFD54F), Hex(0x1A1A1A));
+    return p;
+}
+
 } // namespace
 
 CPicture DrawSeatArt(const std::string& file, bool large, const ThemeColours& colours)
@@ -97,6 +108,8 @@ CPicture DrawSeatArt(const std::string& file, bool large, const ThemeColours& co
         return ActionBar(colours);
     if (file.rfind("AvatarBtn", 0) == 0 && file.size() > 9)
         return ActionButton(file[9] - '0');
+    if (file == "timernumber.png")
+        return ClockDigits();
     if (file == "timer3.bmp")
         return TimeUpStrip(large);
     return CPicture();
