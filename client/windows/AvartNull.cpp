@@ -149,18 +149,24 @@ void CAvartNull::OnPaint()
 void CAvartNull::Show(int position)
 {
     m_nPosition = position;
+    if (!GetSafeHwnd())
+        return;
     ShowWindow(SW_SHOW);
 }
 
 void CAvartNull::Hide()
 {
+    m_nButtonState = -1;
+    if (!GetSafeHwnd())
+        return;
     ShowWindow(SW_HIDE);
     KillTimer(kBlinkTimer);
-    m_nButtonState = -1;
 }
 
 void CAvartNull::MoveTo(int x, int y)
 {
+    if (!GetSafeHwnd())
+        return;
     SetWindowPos(nullptr, x, y, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     Render();
     Invalidate(FALSE);
@@ -168,6 +174,8 @@ void CAvartNull::MoveTo(int x, int y)
 
 void CAvartNull::Rebuild()
 {
+    if (!GetSafeHwnd())
+        return;
     FreeSurface();
     if (!MakeSurface())
         return;
@@ -178,6 +186,8 @@ void CAvartNull::Rebuild()
 
 void CAvartNull::Refresh()
 {
+    if (!GetSafeHwnd())
+        return;
     Render();
     Invalidate(FALSE);
 }

@@ -144,6 +144,8 @@ void CAvatarWnd::CopyBackground()
 void CAvatarWnd::ShowForChair(int chair)
 {
     m_nChair = chair;
+    if (!GetSafeHwnd())
+        return;
     ShowWindow(SW_SHOW);
     CopyBackground();
     Invalidate(FALSE);

@@ -104,6 +104,8 @@ void CCtrlTimer::Start(int state, int seconds)
         TheLog().Printf("【CCtrlTimer::Start】state %d refused", state);
         return;
     }
+    if (!GetSafeHwnd())
+        return;
     KillTimer(kCountTimer);
     KillTimer(kAnimTimer);
     m_nState = state;
@@ -120,6 +122,8 @@ void CCtrlTimer::Start(int state, int seconds)
 
 void CCtrlTimer::Stop()
 {
+    if (!GetSafeHwnd())
+        return;
     KillTimer(kCountTimer);
     KillTimer(kAnimTimer);
 }

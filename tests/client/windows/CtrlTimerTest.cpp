@@ -47,6 +47,17 @@ TEST(CtrlTimerCatchUp, LapsesAboveAHundredAreDroppedAndLongOnesCutToTwenty)
         EXPECT_EQ(CCtrlTimer::ClampCatchUp(c.lapse), c.taken) << c.lapse;
 }
 
+TEST(CtrlTimerWithoutWindow, StartAndStopBeforeCreationDoNothing)
+{
+    CRecordingTableHost host;
+    CCtrlTimer clock(&host, nullptr);
+    clock.Start(2, 10);
+    clock.Stop();
+    EXPECT_EQ(clock.GetCount(), 99);
+    EXPECT_EQ(clock.GetState(), 0);
+    EXPECT_TRUE(host.copies.empty());
+}
+
 class CtrlTimerTest : public TableWindowTest {
 protected:
     void SetUp() override

@@ -145,6 +145,37 @@ TEST_F(AvartNullTest, HidingStopsTheBlinkAndMovingRendersTheNewPlace)
     EXPECT_EQ(window.top, a.top);
 }
 
+TEST_F(AvartNullTest, RebuildRendersAgainAtThePicturesSize)
+{
+    MoveTo(*seat, 10, 40);
+    const size_t copies = tableHost.copies.size();
+    seat->Rebuild();
+    EXPECT_GT(tableHost.copies.size(), copies);
+    RECT client{};
+    seat->GetClientRect(&client);
+    EXPECT_EQ(client.right, 48);
+    EXPECT_EQ(client.bottom, 64);
+    const RECT& a = theme.m_mainWnd.rcAvatar[0];
+    EXPECT_EQ(GetPixel(seat->GetMemDC(), 0, 0), TablePixel(a.left, a.top));
+}
+
+TEST(SeatWindowsWithoutWindow, CallsBeforeCreationChangeNothingAndAskNothing)
+{
+    CRecordingTableHost host;
+    CAvartNull seat(nullptr, &host, nullptr);
+    seat.Show(1);
+    seat.MoveTo(10, 10);
+    seat.Rebuild();
+    seat.Hide();
+    EXPECT_EQ(seat.GetPosition(), 1);
+    EXPECT_EQ(seat.GetButtonState(), -1);
+    CAvatarWnd bar(nullptr, &host, nullptr);
+    bar.ShowForChair(2);
+    EXPECT_EQ(bar.GetChair(), 2);
+    EXPECT_TRUE(host.copies.empty());
+    EXPECT_TRUE(host.requests.empty());
+}
+
 TEST_F(AvartNullTest, EmptySeatsAroundTheTable)
 {
     std::unique_ptr<CAvartNull> others[3];
