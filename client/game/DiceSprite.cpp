@@ -4,6 +4,7 @@
 #include "client/theme/Theme.h"
 #include "client/windows/TableWindowHost.h"
 #include "host/gdi/gdi.h"
+#include "platform/log/LogFile.h"
 #include "platform/util/KQRandom.h"
 
 namespace {
@@ -83,6 +84,8 @@ int CDiceSprite::Start(int x, int y, double vx, double vy, int face, int slow)
         if (m_nSpriteId != 0)
             m_pSprites->Start(m_nSpriteId);
         m_pSprites->Unlock();
+        if (m_nSpriteId == 0)
+            TheLog().Printf("【CDiceSprite::Start】the sprite list is full: the die is not shown");
     }
     return interval * loops;
 }
