@@ -63,6 +63,8 @@ int CDiceSprite::Start(int x, int y, double vx, double vy, int face, int slow)
     m_dVx = vx;
     m_dVy = vy;
     m_nFace = face;
+    if (face < 1 || face > 6)
+        TheLog().Printf("【CDiceSprite::Start】face %d is no face of a die", face);
     if (m_pHost)
         m_pHost->PlayVoice(kThrowAction, kThrowCode);
     const int interval = Interval();
@@ -150,7 +152,8 @@ void CDiceSprite::Bounce()
 
 int CDiceSprite::FrameToDraw(const AnimSprite* sprite)
 {
-    if (sprite->nUser == DWORD(m_nFace))
+    // A face outside 1-6 (the server's word) never settles on a picture: the die keeps tumbling.
+    if (m_nFace >= 1 && m_nFace <= 6 && sprite->nUser == DWORD(m_nFace))
         return m_nFace - 1;
     const int face = m_pickFace ? m_pickFace() : 0;
     return face < 0 || face >= kTumbleFrames ? 0 : face;

@@ -137,6 +137,24 @@ TEST(DiceSpriteFaces, TumblingFacesComeFromTheGeneratorUntilTheDieSettles)
     EXPECT_EQ(asked, 5) << "a settled die asks the generator nothing";
 }
 
+TEST(DiceSpriteFaces, AFaceThatNoDieHasKeepsItTumbling)
+{
+    for (int face : {0, 7, -1}) {
+        CDiceSprite die;
+        die.SetArea(kArea);
+        die.SetFacePicker([] { return 9; });
+        die.Start(300, 300, 5, 5, face, 0);
+        AnimSprite record;
+        record.nFrames = 60;
+        EXPECT_EQ(die.FrameToDraw(&record), 9) << face;
+        for (int n = 1; n <= 45; ++n) {
+            record.nFrame = DWORD(n);
+            die.OnAnimEvent(ANIM_EVENT_FRAME, &record);
+        }
+        EXPECT_EQ(die.FrameToDraw(&record), 9) << face;
+    }
+}
+
 class DiceSpriteTest : public TableWindowTest {
 protected:
     // Runs the list by one frame interval n times.
