@@ -1,5 +1,6 @@
 #include "tools/themegen/ThemeArt.h"
 #include "tools/themegen/ResultArt.h"
+#include "tools/themegen/SeatArt.h"
 
 #include "tools/themegen/TileArt.h"
 
@@ -529,6 +530,8 @@ CPicture DrawThemeFile(const std::string& file, bool large, const ThemeColours& 
 {
     if (CPicture window = DrawResultArtFile(file, large, colours); window.Width() > 0)
         return window;
+    if (CPicture seat = DrawSeatArt(file, large, colours); seat.Width() > 0)
+        return seat;
     if (Starts(file, "GamePane"))
         return DrawPanes(NumberIn(file), colours);
     if (Starts(file, "mainbutton"))

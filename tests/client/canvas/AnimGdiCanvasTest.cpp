@@ -313,3 +313,25 @@ TEST(AnimCanvasStress, RenderThreadAgainstAnEditingThread)
     canvas.Exit();
     DestroyWindow(hwnd);
 }
+
+TEST_F(AnimGdiCanvasTest, CopyFrontTakesOneRectangleOfTheShownPicture)
+{
+    Attach();
+    AddTile(10, 20);
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    m_clock.Advance(31);
+    ASSERT_TRUE(m_canvas.RunRound());
+    m_canvas.CopyFront(m_target, RECT{8, 16, 40, 40});
+    EXPECT_EQ(GetPixel(m_target, 14 - 8, 21 - 16), kTile);
+    EXPECT_EQ(GetPixel(m_target, 30 - 8, 38 - 16), kFelt);
+    // The next round moves the tile: the copy follows the picture now shown.
+    m_clock.Advance(31);
+    ASSERT_TRUE(m_canvas.RunRound());
+    m_canvas.CopyFront(m_target, RECT{8, 16, 40, 40});
+    EXPECT_EQ(GetPixel(m_target, 18 - 8, 21 - 16), kTile);
+    EXPECT_EQ(GetPixel(m_target, 14 - 8, 21 - 16), kFelt);
+    // An empty rectangle copies nothing.
+    const COLORREF before = GetPixel(m_target, 0, 0);
+    m_canvas.CopyFront(m_target, RECT{50, 50, 50, 60});
+    EXPECT_EQ(GetPixel(m_target, 0, 0), before);
+}
