@@ -62,7 +62,7 @@ int ListenFull(uint16_t* port, int* filler)
 int Accept(int listener, const std::atomic<bool>* stop)
 {
     // Short polls so a stop request is seen quickly.
-    for (int waited = 0; waited < kWaitMs; waited += 20) {
+    for (int waited = 0; waited < kAcceptWaitMs; waited += 20) {
         if (stop && *stop)
             return -1;
         if (WaitReady(listener, POLLIN, 20))

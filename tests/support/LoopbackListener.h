@@ -9,6 +9,9 @@
 namespace testnet {
 
 constexpr int kWaitMs = 5000;  // upper bound for any single wait of a fake server
+// How long a fake server waits for its client to connect: generous, since under the sanitizers on
+// a loaded machine a client may take seconds to start before it connects.
+constexpr int kAcceptWaitMs = 30000;
 
 // Listens on 127.0.0.1 with a port chosen by the system. -1 on failure.
 int Listen(uint16_t* port);

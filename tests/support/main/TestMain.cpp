@@ -43,7 +43,8 @@ int main(int argc, char** argv)
     SetDefaultEnvironment();
     std::string home = MakeProcessHome();
     int result = RUN_ALL_TESTS();
-    if (!home.empty()) {
+    // TORVA_KEEP_HOME keeps the process's home (logs, settings) for a look after a failure.
+    if (!home.empty() && std::getenv("TORVA_KEEP_HOME") == nullptr) {
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
     }
