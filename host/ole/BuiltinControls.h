@@ -1,5 +1,5 @@
 #pragma once
-// The controls this program carries: the chat panel, the advert pane and the page viewer, under the class ids the
+// The controls this program carries: the chat panel, the advert pane, the avatar and the page viewer, under the class ids the
 // platform's wrappers create, with the versions their library files would report.
 
 #include "host/ole/oleauto.h"
