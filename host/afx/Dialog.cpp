@@ -113,6 +113,8 @@ INT_PTR CDialog::DoModal()
         ::EnableWindow(parent, FALSE);
     m_modal = true;
     m_nModalResult = -1;
+    // Armed before the dialog is made, so that an EndDialog in OnInitDialog ends it at once.
+    m_bContinueModal = TRUE;
     if (!CreateFromBytes(bytes, parent)) {
         m_modal = false;
         if (disabled)
@@ -123,7 +125,6 @@ INT_PTR CDialog::DoModal()
     if (!::IsWindowVisible(hWnd))
         ::ShowWindow(hWnd, SW_SHOWNORMAL);
     DWORD style = GetStyle();
-    m_bContinueModal = TRUE;
     while (ContinueModal() && ::IsWindow(hWnd)) {
         MSG msg;
         if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && parent && !(style & DS_NOIDLEMSG)) {

@@ -147,7 +147,7 @@ std::string LayoutValue(const ThemeLayoutKey& key)
         return it->second;
     if (key.key.rfind("ptBtn", 0) == 0 && key.section == "lThemeSoundWnd") {
         const int i = key.key.back() - '0';
-        return std::to_string(12 + (i % 4) * 52) + "," + std::to_string(i < 4 ? 272 : 248);
+        return std::to_string(12 + (i % 4) * 52) + "," + std::to_string(i < 4 ? 276 : 302);
     }
     if (key.key.rfind("ptShowGroup", 0) == 0 && key.key.find("First") == std::string::npos) {
         const int i = std::atoi(key.key.c_str() + 11);

@@ -324,3 +324,32 @@ TEST_F(DialogAfxTest, FrameMessageTextGoesToItsMessageBar)
     EXPECT_STREQ(text, "就绪");
     frame->DestroyWindow();  // the frame deletes itself
 }
+
+namespace {
+
+// Ends itself while it is being set up, as a dialog does whose pictures are missing.
+class CRefusingDialog : public CPersonDialog {
+public:
+    BOOL OnInitDialog() override
+    {
+        EndDialog(-1);
+        return FALSE;
+    }
+};
+
+} // namespace
+
+TEST_F(DialogAfxTest, EndDialogDuringInitialisationEndsTheModalLoopAtOnce)
+{
+    CRefusingDialog dialog;
+    dialog.InitModalIndirect(dialog.m_template.data(), dialog.m_template.size(), &m_owner);
+    int idleTurns = 0;
+    m_owner.m_steps = {[&](HWND hDlg) {
+        ++idleTurns;
+        ::PostMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }};
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_EQ(idleTurns, 0);
+    EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(m_owner.IsWindowEnabled());
+}

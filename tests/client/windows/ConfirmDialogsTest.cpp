@@ -1,0 +1,303 @@
+// The countdown and notice dialogs on the generated theme and the resource module's templates,
+// run modally and worked through the pointer and keyboard: the countdown's ticks and its end as a
+// cancellation, the buttons' results, the notice's layout flags, cut and link, the OK actions,
+// and ShowMessage running the notice dialog.
+
+#include "client/app/Notices.h"
+#include "client/windows/CountdownDlg.h"
+#include "client/windows/NoticeDlg.h"
+#include "host/base/gbk.h"
+#include "tests/client/windows/WindowsFixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CRecordingNoticeHost final : public INoticeHost {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::vector<BYTE>> requests;
+    bool hasPlayer = true;
+    DWORD status = 0;
+
+    void MarkNoticeShown() override { calls.push_back("shown"); }
+    void FlashMainWindow() override { calls.push_back("flash"); }
+    bool GetOwnPlayer(DWORD* s, CString* name) override
+    {
+        if (!hasPlayer)
+            return false;
+        *s = status;
+        *name = "东风";
+        return true;
+    }
+    BOOL SendRequest(const ServerMessage& request) override
+    {
+        calls.push_back("send");
+        requests.emplace_back(reinterpret_cast<const BYTE*>(&request),
+                              reinterpret_cast<const BYTE*>(&request) + request.TotalSize());
+        return TRUE;
+    }
+    void QuitGame() override { calls.push_back("quit"); }
+};
+
+class ConfirmDialogsTest : public CWindowsTest {
+protected:
+    void SetUp() override
+    {
+        CWindowsTest::SetUp();
+        SetNoticeHost(&host);
+    }
+    void TearDown() override
+    {
+        SetNoticeHost(nullptr);
+        SetNoticeDialog(nullptr);
+        CWindowsTest::TearDown();
+    }
+    // A step that advances the clock by a second and lets the timer fire.
+    std::function<void(HWND)> Second()
+    {
+        return [this](HWND) { clock.Advance(1000); };
+    }
+
+    CRecordingNoticeHost host;
+};
+
+} // namespace
+
+TEST_F(ConfirmDialogsTest, CountdownShowsNineToZeroAndEndsAsACancellation)
+{
+    CCountdownDlg dialog(10, &main);
+    std::vector<std::string> shown;
+    std::vector<std::function<void(HWND)>> steps;
+    steps.push_back([&](HWND d) { shown.push_back(ItemText(d, 131)); });
+    for (int i = 0; i < 11; ++i) {
+        steps.push_back(Second());
+        steps.push_back([&](HWND d) { shown.push_back(::IsWindow(d) ? ItemText(d, 131) : "gone"); });
+    }
+    Script(steps);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_GE(shown.size(), 11u);
+    const std::vector<std::string> expected = {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"};
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 11), expected);
+    EXPECT_EQ(dialog.GetSeconds(), -1);  // the eleventh tick ended it
+}
+
+TEST_F(ConfirmDialogsTest, CountdownButtonsAndKeys)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> act;
+        INT_PTR result;
+    } cases[] = {
+        {"confirm 198", [](HWND d) { ClickItem(d, CCountdownDlg::kOkId); }, IDOK},
+        {"cancel 199", [](HWND d) { ClickItem(d, CCountdownDlg::kCancelId); }, IDCANCEL},
+        {"close 200", [](HWND d) { ClickItem(d, CCountdownDlg::kCloseId); }, IDCANCEL},
+        {"escape", [](HWND) {
+             InputKey(VK_ESCAPE, TRUE);
+             InputKey(VK_ESCAPE, FALSE);
+         }, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCountdownDlg dialog(10, &main);
+        Script({c.act});
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(dialog.GetSeconds(), 10);  // answered at once, before any tick
+    }
+}
+
+TEST_F(ConfirmDialogsTest, CountdownSizesItselfToItsPictureWithThreeButtons)
+{
+    CCountdownDlg dialog(0, &main);
+    EXPECT_EQ(dialog.GetSeconds(), 10);
+    CRect window;
+    bool saved = false;
+    Script({[&](HWND d) {
+                ::GetWindowRect(d, &window);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_TRUE(::IsWindowVisible(dialog.GetButton(i).GetSafeHwnd())) << i;
+            },
+            // A turn later every button has painted.
+            [&](HWND d) { saved = SaveWindowPng(d, PicturePath("exit_confirmation.png").c_str()); },
+            [](HWND d) { ClickItem(d, CCountdownDlg::kCancelId); }});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(window.Width(), theme.Images().Width("ExitDlg.bmp"));
+    EXPECT_EQ(window.Height(), theme.Images().Height("ExitDlg.bmp"));
+}
+
+TEST_F(ConfirmDialogsTest, LaunchNoticeCountsDownAndItsButtonConfirms)
+{
+    {
+        CCountdownDlg2 dialog(-3, &main);
+        EXPECT_EQ(dialog.GetSeconds(), 10);
+        Script({[](HWND d) { ClickItem(d, CCountdownDlg2::kOkId); }});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    {
+        CCountdownDlg2 dialog(2, &main);
+        Script({Second(), Second(), Second()});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+}
+
+TEST_F(ConfirmDialogsTest, WithoutTheThemeTheDialogsDoNotOpen)
+{
+    TheTableEnv().theme = nullptr;
+    CTheme empty;
+    CCountdownDlg dialog(10, &main);
+    dialog.SetTheme(&empty);
+    EXPECT_EQ(dialog.DoModal(), -1);
+    CNoticeDlg notice(&main);
+    notice.SetTheme(&empty);
+    notice.SetContent("x", 0, 0, 0, 0);
+    EXPECT_EQ(notice.DoModal(), -1);
+}
+
+TEST_F(ConfirmDialogsTest, NoticeOkActionsThroughTheButton)
+{
+    struct Case {
+        int style, extra, flag;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {64, 0, 1, {"shown", "flash", "send"}},
+        {64, 0, 2, {"quit"}},
+        {100, 100, 100, {"quit"}},
+        {64, 5, 0, {}},
+        {0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + "," + std::to_string(c.extra) + "," + std::to_string(c.flag));
+        host.calls.clear();
+        host.requests.clear();
+        CNoticeDlg dialog(&main);
+        dialog.SetContent("您已经进入托管状态。", 0, c.style, c.extra, c.flag);
+        Script({[](HWND d) { ClickItem(d, CNoticeDlg::kOkId); }});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(host.calls, c.calls);
+        if (c.style == 64 && c.flag == 1) {
+            ASSERT_EQ(host.requests.size(), 1u);
+            std::vector<BYTE> expected = {0x1B, 0x02, 0, 0, 24, 0, 0, 0, 1, 0, 0, 0};
+            char name[20] = {};
+            std::memcpy(name, "东风", std::strlen("东风"));
+            expected.insert(expected.end(), name, name + 20);
+            EXPECT_EQ(host.requests[0], expected);
+        }
+    }
+}
+
+TEST_F(ConfirmDialogsTest, AutomaticPlayConfirmationShowsItsOwnButtonAndSendsOnce)
+{
+    host.status = 0x20;  // already on automatic play: the request asks to leave it
+    CNoticeDlg dialog(&main);
+    dialog.SetContent("您确定要取消托管吗？", 0, 64, 0, 1);
+    Script({[&](HWND d) {
+                EXPECT_EQ(dialog.GetButtonCount(), 1);
+                EXPECT_FALSE(::IsWindow(::GetDlgItem(d, CNoticeDlg::kCancelId)));
+                ClickItem(d, CNoticeDlg::kOkId);
+                ClickItem(d, CNoticeDlg::kOkId);
+            }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0][8], 0);
+}
+
+TEST_F(ConfirmDialogsTest, QuestionHasTwoButtonsAndCancelRunsNoAction)
+{
+    CNoticeDlg dialog(&main);
+    dialog.SetContent("您确定要离开吗？", 1, 64, 0, 2);
+    Script({[&](HWND d) {
+                EXPECT_EQ(dialog.GetButtonCount(), 2);
+                EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(d, CNoticeDlg::kCancelId)));
+                ClickItem(d, CNoticeDlg::kCancelId);
+            }});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(host.calls.empty());
+    CNoticeDlg keyed(&main);
+    keyed.SetContent("按回车确定", 1, 0, 0, 0);
+    Script({[](HWND) {
+        InputKey(VK_RETURN, TRUE);
+        InputKey(VK_RETURN, FALSE);
+    }});
+    EXPECT_EQ(keyed.DoModal(), IDOK);
+}
+
+TEST_F(ConfirmDialogsTest, LongNoticeWithoutLinkGetsTheLinkAreaAndTheLongerOffset)
+{
+    const std::string text(151, 'a');
+    CNoticeDlg dialog(&main);
+    dialog.SetContent(text.c_str(), 0, 0, 0, 0);
+    Script({[](HWND d) { ClickItem(d, CNoticeDlg::kOkId); }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.IsLongText());
+    EXPECT_FALSE(dialog.HasLink());
+    const RECT link = dialog.GetLinkRect();
+    EXPECT_EQ(link.left, 76);
+    EXPECT_EQ(link.top, 88);
+    EXPECT_EQ(link.right, 325);
+    EXPECT_EQ(link.bottom, 100);
+    EXPECT_TRUE(dialog.IsMultiLine());
+    // Moved right by the longer-text offset as far as the picture allows.
+    EXPECT_GT(dialog.GetTextArea().left, 78);
+    EXPECT_LE(dialog.GetTextArea().right, theme.Images().Width("MessageDlg0.bmp"));
+}
+
+TEST_F(ConfirmDialogsTest, LongSingleLineIsCutOnCharactersAndEndsWithDots)
+{
+    std::string text = "a";
+    for (int i = 0; i < 150; ++i)
+        text += "牌";
+    CNoticeDlg dialog(&main);
+    dialog.SetContent(text.c_str(), 2, 0, 0, 0);
+    Script({[](HWND d) { ClickItem(d, CNoticeDlg::kOkId); }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    const auto& lines = dialog.GetDrawnLines();
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.size(), size_t(GbkFitLength(line.c_str(), line.size()))) << line;
+    EXPECT_EQ(lines.back().substr(lines.back().size() - 4), " ...");
+    // Only what fits above the text area's bottom is drawn.
+    EXPECT_LE(lines.size(), 4u);
+}
+
+TEST_F(ConfirmDialogsTest, WealthNoticeShowsTheAddressAsAClickableLink)
+{
+    CNoticeDlg dialog(&main);
+    dialog.SetContent("您的财富值不够。 若要获得更多的财富值请访问：http://pay.example.test", 0, 0, 0, 0);
+    bool saved = false;
+    Script({[&](HWND d) {
+                saved = SaveWindowPng(d, PicturePath("notice_link.png").c_str());
+                // The hand shows over the link.
+                const RECT link = dialog.GetLinkRect();
+                MoveTo(d, (link.left + link.right) / 2, (link.top + link.bottom) / 2);
+            },
+            [](HWND d) { ClickItem(d, CNoticeDlg::kOkId); }});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(dialog.HasLink());
+    EXPECT_EQ(dialog.GetText().find(' '), std::string::npos);
+    ASSERT_GE(dialog.GetLinkLine(), 0);
+    const std::string& line = dialog.GetDrawnLines()[size_t(dialog.GetLinkLine())];
+    EXPECT_EQ(line.rfind("http://", 0), 0u) << line;
+    const RECT link = dialog.GetLinkRect();
+    EXPECT_EQ(link.bottom - link.top, 12);
+    EXPECT_EQ(link.left, dialog.GetTextArea().left);
+}
+
+TEST_F(ConfirmDialogsTest, ShowMessageRunsTheNoticeDialog)
+{
+    SetNoticeDialog(nullptr);
+    HWND seen = nullptr;
+    bool saved = false;
+    Script({[&](HWND d) {
+                seen = d;
+                saved = SaveWindowPng(d, PicturePath("notice.png").c_str());
+                ClickItem(d, CNoticeDlg::kOkId);
+            }});
+    EXPECT_EQ(ShowMessage("网络连接已断开，请重新进入游戏。", 0), IDOK);
+    EXPECT_TRUE(saved);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_FALSE(::IsWindow(seen));
+}
