@@ -1,6 +1,7 @@
 #include "client/frame/MainFrame.h"
 
 #include "client/app/MahJongApp.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/theme/Theme.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
@@ -24,6 +25,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_THEME_IMAGE_MISSING, OnThemeImageMissing)
     // -- set-up and game actions
     ON_MESSAGE(WM_SET_SERVER_INPUT, OnSetServerInput)
+    ON_MESSAGE(WM_PAUSE_SERVER_INPUT, OnPauseServerInputPosted)
 
     // -- hand end, commands, seats
 
@@ -37,6 +39,11 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame()
 {
+    // The game's deal thread is joined by its destruction; nothing may reach this frame after.
+    delete m_pGame;
+    m_pGame = nullptr;
+    if (TheTableEnv().frame == &m_tableLink)
+        TheTableEnv().frame = nullptr;
     delete m_pWelcomeTip;
     FreeBackBuffer();
 }

@@ -9,16 +9,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-DWORD BodyWord(const ServerMessage& message, DWORD offset)
-{
-    DWORD value = 0;
-    std::memcpy(&value, message.Body() + offset, sizeof(value));
-    return value;
-}
-
-}  // namespace
 
 int CMainFrame::OnServerMessage(const ServerMessage* frame)
 {
@@ -60,11 +50,4 @@ DispatchOutcome CMainFrame::DispatchServerMessage(ServerMessage& message)
     }
     (this->*route->handler)(message);
     return DispatchOutcome::Handled;
-}
-
-void CMainFrame::OnTableState(ServerMessage& message)
-{
-    theApp.m_bIsEncode = BOOL(BodyWord(message, 188));
-    TheLog().Printf("【CMainFrame::OnTableState】payload scrambling %s; the rest of the table state is not applied yet",
-                    theApp.m_bIsEncode ? "on" : "off");
 }

@@ -85,3 +85,32 @@ LRESULT CMainFrame::OnSetServerInput(WPARAM on, LPARAM)
         socket.PauseNotify();
     return 1;
 }
+
+LRESULT CMainFrame::OnPauseServerInputPosted(WPARAM ms, LPARAM)
+{
+    PauseServerInput(int(ms));
+    return 1;
+}
+
+void CMainFrame::CFrameTableLink::PauseServerInput(DWORD milliseconds)
+{
+    if (m_pFrame->m_hWnd)
+        ::PostMessage(m_pFrame->m_hWnd, WM_PAUSE_SERVER_INPUT, milliseconds, 0);
+    else
+        m_pFrame->PauseServerInput(int(milliseconds));
+}
+
+void CMainFrame::CFrameTableLink::SetServerInput(BOOL on)
+{
+    if (m_pFrame->m_hWnd)
+        ::PostMessage(m_pFrame->m_hWnd, WM_SET_SERVER_INPUT, on ? 1 : 0, 0);
+    else
+        m_pFrame->OnSetServerInput(on ? 1 : 0, 0);
+}
+
+void CMainFrame::CFrameTableLink::PostVoice(DWORD action, DWORD code)
+{
+    // seam: the 0x7E9 handler (the table actions) plays it on the frame's thread.
+    if (m_pFrame->m_hWnd)
+        ::PostMessage(m_pFrame->m_hWnd, WM_PLAY_VOICE, action, code);
+}
