@@ -13,6 +13,7 @@
 #include "host/base/CString.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,12 @@ public:
     CMahjongClientTile* GetCurrentDiscard() const { return m_pCurDiscard; }
     const DWORD* GetStakeRequest() const { return m_nStakeRequest; }
     int GetLastBanner() const { return m_nLastBanner; }
+    // What became of the messages so far: outcomes and handled messages by id (UI thread).
+    struct DispatchCounts {
+        int outcomes[5] = {};  // by DispatchOutcome
+        std::map<DWORD, int> handled;
+    };
+    const DispatchCounts& GetDispatchCounts() const { return m_dispatchCounts; }
     // Marks canvas layers dirty and invalidates the client area without erasing.
     void Redraw(DWORD layers);
 
@@ -263,6 +270,7 @@ private:
     LONG m_nCountdown = 0;
     UINT m_nTrusteeTip = 0;
     int m_nLastBanner = 0;
+    DispatchCounts m_dispatchCounts;
     SendPause m_pfnSendPause;                 // null: the thread sleeps
     CGameSocket* m_pRequestSocket = nullptr;  // null: theApp's game socket
 

@@ -20,7 +20,11 @@ int CMainFrame::OnServerMessage(const ServerMessage* frame)
     const size_t size = size_t(frame->TotalSize());
     std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD));
     std::memcpy(copy.data(), frame, size);
-    return DispatchServerMessage(*reinterpret_cast<ServerMessage*>(copy.data())) == DispatchOutcome::Handled;
+    const DispatchOutcome outcome = DispatchServerMessage(*reinterpret_cast<ServerMessage*>(copy.data()));
+    ++m_dispatchCounts.outcomes[int(outcome)];
+    if (outcome == DispatchOutcome::Handled)
+        ++m_dispatchCounts.handled[frame->m_dwId];
+    return outcome == DispatchOutcome::Handled;
 }
 
 DispatchOutcome CMainFrame::DispatchServerMessage(ServerMessage& message)
