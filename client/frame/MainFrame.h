@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,9 @@ public:
     CMahjongClientTile* GetCurrentDiscard() const { return m_pCurDiscard; }
     const DWORD* GetStakeRequest() const { return m_nStakeRequest; }
     int GetLastBanner() const { return m_nLastBanner; }
+    // The last action voice asked for (action, code); (0, 0) after a reset.
+    std::pair<int, int> GetLastVoice() const { return m_lastVoice; }
+    void ResetLastVoice() { m_lastVoice = {0, 0}; }
     // What became of the messages so far: outcomes and handled messages by id (UI thread).
     struct DispatchCounts {
         int outcomes[5] = {};  // by DispatchOutcome
@@ -271,6 +275,7 @@ private:
     UINT m_nTrusteeTip = 0;
     int m_nLastBanner = 0;
     DispatchCounts m_dispatchCounts;
+    std::pair<int, int> m_lastVoice{0, 0};
     SendPause m_pfnSendPause;                 // null: the thread sleeps
     CGameSocket* m_pRequestSocket = nullptr;  // null: theApp's game socket
 

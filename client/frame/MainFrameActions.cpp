@@ -112,6 +112,7 @@ void CMainFrame::CountSeen(const CMahjongClientPlayer* player, const CMahjongTil
 
 void CMainFrame::ActionVoice(int action, int code)
 {
+    m_lastVoice = {action, code};
     PlayVoice(action, code, -1, theApp.GetSettings()->Language, 0);
 }
 

@@ -99,9 +99,12 @@ void CMainFrame::OnReqBaseInfo(ServerMessage& message)
     if (m_pGame == nullptr && !CreateGame(param))
         return;
     TheTableLock().Lock();
+    // Each seat is placed on the screen again from the own seat's turn position.
+    const CMahjongClientPlayer* own = m_pGame->OwnPlayer();
+    const int ownTurn = own != nullptr ? own->GetTurnPosition() : 0;
     for (int chair = 0; chair < theApp.m_nPlayerCount && chair < kMaxPlayers; ++chair) {
         if (CMahjongClientPlayer* player = m_pGame->ClientPlayer(chair))
-            player->ClearAll(player->GetChair(), m_pGame->GetPlayerCount());
+            player->SetDisplayPosition(ownTurn);
         // seam: destroy the seat avatar window of this chair (CAvatarWnd, frame's children) and clear it.
     }
     TheTableLock().Unlock();
