@@ -222,7 +222,12 @@ void CMainFrame::OnNewHandMessage(ServerMessage& message)
     // result window shows it; its answer replaces 0 below.
     const DWORD answer[2] = {DWORD(OwnChair()), 0};
     FramePtr reply = MakeFrame(kNewHandAnswer, answer, sizeof(answer), 1);
-    SendMsg(reply.get());
+    // The table waits for every seat's answer, a spectator's too: the spectator's rule of the send
+    // operation would keep it, so it goes to the socket directly.
+    if (theApp.m_bWatcher)
+        RequestSocket().SendRequest(reply.get());
+    else
+        SendMsg(reply.get());
 }
 
 int CMainFrame::BestResultRow(const ServerMessage& message, int playerCount)

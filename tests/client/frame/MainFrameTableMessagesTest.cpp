@@ -135,9 +135,10 @@ TEST_F(TableMessagesTest, NewHandIsAlwaysAnsweredWithTheOwnSeat)
 {
     TheLaunchRecord().m_nSeat = 2;
     std::vector<DWORD> body(8 / 4 + (384 + 4 * 656) / 4);
-    for (int with = 0; with < 2; ++with) {
-        if (with)
+    for (int with = 0; with < 3; ++with) {
+        if (with == 1)
             MakeGame();
+        theApp.m_bWatcher = with == 2;
         m_socket.m_sent.clear();
         EXPECT_EQ(Dispatch(MakeFrame(0xB008, body.data(), DWORD(body.size() * 4))), DispatchOutcome::Handled);
         ASSERT_EQ(m_socket.m_sent.size(), 1u) << with;
