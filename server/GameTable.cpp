@@ -295,7 +295,9 @@ std::vector<FramePtr> CGameTable::BuildSetup(int seat) const
     frames.push_back(tables.Frame(kFanTables));
 
     CBodyWriter quit;
-    quit.U32(0).U32(0);
+    // At the table (0, 1): the client lets its user go freely until every seat is ready, and asks
+    // while a hand is being played.
+    quit.U32(0).U32(1);
     frames.push_back(quit.Frame(kQuitState));
 
     CBodyWriter windows;

@@ -1,6 +1,7 @@
 #include "client/frame/MainFrame.h"
 
 #include "client/app/MahJongApp.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/theme/Theme.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
@@ -23,6 +24,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_CLOSE_CONFIRMED, OnCloseConfirmed)
     ON_MESSAGE(WM_THEME_IMAGE_MISSING, OnThemeImageMissing)
     // -- set-up and game actions
+    ON_MESSAGE(WM_SET_SERVER_INPUT, OnSetServerInput)
+    ON_MESSAGE(WM_PAUSE_SERVER_INPUT, OnPauseServerInputPosted)
 
     // -- hand end, commands, seats
 
@@ -36,6 +39,11 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame()
 {
+    // The game's deal thread is joined by its destruction; nothing may reach this frame after.
+    delete m_pGame;
+    m_pGame = nullptr;
+    if (TheTableEnv().frame == &m_tableLink)
+        TheTableEnv().frame = nullptr;
     delete m_pWelcomeTip;
     FreeBackBuffer();
 }
@@ -205,6 +213,10 @@ void CMainFrame::OnTimer(UINT_PTR id)
         KillTimer(kTimerWelcomeTip);
         if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
             m_pWelcomeTip->HideTooltip();
+        return;
+    }
+    if (id == kTimerServerInput) {
+        OnServerInputTimer();
         return;
     }
     CFrameWnd::OnTimer(id);

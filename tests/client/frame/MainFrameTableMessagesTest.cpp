@@ -1,0 +1,332 @@
+// The frame's set-up and game action handlers on a frame without a window: the game object made
+// once, the new hand always answered, stakes, trusteeship, dice, discards with their phrase and
+// remembered tile, the declaration, draws and what each adds to the seen counts.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/MainFrame.h"
+#include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
+#include "platform/net/LaunchRecord.h"
+#include "platform/net/ServerMessage.h"
+#include "rules/TileCode.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A socket that keeps every request it is given.
+class CKeepingSocket : public CGameSocket {
+public:
+    BOOL SendRequest(const ServerMessage* frame, ReplyWait, FramePtr*, DWORD) override
+    {
+        m_sent.push_back(CopyFrame(frame));
+        return TRUE;
+    }
+    std::vector<FramePtr> m_sent;
+};
+
+FramePtr Message(DWORD id, std::vector<DWORD> words, DWORD extra = 0)
+{
+    return MakeFrame(id, words.data(), DWORD(words.size() * 4), extra);
+}
+
+constexpr TileCode Code(int suit, int rank, int copy) { return MakeTileCode(suit, rank, copy); }
+
+class TableMessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedEnv = TheTableEnv();
+        m_savedSeat = TheLaunchRecord().m_nSeat;
+        m_savedSettings = *theApp.GetSettings();
+        TheLaunchRecord().m_nSeat = 0;
+        theApp.m_nPlayerCount = 4;
+        theApp.m_bWatcher = FALSE;
+        theApp.GetSettings()->EnableSound = 1;
+        ASSERT_TRUE(m_socket.Create());
+        frame.SetRequestSocket(&m_socket);
+        frame.SetSendPause([this](DWORD ms) { m_pauses.push_back(ms); });
+    }
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            for (const std::string& line : m_log.Entries())
+                std::printf("log: %s\n", line.c_str());
+        }
+        delete frame.m_pGame;
+        frame.m_pGame = nullptr;
+        TheTableEnv() = m_savedEnv;
+        TheLaunchRecord().m_nSeat = m_savedSeat;
+        *theApp.GetSettings() = m_savedSettings;
+        theApp.m_bWatcher = FALSE;
+        theApp.m_nPlayerCount = 0;
+        m_socket.Close();
+    }
+    DispatchOutcome Dispatch(const FramePtr& message) { return frame.DispatchServerMessage(*message); }
+    // Base information of a four-seat table dealing three passes of two stacks.
+    void MakeGame()
+    {
+        ASSERT_EQ(Dispatch(Message(0xB001, {1, 0, 4, 0x1F, 0, 2, 3, 0})), DispatchOutcome::Handled);
+        ASSERT_NE(frame.m_pGame, nullptr);
+    }
+    // Gives the chair the tiles with these codes (0 for a hidden seat's tiles).
+    void GiveHand(int chair, const std::vector<TileCode>& codes)
+    {
+        CMahjongPlayer* player = frame.m_pGame->GetSeatPlayer(chair);
+        for (TileCode code : codes) {
+            CMahjongTile* tile = frame.m_pGame->GetTile(m_nNextTile++);
+            tile->SetCode(code);
+            player->AddHandTile(tile);
+        }
+    }
+    int Seen(TileCode code)
+    {
+        const TileKindEntry* entry =
+            frame.m_pGame->GetKindEntry(CMahJongObj::GetTileKindEntry(TileSuitOf(code), TileRankOf(code)));
+        return entry ? entry->seen : -1;
+    }
+    std::vector<DWORD> SentIds() const
+    {
+        std::vector<DWORD> ids;
+        for (const FramePtr& sent : m_socket.m_sent)
+            ids.push_back(sent->m_dwId);
+        return ids;
+    }
+
+    CLogCapture m_log;
+    CMainFrame frame;
+    CKeepingSocket m_socket;
+    std::vector<DWORD> m_pauses;
+    int m_nNextTile = 0;
+    TableEnv m_savedEnv;
+    LONG m_savedSeat = 0;
+    GameSettings m_savedSettings{};
+};
+
+TEST_F(TableMessagesTest, BaseInformationMakesTheGameOnceAndRefusesABadPlayerCount)
+{
+    EXPECT_EQ(Dispatch(Message(0xB001, {1, 0, 5, 0x1F, 0, 2, 3, 0})), DispatchOutcome::Handled);
+    EXPECT_EQ(frame.m_pGame, nullptr);
+    EXPECT_EQ(Dispatch(Message(0xB001, {1, 0, 0, 0x1F, 0, 2, 3, 0})), DispatchOutcome::Handled);
+    EXPECT_EQ(frame.m_pGame, nullptr);
+    MakeGame();
+    CMahjongClientObj* first = frame.m_pGame;
+    EXPECT_EQ(first->GetPlayerCount(), 4);
+    EXPECT_EQ(first->GetSender(), first->GetSender());
+    EXPECT_EQ(TheTableEnv().canvas, &frame.GetCanvas());
+    // A second one keeps the object, its tiles and its own seat, and places the seats again.
+    GiveHand(1, {0, 0, 0});
+    first->GetSeatPlayer(0)->SetTurnPosition(0);
+    first->GetSeatPlayer(1)->SetTurnPosition(1);
+    MakeGame();
+    EXPECT_EQ(frame.m_pGame, first);
+    EXPECT_EQ(first->GetSeatPlayer(1)->GetHandCount(), 3);
+    EXPECT_TRUE(first->GetSeatPlayer(0)->IsOwnSeat());
+    EXPECT_EQ(first->ClientPlayer(1)->GetDisplayPosition(), 2);
+}
+
+TEST_F(TableMessagesTest, NewHandIsAlwaysAnsweredWithTheOwnSeat)
+{
+    TheLaunchRecord().m_nSeat = 2;
+    std::vector<DWORD> body(8 / 4 + (384 + 4 * 656) / 4);
+    for (int with = 0; with < 3; ++with) {
+        if (with == 1)
+            MakeGame();
+        theApp.m_bWatcher = with == 2;
+        m_socket.m_sent.clear();
+        EXPECT_EQ(Dispatch(MakeFrame(0xB008, body.data(), DWORD(body.size() * 4))), DispatchOutcome::Handled);
+        ASSERT_EQ(m_socket.m_sent.size(), 1u) << with;
+        const ServerMessage& answer = *m_socket.m_sent[0];
+        EXPECT_EQ(answer.m_dwId, 0x8000B008u);
+        EXPECT_EQ(answer.Extra(), 1u);
+        ASSERT_EQ(answer.m_dwLength, 8u);
+        DWORD words[2];
+        std::memcpy(words, answer.Body(), 8);
+        EXPECT_EQ(words[0], 2u);
+        EXPECT_EQ(words[1], 0u);
+    }
+}
+
+TEST_F(TableMessagesTest, BestResultRowIsTheLargestScoreAboveMinusOne)
+{
+    auto rows = [](std::vector<LONG> scores, size_t cut = 0) {
+        std::vector<BYTE> body(384 + scores.size() * 656);
+        for (size_t i = 0; i < scores.size(); ++i)
+            std::memcpy(&body[384 + i * 656 + 8], &scores[i], 4);
+        body.resize(body.size() - cut);
+        return MakeFrame(0xB008, body.data(), DWORD(body.size()));
+    };
+    EXPECT_EQ(CMainFrame::BestResultRow(*rows({-1, -1, -1, -1}), 4), -1);
+    EXPECT_EQ(CMainFrame::BestResultRow(*rows({-5, 0, -1, -1}), 4), 1);
+    EXPECT_EQ(CMainFrame::BestResultRow(*rows({3, 9, 9, -1}), 4), 1);
+    EXPECT_EQ(CMainFrame::BestResultRow(*rows({3, 9, 20, 1}), 2), 1);
+    // A row the body does not hold whole is not read.
+    EXPECT_EQ(CMainFrame::BestResultRow(*rows({3, 9, 20, 40}, 1), 4), 2);
+}
+
+TEST_F(TableMessagesTest, StakesAreTheBaseShiftedByEachChairsWord)
+{
+    MakeGame();
+    EXPECT_EQ(Dispatch(Message(0x8000B00A, {0, 1, 2, 3, 5}, 1)), DispatchOutcome::Handled);
+    for (int chair = 0; chair < 4; ++chair)
+        EXPECT_EQ(frame.m_pGame->GetSeatPlayer(chair)->GetStakeMultiple(), 5 << chair) << chair;
+    // A shift past the word is refused and leaves that chair's value.
+    EXPECT_EQ(Dispatch(Message(0x8000B00A, {40, 0, 0, 0, 7}, 1)), DispatchOutcome::Handled);
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(0)->GetStakeMultiple(), 5);
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(1)->GetStakeMultiple(), 7);
+    // Too short a body never reaches the handler.
+    EXPECT_EQ(Dispatch(Message(0x8000B00A, {0, 0, 0, 0}, 1)), DispatchOutcome::TooShort);
+}
+
+TEST_F(TableMessagesTest, TrusteeshipStateNeedsANonZeroResultAndANamedPlayer)
+{
+    MakeGame();
+    PlayerRecord record{};
+    std::strcpy(record.name, "east");
+    frame.m_pGame->GetSeatPlayer(0)->SetPlayerInfo(record);
+    auto state = [](WORD value, const char* name) {
+        std::vector<BYTE> body(24);
+        std::memcpy(body.data(), &value, 2);
+        std::strncpy(reinterpret_cast<char*>(body.data() + 4), name, 19);
+        return body;
+    };
+    CMahjongPlayer* east = frame.m_pGame->GetSeatPlayer(0);
+    std::vector<BYTE> on = state(3, "east");
+    EXPECT_EQ(Dispatch(MakeFrame(0x8000021B, on.data(), DWORD(on.size()), 0)), DispatchOutcome::Handled);
+    EXPECT_EQ(east->GetStatus() & 32, 0u);
+    EXPECT_EQ(Dispatch(MakeFrame(0x8000021B, on.data(), DWORD(on.size()), 1)), DispatchOutcome::Handled);
+    EXPECT_EQ(east->GetStatus() & 32, 32u);
+    EXPECT_EQ(east->GetStatusValue(), 3);
+    std::vector<BYTE> other = state(0, "west");
+    Dispatch(MakeFrame(0x8000021B, other.data(), DWORD(other.size()), 1));
+    EXPECT_EQ(east->GetStatus() & 32, 32u);
+    std::vector<BYTE> off = state(0, "EAST");
+    Dispatch(MakeFrame(0x8000021B, off.data(), DWORD(off.size()), 1));
+    EXPECT_EQ(east->GetStatus() & 32, 0u);
+    // The notices by name: 0x229 sets status bit 4, 0x22A clears it.
+    std::vector<BYTE> name(20);
+    std::strcpy(reinterpret_cast<char*>(name.data()), "east");
+    Dispatch(MakeFrame(0x229, name.data(), 20));
+    EXPECT_EQ(east->GetStatus() & 4, 4u);
+    Dispatch(MakeFrame(0x22A, name.data(), 20));
+    EXPECT_EQ(east->GetStatus() & 4, 0u);
+}
+
+TEST_F(TableMessagesTest, DiceCountsFacesAndSigns)
+{
+    MakeGame();
+    const struct {
+        DWORD dice;
+        size_t throws;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {5, 0}, {0x12, 2}, {15, 0}};
+    for (const auto& c : cases) {
+        Dispatch(Message(0xB011, {1, 1u << 27, c.dice, 3, 4, 5, 6}));
+        ASSERT_EQ(frame.GetDiceThrows().size(), c.throws) << c.dice;
+        for (size_t i = 0; i < c.throws; ++i) {
+            const CMainFrame::DiceThrow& die = frame.GetDiceThrows()[i];
+            EXPECT_EQ(die.face, 3 + i);
+            EXPECT_EQ(die.flag, 1u << 27);
+            EXPECT_EQ(die.vx < 0, i == 0 || i == 3) << i;
+            EXPECT_EQ(die.vy > 0, i == 0 || i == 3) << i;
+        }
+    }
+    // The faces must be in the body.
+    Dispatch(Message(0xB011, {1, 0, 3, 6}));
+    EXPECT_TRUE(frame.GetDiceThrows().empty());
+}
+
+TEST(MainFrameDice, StartPointByDisplayPosition)
+{
+    const RECT r{100, 200, 301, 401};
+    const struct {
+        int position;
+        POINT point;
+    } cases[] = {{0, {301, 300}}, {1, {200, 401}}, {2, {-100, 300}}, {3, {200, 200}}, {4, {0, 0}}, {-1, {0, 0}}};
+    for (const auto& c : cases) {
+        const POINT p = CMainFrame::DiceStartPoint(c.position, r);
+        EXPECT_EQ(p.x, c.point.x) << c.position;
+        EXPECT_EQ(p.y, c.point.y) << c.position;
+    }
+    // The halves truncate toward zero.
+    const POINT odd = CMainFrame::DiceStartPoint(1, RECT{-5, 0, 0, 0});
+    EXPECT_EQ(odd.x, -2);
+}
+
+TEST_F(TableMessagesTest, OwnDiscardAlwaysSpeaksAndOthersFlaggedDiscardIsRemembered)
+{
+    MakeGame();
+    const TileCode own = Code(kSuitDots, 5, 1);
+    GiveHand(0, {own, Code(kSuitDots, 6, 1)});
+    GiveHand(1, {0, 0, 0});
+    // The own seat with word 3 = 1 is applied with 0: spoken, not remembered, not counted as seen.
+    Dispatch(Message(0xB016, {0, 7, own, 1}));
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(0)->GetRiverCount(), 1);
+    EXPECT_EQ(frame.GetCurrentDiscard(), nullptr);
+    EXPECT_EQ(frame.GetLastVoice(), (std::pair<int, int>(2, int(own))));
+    EXPECT_EQ(Seen(own), 0);
+    // Another seat's flagged discard is remembered silently and counted.
+    const TileCode other = Code(kSuitBamboo, 2, 3);
+    frame.ResetLastVoice();
+    Dispatch(Message(0xB016, {1, 8, other, 1}));
+    ASSERT_NE(frame.GetCurrentDiscard(), nullptr);
+    EXPECT_EQ(frame.GetCurrentDiscard()->GetCode(), other);
+    EXPECT_EQ(frame.GetLastVoice(), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(Seen(other), 1);
+    // Its unflagged discard speaks and forgets the remembered one.
+    Dispatch(Message(0xB016, {1, 9, Code(kSuitBamboo, 3, 1), 0}));
+    EXPECT_EQ(frame.GetCurrentDiscard(), nullptr);
+    EXPECT_EQ(frame.GetLastVoice().first, 2);
+    // A discard the table cannot apply (no such chair) gets no voice and no count.
+    frame.ResetLastVoice();
+    Dispatch(Message(0xB016, {9, 10, Code(kSuitWinds, 1, 1), 0}));
+    EXPECT_EQ(frame.GetLastVoice(), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(Seen(Code(kSuitWinds, 1, 1)), 0);
+}
+
+TEST_F(TableMessagesTest, DeclarationWithATileDiscardsItAfterThePhrase)
+{
+    MakeGame();
+    const TileCode tile = Code(kSuitCharacters, 7, 2);
+    GiveHand(2, {0, 0, 0, 0});
+    Dispatch(Message(0xB018, {2, 0, 0, 11, 12, 3, 0}));
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(2)->GetClaimState(), 3);
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(2)->GetRiverCount(), 0);
+    EXPECT_TRUE(m_pauses.empty());
+    Dispatch(Message(0xB018, {2, 0, tile, 11, 12, 3, 0}));
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(2)->GetRiverCount(), 1);
+    EXPECT_EQ(m_pauses, (std::vector<DWORD>{500}));
+    // Without sound no phrase starts, so the discard does not wait.
+    theApp.GetSettings()->EnableSound = 0;
+    Dispatch(Message(0xB018, {2, 0, tile + 1, 11, 12, 3, 0}));
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(2)->GetRiverCount(), 2);
+    EXPECT_EQ(m_pauses.size(), 1u);
+}
+
+TEST_F(TableMessagesTest, DrawCountsOnlyTheLocalPlayersTile)
+{
+    MakeGame();
+    frame.m_pGame->FillWall();
+    frame.m_pGame->BreakWall(0, 7);
+    const TileCode own = Code(kSuitDots, 1, 1);
+    Dispatch(Message(0xB017, {0, 0, 1, 0, own}));
+    ASSERT_EQ(frame.m_pGame->GetSeatPlayer(0)->GetHandCount(), 1);
+    EXPECT_TRUE(frame.m_pGame->GetSeatPlayer(0)->IsOwnSeat());
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(0)->GetHandTile(0)->GetCode(), own);
+    EXPECT_EQ(Seen(own), 1);
+    Dispatch(Message(0xB017, {3, 0, 1, 0, 0}));
+    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(3)->GetHandCount(), 1);
+    // A chair outside the table is refused before the rules engine.
+    Dispatch(Message(0xB017, {7, 0, 1, 0, 0}));
+    int total = 0;
+    for (int kind = 0; kind < 34; ++kind)
+        total += frame.m_pGame->GetKindEntry(kind) ? frame.m_pGame->GetKindEntry(kind)->seen : 0;
+    EXPECT_EQ(total, 1);
+}
+
+}  // namespace
