@@ -9,6 +9,9 @@
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"
 #include "uikit/tooltips/RichToolTip.h"
+#include "uikit/tooltips/ToolTipObjWnd.h"
+
+#include <ctime>
 
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
@@ -29,14 +32,25 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     // -- mouse, send, table actions
 
     // -- children, timers, closing
-
+    ON_WM_NCCALCSIZE()
 END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kMaximisedTip = 13240;
+constexpr UINT kRestoredTip = 13241;
+constexpr int kMaximiseButton = 10;
+
+}  // namespace
 
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame()
 {
-    delete m_pWelcomeTip;
+    // The windows this frame owns go first, each window before its object; the members follow.
+    DestroyChildWindows();
+    if (m_hIcon != nullptr)
+        DestroyIcon(m_hIcon);
     FreeBackBuffer();
 }
 
@@ -79,58 +93,21 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
-int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+void CMainFrame::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*)
 {
-    if (CFrameWnd::OnCreate(cs) == -1)
-        return -1;
-    theApp.GetToolTipRelay().Create(m_hWnd, AfxGetInstanceHandle());
-    RECT window{};
-    GetWindowRect(&window);
-    m_nInitWidth = window.right - window.left;
-    m_nInitHeight = window.bottom - window.top;
-    RegisterWithSocket();
-    if (!CreateCanvas())
-        return -1;
-    if (!CreateTableButtons(theApp.GetTableTheme().GetTheme()))
-        return -1;
-    if (!theApp.CreateSoundObject())
-        TheLog().Printf("【CMainFrame::OnCreate】no sound object");
-    theApp.GetTableTheme().SetNotifyWindow(m_hWnd);
-    return 0;
-}
-
-void CMainFrame::RegisterWithSocket()
-{
-    CGameSocket& socket = theApp.GetSocket();
-    socket.m_pOwner = this;
-    socket.m_pfnClose = [this](int reason) { return OnConnectionClosed(reason); };
-    auto onMessage = [this](const ServerMessage* frame) { return OnServerMessage(frame); };
-    socket.m_pfnDefault = onMessage;
-    socket.m_pfnPlayerDropped = onMessage;
-    socket.m_pfnPlayerBack = onMessage;
-    socket.m_pfnTrusteeshipCancel = onMessage;
-    socket.m_pfnTrusteeship = onMessage;
-    socket.m_bBaseOnDropped = FALSE;
-    socket.m_bBaseOnBack = FALSE;
-}
-
-int CMainFrame::OnConnectionClosed(int reason)
-{
-    TheLog().Printf("【CMainFrame::OnConnectionClosed】connection closed (reason %d)", reason);
-    KillTimer(kTimerKeepAlive);
-    theApp.SetQuitState(0, 1);
-    PostMessage(WM_CLOSE);
-    return 1;
+    // The table is borderless: the client area is the whole window, so the theme's panes laid out
+    // for the window's size are not cut by a frame; the edge is painted inside the table.
 }
 
 void CMainFrame::OnPaint()
 {
     CPaintDC dc(this);
-    // The buttons paint themselves: the table under them is left alone.
+    // The children that paint themselves are left alone.
     for (CSkinButton& button : m_buttons) {
         if (button.GetSafeHwnd() && button.IsWindowVisible())
             button.ExcludeFromClip(&dc);
     }
+    ExcludeChildrenFromClip(&dc);
     if (m_canvas.IsRunning())
         m_canvas.BlitTo(dc.GetSafeHdc(), 0, 0, 0, 0);
     else if (m_hBackDC)
@@ -142,34 +119,33 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     CFrameWnd::OnSize(type, cx, cy);
     if (type == SIZE_MINIMIZED)
         return;
+    SetMaximiseTooltip();
     if (m_bReady) {
         m_nFrameState = 50;
         if (CTheme* theme = theApp.GetTableTheme().GetTheme())
-            theme->Relayout(cx, cy + 6);
-        m_canvas.PostDirty(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
+            theme->Relayout(cx, cy);
+        m_nDragSeconds = m_bDragging ? int(std::time(nullptr) - std::time_t(m_dwDragStart)) : 0;
+        // seam: ApplyTheme(); LayoutChildren();  (the frame commands' re-application and layout)
+        Redraw(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
     }
     m_nFrameState = 0;
 }
 
+void CMainFrame::SetMaximiseTooltip()
+{
+    CSkinButton& button = m_buttons[kMaximiseButton];
+    CToolTipObjWnd& relay = theApp.GetToolTipRelay();
+    if (button.GetSafeHwnd() == nullptr || relay.GetSafeHwnd() == nullptr)
+        return;
+    CString text;
+    text.LoadString(IsZoomed() ? kMaximisedTip : kRestoredTip);
+    relay.RemoveTool(button.GetSafeHwnd(), TOOLOBJ_WHOLE_WINDOW);
+    relay.AddTool(button.GetSafeHwnd(), text);
+}
+
 BOOL CMainFrame::OnEraseBkgnd(CDC*)
 {
-    return TRUE;  // the paint covers everything from the back buffer
-}
-
-void CMainFrame::OnClose()
-{
-    if (!theApp.ConfirmQuit())
-        return;
-    CGameSocket& socket = theApp.GetSocket();
-    if (socket.IsOpen())
-        socket.SendQuitAndClose();
-    DestroyWindow();
-}
-
-LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)
-{
-    DestroyWindow();
-    return 0;
+    return TRUE;  // the paint covers everything from the canvas
 }
 
 LRESULT CMainFrame::OnThemeImageMissing(WPARAM, LPARAM)
@@ -179,55 +155,50 @@ LRESULT CMainFrame::OnThemeImageMissing(WPARAM, LPARAM)
 
 void CMainFrame::OnDestroy()
 {
+    KillTimer(kTimerKeepAlive);
     KillTimer(kTimerWelcomeTip);
+    KillTimer(kTimerCloseRetry);
     // The render thread draws for this window: it ends before the window does.
     m_canvas.Exit();
+    // seam: delete the seven claim-option groups (the table actions' option windows).
     theApp.GetTableTheme().SetNotifyWindow(nullptr);
-    if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
-        m_pWelcomeTip->DestroyWindow();
-    CGameSocket& socket = theApp.GetSocket();
-    if (socket.m_pOwner == this) {
-        // The callbacks point into this frame: nothing may reach it once it is gone.
-        socket.m_pOwner = nullptr;
-        socket.m_pfnClose = nullptr;
-        socket.m_pfnDefault = nullptr;
-        socket.m_pfnPlayerDropped = nullptr;
-        socket.m_pfnPlayerBack = nullptr;
-        socket.m_pfnTrusteeshipCancel = nullptr;
-        socket.m_pfnTrusteeship = nullptr;
-    }
+    if (m_tipHtml.GetSafeHwnd())
+        m_tipHtml.DestroyWindow();
+    UnregisterFromSocket();
     CFrameWnd::OnDestroy();
 }
 
-void CMainFrame::OnTimer(UINT_PTR id)
+void CMainFrame::UnregisterFromSocket()
 {
-    if (id == kTimerWelcomeTip) {
-        KillTimer(kTimerWelcomeTip);
-        if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
-            m_pWelcomeTip->HideTooltip();
+    CGameSocket& socket = theApp.GetSocket();
+    if (socket.m_pOwner != this)
         return;
-    }
-    CFrameWnd::OnTimer(id);
+    // The callbacks point into this frame: nothing may reach it once it is gone.
+    socket.m_pOwner = nullptr;
+    socket.m_pfnClose = nullptr;
+    socket.m_pfnDefault = nullptr;
+    socket.m_pfnPlayerDropped = nullptr;
+    socket.m_pfnPlayerBack = nullptr;
+    socket.m_pfnTrusteeshipCancel = nullptr;
+    socket.m_pfnTrusteeship = nullptr;
 }
 
 void CMainFrame::ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText)
 {
-    if (m_pWelcomeTip == nullptr) {
-        m_pWelcomeTip = new CRichToolTip;
-        if (!m_pWelcomeTip->Create(this, TRUE)) {
-            TheLog().Printf("【CMainFrame::ShowWelcomeTip】the tip window cannot be made");
-            delete m_pWelcomeTip;
-            m_pWelcomeTip = nullptr;
-            return;
-        }
+    if (m_tipHtml.GetSafeHwnd() == nullptr) {
+        TheLog().Printf("【CMainFrame::ShowWelcomeTip】the tip window was not made");
+        return;
     }
-    const CString html = WelcomeTipHtml(title, gameName, rulesUrl, linkText);
-    // The centre of the help button's first picture.
-    RECT help{};
-    m_buttons[8].GetWindowRect(&help);
-    POINT anchor{help.left + m_buttons[8].GetFrameWidth() * m_buttons[8].GetFrameCount() / 8,
-                 help.top + (help.bottom - help.top) / 2};
-    m_pWelcomeTip->AddTool(anchor, html);
+    m_tipHtml.AddTool(WelcomeTipAnchor(), WelcomeTipHtml(title, gameName, rulesUrl, linkText));
+}
+
+POINT CMainFrame::WelcomeTipAnchor()
+{
+    // The centre of the help button's first picture, in screen coordinates.
+    CSkinButton& help = m_buttons[8];
+    RECT rect{};
+    help.GetWindowRect(&rect);
+    return POINT{rect.left + help.GetFrameWidth() * help.GetFrameCount() / 8, rect.top + (rect.bottom - rect.top) / 2};
 }
 
 CString CMainFrame::WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText)
@@ -241,7 +212,7 @@ CString CMainFrame::WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUr
 
 BOOL CMainFrame::IsWelcomeTipShown() const
 {
-    return m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd() && ::IsWindowVisible(m_pWelcomeTip->GetSafeHwnd());
+    return m_tipHtml.GetSafeHwnd() && ::IsWindowVisible(m_tipHtml.GetSafeHwnd());
 }
 
 void CMainFrame::PlayVoice(int action, int code, int variant, int pack, int flag)
@@ -308,4 +279,22 @@ int CMainFrame::CountAutoPlaySeats(int playerCount) const
             ++count;
     }
     return count;
+}
+
+void CMainFrame::PaintGameBackground(HDC)
+{
+    // seam: m_pGame->PaintBackground(dc);  (the client game object: wall frames and table marks)
+}
+
+bool CMainFrame::GetReadyInfo(TableReadyInfo*) const
+{
+    // seam: with the client game object, unless theApp.m_bWatcher or its m_bTableReady is set:
+    //       info->nRule1, nRule2, nRule3 = its three rule fields, info->dwFlags = its rule flags;
+    //       return true.
+    return false;
+}
+
+void CMainFrame::PaintScene(HDC)
+{
+    // seam: m_pGame->PaintTable(dc); PaintClaimOptions(dc); PaintReadyHint(dc);
 }

@@ -6,7 +6,9 @@
 #include "client/app/GameSocket.h"
 #include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
+#include "platform/controls/KQChatEx.h"
 #include "uikit/skin/SkinButton.h"
+#include "uikit/tooltips/RichToolTip.h"
 #include "host/afx/FrameWnd.h"
 #include "host/base/CString.h"
 
@@ -15,12 +17,23 @@
 
 class CMahJongObj;
 class CRichToolTip;
+class CAvatarFrame;
 
 // Sent (posted) to the frame when it may close without asking again.
 constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
 // Timers of the frame.
-constexpr UINT_PTR kTimerKeepAlive = 2;
+constexpr UINT_PTR kTimerServerInput = 1;    // server input back on after a move's animation
+constexpr UINT_PTR kTimerKeepAlive = 2;      // keep-alive and silence watch, every second
+constexpr UINT_PTR kTimerHandEndFlash = 3;   // the hand end's background flashes
+constexpr UINT_PTR kTimerCountdown = 4;      // the countdown animation ended
+constexpr UINT_PTR kTimerSocketAlive = 6;    // the socket's keep-alive while it is open
 constexpr UINT_PTR kTimerWelcomeTip = 11;
+constexpr UINT_PTR kTimerAvatarRefresh = 150;
+constexpr UINT_PTR kTimerCloseRetry = 160;   // the chat control is asked again whether it may close
+constexpr UINT_PTR kTimerLiftSwap = 5005;
+constexpr UINT kCloseRetryMs = 100;
+// The seconds of server silence after which the socket's notifications are re-armed.
+constexpr int kSilenceRearmSeconds = 7;
 // The table buttons: command ids 169-184 in button order.
 constexpr int kTableButtons = 16;
 constexpr UINT kFirstTableButtonId = 169;
@@ -83,7 +96,39 @@ public:
     //    MainFrameTableActions.cpp).
 
     // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
+    // Marks the canvas layers dirty and invalidates the whole client area without erasing (UI thread).
+    void Redraw(DWORD layers);
+    // Timer 150: the seat placeholders copy the table behind them again in 200 ms (any thread).
+    void RefreshAvatarsLater() override;
+    // Timer 3 from its first tick: the background redraws at ticks 1, 3 and 5.
+    void StartHandEndFlash();
+    CMahJongObj* GetGameObj() const { return m_pGame; }
+    // The seat avatar window of that chair, or null.
+    CAvatarFrame* GetAvatarFrame(int chair) const;
+    // Whether the chat control lets the frame close (no control: yes).
+    BOOL ChatAllowsClose();
+    CKQChatEx& GetChat() { return m_chat; }
+    CRichToolTip& GetTipHtml() { return m_tipHtml; }
+    HACCEL GetAccelerators() const { return m_hAccel; }
+    // The counters of timers 2 and 3, for the owner of the socket's silence and for tests.
+    int GetKeepAliveTicks() const { return m_nKeepAliveTicks; }
+    int GetRearmTicks() const { return m_nRearmTicks; }
+    int GetFlashTicks() const { return m_nFlashTicks; }
+    int GetCloseTries() const { return m_nCloseTries; }
 
+    // What the canvas asks (render thread).
+    void PaintGameBackground(HDC dc) override;
+    bool GetReadyInfo(TableReadyInfo* info) const override;
+    void PaintScene(HDC dc) override;
+
+    // Seat avatar windows by chair (made by the player records message).
+    CAvatarFrame* m_pAvatarFrame[4] = {};
+    int m_nDragSeconds = 0;          // seconds between a caption press and the latest resize
+    BOOL m_bDragging = FALSE;        // a caption press was seen; m_dwDragStart holds its time
+    DWORD m_dwDragStart = 0;         // seconds (time()) of that press
+    BOOL m_bTrusteeOnQuit = -1;      // from 0xB021; read by the quit question
+    CString m_strBuyUrl;
+    CString m_strBuyPageUrl;
 
     // Table state the application and the notices read and set.
     int m_nFrameState = 0;
@@ -127,7 +172,6 @@ private:
     HGDIOBJ m_hOldBitmap = nullptr;
     int m_nWidth = 0;
     int m_nHeight = 0;
-    CRichToolTip* m_pWelcomeTip = nullptr;
     std::vector<std::string> m_chatLines;
     CTableCanvas m_canvas;
     CSkinButton m_buttons[kTableButtons];
@@ -139,5 +183,32 @@ private:
     // -- Mouse input, the send operation and table actions: private members.
 
     // -- Child windows, timers and closing: private members.
+    afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+    void OnKeepAliveTick();
+    void OnHandEndFlashTick();
+    void OnAvatarRefreshTick();
+    void PostCloseConfirmed();
+    void SetMaximiseTooltip();
+    BOOL CreateChildWindows(CTheme* theme);
+    BOOL CreateTipHtml(CTheme* theme);
+    void CreateBalloons();
+    void DestroyChildWindows();
+    void SetButtonTooltips();
+    void SetWindowIcon();
+    void AddAboutItem();
+    void StoreShopPages();
+    void SetPlayerButtons();
+    void ExcludeChildrenFromClip(CDC* dc);
+    void ExcludeChildFromClip(CDC* dc, CWnd* child);
+    void UnregisterFromSocket();
+    POINT WelcomeTipAnchor();
 
+    CRichToolTip m_tipHtml;
+    CKQChatEx m_chat;
+    HACCEL m_hAccel = nullptr;
+    int m_nKeepAliveTicks = 0;   // timer 2's ticks toward the idle seconds
+    int m_nRearmTicks = 0;       // timer 2's ticks since the last re-arm
+    int m_nFlashTicks = 0;       // timer 3's ticks since it was started
+    int m_nCloseTries = 0;       // refusals of the chat control since the close began
+    HICON m_hIcon = nullptr;
 };
