@@ -232,6 +232,17 @@ void CAnimGdiCanvas::BlitTo(HDC dc, int x, int y, int width, int height)
         StretchBlt(dc, x, y, width, height, front, 0, 0, m_nViewWidth, m_nViewHeight, SRCCOPY);
 }
 
+void CAnimGdiCanvas::CopyFront(HDC dc, const RECT& source)
+{
+    const int width = source.right - source.left, height = source.bottom - source.top;
+    if (!dc || width <= 0 || height <= 0)
+        return;
+    CSectionLock hold(&m_backLock);
+    HDC front = m_hBufferDC[1 - m_nBack];
+    if (front)
+        BitBlt(dc, 0, 0, width, height, front, source.left, source.top, SRCCOPY);
+}
+
 void CAnimGdiCanvas::BlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, int sx, int sy,
                                 DWORD rop)
 {

@@ -21,6 +21,9 @@ public:
     // Copies the front buffer (the one not being painted); a size of 0 is the view's, and any
     // other size than the view's stretches.
     void BlitTo(HDC dc, int x, int y, int width, int height);
+    // Copies one rectangle of the front buffer (view coordinates) to dc at 0, 0, holding the
+    // buffer-index lock so the render thread cannot flip the buffers under the copy.
+    void CopyFront(HDC dc, const RECT& source);
     void BlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, int sx, int sy, DWORD rop);
     // The mask part at (mx, my) ANDed, then the image part at (sx, sy) ORed.
     void BlitMasked(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, int sx, int sy, int mx, int my);

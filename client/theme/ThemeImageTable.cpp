@@ -145,6 +145,8 @@ void AddTheme(CTableBuilder& t)
     t.Png(s, f, "MajongLogo0.png", Variant::Normal);
     t.Png(s, f, "autoflag.png", Variant::Normal);
     t.Png(s, f, "AvatarBack.png", Variant::Normal, true);
+    t.Png(s, f, "AvartNull.png", Variant::Normal);
+    t.Png(s, f, "SitDown.png", Variant::Normal);
     t.Png(s, f, "showgroup.png", Variant::Sized, true);
     t.Png(s, f, "calltip.png", Variant::Sized);
     t.Png(s, f, "discardtileshadow.png", Variant::Sized, true);

@@ -1,4 +1,5 @@
 #include "tools/themegen/ThemeArt.h"
+#include "tools/themegen/SeatArt.h"
 
 #include "tools/themegen/TileArt.h"
 
@@ -517,6 +518,8 @@ ThemeColours ThemeVariantColours(int variant)
 
 CPicture DrawThemeFile(const std::string& file, bool large, const ThemeColours& colours)
 {
+    if (CPicture seat = DrawSeatArt(file, large, colours); seat.Width() > 0)
+        return seat;
     if (Starts(file, "GamePane"))
         return DrawPanes(NumberIn(file), colours);
     if (Starts(file, "mainbutton"))

@@ -133,7 +133,7 @@ const std::map<std::string, std::string>& LayoutValues()
         {"lHelpWnd/ptBtnView", "245,386"},          {"lCallSetupWnd/ptWnd", "300,200"},
         {"lExchange/rcWnd", "352,260,672,480"},     {"lExchange/ptBtn0", "40,180"},
         {"lExchange/ptBtn1", "125,180"},            {"lExchange/ptBtn2", "210,180"},
-        {"lAvatar/rcWnd", "0,0,200,260"},           {"lAvatar/ptBtn0", "10,224"},
+        {"lAvatar/rcWnd", "0,0,80,26"},           {"lAvatar/ptBtn0", "10,224"},
         {"lAvatar/ptBtn1", "65,224"},               {"lAvatar/ptBtn2", "120,224"},
     };
     return values;

@@ -1,0 +1,187 @@
+#include "client/windows/AvatarWnd.h"
+
+#include "client/app/MahJongApp.h"
+#include "client/theme/Theme.h"
+#include "client/windows/TableWindowClass.h"
+#include "client/windows/TableWindowHost.h"
+#include "host/afx/PaintDC.h"
+#include "host/gdi/gdi.h"
+#include "host/user/winuser.h"
+#include "platform/log/LogFile.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr COLORREF kKey = RGB(0xFF, 0x00, 0xFF);
+constexpr const char* kBackImage = "AvatarWnd.bmp";
+constexpr int kButtonStates = 4;
+constexpr int kRegionCorner = 6;
+const POINT kButtonAt[3] = {{1, 1}, {27, 1}, {53, 1}};
+const char* const kTips[3] = {"踢人", "坐下", "旁观"};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CAvatarWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_DESTROY()
+    ON_WM_RBUTTONDOWN()
+    ON_COMMAND(CAvatarWnd::kKickId, OnKick)
+    ON_COMMAND(CAvatarWnd::kSitId, OnSit)
+    ON_COMMAND(CAvatarWnd::kWatchId, OnWatch)
+END_MESSAGE_MAP()
+
+CAvatarWnd::CAvatarWnd(CWnd* owner, ITableWindowHost* host, CTheme* theme)
+    : m_pOwner(owner), m_pHost(host), m_pTheme(theme)
+{
+}
+
+CAvatarWnd::~CAvatarWnd()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+    FreeSurface();
+}
+
+SIZE CAvatarWnd::BarSize() const
+{
+    if (m_pTheme == nullptr)
+        return SIZE{0, 0};
+    const RECT& r = m_pTheme->m_sAvatarPosInfo.rcWnd;
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+BOOL CAvatarWnd::CreateInOwner()
+{
+    if (!RegisterTableWindowClass("AvatarWnd", 0))
+        return FALSE;
+    const SIZE size = BarSize();
+    const RECT rect{0, 0, size.cx, size.cy};
+    return Create("AvatarWnd", "AvatarWnd", WS_CHILD | WS_CLIPCHILDREN, rect, m_pOwner, 0);
+}
+
+int CAvatarWnd::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CWnd::OnCreate(cs) == -1) {
+        TheLog().Printf("【CAvatarWnd::OnCreate】call CWnd::OnCreate() failed");
+        return -1;
+    }
+    const SIZE size = BarSize();
+    HDC screen = ::GetDC(nullptr);
+    m_hMemDC = CreateCompatibleDC(screen);
+    m_hMemBitmap = m_hMemDC ? CreateCompatibleBitmap(screen, size.cx, size.cy) : nullptr;
+    ::ReleaseDC(nullptr, screen);
+    if (m_hMemBitmap == nullptr) {
+        TheLog().Printf("【CAvatarWnd::OnCreate】CreateCompatibleBitmap(%d,%d) Error!", int(size.cx), int(size.cy));
+        FreeSurface();
+        return -1;
+    }
+    m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
+    if (m_pTheme && m_pTheme->Bmp(kBackImage))
+        m_pTheme->SetWindowRgnFromBitmap(m_hWnd, m_pTheme->Bmp(kBackImage), kRegionCorner, kKey);
+    for (int i = 0; i < 3; ++i) {
+        const RECT rect{kButtonAt[i].x, kButtonAt[i].y, kButtonAt[i].x + 24, kButtonAt[i].y + 24};
+        if (!m_buttons[i].Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | BS_PUSHBUTTON, rect, this,
+                                 kKickId + UINT(i))) {
+            TheLog().Printf("【CAvatarWnd::OnCreate】button %d cannot be made", i);
+            return -1;
+        }
+        theApp.GetToolTipRelay().AddTool(m_buttons[i].GetSafeHwnd(), kTips[i]);
+    }
+    ReloadImages();
+    return 0;
+}
+
+void CAvatarWnd::ReloadImages()
+{
+    if (m_pTheme == nullptr)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        char file[32];
+        std::snprintf(file, sizeof(file), "AvatarBtn%d.bmp", i);
+        HBITMAP bitmap = m_pTheme->Bmp(file);
+        if (bitmap == nullptr || !m_buttons[i].SetBitmap(bitmap, kButtonStates, 0, 0))
+            TheLog().Printf("【CAvatarWnd::ReloadImages】%s is not usable", file);
+    }
+}
+
+void CAvatarWnd::FreeSurface()
+{
+    if (m_hMemDC && m_hOldBitmap)
+        SelectObject(m_hMemDC, m_hOldBitmap);
+    if (m_hMemBitmap)
+        DeleteObject(m_hMemBitmap);
+    if (m_hMemDC)
+        DeleteDC(m_hMemDC);
+    m_hMemDC = nullptr;
+    m_hMemBitmap = nullptr;
+    m_hOldBitmap = nullptr;
+}
+
+void CAvatarWnd::OnDestroy()
+{
+    for (CSkinButton& button : m_buttons) {
+        if (button.GetSafeHwnd())
+            button.DestroyWindow();
+    }
+    CWnd::OnDestroy();
+}
+
+void CAvatarWnd::CopyBackground()
+{
+    HBITMAP back = m_pTheme ? m_pTheme->Bmp(kBackImage) : nullptr;
+    if (m_hMemDC == nullptr || back == nullptr)
+        return;
+    const SIZE size = BarSize();
+    HDC memory = CreateCompatibleDC(m_hMemDC);
+    HGDIOBJ old = SelectObject(memory, back);
+    BitBlt(m_hMemDC, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void CAvatarWnd::ShowForChair(int chair)
+{
+    m_nChair = chair;
+    ShowWindow(SW_SHOW);
+    CopyBackground();
+    Invalidate(FALSE);
+}
+
+void CAvatarWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_hMemDC == nullptr)
+        return;
+    // The buttons paint themselves.
+    for (CSkinButton& button : m_buttons) {
+        if (button.GetSafeHwnd() && button.IsWindowVisible())
+            button.ExcludeFromClip(&dc);
+    }
+    const SIZE size = BarSize();
+    BitBlt(dc.GetSafeHdc(), 0, 0, size.cx, size.cy, m_hMemDC, 0, 0, SRCCOPY);
+}
+
+void CAvatarWnd::OnRButtonDown(UINT /*flags*/, CPoint /*point*/)
+{
+    ShowWindow(SW_HIDE);
+}
+
+void CAvatarWnd::OnKick()
+{
+    if (m_pHost && m_nChair >= 0)
+        m_pHost->OnKickSeat(m_nChair);
+}
+
+void CAvatarWnd::OnSit()
+{
+    if (m_pHost && m_nChair >= 0)
+        m_pHost->OnSitSeat(m_nChair);
+}
+
+void CAvatarWnd::OnWatch()
+{
+    if (m_pHost && m_nChair >= 0)
+        m_pHost->OnWatchSeat(m_nChair);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// CAvatarWnd: the small action bar the frame shows over a player's avatar on a right click: three
+// image buttons that ask the frame to kick the player of the recorded chair, to sit down there or
+// to watch that player. A right click on the bar hides it. Child of the main frame. UI thread only.
+
+#include "host/afx/Wnd.h"
+#include "uikit/skin/SkinButton.h"
+
+class CTheme;
+class ITableWindowHost;
+
+class CAvatarWnd : public CWnd {
+public:
+    static constexpr UINT kKickId = 192;
+    static constexpr UINT kSitId = 193;
+    static constexpr UINT kWatchId = 194;
+
+    CAvatarWnd(CWnd* owner, ITableWindowHost* host, CTheme* theme);
+    ~CAvatarWnd() override;
+
+    // A hidden child of the owner of class "AvatarWnd", the size of the theme's bar rectangle.
+    BOOL CreateInOwner();
+    void ShowForChair(int chair);
+    void ReloadImages();
+
+    int GetChair() const { return m_nChair; }
+    CSkinButton& Button(int index) { return m_buttons[index]; }
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnPaint();
+    afx_msg void OnDestroy();
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnKick();
+    afx_msg void OnSit();
+    afx_msg void OnWatch();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CopyBackground();
+    void FreeSurface();
+    SIZE BarSize() const;
+
+    CSkinButton m_buttons[3];
+    CWnd* m_pOwner = nullptr;
+    int m_nChair = -1;
+    HDC m_hMemDC = nullptr;
+    HBITMAP m_hMemBitmap = nullptr;
+    HGDIOBJ m_hOldBitmap = nullptr;
+    ITableWindowHost* m_pHost = nullptr;
+    CTheme* m_pTheme = nullptr;
+};
