@@ -6,6 +6,7 @@
 #include "client/app/Notices.h"
 #include "client/app/QuitDecision.h"
 #include "client/frame/MainFrame.h"
+#include "client/windows/CountdownDlg.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"
@@ -22,6 +23,16 @@ int ShowStringResource(UINT id, int kind)
     return ShowMessage(text, kind);
 }
 
+// The ten-second exit confirmation; without the theme's pictures, the same choice as a question.
+int RunQuitCountdown()
+{
+    CCountdownDlg dialog(10, theApp.m_pMainWnd);
+    const INT_PTR result = dialog.DoModal();
+    if (result == -1)
+        return ShowStringResource(3, 1);
+    return result == IDOK ? 1 : 0;
+}
+
 int AskQuitQuestion(QuitQuestion question)
 {
     switch (question) {
@@ -29,8 +40,7 @@ int AskQuitQuestion(QuitQuestion question)
     case QuitQuestion::CannotLeaveNow: return ShowStringResource(13209, 0);
     case QuitQuestion::LeaveCounts: return ShowStringResource(13102, 0);
     case QuitQuestion::LeaveToComputer: return ShowStringResource(3, 1);
-    // Until the countdown dialog exists, the same choice as a question.
-    case QuitQuestion::Countdown: return ShowStringResource(3, 1);
+    case QuitQuestion::Countdown: return RunQuitCountdown();
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 #include "client/app/Notices.h"
 
+#include "client/windows/NoticeDlg.h"
+
 #include "host/afx/WinApp.h"
 #include "host/user/winuser.h"
-#include "uikit/skin/SkinMsgBox.h"
 
 #include <cstring>
 
@@ -10,24 +11,7 @@ namespace {
 
 INoticeDialog* g_pNoticeDialog = nullptr;
 
-// The skinned message box over a parent of the caller's choice.
-class CNoticeMsgBox : public CSkinMsgBox {
-public:
-    CNoticeMsgBox(CWnd* parent, LPCSTR text, UINT type) : CSkinMsgBox(text, type, 0) { m_pParentWnd = parent; }
-};
-
-class CSkinNoticeDialog : public INoticeDialog {
-public:
-    int Run(CWnd* parent, LPCSTR text, int kind, UINT style, int, BOOL) override
-    {
-        UINT icon = style & MB_ICONMASK;
-        UINT type = kind == 1 ? (MB_OKCANCEL | (icon ? icon : MB_ICONQUESTION)) : (MB_OK | (icon ? icon : MB_ICONINFORMATION));
-        CNoticeMsgBox box(parent, text, type);
-        return int(box.DoModal());
-    }
-};
-
-CSkinNoticeDialog g_skinNotice;
+CNoticeDialogRunner g_noticeDialog;
 
 CWnd* MainWindow()
 {
@@ -45,7 +29,7 @@ void SetNoticeDialog(INoticeDialog* dialog)
 
 int ShowMessage(LPCSTR text, int kind, UINT style, int extra, BOOL flag)
 {
-    INoticeDialog* dialog = g_pNoticeDialog ? g_pNoticeDialog : &g_skinNotice;
+    INoticeDialog* dialog = g_pNoticeDialog ? g_pNoticeDialog : &g_noticeDialog;
     const char* safe = text ? text : "";
     const char* found = std::strstr(safe, "游戏豆失败");
     if (found != nullptr && found > safe)

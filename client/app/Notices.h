@@ -8,8 +8,8 @@
 #include "host/base/windef.h"
 #include "host/gdiplus/gdiplus.h"
 
-// The dialog behind ShowMessage. The toolkit's skinned message box is the default; the game's
-// own notice dialog takes its place when it exists, and tests record what is asked.
+// The dialog behind ShowMessage. The game's notice dialog (CNoticeDlg) is the default, the
+// toolkit's skinned message box while the theme is not loaded; tests record what is asked.
 class INoticeDialog {
 public:
     virtual ~INoticeDialog() = default;

@@ -55,8 +55,11 @@ bool ReadArguments(const BYTE* types, va_list args, std::vector<CDispValue>& out
         case VT_I4 | VT_MFCBYREF:
             out.push_back(CDispValue::LongRef(va_arg(args, LONG*)));
             break;
+        case VT_I2 | VT_MFCBYREF:
+            out.push_back(CDispValue::ShortRef(va_arg(args, short*)));
+            break;
         case VT_DISPATCH:
-            out.push_back({VT_DISPATCH, 0, {}, nullptr, va_arg(args, void*)});
+            out.push_back({VT_DISPATCH, 0, {}, nullptr, va_arg(args, void*), nullptr});
             break;
         default:
             LogFailure("CWnd::InvokeHelper", "unknown argument type", long(*p));

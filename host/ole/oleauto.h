@@ -79,6 +79,7 @@ constexpr VARTYPE VT_MFCBYREF = 0x40;
 #define VTS_BSTR "\x08"
 #define VTS_DISPATCH "\x09"
 #define VTS_BOOL "\x0B"
+#define VTS_PI2 "\x42"
 #define VTS_PI4 "\x43"
 
 // One argument or result of a call. Text is GBK; a pointer argument stays the caller's.
@@ -88,10 +89,12 @@ struct CDispValue {
     std::string strVal;  // VT_BSTR
     LONG* plVal = nullptr;  // VT_I4 | VT_MFCBYREF
     void* pdispVal = nullptr;  // VT_DISPATCH
+    short* piVal = nullptr;    // VT_I2 | VT_MFCBYREF
 
-    static CDispValue Long(LONG value) { return {VT_I4, value, {}, nullptr, nullptr}; }
-    static CDispValue Short(short value) { return {VT_I2, value, {}, nullptr, nullptr}; }
-    static CDispValue Bool(BOOL value) { return {VT_BOOL, value ? 1 : 0, {}, nullptr, nullptr}; }
-    static CDispValue Text(const char* value) { return {VT_BSTR, 0, value ? value : "", nullptr, nullptr}; }
-    static CDispValue LongRef(LONG* value) { return {VARTYPE(VT_I4 | VT_MFCBYREF), 0, {}, value, nullptr}; }
+    static CDispValue Long(LONG value) { return {VT_I4, value, {}, nullptr, nullptr, nullptr}; }
+    static CDispValue Short(short value) { return {VT_I2, value, {}, nullptr, nullptr, nullptr}; }
+    static CDispValue Bool(BOOL value) { return {VT_BOOL, value ? 1 : 0, {}, nullptr, nullptr, nullptr}; }
+    static CDispValue Text(const char* value) { return {VT_BSTR, 0, value ? value : "", nullptr, nullptr, nullptr}; }
+    static CDispValue LongRef(LONG* value) { return {VARTYPE(VT_I4 | VT_MFCBYREF), 0, {}, value, nullptr, nullptr}; }
+    static CDispValue ShortRef(short* value) { return {VARTYPE(VT_I2 | VT_MFCBYREF), 0, {}, nullptr, nullptr, value}; }
 };
