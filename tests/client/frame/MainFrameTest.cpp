@@ -113,7 +113,7 @@ TEST_F(MainFrameTest, ReadyPanelLinesFollowTheRuleFlags)
         ReadyInfoLines(TableReadyInfo{100, 8, 15, c.flags}, lines);
         EXPECT_EQ(lines[0], "本桌底分 100，封顶 8 番") << c.flags;
         EXPECT_EQ(lines[1], c.second) << c.flags;
-        EXPECT_EQ(lines[2], "每步限时 15 秒") << c.flags;
+        EXPECT_EQ(lines[2], "15番") << c.flags;
         EXPECT_EQ(lines[3], c.fourth) << c.flags;
     }
     EndRun();
