@@ -1,6 +1,7 @@
 #include "client/frame/MainFrame.h"
 
 #include "client/app/MahJongApp.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/theme/Theme.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
@@ -40,6 +41,10 @@ namespace {
 constexpr UINT kMaximisedTip = 13240;
 constexpr UINT kRestoredTip = 13241;
 constexpr int kMaximiseButton = 10;
+// The table state's body words the ready panel shows: two stakes numbers, then a third rule number.
+constexpr int kRuleWord1 = 33;
+constexpr int kRuleWord2 = 36;
+constexpr int kRuleWord3 = 37;
 
 }  // namespace
 
@@ -281,20 +286,27 @@ int CMainFrame::CountAutoPlaySeats(int playerCount) const
     return count;
 }
 
-void CMainFrame::PaintGameBackground(HDC)
+void CMainFrame::PaintGameBackground(HDC dc)
 {
-    // seam: m_pGame->PaintBackground(dc);  (the client game object: wall frames and table marks)
+    if (CMahjongClientObj* game = ClientGame())
+        game->PaintBackground(dc);
 }
 
-bool CMainFrame::GetReadyInfo(TableReadyInfo*) const
+bool CMainFrame::GetReadyInfo(TableReadyInfo* info) const
 {
-    // seam: with the client game object, unless theApp.m_bWatcher or its m_bTableReady is set:
-    //       info->nRule1, nRule2, nRule3 = its three rule fields, info->dwFlags = its rule flags;
-    //       return true.
-    return false;
+    CMahjongClientObj* game = ClientGame();
+    if (game == nullptr || theApp.m_bWatcher || game->IsTableReady())
+        return false;
+    info->nRule1 = int(game->GetSetupWord(kRuleWord1));
+    info->nRule2 = int(game->GetSetupWord(kRuleWord2));
+    info->nRule3 = int(game->GetSetupWord(kRuleWord3));
+    info->dwFlags = game->GetRuleFlags();
+    return true;
 }
 
-void CMainFrame::PaintScene(HDC)
+void CMainFrame::PaintScene(HDC dc)
 {
-    // seam: m_pGame->PaintTable(dc); PaintClaimOptions(dc); PaintReadyHint(dc);
+    if (CMahjongClientObj* game = ClientGame())
+        game->PaintTable(dc);
+    // seam: PaintClaimOptions(dc); PaintReadyHint(dc);  (the table actions' claim groups and hint)
 }

@@ -6,6 +6,7 @@
 #include "client/app/GameSocket.h"
 #include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
+#include "client/windows/TableWindowHost.h"
 #include "platform/controls/KQChatEx.h"
 #include "uikit/skin/SkinButton.h"
 #include "uikit/tooltips/RichToolTip.h"
@@ -18,6 +19,15 @@
 class CMahJongObj;
 class CRichToolTip;
 class CAvatarFrame;
+class CAvartNull;
+class CAvatarWnd;
+class CBalloonTip;
+class CCtrlTimer;
+class CDlgMultipleScore;
+class CMahjongClientObj;
+class CResultWnd;
+class CScoreWnd;
+class CThemeSoundWnd;
 
 // Sent (posted) to the frame when it may close without asking again.
 constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
@@ -123,6 +133,18 @@ public:
 
     // Seat avatar windows by chair (made by the player records message).
     CAvatarFrame* m_pAvatarFrame[4] = {};
+    // Child windows and popups, owned by the frame: each destroyed, then deleted, with the frame.
+    CCtrlTimer* m_pClock = nullptr;              // the turn countdown clock
+    CResultWnd* m_pResultWnd = nullptr;          // made by the game window set-up
+    CThemeSoundWnd* m_pThemeSoundWnd = nullptr;  // the quick voice-phrase panel
+    CWnd* m_pHelpWnd = nullptr;                  // made by the game window set-up
+    CScoreWnd* m_pScoreWnd = nullptr;            // made by the game window set-up
+    CWnd* m_pSkinStyle = nullptr;                // the skin chooser, made by the game window set-up
+    CDlgMultipleScore* m_pMultipleScore = nullptr;
+    CBalloonTip* m_pBalloon[4] = {};             // one speech balloon per display position
+    CBalloonTip* m_pNoticeBalloon = nullptr;
+    CAvatarWnd* m_pAvatarWnd = nullptr;          // the avatar's action bar
+    CAvartNull* m_pAvartNull[4] = {};            // the empty-seat placeholders by display position
     int m_nDragSeconds = 0;          // seconds between a caption press and the latest resize
     BOOL m_bDragging = FALSE;        // a caption press was seen; m_dwDragStart holds its time
     DWORD m_dwDragStart = 0;         // seconds (time()) of that press
@@ -191,7 +213,7 @@ private:
     void SetMaximiseTooltip();
     BOOL CreateChildWindows(CTheme* theme);
     BOOL CreateTipHtml(CTheme* theme);
-    void CreateBalloons();
+    BOOL CreateBalloons();
     void DestroyChildWindows();
     void SetButtonTooltips();
     void SetWindowIcon();
@@ -203,6 +225,31 @@ private:
     void UnregisterFromSocket();
     POINT WelcomeTipAnchor();
 
+    // What the table's small windows ask of the frame.
+    class CWindowHost : public ITableWindowHost {
+    public:
+        explicit CWindowHost(CMainFrame* frame) : m_pFrame(frame) {}
+        void CopyTableUnder(HDC dc, const RECT& rect) override;
+        int ChairAtPosition(int position) override;
+        void OnKickSeat(int chair) override;
+        void OnSitSeat(int chair) override;
+        void OnWatchSeat(int chair) override;
+        BOOL IsWatcher() override;
+        BOOL IsOwnSeatAtPosition(int position) override;
+        void OnCountdownExpired() override;
+        int GetDragSeconds() override;
+        void ClearDragSeconds() override;
+        void PlayVoice(int action, int code) override;
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    CMahjongClientObj* ClientGame() const;
+    BOOL CreateClock(CTheme* theme);
+    void CreatePlaceholders(CTheme* theme);
+    template <typename T> static void DestroyChild(T*& child);
+
+    CWindowHost m_windowHost{this};
     CRichToolTip m_tipHtml;
     CKQChatEx m_chat;
     HACCEL m_hAccel = nullptr;

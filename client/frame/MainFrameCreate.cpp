@@ -74,7 +74,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         TheLog().Printf("【CMainFrame::OnCreate】no sound object");
     SetWindowIcon();
     AddAboutItem();
-    CreateBalloons();
+    if (!CreateBalloons())
+        return -1;
     StoreShopPages();
     theApp.GetTableTheme().SetNotifyWindow(m_hWnd);
     return 0;

@@ -1,6 +1,7 @@
 #include "client/frame/TableCanvas.h"
 
 #include "client/frame/TableBorder.h"
+#include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "host/base/CString.h"
 #include "host/gdi/gdi.h"
@@ -128,6 +129,14 @@ void CTableCanvas::Exit()
         DeleteObject(m_hTipFont);
         m_hTipFont = nullptr;
     }
+}
+
+BOOL CTableCanvas::RunRound()
+{
+    TheTableLock().Lock();
+    const BOOL painted = CAnimGdiCanvas::RunRound();
+    TheTableLock().Unlock();
+    return painted;
 }
 
 void CTableCanvas::GetDirtyRect(RECT* out)

@@ -73,6 +73,8 @@ public:
     BOOL StartRendering(int interval);
     void Exit() override;
 
+    // One render round under the table lock, so the game's painting sees a consistent table.
+    BOOL RunRound() override;
     void GetDirtyRect(RECT* out) override;
     // The overlay (when on) over the finished frame, the buffers' turn, then the avatars' refresh.
     void Flip() override;

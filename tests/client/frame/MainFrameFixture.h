@@ -25,10 +25,11 @@ inline std::string PicturePath(const char* name)
 
 class MainFrameTest : public AppTest {
 protected:
-    // The login answered; script adds the server's later steps.
-    CMainFrame* Start(int seat, const std::function<void(CFakeGameServer&)>& script = nullptr)
+    // The login answered with that many seat records (48 bytes each); script adds the server's
+    // later steps.
+    CMainFrame* Start(int seat, const std::function<void(CFakeGameServer&)>& script = nullptr, uint16_t players = 0)
     {
-        server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
+        server.ExpectFrame(0x200).SendFrame(0x80000200, U16(players) + U16(3) + std::string(48u * players, '\0'), 1u);
         if (script)
             script(server);
         server.Start();

@@ -5,6 +5,12 @@
 #include "client/frame/TableBorder.h"
 #include "client/frame/TableCanvas.h"
 #include "client/theme/Theme.h"
+#include "client/windows/AvartNull.h"
+#include "client/windows/AvatarWnd.h"
+#include "client/windows/BalloonTip.h"
+#include "client/windows/CtrlTimer.h"
+#include "client/windows/DlgMultipleScore.h"
+#include "client/windows/ThemeSoundWnd.h"
 #include "host/user/screen.h"
 #include "tests/client/frame/MainFrameFixture.h"
 #include "uikit/tooltips/ToolTipObjWnd.h"
@@ -150,6 +156,45 @@ TEST_F(MainFrameTest, TheWelcomeTipShowsAtStartAndTimer11ClosesIt)
     frame->SendMessage(WM_TIMER, kTimerWelcomeTip, 0);
     EXPECT_FALSE(frame->IsWelcomeTipShown());
     EXPECT_FALSE(::KillTimer(frame->GetSafeHwnd(), kTimerWelcomeTip));
+    EndRun();
+}
+
+std::string ClassOf(CWnd* window)
+{
+    char name[64] = {};
+    if (window == nullptr || window->GetSafeHwnd() == nullptr)
+        return "(none)";
+    ::GetClassName(window->GetSafeHwnd(), name, int(sizeof(name)));
+    return name;
+}
+
+TEST_F(MainFrameTest, TheChildWindowsAreMadeInTheirClassesHiddenUntilTheTableNeedsThem)
+{
+    CMainFrame* frame = Start(0, nullptr, 3);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ClassOf(frame->m_pThemeSoundWnd), "ThemeSoundWnd");
+    ASSERT_NE(frame->m_pMultipleScore->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(ClassOf(frame->m_pClock), "CtrlTimer");
+    EXPECT_EQ(ClassOf(frame->m_pAvatarWnd), "AvatarWnd");
+    for (CWnd* popup : {static_cast<CWnd*>(frame->m_pThemeSoundWnd), static_cast<CWnd*>(frame->m_pMultipleScore),
+                        static_cast<CWnd*>(frame->m_pClock), static_cast<CWnd*>(frame->m_pAvatarWnd)})
+        EXPECT_FALSE(popup->IsWindowVisible()) << ClassOf(popup);
+    EXPECT_EQ(::GetParent(frame->m_pClock->GetSafeHwnd()), frame->GetSafeHwnd());
+    // One placeholder per seat of the table, none beyond.
+    ASSERT_EQ(theApp.m_nPlayerCount, 3);
+    for (int seat = 0; seat < 4; ++seat) {
+        CWnd* placeholder = frame->m_pAvartNull[seat];
+        if (seat < theApp.m_nPlayerCount) {
+            EXPECT_EQ(ClassOf(placeholder), "AvartNull") << seat;
+            EXPECT_FALSE(placeholder->IsWindowVisible()) << seat;
+        } else {
+            EXPECT_EQ(placeholder, nullptr) << seat;
+        }
+    }
+    for (int seat = 0; seat < 4; ++seat)
+        ASSERT_NE(frame->m_pBalloon[seat], nullptr) << seat;
+    ASSERT_NE(frame->m_pNoticeBalloon, nullptr);
+    EXPECT_NE(frame->GetTipHtml().GetSafeHwnd(), nullptr);
     EndRun();
 }
 
