@@ -188,7 +188,11 @@ template <typename T> void CMainFrame::DestroyChild(T*& child)
 
 void CMainFrame::DestroyChildWindows()
 {
-    // seam: end and delete the client game object first (m_pGame), once its owner is decided.
+    // The game object first: its deal thread ends before the windows it draws for go.
+    if (CMahjongClientObj* game = ClientGame())
+        game->StopDeal();
+    delete m_pGame;
+    m_pGame = nullptr;
     DestroyChild(m_pResultWnd);
     DestroyChild(m_pThemeSoundWnd);
     DestroyChild(m_pScoreWnd);

@@ -3,6 +3,7 @@
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
+#include "client/windows/AvartNull.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "platform/settings/SharedRegistry.h"
@@ -30,7 +31,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     case kTimerCountdown:
         KillTimer(kTimerCountdown);
-        // seam: OnCountdownExpired();  (the table actions: pass, or trusteeship when a discard is due)
+        // seam: OnCountdownExpired();  (the table actions' answer when the time is up)
         break;
     case kTimerSocketAlive:
         if (theApp.GetSocket().IsOpen())
@@ -53,8 +54,8 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     case kTimerLiftSwap:
         KillTimer(kTimerLiftSwap);
-        // seam: SwapLiftedTile();  (mouse input: the pending lift tile is raised, the lifted one
-        //       lowered, and the pending tile becomes the lifted one)
+        // seam: OnPendingLiftTimer();  (mouse input: the pending lift tile is raised, the lifted
+        //       one lowered, and the pending tile becomes the lifted one)
         break;
     default:
         break;
@@ -97,8 +98,10 @@ void CMainFrame::OnHandEndFlashTick()
 
 void CMainFrame::OnAvatarRefreshTick()
 {
-    // seam: each m_pAvartNull[seat] that exists repaints itself from the table behind it and is
-    //       invalidated.
+    for (CAvartNull* placeholder : m_pAvartNull) {
+        if (placeholder != nullptr && placeholder->GetSafeHwnd())
+            placeholder->Refresh();
+    }
 }
 
 void CMainFrame::Redraw(DWORD layers)

@@ -7,6 +7,7 @@
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/MessagePump.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -34,8 +35,11 @@ protected:
             script(server);
         server.Start();
         SetLaunchRecord(seat, server.Port());
-        if (!RunInitInstance())
+        if (!RunInitInstance()) {
+            for (const std::string& line : m_log.Entries())
+                std::fprintf(stderr, "start-up log: %s\n", line.c_str());
             return nullptr;
+        }
         return theApp.GetMainFrame();
     }
     CFakeGameServer server;
