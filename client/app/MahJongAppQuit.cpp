@@ -7,6 +7,7 @@
 #include "client/app/QuitDecision.h"
 #include "client/frame/MainFrame.h"
 #include "client/windows/CountdownDlg.h"
+#include "client/game/MahjongClientObj.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"

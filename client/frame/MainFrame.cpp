@@ -27,6 +27,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_CLOSE_CONFIRMED, OnCloseConfirmed)
     ON_MESSAGE(WM_THEME_IMAGE_MISSING, OnThemeImageMissing)
     // -- set-up and game actions
+    ON_MESSAGE(WM_SET_SERVER_INPUT, OnSetServerInput)
+    ON_MESSAGE(WM_PAUSE_SERVER_INPUT, OnPauseServerInputPosted)
 
     // -- hand end, commands, seats
 
@@ -52,8 +54,11 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame()
 {
-    // The windows this frame owns go first, each window before its object; the members follow.
+    // The windows this frame owns go first, each window before its object (the game object
+    // before them all, its deal thread joined); the members follow.
     DestroyChildWindows();
+    if (TheTableEnv().frame == &m_tableLink)
+        TheTableEnv().frame = nullptr;
     if (m_hIcon != nullptr)
         DestroyIcon(m_hIcon);
     FreeBackBuffer();

@@ -8,15 +8,23 @@
 #include "client/frame/TableCanvas.h"
 #include "client/windows/TableWindowHost.h"
 #include "platform/controls/KQChatEx.h"
+#include "client/game/MsgSender.h"
+#include "client/game/TableEnv.h"
 #include "uikit/skin/SkinButton.h"
 #include "uikit/tooltips/RichToolTip.h"
 #include "host/afx/FrameWnd.h"
 #include "host/base/CString.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 class CMahJongObj;
+class CMahjongClientObj;
+class CMahjongClientPlayer;
+class CMahjongClientTile;
+class CMahjongTile;
 class CRichToolTip;
 class CAvatarFrame;
 class CAvartNull;
@@ -24,10 +32,10 @@ class CAvatarWnd;
 class CBalloonTip;
 class CCtrlTimer;
 class CDlgMultipleScore;
-class CMahjongClientObj;
 class CResultWnd;
 class CScoreWnd;
 class CThemeSoundWnd;
+struct MahJongInitParam;
 
 // Sent (posted) to the frame when it may close without asking again.
 constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
@@ -44,6 +52,12 @@ constexpr UINT_PTR kTimerLiftSwap = 5005;
 constexpr UINT kCloseRetryMs = 100;
 // The seconds of server silence after which the socket's notifications are re-armed.
 constexpr int kSilenceRearmSeconds = 7;
+// Server input off (wParam 0) or on; sent from any thread.
+constexpr UINT WM_SET_SERVER_INPUT = 0x7E8;
+// Plays a voice on the UI thread (wParam action, lParam code).
+constexpr UINT WM_PLAY_VOICE = 0x7E9;
+// Posted by the table's animations from any thread: pause server input for wParam ms.
+constexpr UINT WM_PAUSE_SERVER_INPUT = WM_APP + 0x7E8;
 // The table buttons: command ids 169-184 in button order.
 constexpr int kTableButtons = 16;
 constexpr UINT kFirstTableButtonId = 169;
@@ -77,8 +91,6 @@ public:
     int OnServerMessage(const ServerMessage* frame);
     // Routes one message (which the handlers may change in place) to its handler.
     DispatchOutcome DispatchServerMessage(ServerMessage& message);
-    // Handlers of the dispatch table.
-    void OnTableState(ServerMessage& message);
 
     void ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
     // The welcome tip's markup for the tooltip toolkit.
@@ -99,6 +111,81 @@ public:
 
     // -- Set-up and game action messages (MainFrameSetup.cpp, MainFrameActions.cpp).
 
+    // The one way a request leaves the table (MainFrameSend.cpp); any thread. A watcher sends
+    // only the seat request; a failed send is tried again up to kSendRetries times, with pauses of
+    // 100, 200, ... ms, while the socket stays open. Non-zero when the socket took the request.
+    BOOL SendMsg(const ServerMessage* request, int unused = 0);
+    // Server input off for ms milliseconds (timer 1 turns it on again); 0 or less does nothing.
+    void PauseServerInput(int ms);
+    // Socket notifications off or on through window message 0x7E8; from any thread.
+    void SetServerInput(BOOL on);
+    // Timer 1's share: the pause is over.
+    void OnServerInputTimer();
+    // The pause between retries (tests take the time away) and the socket requests go to (null:
+    // the application's).
+    using SendPause = std::function<void(DWORD ms)>;
+    void SetSendPause(SendPause pause) { m_pfnSendPause = std::move(pause); }
+    void SetRequestSocket(CGameSocket* socket) { m_pRequestSocket = socket; }
+    CGameSocket& RequestSocket();
+    static constexpr int kSendRetries = 10;
+
+    // Handlers of the dispatch table: table set-up and hand start (MainFrameSetup.cpp).
+    void OnReqBaseInfo(ServerMessage& message);          // 0xB001
+    void OnTableState(ServerMessage& message);           // 0xB002
+    void OnReadyReply(ServerMessage& message);           // 0x8000B003
+    void OnFanTables(ServerMessage& message);            // 0xB004
+    void OnOrder(ServerMessage& message);                // 0xB005
+    void OnWind(ServerMessage& message);                 // 0xB006
+    void OnWatcherView(ServerMessage& message);          // 0x8000B007
+    void OnNewHandMessage(ServerMessage& message);       // 0xB008
+    void OnQuitStateWords(ServerMessage& message);       // 0xB009
+    void OnStakeRequest(ServerMessage& message);         // 0xB00A
+    void OnStakes(ServerMessage& message);               // 0x8000B00A
+    void OnSeatAnimationMessage(ServerMessage& message); // 0xB00B
+    void OnBuildWallMessage(ServerMessage& message);     // 0xB010
+    void OnDealMessage(ServerMessage& message);          // 0xB012
+    void OnReqRequest(ServerMessage& message);           // 0xB014
+    void OnTableUpdateMessage(ServerMessage& message);   // 0xB0A0
+    void OnResultRefresh(ServerMessage& message);        // 0x205
+    void OnTrusteeNotice(ServerMessage& message);        // 0x229, 0x22A, 0x8000021A
+    void OnTrusteeState(ServerMessage& message);         // 0x8000021B
+    // Game actions (MainFrameActions.cpp).
+    void ThrowDice(ServerMessage& message);              // 0xB011
+    void OnFlowerMessage(ServerMessage& message);        // 0xB015
+    void OnDiscardMessage(ServerMessage& message);       // 0xB016
+    void OnDrawMessage(ServerMessage& message);          // 0xB017
+    void OnDeclareMessage(ServerMessage& message);       // 0xB018
+    void OnClaimMessage(ServerMessage& message);         // 0xB019 chow, 0xB01A pong
+    void OnKongMessage(ServerMessage& message);          // 0xB01B
+    void OnShownTripleMessage(ServerMessage& message);   // 0xB0A1
+    void OnShownTileMessage(ServerMessage& message);     // 0xB0A2
+
+    // One die of the last throw, as the die sprite starts it.
+    struct DiceThrow {
+        POINT start;
+        double vx, vy;
+        DWORD face;
+        DWORD flag;
+    };
+    static constexpr int kMaxDice = 4;
+    // Where the dice leave from: by the thrower's display position on its area's edge.
+    static POINT DiceStartPoint(int position, const RECT& rect);
+    const std::vector<DiceThrow>& GetDiceThrows() const { return m_diceThrows; }
+    // The row of 0xB008 with the largest score above -1 (first on ties); -1 for none.
+    static int BestResultRow(const ServerMessage& message, int playerCount);
+    int GetBestResultRow() const { return m_nBestResultRow; }
+    CMahjongClientTile* GetCurrentDiscard() const { return m_pCurDiscard; }
+    const DWORD* GetStakeRequest() const { return m_nStakeRequest; }
+    int GetLastBanner() const { return m_nLastBanner; }
+    // What became of the messages so far: outcomes and handled messages by id (UI thread).
+    struct DispatchCounts {
+        int outcomes[5] = {};  // by DispatchOutcome
+        std::map<DWORD, int> handled;
+    };
+    const DispatchCounts& GetDispatchCounts() const { return m_dispatchCounts; }
+    // Marks canvas layers dirty and invalidates the client area without erasing.
+    void Redraw(DWORD layers);
+
     // -- Hand end, frame commands, seats and watchers (MainFrameHandEnd.cpp, MainFrameCommands.cpp,
     //    MainFrameSeats.cpp).
 
@@ -106,13 +193,11 @@ public:
     //    MainFrameTableActions.cpp).
 
     // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
-    // Marks the canvas layers dirty and invalidates the whole client area without erasing (UI thread).
-    void Redraw(DWORD layers);
     // Timer 150: the seat placeholders copy the table behind them again in 200 ms (any thread).
     void RefreshAvatarsLater() override;
     // Timer 3 from its first tick: the background redraws at ticks 1, 3 and 5.
     void StartHandEndFlash();
-    CMahJongObj* GetGameObj() const { return m_pGame; }
+    CMahjongClientObj* GetGameObj() const { return m_pGame; }
     // The seat avatar window of that chair, or null.
     CAvatarFrame* GetAvatarFrame(int chair) const;
     // Whether the chat control lets the frame close (no control: yes).
@@ -154,7 +239,7 @@ public:
 
     // Table state the application and the notices read and set.
     int m_nFrameState = 0;
-    CMahJongObj* m_pGame = nullptr;   // the table model, once the server sent the base information
+    CMahjongClientObj* m_pGame = nullptr;  // the table model, once the server sent the base information
     BOOL m_bTrusteeship = FALSE;      // the server reported trusteeship for this table
     BOOL m_bShowNote = TRUE;
     BOOL m_bSeatReady[4] = {};       // the seats' ready flags of the current hand
@@ -199,6 +284,57 @@ private:
     CSkinButton m_buttons[kTableButtons];
 
     // -- Set-up and game action messages: private members.
+    LRESULT OnSetServerInput(WPARAM on, LPARAM unused);
+    LRESULT OnPauseServerInputPosted(WPARAM ms, LPARAM unused);
+    CMahjongClientObj* RequireGame(const ServerMessage& message, LPCSTR handler);
+    CMahjongClientPlayer* MessagePlayer(const ServerMessage& message, int chair, LPCSTR handler);
+    bool CreateGame(const MahJongInitParam& param);
+    void FillTableEnv();
+    int OwnChair() const;
+    int GetDisplayPositionOf(int chair) const;
+    void CountSeen(const CMahjongClientPlayer* player, const CMahjongTile* tile);
+    void ActionVoice(int action, int code);
+    bool PlayVoiceReported(int action, int code);
+    void PauseDeclaration(DWORD ms);
+    void ForgetCurrentDiscard();
+    void ShowBanner(int chair, int kind);
+    void ShowTableButton(int index, int show);
+    void EnableTableButton(int index, BOOL enable);
+
+    // The game object's ways back to the frame: its sender and the animations' requests.
+    class CFrameSender : public CMsgSender {
+    public:
+        explicit CFrameSender(CMainFrame* frame) : m_pFrame(frame) {}
+        int SendMsg(const ServerMessage* request, DWORD) override { return m_pFrame->SendMsg(request); }
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    // Called from the render and deal threads too: everything is posted to the frame's thread.
+    class CFrameTableLink : public ITableFrame {
+    public:
+        explicit CFrameTableLink(CMainFrame* frame) : m_pFrame(frame) {}
+        void PauseServerInput(DWORD milliseconds) override;
+        void SetServerInput(BOOL on) override;
+        void PostVoice(DWORD action, DWORD code) override;
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    CFrameSender m_sender{this};
+    CFrameTableLink m_tableLink{this};
+    CMahjongClientTile* m_pCurDiscard = nullptr;  // table lock: the remembered current discard
+    std::vector<DiceThrow> m_diceThrows;
+    int m_nBestResultRow = -1;
+    int m_nPendingOption = 0;
+    BYTE m_aOptionBlock[128] = {};
+    DWORD m_nStakeRequest[2] = {};
+    LONG m_nCountdown = 0;
+    UINT m_nTrusteeTip = 0;
+    int m_nLastBanner = 0;
+    DispatchCounts m_dispatchCounts;
+    SendPause m_pfnSendPause;                 // null: the thread sleeps
+    CGameSocket* m_pRequestSocket = nullptr;  // null: theApp's game socket
 
     // -- Hand end, frame commands, seats and watchers: private members.
 

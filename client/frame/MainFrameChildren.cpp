@@ -221,7 +221,7 @@ CAvatarFrame* CMainFrame::GetAvatarFrame(int chair) const
 
 CMahjongClientObj* CMainFrame::ClientGame() const
 {
-    return dynamic_cast<CMahjongClientObj*>(m_pGame);
+    return m_pGame;
 }
 
 void CMainFrame::CWindowHost::CopyTableUnder(HDC dc, const RECT& rect)

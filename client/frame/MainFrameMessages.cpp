@@ -9,16 +9,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-DWORD BodyWord(const ServerMessage& message, DWORD offset)
-{
-    DWORD value = 0;
-    std::memcpy(&value, message.Body() + offset, sizeof(value));
-    return value;
-}
-
-}  // namespace
 
 int CMainFrame::OnServerMessage(const ServerMessage* frame)
 {
@@ -30,7 +20,11 @@ int CMainFrame::OnServerMessage(const ServerMessage* frame)
     const size_t size = size_t(frame->TotalSize());
     std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD));
     std::memcpy(copy.data(), frame, size);
-    return DispatchServerMessage(*reinterpret_cast<ServerMessage*>(copy.data())) == DispatchOutcome::Handled;
+    const DispatchOutcome outcome = DispatchServerMessage(*reinterpret_cast<ServerMessage*>(copy.data()));
+    ++m_dispatchCounts.outcomes[int(outcome)];
+    if (outcome == DispatchOutcome::Handled)
+        ++m_dispatchCounts.handled[frame->m_dwId];
+    return outcome == DispatchOutcome::Handled;
 }
 
 DispatchOutcome CMainFrame::DispatchServerMessage(ServerMessage& message)
@@ -60,11 +54,4 @@ DispatchOutcome CMainFrame::DispatchServerMessage(ServerMessage& message)
     }
     (this->*route->handler)(message);
     return DispatchOutcome::Handled;
-}
-
-void CMainFrame::OnTableState(ServerMessage& message)
-{
-    theApp.m_bIsEncode = BOOL(BodyWord(message, 188));
-    TheLog().Printf("【CMainFrame::OnTableState】payload scrambling %s; the rest of the table state is not applied yet",
-                    theApp.m_bIsEncode ? "on" : "off");
 }

@@ -20,8 +20,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
 {
     switch (id) {
     case kTimerServerInput:
-        KillTimer(kTimerServerInput);
-        theApp.GetSocket().ResumeNotify();
+        OnServerInputTimer();
         break;
     case kTimerKeepAlive:
         OnKeepAliveTick();
@@ -102,13 +101,6 @@ void CMainFrame::OnAvatarRefreshTick()
         if (placeholder != nullptr && placeholder->GetSafeHwnd())
             placeholder->Refresh();
     }
-}
-
-void CMainFrame::Redraw(DWORD layers)
-{
-    m_canvas.PostDirty(layers);
-    if (GetSafeHwnd())
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CMainFrame::RefreshAvatarsLater()

@@ -164,8 +164,8 @@ TEST_F(ServerDispatchTest, OutcomesByIdAndLength)
         {0xB003, 10, DispatchOutcome::Unknown},   {0x234, 0, DispatchOutcome::Unknown},
         {0xB030, 0, DispatchOutcome::Ignored},    {0x8000B090, 4, DispatchOutcome::Ignored},
         {0xB002, 191, DispatchOutcome::TooShort}, {0xB002, 192, DispatchOutcome::Handled},
-        {0xB009, 8, DispatchOutcome::Later},
-        {0xB017, 12, DispatchOutcome::Later},     {0x8000B01C, 20, DispatchOutcome::Later},
+        {0xB009, 8, DispatchOutcome::Handled},    {0xB009, 7, DispatchOutcome::TooShort},
+        {0xB017, 12, DispatchOutcome::Handled},   {0xB016, 15, DispatchOutcome::TooShort},
     };
     for (const auto& c : cases) {
         CMessage message(c.id, std::vector<BYTE>(c.length));
@@ -178,7 +178,9 @@ TEST_F(ServerDispatchTest, TableStateWord47SwitchesUnscramblingOfTheThreeIds)
     CMessage on(0xB002, TableState(1));
     ASSERT_EQ(Send(on), DispatchOutcome::Handled);
     EXPECT_TRUE(theApp.m_bIsEncode);
-    std::vector<BYTE> plain = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
+    std::vector<BYTE> plain(20);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = BYTE(0x11 * (i + 1));
     for (DWORD id : kScrambledIds) {
         std::vector<BYTE> body = plain;
         Scramble(body.data(), id, int(body.size()));
@@ -202,6 +204,62 @@ TEST_F(ServerDispatchTest, TableStateWord47SwitchesUnscramblingOfTheThreeIds)
     CMessage discard(0xB016, body);
     Send(discard);
     EXPECT_EQ(discard.Body(), body);  // applied as it came
+}
+
+// Every set-up and action id reaches its own handler and no other; shorter bodies than the
+// handler reads are dropped before it.
+TEST(ServerRoutes, SetUpAndActionIdsReachTheirHandlers)
+{
+    const struct {
+        DWORD id;
+        ServerHandler handler;
+        DWORD minLength;
+    } cases[] = {
+        {0x205, &CMainFrame::OnResultRefresh, 0},          {0x229, &CMainFrame::OnTrusteeNotice, 1},
+        {0x22A, &CMainFrame::OnTrusteeNotice, 1},          {0xB001, &CMainFrame::OnReqBaseInfo, 32},
+        {0xB002, &CMainFrame::OnTableState, 192},          {0xB004, &CMainFrame::OnFanTables, 8},
+        {0xB005, &CMainFrame::OnOrder, 24},                {0xB006, &CMainFrame::OnWind, 4},
+        {0xB008, &CMainFrame::OnNewHandMessage, 8},        {0xB009, &CMainFrame::OnQuitStateWords, 8},
+        {0xB00A, &CMainFrame::OnStakeRequest, 12},         {0xB00B, &CMainFrame::OnSeatAnimationMessage, 4},
+        {0xB010, &CMainFrame::OnBuildWallMessage, 4},      {0xB011, &CMainFrame::ThrowDice, 12},
+        {0xB012, &CMainFrame::OnDealMessage, 4},           {0xB014, &CMainFrame::OnReqRequest, 16},
+        {0xB015, &CMainFrame::OnFlowerMessage, 4},         {0xB016, &CMainFrame::OnDiscardMessage, 16},
+        {0xB017, &CMainFrame::OnDrawMessage, 4},           {0xB018, &CMainFrame::OnDeclareMessage, 28},
+        {0xB019, &CMainFrame::OnClaimMessage, 4},          {0xB01A, &CMainFrame::OnClaimMessage, 4},
+        {0xB01B, &CMainFrame::OnKongMessage, 16},          {0xB0A0, &CMainFrame::OnTableUpdateMessage, 4},
+        {0xB0A1, &CMainFrame::OnShownTripleMessage, 4},    {0xB0A2, &CMainFrame::OnShownTileMessage, 4},
+        {0x8000021A, &CMainFrame::OnTrusteeNotice, 1},     {0x8000021B, &CMainFrame::OnTrusteeState, 5},
+        {0x8000B003, &CMainFrame::OnReadyReply, 4},        {0x8000B007, &CMainFrame::OnWatcherView, 4},
+        {0x8000B00A, &CMainFrame::OnStakes, 20},
+    };
+    int count = 0;
+    const ServerRoute* routes = ServerRoutes(&count);
+    for (const auto& c : cases) {
+        const ServerRoute* route = FindServerRoute(c.id);
+        ASSERT_NE(route, nullptr) << std::hex << c.id;
+        EXPECT_EQ(route->kind, ServerRouteKind::Handled) << std::hex << c.id;
+        EXPECT_TRUE(route->handler == c.handler) << std::hex << c.id;
+        EXPECT_EQ(route->minLength, c.minLength) << std::hex << c.id;
+        // No other id is routed to a handler of a single id.
+        if (c.handler != &CMainFrame::OnTrusteeNotice && c.handler != &CMainFrame::OnClaimMessage) {
+            for (int i = 0; i < count; ++i) {
+                if (routes[i].id != c.id) {
+                    EXPECT_FALSE(routes[i].handler == c.handler) << std::hex << routes[i].id;
+                }
+            }
+        }
+    }
+}
+
+class SetUpDispatchTest : public ServerDispatchTest {};
+
+TEST_F(SetUpDispatchTest, MessagesBeforeTheBaseInformationAreDroppedWithALogLine)
+{
+    for (DWORD id : {0xB015u, 0xB016u, 0xB017u, 0xB019u, 0xB01Bu, 0xB005u, 0xB014u}) {
+        CMessage message(id, std::vector<BYTE>(32));
+        EXPECT_EQ(Send(message), DispatchOutcome::Handled) << std::hex << id;
+    }
+    EXPECT_EQ(frame.m_pGame, nullptr);
 }
 
 }  // namespace

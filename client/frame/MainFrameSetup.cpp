@@ -1,0 +1,407 @@
+// The frame's handlers of the messages that set the table up and open a hand: the base
+// information that makes the client game object, the table state, fan tables, order, wind, the
+// new hand and its answer, wall, deal, the turn offer, stakes, quit-state words and trusteeship.
+// Each checks what it reads against the body and hands the record to the game object.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/MainFrame.h"
+#include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
+#include "host/user/winuser.h"
+#include "platform/log/LogFile.h"
+#include "platform/net/ServerMessage.h"
+#include "rules/MessageView.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr DWORD kScramblingOffset = 188;
+constexpr DWORD kTableFlagsOffset = 128;
+constexpr DWORD kFlagKeepOption = 0x200;
+constexpr DWORD kFlagAutoReady = 0x40;
+constexpr DWORD kNewHandRowsOffset = 384;
+constexpr DWORD kNewHandRowSize = 656;
+constexpr DWORD kNewHandAnswer = 0x8000B008;
+constexpr DWORD kStatusTrustee = 4;
+constexpr DWORD kStatusTrusteeReply = 64;
+constexpr DWORD kStatusTrusteeState = 32;
+constexpr int kReadyButton = 0;         // command 169
+constexpr int kTrusteeshipButton = 14;  // command 183
+constexpr UINT kTrusteeOffTip = 13250;
+constexpr UINT kTrusteeOnTip = 13256;
+
+DWORD Word(const ServerMessage& message, int k)
+{
+    return CBodyReader(&message).U32Or(DWORD(k) * 4);
+}
+
+}  // namespace
+
+CMahjongClientObj* CMainFrame::RequireGame(const ServerMessage& message, LPCSTR handler)
+{
+    if (m_pGame == nullptr)
+        TheLog().Printf("【CMainFrame::%s】0x%08X before the base information: no game at the table; dropped", handler,
+                        message.m_dwId);
+    return m_pGame;
+}
+
+CMahjongClientPlayer* CMainFrame::MessagePlayer(const ServerMessage& message, int chair, LPCSTR handler)
+{
+    CMahjongClientPlayer* player = m_pGame ? m_pGame->ClientPlayer(chair) : nullptr;
+    if (player == nullptr)
+        TheLog().Printf("【CMainFrame::%s】0x%08X names chair %d, not a seat of the table; refused", handler,
+                        message.m_dwId, chair);
+    return player;
+}
+
+void CMainFrame::Redraw(DWORD layers)
+{
+    m_canvas.PostDirty(layers);
+    if (m_hWnd)
+        InvalidateRect(nullptr, FALSE);
+}
+
+int CMainFrame::OwnChair() const
+{
+    return theApp.GetOwnChair();
+}
+
+void CMainFrame::FillTableEnv()
+{
+    TableEnv& env = TheTableEnv();
+    env.theme = theApp.GetTableTheme().GetTheme();
+    env.canvas = &m_canvas;
+    env.sprites = &m_canvas.Sprites();
+    env.frame = &m_tableLink;
+    env.ownChair = OwnChair();
+    env.watcher = theApp.m_bWatcher != FALSE;
+    env.animate = theApp.GetSettings()->EnableAnimate != 0;
+    env.skinBack = SkinBack();
+}
+
+void CMainFrame::OnReqBaseInfo(ServerMessage& message)
+{
+    MahJongInitParam param{};
+    const CBodyReader body(&message);
+    param.gameMode = LONG(body.U32Or(0));
+    param.word1 = LONG(body.U32Or(4));
+    param.playerCount = LONG(body.U32Or(8));
+    param.tileSetFlags = body.U32Or(12) & 0x7F;
+    for (int k = 0; k < 4; ++k)
+        param.words4to7[k] = LONG(body.U32Or(16 + 4 * DWORD(k)));
+    param.sender = static_cast<CMsgSender*>(&m_sender);
+    if (param.playerCount < 1 || param.playerCount > kMaxPlayers) {
+        TheLog().Printf("【CMainFrame::OnReqBaseInfo】player count %ld refused", long(param.playerCount));
+        return;
+    }
+    if (m_pGame == nullptr && !CreateGame(param))
+        return;
+    TheTableLock().Lock();
+    for (int chair = 0; chair < theApp.m_nPlayerCount && chair < kMaxPlayers; ++chair) {
+        if (CMahjongClientPlayer* player = m_pGame->ClientPlayer(chair))
+            player->ClearAll(player->GetChair(), m_pGame->GetPlayerCount());
+        // seam: destroy the seat avatar window of this chair (CAvatarWnd, frame's children) and clear it.
+    }
+    TheTableLock().Unlock();
+}
+
+bool CMainFrame::CreateGame(const MahJongInitParam& param)
+{
+    FillTableEnv();
+    CMahjongClientObj* game = new (std::nothrow) CMahjongClientObj;
+    if (game == nullptr || !game->InitInstance(&param)) {
+        TheLog().Printf("【CMainFrame::OnReqBaseInfo】obj(0x%p)", static_cast<void*>(game));
+        delete game;
+        ::PostQuitMessage(1);
+        return false;
+    }
+    // seam: game->SetActionUi(<the frame's action UI>) once the table actions land.
+    m_pGame = game;
+    return true;
+}
+
+void CMainFrame::OnTableState(ServerMessage& message)
+{
+    theApp.m_bIsEncode = BOOL(Word(message, kScramblingOffset / 4) != 0);
+    if (RequireGame(message, "OnTableState") == nullptr)
+        return;
+    m_pGame->OnSetup(message);
+    if (!theApp.m_bWatcher && !theApp.m_bLaunchOption && m_pGame->GetSeatReady(OwnChair()) == 0)
+        ShowTableButton(kReadyButton, SW_SHOW);
+    const DWORD flags = Word(message, kTableFlagsOffset / 4);
+    if ((flags & kFlagKeepOption) == 0)
+        m_nPendingOption = 0;
+    if (flags & kFlagAutoReady) {
+        // seam: OnReady() (command 169) once the frame commands land.
+        TheLog().Printf("【CMainFrame::OnTableState】the table asks for the ready command");
+    }
+    Redraw(ANIM_LAYER_BACKGROUND);
+}
+
+void CMainFrame::OnReadyReply(ServerMessage& message)
+{
+    if (RequireGame(message, "OnReadyReply") == nullptr)
+        return;
+    m_pGame->OnReadyReply(message);
+    if (LONG(Word(message, 0)) == OwnChair()) {
+        ShowTableButton(kReadyButton, SW_HIDE);
+        if (m_hWnd && IsIconic())
+            ShowWindow(SW_RESTORE);
+        // seam: the result window hides its result; the in-play sprites leave the canvas.
+        m_pGame->SetSeatReady(OwnChair(), 1);
+    }
+    m_nPendingOption = 0;
+    std::memset(m_aOptionBlock, 0, sizeof(m_aOptionBlock));
+    Redraw(ANIM_LAYER_BACKGROUND);
+}
+
+void CMainFrame::OnFanTables(ServerMessage& message)
+{
+    if (RequireGame(message, "OnFanTables") == nullptr)
+        return;
+    const int length = int(message.m_dwLength - 8);
+    m_pGame->SetFanTree(Word(message, 0), Word(message, 1), message.Body() + 8, length);
+}
+
+void CMainFrame::OnOrder(ServerMessage& message)
+{
+    if (RequireGame(message, "OnOrder") == nullptr)
+        return;
+    m_pGame->OnOrder(message);
+    Redraw(ANIM_LAYER_SCENE);
+}
+
+void CMainFrame::OnWind(ServerMessage& message)
+{
+    if (RequireGame(message, "OnWind") == nullptr)
+        return;
+    m_pGame->OnWind(message);
+    Redraw(ANIM_LAYER_BACKGROUND);
+}
+
+void CMainFrame::OnWatcherView(ServerMessage& message)
+{
+    if (!theApp.m_bWatcher || LONG(Word(message, 0)) != OwnChair())
+        return;
+    if (RequireGame(message, "OnWatcherView") == nullptr)
+        return;
+    m_pGame->OnWatcherView(message);
+    m_pGame->RelayoutSeats(true);
+    Redraw(ANIM_LAYER_SCENE);
+}
+
+void CMainFrame::OnNewHandMessage(ServerMessage& message)
+{
+    // seam: clear the seven mouse handler slots (mask 0xFF) once the mouse routing lands.
+    // seam: stop and hide the countdown clock (CCtrlTimer) once the frame's children land.
+    FlashIfInBackground();
+    // seam: the option groups lose their offered mark; buttons 170-172 hidden, 181 and 183 disabled.
+    ShowTableButton(1, SW_HIDE);
+    ShowTableButton(3, SW_HIDE);
+    ShowTableButton(2, SW_HIDE);
+    EnableTableButton(14, FALSE);
+    EnableTableButton(12, FALSE);
+    if (m_pGame != nullptr) {
+        m_pGame->OnNewHand(message);
+        Redraw(ANIM_LAYER_SCENE);
+        TheTableLock().Lock();
+        ForgetCurrentDiscard();
+        if (CMahjongClientTile* own = m_pGame->GetPickTile())
+            own->m_nHint = 0;
+        TheTableLock().Unlock();
+    } else {
+        TheLog().Printf("【CMainFrame::OnNewHandMessage】new hand before the base information; answered only");
+    }
+    m_nBestResultRow = BestResultRow(message, theApp.m_nPlayerCount);
+    // seam: the score window adds the hand (hand counter, body from offset 8, best row) and the
+    // result window shows it; its answer replaces 0 below.
+    const DWORD answer[2] = {DWORD(OwnChair()), 0};
+    FramePtr reply = MakeFrame(kNewHandAnswer, answer, sizeof(answer), 1);
+    SendMsg(reply.get());
+}
+
+int CMainFrame::BestResultRow(const ServerMessage& message, int playerCount)
+{
+    const CBodyReader body(&message);
+    int best = -1;
+    LONG bestScore = -1;
+    for (int row = 0; row < playerCount && row < kMaxPlayers; ++row) {
+        const DWORD at = kNewHandRowsOffset + DWORD(row) * kNewHandRowSize;
+        DWORD score = 0;
+        if (!body.Has(at, kNewHandRowSize) || !body.U32(at + 8, &score))
+            break;
+        if (LONG(score) > bestScore) {
+            bestScore = LONG(score);
+            best = row;
+        }
+    }
+    return best;
+}
+
+void CMainFrame::OnQuitStateWords(ServerMessage& message)
+{
+    theApp.SetQuitState(int(Word(message, 0)), int(Word(message, 1)));
+}
+
+void CMainFrame::OnStakeRequest(ServerMessage& message)
+{
+    // seam: hide the seat popup; the stake chooser (CDlgMultipleScore) takes body words 1 and 2.
+    m_nStakeRequest[0] = Word(message, 1);
+    m_nStakeRequest[1] = Word(message, 2);
+    FlashIfInBackground();
+}
+
+void CMainFrame::OnStakes(ServerMessage& message)
+{
+    if (RequireGame(message, "OnStakes") == nullptr)
+        return;
+    const DWORD base = Word(message, 4);
+    TheTableLock().Lock();
+    for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
+        const DWORD shift = Word(message, chair);
+        CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
+        if (player == nullptr)
+            continue;
+        // A shift past the word's width would be undefined: refused and the value left alone.
+        if (shift > 30) {
+            TheLog().Printf("【CMainFrame::OnStakes】chair %d: shift %u refused", chair, shift);
+            continue;
+        }
+        player->SetStakeMultiple(int(base << shift));
+    }
+    TheTableLock().Unlock();
+    Redraw(ANIM_LAYER_BACKGROUND);
+}
+
+void CMainFrame::OnSeatAnimationMessage(ServerMessage& message)
+{
+    const LONG chair = LONG(Word(message, 0));
+    if (MessagePlayer(message, chair, "OnSeatAnimationMessage") == nullptr)
+        return;
+    // seam: PlaySeatAnimation(chair, 1, 2) once the table actions land.
+    TheLog().Printf("【CMainFrame::OnSeatAnimationMessage】seat animation at chair %ld", long(chair));
+}
+
+void CMainFrame::OnBuildWallMessage(ServerMessage& message)
+{
+    if (RequireGame(message, "OnBuildWallMessage") == nullptr)
+        return;
+    TheTableLock().Lock();
+    m_pGame->NewHand();
+    TheTableLock().Unlock();
+    // seam: the lifted tile of the mouse routing is forgotten here.
+    m_pGame->OnBuildWall(message);
+    m_canvas.ClearText();
+    Redraw(ANIM_LAYER_SCENE);
+}
+
+void CMainFrame::OnDealMessage(ServerMessage& message)
+{
+    if (RequireGame(message, "OnDealMessage") == nullptr)
+        return;
+    m_pGame->OnDeal(message);
+}
+
+void CMainFrame::OnReqRequest(ServerMessage& message)
+{
+    if (RequireGame(message, "OnReqRequest") == nullptr)
+        return;
+    const LONG chair = LONG(Word(message, 0));
+    CMahjongClientPlayer* player = MessagePlayer(message, chair, "OnReqRequest");
+    if (player == nullptr)
+        return;
+    const bool own = chair == OwnChair();
+    if (own && player->IsAutoPlay() && !player->QueryFlag())
+        return;
+    const DWORD flags = Word(message, 2);
+    const LONG seconds = LONG(Word(message, 3));
+    if (seconds > 0) {
+        // seam: StopCountdown() for a watcher without flag 0x20, else StartCountdown(position, seconds).
+        m_nCountdown = (theApp.m_bWatcher && (flags & 0x20) == 0) ? 0 : seconds;
+    }
+    const int answered = m_pGame->OnActionOffer(message);
+    if (!answered && own && !theApp.m_bWatcher && player->GetClaimState() != 1 && player->GetClaimState() != 2 &&
+        player->QueryFlag()) {
+        // seam: AutoAct() once the table actions land; until then the offer waits for the user.
+        TheLog().Printf("【CMainFrame::OnReqRequest】own offer 0x%X left to the user", flags);
+    }
+}
+
+void CMainFrame::OnTableUpdateMessage(ServerMessage& message)
+{
+    if (RequireGame(message, "OnTableUpdateMessage") == nullptr)
+        return;
+    FlashIfInBackground();
+    m_pGame->OnTableUpdate(message);
+    Redraw(ANIM_LAYER_SCENE);
+}
+
+void CMainFrame::OnResultRefresh(ServerMessage&)
+{
+    // seam: the result window's table-info update (CResultWnd) takes the record.
+}
+
+void CMainFrame::OnTrusteeNotice(ServerMessage& message)
+{
+    if (RequireGame(message, "OnTrusteeNotice") == nullptr)
+        return;
+    const CString name = CBodyReader(&message).Text(0, kPlayerNameSize);
+    TheTableLock().Lock();
+    CMahjongClientPlayer* player = static_cast<CMahjongClientPlayer*>(m_pGame->FindPlayerByName(name));
+    if (player != nullptr) {
+        if (message.m_dwId == 0x229)
+            player->SetStatusBit(kStatusTrustee, 0, nullptr, 0);
+        else if (message.m_dwId == 0x22A)
+            player->ClearStatus(kStatusTrustee);
+        else
+            player->SetStatusBit(kStatusTrusteeReply, 0, nullptr, 0);
+    }
+    TheTableLock().Unlock();
+    if (player != nullptr)
+        Redraw(ANIM_LAYER_SCENE);
+}
+
+void CMainFrame::OnTrusteeState(ServerMessage& message)
+{
+    if (message.Extra() == 0 || RequireGame(message, "OnTrusteeState") == nullptr)
+        return;
+    const CBodyReader body(&message);
+    WORD state = 0;
+    body.U16(0, &state);
+    const CString name = body.Text(4, kPlayerNameSize);
+    TheTableLock().Lock();
+    CMahjongClientPlayer* player = static_cast<CMahjongClientPlayer*>(m_pGame->FindPlayerByName(name));
+    if (player != nullptr) {
+        if (state == 0)
+            player->ClearStatus(kStatusTrusteeState);
+        else
+            player->SetStatusBit(kStatusTrusteeState, state, nullptr, 0);
+    }
+    TheTableLock().Unlock();
+    if (player == nullptr)
+        return;
+    PlayVoice(6, state == 0 ? 39 : 38, -1, 0, 0);
+    if (!theApp.m_bWatcher && player->GetChair() == OwnChair()) {
+        EnableTableButton(kTrusteeshipButton, TRUE);
+        m_nTrusteeTip = state == 0 ? kTrusteeOffTip : kTrusteeOnTip;
+        // seam: the button's four state images (0-3 off, 4-7 on) and its tooltip text.
+        if (player->QueryFlag()) {
+            // seam: AutoAct() once the table actions land.
+        }
+    }
+    Redraw(ANIM_LAYER_SCENE);
+}
+
+void CMainFrame::ShowTableButton(int index, int show)
+{
+    if (index >= 0 && index < kTableButtons && m_buttons[index].GetSafeHwnd())
+        m_buttons[index].ShowWindow(show);
+}
+
+void CMainFrame::EnableTableButton(int index, BOOL enable)
+{
+    if (index >= 0 && index < kTableButtons && m_buttons[index].GetSafeHwnd())
+        m_buttons[index].EnableWindow(enable);
+}
