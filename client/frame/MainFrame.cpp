@@ -10,6 +10,9 @@
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"
 #include "uikit/tooltips/RichToolTip.h"
+#include "uikit/tooltips/ToolTipObjWnd.h"
+
+#include <ctime>
 
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
@@ -32,19 +35,32 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     // -- mouse, send, table actions
 
     // -- children, timers, closing
-
+    ON_WM_NCCALCSIZE()
 END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kMaximisedTip = 13240;
+constexpr UINT kRestoredTip = 13241;
+constexpr int kMaximiseButton = 10;
+// The table state's body words the ready panel shows: two stakes numbers, then a third rule number.
+constexpr int kRuleWord1 = 33;
+constexpr int kRuleWord2 = 36;
+constexpr int kRuleWord3 = 37;
+
+}  // namespace
 
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame()
 {
-    // The game's deal thread is joined by its destruction; nothing may reach this frame after.
-    delete m_pGame;
-    m_pGame = nullptr;
+    // The windows this frame owns go first, each window before its object (the game object
+    // before them all, its deal thread joined); the members follow.
+    DestroyChildWindows();
     if (TheTableEnv().frame == &m_tableLink)
         TheTableEnv().frame = nullptr;
-    delete m_pWelcomeTip;
+    if (m_hIcon != nullptr)
+        DestroyIcon(m_hIcon);
     FreeBackBuffer();
 }
 
@@ -87,58 +103,21 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
-int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+void CMainFrame::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*)
 {
-    if (CFrameWnd::OnCreate(cs) == -1)
-        return -1;
-    theApp.GetToolTipRelay().Create(m_hWnd, AfxGetInstanceHandle());
-    RECT window{};
-    GetWindowRect(&window);
-    m_nInitWidth = window.right - window.left;
-    m_nInitHeight = window.bottom - window.top;
-    RegisterWithSocket();
-    if (!CreateCanvas())
-        return -1;
-    if (!CreateTableButtons(theApp.GetTableTheme().GetTheme()))
-        return -1;
-    if (!theApp.CreateSoundObject())
-        TheLog().Printf("【CMainFrame::OnCreate】no sound object");
-    theApp.GetTableTheme().SetNotifyWindow(m_hWnd);
-    return 0;
-}
-
-void CMainFrame::RegisterWithSocket()
-{
-    CGameSocket& socket = theApp.GetSocket();
-    socket.m_pOwner = this;
-    socket.m_pfnClose = [this](int reason) { return OnConnectionClosed(reason); };
-    auto onMessage = [this](const ServerMessage* frame) { return OnServerMessage(frame); };
-    socket.m_pfnDefault = onMessage;
-    socket.m_pfnPlayerDropped = onMessage;
-    socket.m_pfnPlayerBack = onMessage;
-    socket.m_pfnTrusteeshipCancel = onMessage;
-    socket.m_pfnTrusteeship = onMessage;
-    socket.m_bBaseOnDropped = FALSE;
-    socket.m_bBaseOnBack = FALSE;
-}
-
-int CMainFrame::OnConnectionClosed(int reason)
-{
-    TheLog().Printf("【CMainFrame::OnConnectionClosed】connection closed (reason %d)", reason);
-    KillTimer(kTimerKeepAlive);
-    theApp.SetQuitState(0, 1);
-    PostMessage(WM_CLOSE);
-    return 1;
+    // The table is borderless: the client area is the whole window, so the theme's panes laid out
+    // for the window's size are not cut by a frame; the edge is painted inside the table.
 }
 
 void CMainFrame::OnPaint()
 {
     CPaintDC dc(this);
-    // The buttons paint themselves: the table under them is left alone.
+    // The children that paint themselves are left alone.
     for (CSkinButton& button : m_buttons) {
         if (button.GetSafeHwnd() && button.IsWindowVisible())
             button.ExcludeFromClip(&dc);
     }
+    ExcludeChildrenFromClip(&dc);
     if (m_canvas.IsRunning())
         m_canvas.BlitTo(dc.GetSafeHdc(), 0, 0, 0, 0);
     else if (m_hBackDC)
@@ -150,34 +129,33 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     CFrameWnd::OnSize(type, cx, cy);
     if (type == SIZE_MINIMIZED)
         return;
+    SetMaximiseTooltip();
     if (m_bReady) {
         m_nFrameState = 50;
         if (CTheme* theme = theApp.GetTableTheme().GetTheme())
-            theme->Relayout(cx, cy + 6);
-        m_canvas.PostDirty(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
+            theme->Relayout(cx, cy);
+        m_nDragSeconds = m_bDragging ? int(std::time(nullptr) - std::time_t(m_dwDragStart)) : 0;
+        // seam: ApplyTheme(); LayoutChildren();  (the frame commands' re-application and layout)
+        Redraw(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
     }
     m_nFrameState = 0;
 }
 
+void CMainFrame::SetMaximiseTooltip()
+{
+    CSkinButton& button = m_buttons[kMaximiseButton];
+    CToolTipObjWnd& relay = theApp.GetToolTipRelay();
+    if (button.GetSafeHwnd() == nullptr || relay.GetSafeHwnd() == nullptr)
+        return;
+    CString text;
+    text.LoadString(IsZoomed() ? kMaximisedTip : kRestoredTip);
+    relay.RemoveTool(button.GetSafeHwnd(), TOOLOBJ_WHOLE_WINDOW);
+    relay.AddTool(button.GetSafeHwnd(), text);
+}
+
 BOOL CMainFrame::OnEraseBkgnd(CDC*)
 {
-    return TRUE;  // the paint covers everything from the back buffer
-}
-
-void CMainFrame::OnClose()
-{
-    if (!theApp.ConfirmQuit())
-        return;
-    CGameSocket& socket = theApp.GetSocket();
-    if (socket.IsOpen())
-        socket.SendQuitAndClose();
-    DestroyWindow();
-}
-
-LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)
-{
-    DestroyWindow();
-    return 0;
+    return TRUE;  // the paint covers everything from the canvas
 }
 
 LRESULT CMainFrame::OnThemeImageMissing(WPARAM, LPARAM)
@@ -187,59 +165,50 @@ LRESULT CMainFrame::OnThemeImageMissing(WPARAM, LPARAM)
 
 void CMainFrame::OnDestroy()
 {
+    KillTimer(kTimerKeepAlive);
     KillTimer(kTimerWelcomeTip);
+    KillTimer(kTimerCloseRetry);
     // The render thread draws for this window: it ends before the window does.
     m_canvas.Exit();
+    // seam: delete the seven claim-option groups (the table actions' option windows).
     theApp.GetTableTheme().SetNotifyWindow(nullptr);
-    if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
-        m_pWelcomeTip->DestroyWindow();
-    CGameSocket& socket = theApp.GetSocket();
-    if (socket.m_pOwner == this) {
-        // The callbacks point into this frame: nothing may reach it once it is gone.
-        socket.m_pOwner = nullptr;
-        socket.m_pfnClose = nullptr;
-        socket.m_pfnDefault = nullptr;
-        socket.m_pfnPlayerDropped = nullptr;
-        socket.m_pfnPlayerBack = nullptr;
-        socket.m_pfnTrusteeshipCancel = nullptr;
-        socket.m_pfnTrusteeship = nullptr;
-    }
+    if (m_tipHtml.GetSafeHwnd())
+        m_tipHtml.DestroyWindow();
+    UnregisterFromSocket();
     CFrameWnd::OnDestroy();
 }
 
-void CMainFrame::OnTimer(UINT_PTR id)
+void CMainFrame::UnregisterFromSocket()
 {
-    if (id == kTimerWelcomeTip) {
-        KillTimer(kTimerWelcomeTip);
-        if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
-            m_pWelcomeTip->HideTooltip();
+    CGameSocket& socket = theApp.GetSocket();
+    if (socket.m_pOwner != this)
         return;
-    }
-    if (id == kTimerServerInput) {
-        OnServerInputTimer();
-        return;
-    }
-    CFrameWnd::OnTimer(id);
+    // The callbacks point into this frame: nothing may reach it once it is gone.
+    socket.m_pOwner = nullptr;
+    socket.m_pfnClose = nullptr;
+    socket.m_pfnDefault = nullptr;
+    socket.m_pfnPlayerDropped = nullptr;
+    socket.m_pfnPlayerBack = nullptr;
+    socket.m_pfnTrusteeshipCancel = nullptr;
+    socket.m_pfnTrusteeship = nullptr;
 }
 
 void CMainFrame::ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText)
 {
-    if (m_pWelcomeTip == nullptr) {
-        m_pWelcomeTip = new CRichToolTip;
-        if (!m_pWelcomeTip->Create(this, TRUE)) {
-            TheLog().Printf("【CMainFrame::ShowWelcomeTip】the tip window cannot be made");
-            delete m_pWelcomeTip;
-            m_pWelcomeTip = nullptr;
-            return;
-        }
+    if (m_tipHtml.GetSafeHwnd() == nullptr) {
+        TheLog().Printf("【CMainFrame::ShowWelcomeTip】the tip window was not made");
+        return;
     }
-    const CString html = WelcomeTipHtml(title, gameName, rulesUrl, linkText);
-    // The centre of the help button's first picture.
-    RECT help{};
-    m_buttons[8].GetWindowRect(&help);
-    POINT anchor{help.left + m_buttons[8].GetFrameWidth() * m_buttons[8].GetFrameCount() / 8,
-                 help.top + (help.bottom - help.top) / 2};
-    m_pWelcomeTip->AddTool(anchor, html);
+    m_tipHtml.AddTool(WelcomeTipAnchor(), WelcomeTipHtml(title, gameName, rulesUrl, linkText));
+}
+
+POINT CMainFrame::WelcomeTipAnchor()
+{
+    // The centre of the help button's first picture, in screen coordinates.
+    CSkinButton& help = m_buttons[8];
+    RECT rect{};
+    help.GetWindowRect(&rect);
+    return POINT{rect.left + help.GetFrameWidth() * help.GetFrameCount() / 8, rect.top + (rect.bottom - rect.top) / 2};
 }
 
 CString CMainFrame::WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText)
@@ -253,7 +222,7 @@ CString CMainFrame::WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUr
 
 BOOL CMainFrame::IsWelcomeTipShown() const
 {
-    return m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd() && ::IsWindowVisible(m_pWelcomeTip->GetSafeHwnd());
+    return m_tipHtml.GetSafeHwnd() && ::IsWindowVisible(m_tipHtml.GetSafeHwnd());
 }
 
 void CMainFrame::PlayVoice(int action, int code, int variant, int pack, int flag)
@@ -320,4 +289,29 @@ int CMainFrame::CountAutoPlaySeats(int playerCount) const
             ++count;
     }
     return count;
+}
+
+void CMainFrame::PaintGameBackground(HDC dc)
+{
+    if (CMahjongClientObj* game = ClientGame())
+        game->PaintBackground(dc);
+}
+
+bool CMainFrame::GetReadyInfo(TableReadyInfo* info) const
+{
+    CMahjongClientObj* game = ClientGame();
+    if (game == nullptr || theApp.m_bWatcher || game->IsTableReady())
+        return false;
+    info->nRule1 = int(game->GetSetupWord(kRuleWord1));
+    info->nRule2 = int(game->GetSetupWord(kRuleWord2));
+    info->nRule3 = int(game->GetSetupWord(kRuleWord3));
+    info->dwFlags = game->GetRuleFlags();
+    return true;
+}
+
+void CMainFrame::PaintScene(HDC dc)
+{
+    if (CMahjongClientObj* game = ClientGame())
+        game->PaintTable(dc);
+    // seam: PaintClaimOptions(dc); PaintReadyHint(dc);  (the table actions' claim groups and hint)
 }

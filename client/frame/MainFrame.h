@@ -6,9 +6,12 @@
 #include "client/app/GameSocket.h"
 #include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
+#include "client/windows/TableWindowHost.h"
+#include "platform/controls/KQChatEx.h"
 #include "client/game/MsgSender.h"
 #include "client/game/TableEnv.h"
 #include "uikit/skin/SkinButton.h"
+#include "uikit/tooltips/RichToolTip.h"
 #include "host/afx/FrameWnd.h"
 #include "host/base/CString.h"
 
@@ -24,14 +27,32 @@ class CMahjongClientPlayer;
 class CMahjongClientTile;
 class CMahjongTile;
 class CRichToolTip;
+class CAvatarFrame;
+class CAvartNull;
+class CAvatarWnd;
+class CBalloonTip;
+class CCtrlTimer;
+class CDlgMultipleScore;
+class CResultWnd;
+class CScoreWnd;
+class CThemeSoundWnd;
 struct MahJongInitParam;
 
 // Sent (posted) to the frame when it may close without asking again.
 constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
 // Timers of the frame.
-constexpr UINT_PTR kTimerKeepAlive = 2;
+constexpr UINT_PTR kTimerServerInput = 1;    // server input back on after a move's animation
+constexpr UINT_PTR kTimerKeepAlive = 2;      // keep-alive and silence watch, every second
+constexpr UINT_PTR kTimerHandEndFlash = 3;   // the hand end's background flashes
+constexpr UINT_PTR kTimerCountdown = 4;      // the countdown animation ended
+constexpr UINT_PTR kTimerSocketAlive = 6;    // the socket's keep-alive while it is open
 constexpr UINT_PTR kTimerWelcomeTip = 11;
-constexpr UINT_PTR kTimerServerInput = 1;
+constexpr UINT_PTR kTimerAvatarRefresh = 150;
+constexpr UINT_PTR kTimerCloseRetry = 160;   // the chat control is asked again whether it may close
+constexpr UINT_PTR kTimerLiftSwap = 5005;
+constexpr UINT kCloseRetryMs = 100;
+// The seconds of server silence after which the socket's notifications are re-armed.
+constexpr int kSilenceRearmSeconds = 7;
 // Server input off (wParam 0) or on; sent from any thread.
 constexpr UINT WM_SET_SERVER_INPUT = 0x7E8;
 // Plays a voice on the UI thread (wParam action, lParam code).
@@ -176,7 +197,49 @@ public:
     //    MainFrameTableActions.cpp).
 
     // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
+    // Timer 150: the seat placeholders copy the table behind them again in 200 ms (any thread).
+    void RefreshAvatarsLater() override;
+    // Timer 3 from its first tick: the background redraws at ticks 1, 3 and 5.
+    void StartHandEndFlash();
+    CMahjongClientObj* GetGameObj() const { return m_pGame; }
+    // The seat avatar window of that chair, or null.
+    CAvatarFrame* GetAvatarFrame(int chair) const;
+    // Whether the chat control lets the frame close (no control: yes).
+    BOOL ChatAllowsClose();
+    CKQChatEx& GetChat() { return m_chat; }
+    CRichToolTip& GetTipHtml() { return m_tipHtml; }
+    HACCEL GetAccelerators() const { return m_hAccel; }
+    // The counters of timers 2 and 3, for the owner of the socket's silence and for tests.
+    int GetKeepAliveTicks() const { return m_nKeepAliveTicks; }
+    int GetRearmTicks() const { return m_nRearmTicks; }
+    int GetFlashTicks() const { return m_nFlashTicks; }
+    int GetCloseTries() const { return m_nCloseTries; }
 
+    // What the canvas asks (render thread).
+    void PaintGameBackground(HDC dc) override;
+    bool GetReadyInfo(TableReadyInfo* info) const override;
+    void PaintScene(HDC dc) override;
+
+    // Seat avatar windows by chair (made by the player records message).
+    CAvatarFrame* m_pAvatarFrame[4] = {};
+    // Child windows and popups, owned by the frame: each destroyed, then deleted, with the frame.
+    CCtrlTimer* m_pClock = nullptr;              // the turn countdown clock
+    CResultWnd* m_pResultWnd = nullptr;          // made by the game window set-up
+    CThemeSoundWnd* m_pThemeSoundWnd = nullptr;  // the quick voice-phrase panel
+    CWnd* m_pHelpWnd = nullptr;                  // made by the game window set-up
+    CScoreWnd* m_pScoreWnd = nullptr;            // made by the game window set-up
+    CWnd* m_pSkinStyle = nullptr;                // the skin chooser, made by the game window set-up
+    CDlgMultipleScore* m_pMultipleScore = nullptr;
+    CBalloonTip* m_pBalloon[4] = {};             // one speech balloon per display position
+    CBalloonTip* m_pNoticeBalloon = nullptr;
+    CAvatarWnd* m_pAvatarWnd = nullptr;          // the avatar's action bar
+    CAvartNull* m_pAvartNull[4] = {};            // the empty-seat placeholders by display position
+    int m_nDragSeconds = 0;          // seconds between a caption press and the latest resize
+    BOOL m_bDragging = FALSE;        // a caption press was seen; m_dwDragStart holds its time
+    DWORD m_dwDragStart = 0;         // seconds (time()) of that press
+    BOOL m_bTrusteeOnQuit = -1;      // from 0xB021; read by the quit question
+    CString m_strBuyUrl;
+    CString m_strBuyPageUrl;
 
     // Table state the application and the notices read and set.
     int m_nFrameState = 0;
@@ -220,7 +283,6 @@ private:
     HGDIOBJ m_hOldBitmap = nullptr;
     int m_nWidth = 0;
     int m_nHeight = 0;
-    CRichToolTip* m_pWelcomeTip = nullptr;
     std::vector<std::string> m_chatLines;
     CTableCanvas m_canvas;
     CSkinButton m_buttons[kTableButtons];
@@ -284,5 +346,57 @@ private:
     // -- Mouse input, the send operation and table actions: private members.
 
     // -- Child windows, timers and closing: private members.
+    afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+    void OnKeepAliveTick();
+    void OnHandEndFlashTick();
+    void OnAvatarRefreshTick();
+    void PostCloseConfirmed();
+    void SetMaximiseTooltip();
+    BOOL CreateChildWindows(CTheme* theme);
+    BOOL CreateTipHtml(CTheme* theme);
+    BOOL CreateBalloons();
+    void DestroyChildWindows();
+    void SetButtonTooltips();
+    void SetWindowIcon();
+    void AddAboutItem();
+    void StoreShopPages();
+    void SetPlayerButtons();
+    void ExcludeChildrenFromClip(CDC* dc);
+    void ExcludeChildFromClip(CDC* dc, CWnd* child);
+    void UnregisterFromSocket();
+    POINT WelcomeTipAnchor();
 
+    // What the table's small windows ask of the frame.
+    class CWindowHost : public ITableWindowHost {
+    public:
+        explicit CWindowHost(CMainFrame* frame) : m_pFrame(frame) {}
+        void CopyTableUnder(HDC dc, const RECT& rect) override;
+        int ChairAtPosition(int position) override;
+        void OnKickSeat(int chair) override;
+        void OnSitSeat(int chair) override;
+        void OnWatchSeat(int chair) override;
+        BOOL IsWatcher() override;
+        BOOL IsOwnSeatAtPosition(int position) override;
+        void OnCountdownExpired() override;
+        int GetDragSeconds() override;
+        void ClearDragSeconds() override;
+        void PlayVoice(int action, int code) override;
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    CMahjongClientObj* ClientGame() const;
+    BOOL CreateClock(CTheme* theme);
+    void CreatePlaceholders(CTheme* theme);
+    template <typename T> static void DestroyChild(T*& child);
+
+    CWindowHost m_windowHost{this};
+    CRichToolTip m_tipHtml;
+    CKQChatEx m_chat;
+    HACCEL m_hAccel = nullptr;
+    int m_nKeepAliveTicks = 0;   // timer 2's ticks toward the idle seconds
+    int m_nRearmTicks = 0;       // timer 2's ticks since the last re-arm
+    int m_nFlashTicks = 0;       // timer 3's ticks since it was started
+    int m_nCloseTries = 0;       // refusals of the chat control since the close began
+    HICON m_hIcon = nullptr;
 };

@@ -1,14 +1,17 @@
-// The main frame's table: the canvas it paints from and the sixteen skinned table buttons, with
-// the status line the canvas asks for.
+// The main frame's creation, in the order the table needs it: the socket registration, the canvas
+// it paints from, the keep-alive, the sixteen skinned table buttons, the child windows and popups,
+// the voice player, the icon and the balloons; and the status line the canvas asks for.
 
 #include "client/app/MahJongApp.h"
 #include "client/app/TableTheme.h"
 #include "client/frame/MainFrame.h"
+#include "client/game/GameVoice.h"
 #include "client/theme/Theme.h"
 #include "assets/version.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "platform/net/LaunchRecord.h"
+#include "uikit/tooltips/ToolTipObjWnd.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,13 +22,79 @@ namespace {
 
 constexpr UINT kStatusLineText = 13291;
 constexpr UINT kStatusLineWatcherText = 13292;
+constexpr UINT kWindowTitle = 100;
+constexpr UINT kSeatTipWatchable = 13120;
+constexpr UINT kSeatTipNotWatchable = 13128;
+constexpr UINT kFirstButtonTip = 13295;
+constexpr UINT kAccelerators = 116;
 constexpr int kButtonTimerMs = 250;
+constexpr UINT kSocketAliveMs = 1000;
+constexpr int kSeatButton = 5;
+constexpr int kPhraseButton = 13;
 
-// Which buttons a player and a spectator find enabled, disabled and hidden at creation.
-constexpr int kDisabledAtStart[] = {12, 4, 6, 3, 2, 1, 14};
-constexpr int kHiddenAtStart[] = {0, 1, 3, 2};
+// The buttons the layout step disables and hides (the seat button follows the user's role).
+constexpr int kDisabledAfterLayout[] = {3, 2, 1, 14, 12};
+constexpr int kHiddenAfterLayout[] = {0, 1, 3, 2};
 
 }  // namespace
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    theApp.GetToolTipRelay().Create(m_hWnd, AfxGetInstanceHandle());
+    RECT window{};
+    GetWindowRect(&window);
+    m_nInitWidth = window.right - window.left;
+    m_nInitHeight = window.bottom - window.top;
+    CString title;
+    if (title.LoadString(kWindowTitle))
+        SetWindowText(title);
+    RegisterWithSocket();
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    if (!CreateCanvas())
+        return -1;
+    if (theme != nullptr)
+        theme->Relayout(m_nInitWidth, m_nInitHeight);
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    SetTimer(kTimerSocketAlive, kSocketAliveMs, nullptr);
+    if (!CreateTableButtons(theme))
+        return -1;
+    SetButtonTooltips();
+    SetTableButtonFrames();
+    SetPlayerButtons();
+    if (!CreateChildWindows(theme))
+        return -1;
+    SetInitialButtonStates();
+    if (!TheGameVoice().Init()) {
+        TheLog().Printf("【CMainFrame::OnCreate】the voice player cannot start");
+        return -1;
+    }
+    if (!theApp.CreateSoundObject())
+        TheLog().Printf("【CMainFrame::OnCreate】no sound object");
+    SetWindowIcon();
+    AddAboutItem();
+    if (!CreateBalloons())
+        return -1;
+    StoreShopPages();
+    theApp.GetTableTheme().SetNotifyWindow(m_hWnd);
+    return 0;
+}
+
+void CMainFrame::RegisterWithSocket()
+{
+    CGameSocket& socket = theApp.GetSocket();
+    socket.m_pOwner = this;
+    socket.m_pfnClose = [this](int reason) { return OnConnectionClosed(reason); };
+    auto onMessage = [this](const ServerMessage* frame) { return OnServerMessage(frame); };
+    socket.m_pfnDefault = onMessage;
+    socket.m_pfnPlayerDropped = onMessage;
+    socket.m_pfnPlayerBack = onMessage;
+    socket.m_pfnTrusteeshipCancel = onMessage;
+    socket.m_pfnTrusteeship = onMessage;
+    socket.m_bBaseOnDropped = FALSE;
+    socket.m_bBaseOnBack = FALSE;
+}
 
 BOOL CMainFrame::CreateCanvas()
 {
@@ -45,7 +114,6 @@ BOOL CMainFrame::CreateCanvas()
                         params.nHeight);
         return FALSE;
     }
-    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     return m_canvas.StartRendering(CAnimCanvas::DefaultInterval);
 }
 
@@ -61,9 +129,21 @@ BOOL CMainFrame::CreateTableButtons(CTheme* theme)
         if (theme != nullptr)
             SetTableButtonImage(theme, i);
     }
-    SetTableButtonFrames();
-    SetInitialButtonStates();
     return TRUE;
+}
+
+void CMainFrame::SetButtonTooltips()
+{
+    CToolTipObjWnd& relay = theApp.GetToolTipRelay();
+    for (int i = 4; i <= 11; ++i) {
+        UINT id = kFirstButtonTip + UINT(i);
+        if (i == kSeatButton)
+            id = theApp.GetSettings()->Watchable ? kSeatTipWatchable : kSeatTipNotWatchable;
+        CString text;
+        if (!text.LoadString(id))
+            TheLog().Printf("【CMainFrame::SetButtonTooltips】string %u is missing", id);
+        relay.AddTool(m_buttons[i].GetSafeHwnd(), text);
+    }
 }
 
 void CMainFrame::SetTableButtonImage(CTheme* theme, int index)
@@ -99,14 +179,27 @@ void CMainFrame::SetTableButtonFrames()
     m_buttons[14].SetStateFrames(byState, ones);
 }
 
-void CMainFrame::SetInitialButtonStates()
+void CMainFrame::SetPlayerButtons()
 {
     const BOOL player = !theApp.m_bWatcher;
-    m_buttons[5].EnableWindow(player);
-    m_buttons[13].EnableWindow(player);
-    for (int i : kDisabledAtStart)
+    m_buttons[kSeatButton].EnableWindow(player);
+    m_buttons[kPhraseButton].EnableWindow(player);
+    m_buttons[12].EnableWindow(FALSE);
+    // Accelerator tables are not part of the window layer here: the keys reach the frame's
+    // commands through the table's own key handling.
+    m_hAccel = nullptr;
+    TheLog().Printf("【CMainFrame::OnCreate】accelerator table %u: no accelerator tables on this system", kAccelerators);
+    m_buttons[4].EnableWindow(FALSE);
+    m_buttons[6].EnableWindow(FALSE);
+}
+
+void CMainFrame::SetInitialButtonStates()
+{
+    // seam: LayoutChildren();  (the frame commands' layout of the table's controls)
+    for (int i : kDisabledAfterLayout)
         m_buttons[i].EnableWindow(FALSE);
-    for (int i : kHiddenAtStart)
+    m_buttons[kSeatButton].EnableWindow(!theApp.m_bWatcher);
+    for (int i : kHiddenAfterLayout)
         m_buttons[i].ShowWindow(SW_HIDE);
 }
 

@@ -88,3 +88,25 @@ bool DrawTableBorder(CTheme& theme, HDC dc, int width, int height)
     DrawLogo(theme, dc);
     return complete;
 }
+
+COLORREF FrameEdgeColour(int skinBack)
+{
+    static const COLORREF colours[3] = {0x3A062B, 0x291805, 0x3B7643};
+    return colours[skinBack >= 0 && skinBack <= 2 ? skinBack : 0];
+}
+
+void DrawFrameEdge(HDC dc, int width, int height, COLORREF colour)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    HBRUSH brush = CreateSolidBrush(colour);
+    if (brush == nullptr)
+        return;
+    const RECT sides[4] = {{0, 0, width, kFrameEdge},
+                           {0, height - kFrameEdge, width, height},
+                           {0, kFrameEdge, kFrameEdge, height - kFrameEdge},
+                           {width - kFrameEdge, kFrameEdge, width, height - kFrameEdge}};
+    for (const RECT& side : sides)
+        FillRect(dc, &side, brush);
+    DeleteObject(brush);
+}

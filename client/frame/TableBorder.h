@@ -24,3 +24,9 @@ enum TablePane {
 // Draws into dc over (0, 0) - (width, height); false (and logged) when a pane is not loaded, in
 // which case what could be drawn is drawn.
 bool DrawTableBorder(CTheme& theme, HDC dc, int width, int height);
+
+// The frame window has no border of its own: its edge, kFrameEdge pixels wide, is painted inside
+// the table along the four sides in the colour of the skin (skins other than 0-2 take skin 0's).
+constexpr int kFrameEdge = 3;
+COLORREF FrameEdgeColour(int skinBack);
+void DrawFrameEdge(HDC dc, int width, int height, COLORREF colour);

@@ -1,14 +1,18 @@
 #include "client/frame/TableCanvas.h"
 
 #include "client/frame/TableBorder.h"
+#include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "host/base/CString.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/text.h"
+#include "host/gdiplus/gdiplus.h"
 #include "platform/log/LogFile.h"
 #include "uikit/skin/SkinButton.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 
 namespace {
 
@@ -47,6 +51,27 @@ const char* const kTips[kTableTipCount] = {
 
 // The status line's box at the top of the table.
 const RECT kStatusRect{113, 0, 613, 24};
+constexpr COLORREF kMagenta = RGB(0xFF, 0x00, 0xFF);
+constexpr UINT kReadyRulesText = 13140;
+constexpr UINT kReadyFlag8Set = 13141;
+constexpr UINT kReadyFlag4Clear = 13142;
+constexpr UINT kReadyOther = 13143;
+constexpr UINT kReadyRule3Text = 13103;
+
+std::string Loaded(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return std::string(LPCSTR(text));
+}
+
+template <typename... Args> std::string LoadedFormat(UINT id, Args... args)
+{
+    CString format, text;
+    format.LoadString(id);
+    text.Format(format, args...);
+    return std::string(LPCSTR(text));
+}
 
 }  // namespace
 
@@ -70,6 +95,14 @@ bool StatusColourFor(int skinBack, COLORREF* colour)
         return false;
     *colour = colours[skinBack];
     return true;
+}
+
+void ReadyInfoLines(const TableReadyInfo& info, std::string lines[4])
+{
+    lines[0] = LoadedFormat(kReadyRulesText, info.nRule1, info.nRule2);
+    lines[1] = Loaded(info.dwFlags & (1u << 8) ? kReadyFlag8Set : kReadyOther);
+    lines[2] = LoadedFormat(kReadyRule3Text, info.nRule3);
+    lines[3] = Loaded(info.dwFlags & (1u << 4) ? kReadyOther : kReadyFlag4Clear);
 }
 
 CTableCanvas::CTableCanvas() = default;
@@ -98,21 +131,86 @@ void CTableCanvas::Exit()
     }
 }
 
+BOOL CTableCanvas::RunRound()
+{
+    TheTableLock().Lock();
+    const BOOL painted = CAnimGdiCanvas::RunRound();
+    TheTableLock().Unlock();
+    return painted;
+}
+
 void CTableCanvas::GetDirtyRect(RECT* out)
 {
     *out = RECT{0, 0, GetViewWidth(FALSE), GetViewHeight(FALSE)};
 }
 
+void CTableCanvas::Flip()
+{
+    HBITMAP overlay = m_hOverlay;
+    if (!m_bNoOverlay && overlay != nullptr) {
+        BITMAP info{};
+        if (GetObject(overlay, sizeof(info), &info) != 0)
+            BlitTransparent(GetBufferDC(GetBackIndex()), 0, 0, info.bmWidth, info.bmHeight, overlay, 0, 0, kMagenta);
+    }
+    CAnimGdiCanvas::Flip();
+    if (m_pOwner != nullptr)
+        m_pOwner->RefreshAvatarsLater();
+}
+
 void CTableCanvas::DrawBackground(HDC dc, const RECT&, DWORD)
 {
-    if (m_pTheme != nullptr)
+    if (m_pTheme != nullptr) {
         DrawTableBorder(*m_pTheme, dc, m_pTheme->m_nWidth, m_pTheme->m_nHeight);
+        DrawFrameEdge(dc, m_pTheme->m_nWidth, m_pTheme->m_nHeight,
+                      FrameEdgeColour(m_pOwner ? m_pOwner->SkinBack() : 0));
+    }
     if (m_pOwner == nullptr || !m_pOwner->HasGame())
         return;
+    m_pOwner->PaintGameBackground(dc);
     SetBkMode(dc, TRANSPARENT);
+    TableReadyInfo ready;
+    if (m_pTheme != nullptr && m_pOwner->GetReadyInfo(&ready))
+        DrawReadyInfo(dc, ready);
     DrawStatusLine(dc);
     if (m_bShowText)
         DrawTipText(dc);
+}
+
+void CTableCanvas::DrawReadyInfo(HDC dc, const TableReadyInfo& info)
+{
+    if (Gdiplus::Bitmap* panel = m_pTheme->Png("minihelp.png")) {
+        Gdiplus::Graphics graphics(dc);
+        graphics.DrawImage(panel, int(m_pTheme->m_rcMiniHelp.left), int(m_pTheme->m_rcMiniHelp.top),
+                           int(panel->GetWidth()), int(panel->GetHeight()));
+    }
+    HGDIOBJ oldFont = m_pTheme->m_hFontBold ? SelectObject(dc, m_pTheme->m_hFontBold) : nullptr;
+    SetTextColor(dc, RGB(0, 0, 0));
+    std::string lines[4];
+    ReadyInfoLines(info, lines);
+    const POINT at = m_pTheme->m_ptMiniHelpText;
+    for (int i = 0; i < 4; ++i)
+        TextOut(dc, at.x, at.y + i * kReadyLineHeight - kReadyLineLift, lines[i].c_str(), int(lines[i].size()));
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
+}
+
+void CTableCanvas::DrawScene(HDC dc, const RECT&, DWORD)
+{
+    if (m_pOwner == nullptr || !m_pOwner->HasGame())
+        return;
+    try {
+        m_pOwner->PaintScene(dc);
+    } catch (const std::exception& e) {
+        TheLog().Printf("【CTableCanvas::DrawScene】the scene was not drawn: %s", e.what());
+    } catch (...) {
+        TheLog().Printf("【CTableCanvas::DrawScene】the scene was not drawn: an unknown exception");
+    }
+}
+
+void CTableCanvas::DrawSprite(HDC dc, const RECT&, AnimSprite* sprite)
+{
+    if (sprite != nullptr && sprite->pSink != nullptr)
+        sprite->pSink->OnAnimDraw(dc, sprite);
 }
 
 void CTableCanvas::DrawStatusLine(HDC dc)
@@ -139,8 +237,7 @@ void CTableCanvas::DrawTipText(HDC dc)
     const std::string text = ShownText();
     if (text.empty() || m_pTheme == nullptr)
         return;
-    const RECT& centre = m_pTheme->m_rcTableCentre;
-    const POINT at{(centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2};
+    const POINT at = m_pTheme->m_ptMiniHelpText;
     HGDIOBJ oldFont = SelectObject(dc, TipFont());
     TEXTMETRIC metric{};
     GetTextMetrics(dc, &metric);

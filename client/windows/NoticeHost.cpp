@@ -3,6 +3,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/app/PlatformNotices.h"
 #include "client/frame/MainFrame.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/windows/NoticeDlg.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"

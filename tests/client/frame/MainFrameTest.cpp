@@ -1,45 +1,21 @@
-// The main frame as start-up creates it: the sixteen table buttons with their first states, the
-// canvas rendering the table and its end with the window, and the resize rule before the game
-// window set-up.
+// The main frame as start-up creates it: the sixteen table buttons with their first states and
+// tooltips, the borderless window whose table reaches its edges, the canvas rendering the table
+// and its end with the window, the resize rules and the welcome tip.
 
-#include "client/app/MahJongApp.h"
-#include "client/frame/MainFrame.h"
+#include "client/frame/TableBorder.h"
+#include "client/frame/TableCanvas.h"
 #include "client/theme/Theme.h"
+#include "client/windows/AvartNull.h"
+#include "client/windows/AvatarWnd.h"
+#include "client/windows/BalloonTip.h"
+#include "client/windows/CtrlTimer.h"
+#include "client/windows/DlgMultipleScore.h"
+#include "client/windows/ThemeSoundWnd.h"
 #include "host/user/screen.h"
-#include "tests/client/app/AppFixture.h"
-#include "tests/support/FakeGameServer.h"
-#include "tests/support/MessagePump.h"
-
-#include <cstdlib>
-#include <string>
+#include "tests/client/frame/MainFrameFixture.h"
+#include "uikit/tooltips/ToolTipObjWnd.h"
 
 namespace {
-
-std::string U16(uint16_t value)
-{
-    return {char(value & 0xFF), char(value >> 8)};
-}
-
-std::string PicturePath(const char* name)
-{
-    const char* keep = std::getenv("TORVA_PNG_DIR");
-    const char* home = std::getenv("TORVA_HOME");
-    return std::string(keep && *keep ? keep : (home ? home : ".")) + "/" + name;
-}
-
-class MainFrameTest : public AppTest {
-protected:
-    CMainFrame* Start(int seat)
-    {
-        server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
-        server.Start();
-        SetLaunchRecord(seat, server.Port());
-        if (!RunInitInstance())
-            return nullptr;
-        return theApp.GetMainFrame();
-    }
-    CFakeGameServer server;
-};
 
 TEST_F(MainFrameTest, PlayerTableButtonsStartEnabledDisabledAndHiddenAsTheTableNeeds)
 {
@@ -56,6 +32,169 @@ TEST_F(MainFrameTest, PlayerTableButtonsStartEnabledDisabledAndHiddenAsTheTableN
         EXPECT_EQ(bool(button.IsWindowEnabled()), !disabled) << i;
     }
     EXPECT_TRUE(frame->GetCanvas().IsRunning());
+    EndRun();
+}
+
+// The text of the relay tooltip over a window's centre.
+std::string TooltipOf(CWnd& window)
+{
+    RECT rect{};
+    window.GetWindowRect(&rect);
+    const ToolObjInfo* tool =
+        theApp.GetToolTipRelay().FindTool(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    return tool ? tool->szText : "(none)";
+}
+
+TEST_F(MainFrameTest, ToolButtonsCarryTheirTooltipsAndTheSeatButtonsFollowsTheWatchSetting)
+{
+    CMainFrame* frame = Start(0);
+    ASSERT_NE(frame, nullptr);
+    const char* expected[] = {"换肤", theApp.GetSettings()->Watchable ? "禁止他人旁观" : "允许他人旁观", "设置", "截图",
+                              "帮助", "最小化", "最大化", "关闭"};
+    for (int i = 4; i <= 11; ++i)
+        EXPECT_EQ(TooltipOf(frame->GetTableButton(i)), expected[i - 4]) << i;
+    char title[64] = {};
+    ::GetWindowText(frame->GetSafeHwnd(), title, int(sizeof(title)));
+    EXPECT_STREQ(title, "渚岚麻将");
+    EndRun();
+}
+
+TEST_F(MainFrameTest, TheWindowIsBorderlessSoTheTableReachesItsRightAndBottomEdges)
+{
+    CMainFrame* frame = Start(0);
+    ASSERT_NE(frame, nullptr);
+    RECT window{}, client{};
+    frame->GetWindowRect(&window);
+    frame->GetClientRect(&client);
+    EXPECT_EQ(client.right, window.right - window.left);
+    EXPECT_EQ(client.bottom, window.bottom - window.top);
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->m_nWidth, client.right);
+    EXPECT_EQ(theme->m_nHeight, client.bottom);
+
+    // What the window shows along its right and bottom edges is the table's own edge and panes.
+    HDC screen = ::GetDC(nullptr);
+    HDC reference = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ was = SelectObject(reference, picture);
+    DrawTableBorder(*theme, reference, client.right, client.bottom);
+    const COLORREF edge = FrameEdgeColour(theApp.GetSettings()->SkinBack);
+    DrawFrameEdge(reference, client.right, client.bottom, edge);
+    auto shown = [&](int x, int y) {
+        HDC dc = ::GetDC(frame->GetSafeHwnd());
+        COLORREF colour = GetPixel(dc, x, y);
+        ::ReleaseDC(frame->GetSafeHwnd(), dc);
+        return colour;
+    };
+    const int midY = client.bottom / 2, midX = client.right / 3;
+    EXPECT_TRUE(PumpUntil([&] {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return shown(client.right - 1, midY) == edge;
+    }));
+    for (int inset = 0; inset < 14; ++inset) {
+        EXPECT_EQ(shown(client.right - 1 - inset, midY), GetPixel(reference, client.right - 1 - inset, midY)) << inset;
+        EXPECT_EQ(shown(midX, client.bottom - 1 - inset), GetPixel(reference, midX, client.bottom - 1 - inset)) << inset;
+        EXPECT_EQ(shown(inset, midY), GetPixel(reference, inset, midY)) << inset;
+    }
+    EXPECT_TRUE(SaveWindowPng(frame->GetSafeHwnd(), PicturePath("main_frame_borderless.png").c_str()));
+    SelectObject(reference, was);
+    DeleteObject(picture);
+    DeleteDC(reference);
+    EndRun();
+}
+
+TEST_F(MainFrameTest, ReadyPanelLinesFollowTheRuleFlags)
+{
+    ASSERT_NE(Start(0), nullptr);
+    const struct {
+        DWORD flags;
+        const char* second;
+        const char* fourth;
+    } cases[] = {{0, "标准玩法", "风摸玩法"}, {0x100, "可以吃牌", "风摸玩法"}, {0x10, "标准玩法", "标准玩法"},
+                 {0x110, "可以吃牌", "标准玩法"}, {0xEEF, "标准玩法", "风摸玩法"}};
+    for (const auto& c : cases) {
+        std::string lines[4];
+        ReadyInfoLines(TableReadyInfo{100, 8, 15, c.flags}, lines);
+        EXPECT_EQ(lines[0], "本桌底分 100，封顶 8 番") << c.flags;
+        EXPECT_EQ(lines[1], c.second) << c.flags;
+        EXPECT_EQ(lines[2], "15番") << c.flags;
+        EXPECT_EQ(lines[3], c.fourth) << c.flags;
+    }
+    EndRun();
+}
+
+TEST_F(MainFrameTest, MaximiseAndRestoreSwapTheMaximiseButtonsTooltipAndAMinimiseChangesNothing)
+{
+    CMainFrame* frame = Start(0);
+    ASSERT_NE(frame, nullptr);
+    CSkinButton& maximise = frame->GetTableButton(10);
+    frame->ShowWindow(SW_MAXIMIZE);
+    PumpPending();
+    ASSERT_TRUE(frame->IsZoomed());
+    EXPECT_EQ(TooltipOf(maximise), "还原");
+    frame->ShowWindow(SW_RESTORE);
+    PumpPending();
+    EXPECT_EQ(TooltipOf(maximise), "最大化");
+    frame->m_nFrameState = 7;
+    frame->m_bReady = TRUE;
+    frame->ShowWindow(SW_MINIMIZE);
+    PumpPending();
+    EXPECT_EQ(frame->m_nFrameState, 7);
+    EndRun();
+}
+
+TEST_F(MainFrameTest, TheWelcomeTipShowsAtStartAndTimer11ClosesIt)
+{
+    CMainFrame* frame = Start(0);  // a fresh profile shows the tip
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(theApp.GetSettings()->ShowHelpTip);
+    EXPECT_TRUE(frame->IsWelcomeTipShown());
+    // The box is ticked exactly when the tip is turned off for later starts.
+    EXPECT_FALSE(frame->GetTipHtml().GetCheckBoxChecked());
+    frame->SendMessage(WM_TIMER, kTimerWelcomeTip, 0);
+    EXPECT_FALSE(frame->IsWelcomeTipShown());
+    EXPECT_FALSE(::KillTimer(frame->GetSafeHwnd(), kTimerWelcomeTip));
+    EndRun();
+}
+
+std::string ClassOf(CWnd* window)
+{
+    char name[64] = {};
+    if (window == nullptr || window->GetSafeHwnd() == nullptr)
+        return "(none)";
+    ::GetClassName(window->GetSafeHwnd(), name, int(sizeof(name)));
+    return name;
+}
+
+TEST_F(MainFrameTest, TheChildWindowsAreMadeInTheirClassesHiddenUntilTheTableNeedsThem)
+{
+    CMainFrame* frame = Start(0, nullptr, 3);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ClassOf(frame->m_pThemeSoundWnd), "ThemeSoundWnd");
+    ASSERT_NE(frame->m_pMultipleScore->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(ClassOf(frame->m_pClock), "CtrlTimer");
+    EXPECT_EQ(ClassOf(frame->m_pAvatarWnd), "AvatarWnd");
+    for (CWnd* popup : {static_cast<CWnd*>(frame->m_pThemeSoundWnd), static_cast<CWnd*>(frame->m_pMultipleScore),
+                        static_cast<CWnd*>(frame->m_pClock), static_cast<CWnd*>(frame->m_pAvatarWnd)})
+        EXPECT_FALSE(popup->IsWindowVisible()) << ClassOf(popup);
+    EXPECT_EQ(::GetParent(frame->m_pClock->GetSafeHwnd()), frame->GetSafeHwnd());
+    // One placeholder per seat of the table, none beyond.
+    ASSERT_EQ(theApp.m_nPlayerCount, 3);
+    for (int seat = 0; seat < 4; ++seat) {
+        CWnd* placeholder = frame->m_pAvartNull[seat];
+        if (seat < theApp.m_nPlayerCount) {
+            EXPECT_EQ(ClassOf(placeholder), "AvartNull") << seat;
+            EXPECT_FALSE(placeholder->IsWindowVisible()) << seat;
+        } else {
+            EXPECT_EQ(placeholder, nullptr) << seat;
+        }
+    }
+    for (int seat = 0; seat < 4; ++seat)
+        ASSERT_NE(frame->m_pBalloon[seat], nullptr) << seat;
+    ASSERT_NE(frame->m_pNoticeBalloon, nullptr);
+    EXPECT_NE(frame->GetTipHtml().GetSafeHwnd(), nullptr);
     EndRun();
 }
 
@@ -115,7 +254,23 @@ TEST_F(MainFrameTest, ResizeBeforeTheGameWindowSetUpLeavesTheLayoutAlone)
     RECT client{};
     frame->GetClientRect(&client);
     EXPECT_EQ(theme->m_nWidth, client.right);
-    EXPECT_EQ(theme->m_nHeight, client.bottom + 6);
+    EXPECT_EQ(theme->m_nHeight, client.bottom);
+    EndRun();
+}
+
+TEST_F(MainFrameTest, DestroyingTheWindowUnhooksTheSocketAndStopsItsTimers)
+{
+    CMainFrame* frame = Start(0);
+    ASSERT_NE(frame, nullptr);
+    CGameSocket& socket = theApp.GetSocket();
+    EXPECT_EQ(socket.m_pOwner, frame);
+    const HWND window = frame->GetSafeHwnd();
+    frame->DestroyWindow();
+    EXPECT_EQ(socket.m_pOwner, nullptr);
+    EXPECT_FALSE(socket.m_pfnClose);
+    EXPECT_FALSE(socket.m_pfnDefault);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EndRun();
 }
 

@@ -1,0 +1,163 @@
+// The frame's timers, its redraw request, and the road by which it closes: WM_CLOSE, the quit
+// message to the server, the chat control's consent and the connection's close callback.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/MainFrame.h"
+#include "client/windows/AvartNull.h"
+#include "host/user/winuser.h"
+#include "platform/log/LogFile.h"
+#include "platform/settings/SharedRegistry.h"
+
+namespace {
+
+constexpr UINT kFlashTimerMs = 5000;
+constexpr UINT kAvatarRefreshMs = 200;
+constexpr int kFlashLastTick = 5;
+
+}  // namespace
+
+void CMainFrame::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kTimerServerInput:
+        OnServerInputTimer();
+        break;
+    case kTimerKeepAlive:
+        OnKeepAliveTick();
+        break;
+    case kTimerHandEndFlash:
+        OnHandEndFlashTick();
+        break;
+    case kTimerCountdown:
+        KillTimer(kTimerCountdown);
+        // seam: OnCountdownExpired();  (the table actions' answer when the time is up)
+        break;
+    case kTimerSocketAlive:
+        if (theApp.GetSocket().IsOpen())
+            theApp.GetSocket().SendKeepAlive();
+        else
+            KillTimer(kTimerSocketAlive);
+        break;
+    case kTimerWelcomeTip:
+        KillTimer(kTimerWelcomeTip);
+        if (m_tipHtml.GetSafeHwnd())
+            m_tipHtml.HideTooltip();
+        break;
+    case kTimerAvatarRefresh:
+        KillTimer(kTimerAvatarRefresh);
+        OnAvatarRefreshTick();
+        break;
+    case kTimerCloseRetry:
+        KillTimer(kTimerCloseRetry);
+        PostMessage(WM_CLOSE_CONFIRMED);
+        break;
+    case kTimerLiftSwap:
+        KillTimer(kTimerLiftSwap);
+        // seam: OnPendingLiftTimer();  (mouse input: the pending lift tile is raised, the lifted
+        //       one lowered, and the pending tile becomes the lifted one)
+        break;
+    default:
+        break;
+    }
+    CFrameWnd::OnTimer(id);
+}
+
+void CMainFrame::OnKeepAliveTick()
+{
+    CGameSocket& socket = theApp.GetSocket();
+    if (++m_nKeepAliveTicks >= int(GetIdleSeconds())) {
+        m_nKeepAliveTicks = 0;
+        if (socket.IsOpen())
+            socket.SendKeepAlive();
+    }
+    ++m_nSilentSeconds;
+    ++m_nRearmTicks;
+    if (m_nSilentSeconds >= kSilenceRearmSeconds && m_nRearmTicks >= kSilenceRearmSeconds) {
+        // A receive whose notification was lost is delivered by switching notifications off and on.
+        m_nRearmTicks = 0;
+        socket.PauseNotify();
+        socket.ResumeNotify();
+    }
+}
+
+void CMainFrame::StartHandEndFlash()
+{
+    m_nFlashTicks = 0;
+    SetTimer(kTimerHandEndFlash, kFlashTimerMs, nullptr);
+}
+
+void CMainFrame::OnHandEndFlashTick()
+{
+    ++m_nFlashTicks;
+    if (m_nFlashTicks % 2 == 1)
+        Redraw(ANIM_LAYER_BACKGROUND);
+    if (m_nFlashTicks >= kFlashLastTick)
+        KillTimer(kTimerHandEndFlash);
+}
+
+void CMainFrame::OnAvatarRefreshTick()
+{
+    for (CAvartNull* placeholder : m_pAvartNull) {
+        if (placeholder != nullptr && placeholder->GetSafeHwnd())
+            placeholder->Refresh();
+    }
+}
+
+void CMainFrame::RefreshAvatarsLater()
+{
+    if (m_hWnd != nullptr)
+        ::SetTimer(m_hWnd, kTimerAvatarRefresh, kAvatarRefreshMs, nullptr);
+}
+
+void CMainFrame::OnClose()
+{
+    CGameSocket& socket = theApp.GetSocket();
+    if (!socket.m_bCloseAllowed)
+        return;
+    if (socket.m_bServerClosed) {
+        socket.SendQuitAndClose();
+    } else if (socket.m_bTrusteeshipExit) {
+        // The platform closed quietly: no quit message.
+    } else if (!socket.IsOpen()) {
+        if (m_nFrameState != 0)
+            return;
+    } else {
+        if (!theApp.ConfirmQuit())
+            return;
+        socket.SendQuitAndClose();
+    }
+    PostCloseConfirmed();
+}
+
+void CMainFrame::PostCloseConfirmed()
+{
+    m_nCloseTries = 0;
+    PostMessage(WM_CLOSE_CONFIRMED);
+}
+
+BOOL CMainFrame::ChatAllowsClose()
+{
+    return m_chat.GetSafeHwnd() == nullptr || m_chat.Get56();
+}
+
+LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)
+{
+    if (!ChatAllowsClose()) {
+        // Asked again shortly, with the message loop free in between.
+        ++m_nCloseTries;
+        SetTimer(kTimerCloseRetry, kCloseRetryMs, nullptr);
+        return 0;
+    }
+    KillTimer(kTimerCloseRetry);
+    CFrameWnd::OnClose();
+    return 0;
+}
+
+int CMainFrame::OnConnectionClosed(int reason)
+{
+    TheLog().Printf("【CMainFrame::OnConnectionClosed】connection closed (reason %d)", reason);
+    KillTimer(kTimerKeepAlive);
+    theApp.SetQuitState(0, 1);
+    PostMessage(WM_CLOSE);
+    return 1;
+}
