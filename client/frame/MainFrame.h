@@ -5,6 +5,7 @@
 
 #include "client/app/GameSocket.h"
 #include "client/frame/MouseRouting.h"
+#include "client/game/GameActionUi.h"
 #include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
 #include "uikit/skin/SkinButton.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CMahJongObj;
+class CMahjongClientObj;
 class CMahjongClientPlayer;
 class CMahjongPlayer;
 class CMahjongClientTile;
@@ -112,6 +114,8 @@ public:
     void OnAnimEvent(DWORD event, AnimSprite* sprite);
     void OnAnimDraw(HDC dc, AnimSprite* sprite);
     CAnimSink* GetAnimSink() { return &m_animSink; }
+    // What the game object's action offer asks of the frame (buttons, groups, the action step).
+    IGameActionUi* GetActionUi() { return &m_actionUi; }
 
     DWORD PlayAnimation(AnimSprite record);
     void StartSprite(DWORD id);
@@ -127,7 +131,8 @@ public:
     void ShowClaimOptions(const DWORD* options, int n);
     void PaintClaimOptions(HDC dc);
     void TakeClaimOption(int index);
-    void SendAction(FramePtr request);
+    // Resets the buttons and groups, then sends; non-zero when the request went out.
+    int SendAction(FramePtr request);
     void CancelActions();
     void ResetActionUi();
     void AutoAct();
@@ -250,7 +255,23 @@ private:
     void TrimGameActionList();
     void ClearGameActionList();
 
+    class CFrameActionUi : public IGameActionUi {
+    public:
+        explicit CFrameActionUi(CMainFrame* frame) : m_pFrame(frame) {}
+        void ShowActionButton(int index, BOOL show) override { m_pFrame->ShowActionButton(index, show); }
+        void ShowClaimOptions(const TileGroup* options, int n) override;
+        void TakeClaimOption(int index) override { m_pFrame->TakeClaimOption(index); }
+        int SendAction(const ServerMessage* request) override;
+        void ShowOptionCheck(int mode, BOOL option) override;
+        void FlashIfInactive() override { m_pFrame->FlashIfInactive(); }
+        void DiscardTile(CMahjongClientTile* tile) override { m_pFrame->DiscardPickedTile(tile); }
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    CMahjongClientObj* ClientGame() const;
     CFrameAnimSink m_animSink{this};
+    CFrameActionUi m_actionUi{this};
     MouseHandler m_mouseSlots[kMouseSlots] = {};
     CMahjongClientTile* m_pLiftedTile = nullptr;
     CMahjongClientTile* m_pPendingLift = nullptr;

@@ -7,6 +7,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/frame/TableRequests.h"
 #include "client/game/ClientPlayer.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "host/kernel/clock.h"
@@ -15,6 +16,7 @@
 #include "rules/MahJongObj.h"
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -335,8 +337,20 @@ void CMainFrame::EnterDeclaring()
     m_buttons[1].ShowWindow(SW_HIDE);
     SetMouseHandler(&CMainFrame::OnDeclareTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN | MOUSE_RBUTTON_DOWN);
     LowerLiftedTile();
-    // seam: the option popup (COptionCheckDlg) is shown with bit 10 of the rule word, and with
-    // bit 1 the game object's CheckReady candidates are marked (MarkTiles) on the own hand.
+    // seam: the option popup (COptionCheckDlg) is shown here with bit 10 of the rule word.
+    CMahjongClientObj* game = ClientGame();
+    CMahjongClientPlayer* own = OwnPlayer();
+    if (game == nullptr || own == nullptr || !(GameRuleWord() & 2))
+        return;
+    // The tiles whose discard leaves a ready hand are the candidates.
+    TableLockScope lock;
+    game->CheckReady();
+    const std::vector<WaitingRecord>* options = nullptr;
+    game->GetReadyOptions(&options);
+    std::vector<TileCode> codes;
+    for (size_t i = 0; options && i < options->size(); ++i)
+        codes.push_back(TileCode((*options)[i].discardCode));
+    own->MarkTiles(codes.data(), int(codes.size()));
 }
 
 void CMainFrame::LeaveDeclaring()

@@ -260,7 +260,7 @@ void CMainFrame::ResetActionUi()
     ResetGameActionState();
 }
 
-void CMainFrame::SendAction(FramePtr request)
+int CMainFrame::SendAction(FramePtr request)
 {
     StopCountdown();
     HideClaimGroups();
@@ -278,8 +278,7 @@ void CMainFrame::SendAction(FramePtr request)
     }
     SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
     ResetGameActionState();
-    if (request)
-        SendTableRequest(*request);
+    return request ? SendTableRequest(*request) : 0;
 }
 
 // ---- Automatic actions ----
