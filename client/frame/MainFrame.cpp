@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_CLOSE_CONFIRMED, OnCloseConfirmed)
     ON_MESSAGE(WM_THEME_IMAGE_MISSING, OnThemeImageMissing)
     // -- set-up and game actions
+    ON_MESSAGE(WM_SET_SERVER_INPUT, OnSetServerInput)
 
     // -- hand end, commands, seats
 
@@ -218,6 +219,10 @@ void CMainFrame::OnTimer(UINT_PTR id)
     }
     if (id == kTimerPendingLift) {
         OnPendingLiftTimer();
+        return;
+    }
+    if (id == kTimerServerInput) {
+        OnServerInputTimer();
         return;
     }
     CFrameWnd::OnTimer(id);

@@ -147,7 +147,7 @@ void CMainFrame::Resync()
             TableLockScope lock;
             own->ArrangeHand(false, true);
         }
-        CGameSocket& socket = theApp.GetSocket();
+        CGameSocket& socket = RequestSocket();
         if (socket.IsNotifyOn()) {
             // Off and on again: a receive that waits is delivered now.
             socket.PauseNotify();

@@ -355,17 +355,12 @@ void CMainFrame::OnInputResume(ServerMessage& message)
 
 BOOL CMainFrame::SendTableRequest(const ServerMessage& request)
 {
-    // seam: CMainFrame::SendMsg(request, 0) (the watcher rule and the retries) takes this over.
-    if (theApp.m_bWatcher && request.m_dwId != 0x1AB)
-        return FALSE;
-    if (!theApp.HasSocket() || !theApp.GetSocket().IsOpen())
-        return FALSE;
-    return theApp.GetSocket().SendRequest(&request);
+    return SendMsg(&request, 0);
 }
 
 void CMainFrame::ResumeServerInputNow()
 {
-    // seam: CMainFrame::SetServerInput(TRUE) once the frame has its server-input switch.
-    if (theApp.HasSocket())
-        theApp.GetSocket().ResumeNotify();
+    // A pause of 0 ms does nothing: the input is switched on here instead.
+    KillTimer(kTimerServerInput);
+    SetServerInput(TRUE);
 }
