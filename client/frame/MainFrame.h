@@ -6,6 +6,7 @@
 #include "client/app/GameSocket.h"
 #include "client/frame/MouseRouting.h"
 #include "client/game/GameActionUi.h"
+#include "client/frame/ClaimGroups.h"
 #include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
 #include "uikit/skin/SkinButton.h"
@@ -168,6 +169,7 @@ public:
     CMahjongPlayer* FindPlayerByName(LPCSTR name) const;
     void PaintReadyHint(HDC dc);
     int GetClaimOptionCount() const { return m_nGroupCount; }
+    const CClaimGroups& GetClaimGroups() const { return m_groups; }
     // The offer's buttons and groups as the user sees them.
     BOOL IsActionButtonShown(int index) const;
     // The table-level messages.
@@ -304,9 +306,7 @@ private:
     BOOL m_bDeclaring = FALSE;
     CTickGuard m_seatClicks{kSeatClickGuardMs};
     int m_nGroupCount = 0;
-    DWORD m_aOptions[kClaimGroups][kOptionWords] = {};
-    BOOL m_bGroupShown[kClaimGroups] = {};
-    POINT m_ptGroup[kClaimGroups] = {};
+    CClaimGroups m_groups;
     BOOL m_bShowHint = FALSE;
     BOOL m_bActive = FALSE;
     DWORD m_nPromptSprite = 0;

@@ -14,30 +14,12 @@
 
 namespace {
 
-// A group's panel, as the claim group lays it out.
-constexpr int kGroupWidth = 224;
-constexpr int kGroupHeight = 94;
-
 struct TableLockScope {
     TableLockScope() { TheTableLock().Lock(); }
     ~TableLockScope() { TheTableLock().Unlock(); }
     TableLockScope(const TableLockScope&) = delete;
     TableLockScope& operator=(const TableLockScope&) = delete;
 };
-
-// The codes of an option record: words 0, 3 and 6, and for a kong word 9.
-int OptionCodes(const DWORD* option, DWORD* codes)
-{
-    for (int i = 0; i < 3; ++i)
-        codes[i] = option[3 * i];
-    const DWORD kind = option[12];
-    if (kind == CLAIM_KONG_EXPOSED || kind == CLAIM_KONG_CONCEALED) {
-        codes[3] = option[9];
-        return 4;
-    }
-    codes[3] = 0;
-    return 3;
-}
 
 }  // namespace
 
@@ -50,11 +32,12 @@ void CMainFrame::ShowClaimOptions(const DWORD* options, int n)
         n = kClaimGroups;
     m_nGroupCount = n;
     const POINT* places = theme->LayoutShowGroups(n);
-    for (int i = 0; i < n; ++i) {
-        std::memcpy(m_aOptions[i], options + i * kOptionWords, sizeof(m_aOptions[i]));
-        m_ptGroup[i] = places ? places[i] : POINT{};
-        m_bGroupShown[i] = TRUE;
-        // seam: CMeldGroup::SetGroup(x, y, option) of group i paints and hit-tests the panel.
+    {
+        TableLockScope lock;
+        for (int i = 0; i < n; ++i) {
+            const POINT at = places ? places[i] : POINT{};
+            m_groups.Set(i, at.x, at.y, options + i * kOptionWords);
+        }
     }
     SetMouseHandler(&CMainFrame::OnMeldOptionMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
     if (!(GameActionFlags() & 0x20))
@@ -64,20 +47,14 @@ void CMainFrame::ShowClaimOptions(const DWORD* options, int n)
 
 void CMainFrame::HideClaimGroups()
 {
-    for (int i = 0; i < kClaimGroups; ++i)
-        m_bGroupShown[i] = FALSE;
+    TableLockScope lock;
+    m_groups.HideAll();
 }
 
 void CMainFrame::HoverOption(POINT pt)
 {
-    int hovered = kNoOption;
-    for (int i = 0; i < kClaimGroups; ++i) {
-        const POINT& at = m_ptGroup[i];
-        const bool hit = m_bGroupShown[i] && pt.x >= at.x && pt.x <= at.x + kGroupWidth && pt.y >= at.y &&
-                         pt.y <= at.y + kGroupHeight;
-        if (hit)
-            hovered = i;
-    }
+    const int hit = m_groups.HitTest(pt);
+    const int hovered = hit < 0 ? kNoOption : hit;
     if (hovered == m_nHoverGroup)
         return;
     m_nHoverGroup = hovered;
@@ -87,7 +64,7 @@ void CMainFrame::HoverOption(POINT pt)
             own->MarkTiles(nullptr, 0);
         } else {
             DWORD codes[4] = {};
-            const int n = OptionCodes(m_aOptions[hovered], codes);
+            const int n = m_groups.GetCodes(hovered, codes);
             TileCode marks[4] = {};
             for (int i = 0; i < n; ++i)
                 marks[i] = TileCode(codes[i]);
@@ -101,17 +78,18 @@ void CMainFrame::PaintClaimOptions(HDC dc)
 {
     if (m_bShowHint || dc == nullptr)
         return;
-    // seam: CMeldGroup::Paint(dc) of each of the m_nGroupCount groups.
+    TableLockScope lock;
+    m_groups.Paint(dc, m_nGroupCount);
 }
 
 void CMainFrame::TakeClaimOption(int index)
 {
-    if (index < 0 || index >= m_nGroupCount || !m_bGroupShown[index])
+    if (index < 0 || index >= m_nGroupCount || !m_groups.IsVisible(index))
         return;
     StopCountdown();
     DWORD codes[4] = {};
-    const int n = OptionCodes(m_aOptions[index], codes);
-    const DWORD kind = m_aOptions[index][12];
+    const int n = m_groups.GetCodes(index, codes);
+    const DWORD kind = m_groups.Kind(index);
     const bool kong = kind != CLAIM_CHOW && kind != CLAIM_PONG && kind != CLAIM_SHOWN_TILE;
     if (kong) {
         if (CMahjongClientPlayer* own = OwnPlayer()) {
