@@ -80,7 +80,7 @@ std::vector<DWORD> BodyWords(const FakeFrame& frame)
     return words;
 }
 
-[[maybe_unused]] std::string PicturePath(const char* name)
+std::string PicturePath(const char* name)
 {
     const char* keep = std::getenv("TORVA_PNG_DIR");
     const char* home = std::getenv("TORVA_HOME");
@@ -92,13 +92,13 @@ std::vector<TileCode> OwnHand()
 {
     std::vector<TileCode> codes;
     for (int rank = 0; rank < 4; ++rank)
-        codes.push_back(MakeTileCode(0, rank, 0));
+        codes.push_back(MakeTileCode(0, rank, 1));
     for (int rank = 2; rank < 6; ++rank)
-        codes.push_back(MakeTileCode(1, rank, 0));
+        codes.push_back(MakeTileCode(1, rank, 1));
     for (int rank = 4; rank < 8; ++rank)
-        codes.push_back(MakeTileCode(2, rank, 0));
-    codes.push_back(MakeTileCode(2, 4, 1));
-    codes.push_back(MakeTileCode(3, 0, 0));
+        codes.push_back(MakeTileCode(2, rank, 1));
+    codes.push_back(MakeTileCode(2, 4, 2));
+    codes.push_back(MakeTileCode(3, 0, 1));
     return codes;
 }
 
@@ -107,15 +107,26 @@ std::vector<TileCode> OwnHand()
 class MainFrameTableTest : public MainFrameMouseTest {
 protected:
     // The game goes before the frame's canvas, whose sprites its tiles may still hold.
-    void EndGame()
+    void DropGame()
     {
+        if (!game)
+            return;
         if (CMainFrame* frame = theApp.GetMainFrame()) {
             frame->m_pGame = nullptr;
             frame->GetCanvas().Sprites().Remove(ANIM_ALL);
         }
         game.reset();
         TheTableEnv() = m_savedEnv;
+    }
+    void EndGame()
+    {
+        DropGame();
         EndRun();
+    }
+    void TearDown() override
+    {
+        DropGame();
+        MainFrameMouseTest::TearDown();
     }
     CMainFrame* StartGame(std::initializer_list<DWORD> expected)
     {
@@ -133,7 +144,7 @@ protected:
         game = std::make_unique<CMahjongClientObj>();
         game->SetActionUi(frame->GetActionUi());
         MahJongInitParam param{};
-        param.gameMode = 1;
+        param.gameMode = 0;
         param.playerCount = 4;
         param.tileSetFlags = 0x1F;
         param.words4to7[1] = 2;
@@ -301,6 +312,211 @@ TEST_F(MainFrameMouseTest, SeatClickWithin3000MsShowsTheNoticeAndAt3000MsIsAccep
     Post(frame, WM_LBUTTONDOWN, POINT{avatar.left - 31, avatar.top - 1});
     EXPECT_EQ(CountNotices(kTooFrequent), 2);
     EndRun();
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's table commands (169-184) as they reach its window, kept from their handlers so
+// that the order of an automatic action shows.
+std::vector<UINT> g_commands;
+WNDPROC g_frameProc = nullptr;
+
+LRESULT RecordCommands(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = UINT(LOWORD(wParam));
+    if (message == WM_COMMAND && id >= kFirstTableButtonId && id < kFirstTableButtonId + kTableButtons) {
+        g_commands.push_back(id);
+        return 0;
+    }
+    return CallWindowProc(g_frameProc, hwnd, message, wParam, lParam);
+}
+
+class MainFrameActionTest : public MainFrameTableTest {
+protected:
+    void RecordTableCommands(CMainFrame* frame)
+    {
+        g_commands.clear();
+        g_frameProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(frame->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordCommands)));
+    }
+    void StopRecording(CMainFrame* frame)
+    {
+        SetWindowLongPtr(frame->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+    }
+};
+
+TEST_F(MainFrameActionTest, AutoActTakesTheWinThenDiscardsThenPassesWhileTheOfferIsPending)
+{
+    CMainFrame* frame = StartGame({0xB016, 0xB016});
+    ASSERT_NE(frame, nullptr);
+    RecordTableCommands(frame);
+    const TileCode wind = MakeTileCode(3, 0, 1);
+
+    // Own turn, win allowed by the rule word and its button: the win first, then the discard the
+    // own hand chooses (the command's handler is kept away, so the offer is still pending).
+    Offer(5, 0x20);
+    game->SetGameRule(kRuleFlags, 4);
+    frame->ShowActionButton(kActionButtonWin, TRUE);
+    frame->ShowActionButton(kActionButtonPass, TRUE);
+    frame->AutoAct();
+    EXPECT_EQ(g_commands, (std::vector<UINT>{171}));
+    EXPECT_EQ(game->GetActionFlags(), 0u) << "the discard ended the offer: no pass after it";
+
+    // Without the rule bit the win button is left alone.
+    Offer(6, 0x20);
+    game->SetGameRule(kRuleFlags, 0);
+    frame->ShowActionButton(kActionButtonWin, TRUE);
+    frame->AutoAct();
+    EXPECT_EQ(g_commands, (std::vector<UINT>{171}));
+
+    // Off the own turn (a ready-hand offer): nothing to discard, the pass is taken.
+    Offer(7, 0x08);
+    ASSERT_TRUE(frame->IsActionButtonShown(kActionButtonPass));
+    frame->AutoAct();
+    EXPECT_EQ(g_commands, (std::vector<UINT>{171, 170}));
+
+    // No offer pending: nothing at all.
+    game->ResetActionState();
+    frame->AutoAct();
+    EXPECT_EQ(g_commands, (std::vector<UINT>{171, 170}));
+
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(BodyWords(frames[0]), (std::vector<DWORD>{0, 5, DWORD(wind), 0}));
+    EXPECT_EQ(BodyWords(frames[1]), (std::vector<DWORD>{0, 6, DWORD(wind), 0}));
+    StopRecording(frame);
+    EndGame();
+}
+
+TEST_F(MainFrameActionTest, CountdownExpiryPassesOffTurnAsksTrusteeshipOnTurnAndLeavesAutoPlayAlone)
+{
+    CMainFrame* frame = StartGame({0x21B});
+    ASSERT_NE(frame, nullptr);
+    RecordTableCommands(frame);
+    CMahjongClientPlayer* own = game->OwnPlayer();
+    struct Case {
+        DWORD flags;
+        bool autoPlay;
+        std::vector<UINT> commands;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {0x08, true, {}, 0},
+        {0x20, true, {}, 0},
+        {0x08, false, {170}, 0},
+        {0x20, false, {170}, 1},
+    };
+    DWORD counter = 20;
+    for (const Case& c : cases) {
+        own->SetStatus(c.autoPlay ? 0x40 : 0);
+        Offer(++counter, c.flags);
+        frame->OnCountdownExpired();
+        EXPECT_EQ(g_commands, c.commands) << c.flags << " " << c.autoPlay;
+        PumpUntil([&] { return server.FrameCount() >= kHandshakeFrames + c.requests; }, 2000);
+        EXPECT_EQ(server.FrameCount(), kHandshakeFrames + c.requests) << c.flags << " " << c.autoPlay;
+    }
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].id, 0x21Bu);
+    ASSERT_EQ(frames[0].length, 24u);
+    EXPECT_EQ(BodyWords(frames[0])[0], 2u);
+    EXPECT_EQ(frames[0].body.substr(4), std::string(own->GetName()) + std::string(20 - strlen(own->GetName()), '\0'));
+    StopRecording(frame);
+    EndGame();
+}
+
+TEST_F(MainFrameTableTest, ClaimGroupsFollowThePointerAndAClickSendsTheGroupsRequest)
+{
+    CMainFrame* frame = StartGame({0xB01B});
+    ASSERT_NE(frame, nullptr);
+    Offer(12, 0x20);
+    const DWORD pair = MakeTileCode(2, 4, 1), pair2 = MakeTileCode(2, 4, 2);
+    const DWORD third = MakeTileCode(2, 4, 3), fourth = MakeTileCode(2, 4, 4);
+    DWORD options[2][kOptionWords] = {};
+    const DWORD pong[3] = {pair, pair2, third};
+    for (int i = 0; i < 3; ++i)
+        options[0][3 * i] = pong[i], options[1][3 * i] = pong[i];
+    options[0][12] = 2;
+    options[1][9] = fourth;
+    options[1][12] = 5;
+    frame->GetActionUi()->ShowClaimOptions(reinterpret_cast<const TileGroup*>(options), 2);
+    frame->GetActionUi()->ShowActionButton(kActionButtonWin, TRUE);
+    ASSERT_EQ(frame->GetClaimOptionCount(), 2);
+    EXPECT_TRUE(frame->GetMouseHandler(0) == &CMainFrame::OnMeldOptionMouse);
+    EXPECT_FALSE(frame->IsActionButtonShown(kActionButtonPass)) << "own turn: no pass button";
+
+    const POINT group1 = frame->GetClaimGroups().Place(1);
+    const POINT over1{group1.x + 20, group1.y + 20};
+    Post(frame, WM_MOUSEMOVE, over1);
+    EXPECT_EQ(frame->GetHoveredOption(), 1);
+    // The hand tiles of the hovered group stay selectable, the others are dimmed.
+    CMahjongClientPlayer* own = game->OwnPlayer();
+    for (int i = 0; i < own->GetHandCount(); ++i) {
+        const bool inGroup = own->HandTile(i)->IsCode(pair) || own->HandTile(i)->IsCode(pair2);
+        EXPECT_EQ(own->HandTile(i)->m_bEnabled, inGroup ? 1 : 0) << i;
+    }
+
+    // The picture of the offer: the table, the two groups and the win button.
+    {
+        HWND hwnd = frame->GetSafeHwnd();
+        HDC dc = ::GetDC(hwnd);
+        TheTableLock().Lock();
+        game->PaintTable(dc);
+        TheTableLock().Unlock();
+        frame->PaintClaimOptions(dc);
+        ::ReleaseDC(hwnd, dc);
+        EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath("claim_offer.png").c_str()));
+    }
+
+    Post(frame, WM_MOUSEMOVE, POINT{group1.x - 300, group1.y - 300});
+    EXPECT_EQ(frame->GetHoveredOption(), kNoOption);
+    Post(frame, WM_LBUTTONDOWN, POINT{group1.x - 300, group1.y - 300});
+    EXPECT_EQ(frame->GetClaimOptionCount(), 2) << "a click on no group takes nothing";
+
+    Post(frame, WM_MOUSEMOVE, over1);
+    Post(frame, WM_LBUTTONDOWN, over1);
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].id, 0xB01Bu);
+    EXPECT_EQ(BodyWords(frames[0]), (std::vector<DWORD>{0, 12, pair, 1, pair, pair2, third, fourth}));
+    EXPECT_EQ(frame->GetClaimOptionCount(), 0);
+    EXPECT_FALSE(frame->GetClaimGroups().IsVisible(0));
+    EXPECT_FALSE(frame->IsActionButtonShown(kActionButtonWin));
+    EXPECT_TRUE(frame->GetMouseHandler(0) == &CMainFrame::OnHandTileMouse);
+    EndGame();
+}
+
+TEST_F(MainFrameTableTest, VoicesPlayOnlyWithSoundOnAndTheConnectionOpen)
+{
+    CMainFrame* frame = StartGame({});
+    ASSERT_NE(frame, nullptr);
+    GameSettings* settings = theApp.GetSettings();
+    settings->EnableSound = 1;
+    EXPECT_EQ(frame->PlayVoice(5, 14, -1, 0, 0), 1);
+    settings->EnableSound = 0;
+    EXPECT_EQ(frame->PlayVoice(5, 14, -1, 0, 0), 0);
+    settings->EnableSound = 1;
+    theApp.GetSocket().Close();
+    EXPECT_EQ(frame->PlayVoice(5, 14, -1, 0, 0), 0);
+    EndGame();
+}
+
+TEST(MainFrameVoicePack, ListenModeSpeaksTheCallsInTheChosenLanguage)
+{
+    GameSettings settings{};
+    settings.Language = 3;
+    struct Case {
+        int action, code, pack;
+    };
+    settings.ListenMode = 0;
+    EXPECT_EQ(CMainFrame::VoicePack(settings, 4, 1, 0), 0);
+    settings.ListenMode = 1;
+    const Case cases[] = {{2, 0x230, 3}, {4, 1, 3}, {4, 2, 3}, {4, 4, 3}, {4, 8, 3}, {4, 64, 3}, {4, 16, 0},
+                          {5, 20, 0},    {5, 21, 3}, {5, 25, 3}, {5, 26, 0}, {6, 31, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::VoicePack(settings, c.action, c.code, 0), c.pack) << c.action << " " << c.code;
 }
 
 }  // namespace
