@@ -31,12 +31,6 @@ constexpr DWORD kFrameAnimFrame = 32;
 constexpr DWORD kFrameAnimOver = 4;
 constexpr UINT_PTR kTimerCountdownExpired = 4;
 
-struct TableLockScope {
-    TableLockScope() { TheTableLock().Lock(); }
-    ~TableLockScope() { TheTableLock().Unlock(); }
-    TableLockScope(const TableLockScope&) = delete;
-    TableLockScope& operator=(const TableLockScope&) = delete;
-};
 
 // The win banner's cartoon image and frames by the win's kind.
 void WinBanner(DWORD kind, int* image, int* frames)
@@ -69,7 +63,8 @@ void CMainFrame::OnAnimEvent(DWORD event, AnimSprite* sprite)
     if (sprite == nullptr)
         return;
     const DWORD id = sprite->nAnimId;
-    TableLockScope lock;
+    // The canvas calls with the sprite-list lock held, inside its round under the table lock:
+    // taking the table lock here would invert the lock order.
     CMahjongClientPlayer* own = OwnPlayer();
     if (event == kFrameAnimStarts && id == kAnimDealEnd) {
         if (own) {

@@ -256,9 +256,10 @@ void CMainFrame::OnPendingLiftTimer()
         SwapLiftedTile(pending);
 }
 
+// The lifts start sprites (the sprite-list lock) and are made without the table lock: the render
+// thread of the frame's canvas holds the sprite-list lock while the tiles' events run.
 void CMainFrame::SwapLiftedTile(CMahjongClientTile* tile)
 {
-    TableLockScope lock;
     if (tile)
         tile->Lift(true);
     if (m_pLiftedTile)
@@ -268,7 +269,6 @@ void CMainFrame::SwapLiftedTile(CMahjongClientTile* tile)
 
 void CMainFrame::LowerLiftedTile()
 {
-    TableLockScope lock;
     if (m_pLiftedTile)
         m_pLiftedTile->Lift(false);
     m_pLiftedTile = nullptr;
@@ -390,8 +390,11 @@ void CMainFrame::OnDeclareTileMouse(UINT kind, UINT, int x, int y)
     if (own == nullptr)
         return;
     if (kind == MOUSE_MOVE) {
-        TableLockScope lock;
-        CMahjongClientTile* hit = own->HitTest(x, y);
+        CMahjongClientTile* hit = nullptr;
+        {
+            TableLockScope lock;
+            hit = own->HitTest(x, y);
+        }
         if (hit == m_pLiftedTile)
             return;
         if (m_pLiftedTile)

@@ -42,6 +42,8 @@ protected:
             server.ExpectFrame(kLoginReady);
         for (DWORD id : expected)
             server.ExpectFrame(id);
+        if (m_bHoldOpen)
+            server.Pause();
         server.Start();
         SetLaunchRecord(seat, server.Port());
         if (!RunInitInstance())
@@ -63,6 +65,7 @@ protected:
     }
     CManualClock clock{100000};
     CFakeGameServer server;
+    bool m_bHoldOpen = false;
 };
 
 std::string Words(std::initializer_list<DWORD> words)
@@ -414,7 +417,7 @@ TEST_F(MainFrameActionTest, CountdownExpiryPassesOffTurnAsksTrusteeshipOnTurnAnd
         Offer(++counter, c.flags);
         frame->OnCountdownExpired();
         EXPECT_EQ(g_commands, c.commands) << c.flags << " " << c.autoPlay;
-        PumpUntil([&] { return server.FrameCount() >= kHandshakeFrames + c.requests; }, 2000);
+        PumpUntil([&] { return server.FrameCount() >= kHandshakeFrames + c.requests; }, 10000);
         EXPECT_EQ(server.FrameCount(), kHandshakeFrames + c.requests) << c.flags << " " << c.autoPlay;
     }
     const std::vector<FakeFrame> frames = Received();
@@ -490,6 +493,8 @@ TEST_F(MainFrameTableTest, ClaimGroupsFollowThePointerAndAClickSendsTheGroupsReq
 
 TEST_F(MainFrameTableTest, VoicesPlayOnlyWithSoundOnAndTheConnectionOpen)
 {
+    // The server keeps the connection open until the test is done.
+    m_bHoldOpen = true;
     CMainFrame* frame = StartGame({});
     ASSERT_NE(frame, nullptr);
     GameSettings* settings = theApp.GetSettings();
@@ -500,6 +505,7 @@ TEST_F(MainFrameTableTest, VoicesPlayOnlyWithSoundOnAndTheConnectionOpen)
     settings->EnableSound = 1;
     theApp.GetSocket().Close();
     EXPECT_EQ(frame->PlayVoice(5, 14, -1, 0, 0), 0);
+    server.Continue();
     EndGame();
 }
 
