@@ -33,6 +33,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     // -- hand end, commands, seats
 
     // -- mouse, send, table actions
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_RBUTTONDBLCLK()
+    ON_MESSAGE(WM_PLAY_VOICE, OnPlayVoiceMessage)
+    ON_MESSAGE(WM_RENDER_REQUEST, OnRenderRequest)
 
     // -- children, timers, closing
     ON_WM_NCCALCSIZE()
@@ -223,15 +232,6 @@ CString CMainFrame::WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUr
 BOOL CMainFrame::IsWelcomeTipShown() const
 {
     return m_tipHtml.GetSafeHwnd() && ::IsWindowVisible(m_tipHtml.GetSafeHwnd());
-}
-
-void CMainFrame::PlayVoice(int action, int code, int variant, int pack, int flag)
-{
-    if (!theApp.GetSettings()->EnableSound)
-        return;
-    // The voice packs come with the table's theme; until one is loaded there is nothing to play.
-    TheLog().Printf("【CMainFrame::PlayVoice】action %d code %d variant %d pack %d flag %d: no voice pack loaded", action,
-                    code, variant, pack, flag);
 }
 
 void CMainFrame::FlashIfInBackground()

@@ -4,6 +4,9 @@
 // the welcome tip and decides, with the application, when it may close. UI thread only.
 
 #include "client/app/GameSocket.h"
+#include "client/frame/MouseRouting.h"
+#include "client/game/GameActionUi.h"
+#include "client/frame/ClaimGroups.h"
 #include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
 #include "client/windows/TableWindowHost.h"
@@ -15,6 +18,7 @@
 #include "host/afx/FrameWnd.h"
 #include "host/base/CString.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <utility>
@@ -25,6 +29,7 @@ class CMahJongObj;
 class CMahjongClientObj;
 class CMahjongClientPlayer;
 class CMahjongClientTile;
+class CMahjongPlayer;
 class CMahjongTile;
 class CRichToolTip;
 class CAvatarFrame;
@@ -40,6 +45,10 @@ struct MahJongInitParam;
 
 // Sent (posted) to the frame when it may close without asking again.
 constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
+// Plays a voice on the UI thread (wParam action, lParam code); posted by the render thread.
+constexpr UINT WM_PLAY_VOICE = 0x7E9;
+// What the render thread asks the UI thread to do for the table (wParam: which request).
+constexpr UINT WM_RENDER_REQUEST = 0x7EA;
 // Timers of the frame.
 constexpr UINT_PTR kTimerServerInput = 1;    // server input back on after a move's animation
 constexpr UINT_PTR kTimerKeepAlive = 2;      // keep-alive and silence watch, every second
@@ -55,8 +64,6 @@ constexpr UINT kCloseRetryMs = 100;
 constexpr int kSilenceRearmSeconds = 7;
 // Server input off (wParam 0) or on; sent from any thread.
 constexpr UINT WM_SET_SERVER_INPUT = 0x7E8;
-// Plays a voice on the UI thread (wParam action, lParam code).
-constexpr UINT WM_PLAY_VOICE = 0x7E9;
 // Posted by the table's animations from any thread: pause server input for wParam ms.
 constexpr UINT WM_PAUSE_SERVER_INPUT = WM_APP + 0x7E8;
 // The table buttons: command ids 169-184 in button order.
@@ -97,7 +104,6 @@ public:
     // The welcome tip's markup for the tooltip toolkit.
     static CString WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
     BOOL IsWelcomeTipShown() const;
-    void PlayVoice(int action, int code, int variant, int pack, int flag);
     void FlashIfInBackground();
     // A line in the chat panel (colour as a window colour, text size in points).
     void AppendChatLine(LPCSTR text, COLORREF colour, int size);
@@ -195,6 +201,67 @@ public:
 
     // -- Mouse input, the send operation and table actions (MainFrameMouse.cpp, MainFrameSend.cpp,
     //    MainFrameTableActions.cpp).
+    using MouseHandler = void (CMainFrame::*)(UINT kind, UINT keys, int x, int y);
+    // Stores the handler (null: none) in every slot whose bit (0-6) is set in mask.
+    void SetMouseHandler(MouseHandler handler, UINT mask);
+    MouseHandler GetMouseHandler(int slot) const;
+    // Calls the handler of the lowest event bit among bits 0-6; an empty slot drops the event.
+    void DispatchMouseEvent(UINT kind, UINT keys, int x, int y);
+    void OnHandTileMouse(UINT kind, UINT keys, int x, int y);
+    void OnMeldOptionMouse(UINT kind, UINT keys, int x, int y);
+    void OnDeclareTileMouse(UINT kind, UINT keys, int x, int y);
+    void DiscardPickedTile(CMahjongClientTile* tile);
+    // Command 172: the declaration, or the switch into and out of choosing its tile.
+    void OnDeclare();
+    // Timer 5005: the tile a throttled move asked for is lifted now.
+    void OnPendingLiftTimer();
+    CMahjongClientTile* GetLiftedTile() const { return m_pLiftedTile; }
+    int GetHoveredOption() const { return m_nHoverGroup; }
+    BOOL IsDeclaring() const { return m_bDeclaring; }
+    // The platform sound object's notices: 1 a balloon text for a chair, 2 a request to send.
+    void Notify(int code, const BYTE* data, DWORD size);
+    // The canvas's events and drawing of the frame's own sprites (render thread).
+    void OnAnimEvent(DWORD event, AnimSprite* sprite);
+    void OnAnimDraw(HDC dc, AnimSprite* sprite);
+    CAnimSink* GetAnimSink() { return &m_animSink; }
+    // What the game object's action offer asks of the frame (buttons, groups, the action step).
+    IGameActionUi* GetActionUi() { return &m_actionUi; }
+
+    DWORD PlayAnimation(AnimSprite record);
+    void StartSprite(DWORD id);
+    // 0 when nothing is played (sound off, another program in front, no connection).
+    int PlayVoice(int action, int code, int variant, int pack, int flag);
+    // The pack a voice is played from: "Language" for the spoken calls while "ListenMode" is on.
+    static int VoicePack(const struct GameSettings& settings, int action, int code, int pack);
+    DWORD PlaySeatAnimation(int chair, int kind, int repeat);
+    void ShowClaimBanner(int chair, int kind);
+    // Action buttons by index: 1 pass, 2 win, 3 ready; 0 is not used.
+    void ShowActionButton(int index, BOOL show);
+    // n option records of 13 words each.
+    void ShowClaimOptions(const DWORD* options, int n);
+    void PaintClaimOptions(HDC dc);
+    void TakeClaimOption(int index);
+    // Resets the buttons and groups, then sends; non-zero when the request went out.
+    int SendAction(FramePtr request);
+    void CancelActions();
+    void ResetActionUi();
+    void AutoAct();
+    void OnCountdownExpired();
+    void StartCountdown(int state, int seconds);
+    void StopCountdown();
+    void StopPromptSprite();
+    void FlashIfInactive();
+    BOOL IsForeground() const;
+    int GetDisplayPosition(int chair) const;
+    CMahjongPlayer* FindPlayerByName(LPCSTR name) const;
+    void PaintReadyHint(HDC dc);
+    int GetClaimOptionCount() const { return m_nGroupCount; }
+    const CClaimGroups& GetClaimGroups() const { return m_groups; }
+    // The offer's buttons and groups as the user sees them.
+    BOOL IsActionButtonShown(int index) const;
+    // The table-level messages.
+    void OnSettingsQuery(ServerMessage& message);
+    void OnInputResume(ServerMessage& message);
 
     // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
     // Timer 150: the seat placeholders copy the table behind them again in 200 ms (any thread).
@@ -344,6 +411,86 @@ private:
     // -- Hand end, frame commands, seats and watchers: private members.
 
     // -- Mouse input, the send operation and table actions: private members.
+    class CFrameAnimSink : public CAnimSink {
+    public:
+        explicit CFrameAnimSink(CMainFrame* frame) : m_pFrame(frame) {}
+        void OnAnimEvent(DWORD event, AnimSprite* sprite) override { m_pFrame->OnAnimEvent(event, sprite); }
+        void OnAnimDraw(HDC dc, AnimSprite* sprite) override { m_pFrame->OnAnimDraw(dc, sprite); }
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    afx_msg void OnMouseMove(UINT keys, CPoint point);
+    afx_msg void OnLButtonDown(UINT keys, CPoint point);
+    afx_msg void OnLButtonUp(UINT keys, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT keys, CPoint point);
+    afx_msg void OnRButtonDown(UINT keys, CPoint point);
+    afx_msg void OnRButtonUp(UINT keys, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT keys, CPoint point);
+    LRESULT OnPlayVoiceMessage(WPARAM action, LPARAM code);
+    LRESULT OnRenderRequest(WPARAM what, LPARAM arg);
+    void OnMouseMoveInput(UINT keys, CPoint point);
+    BOOL OnLButtonDownInput(UINT keys, CPoint point);
+    // The seat (display position) under a point, or -1.
+    int SeatAtPoint(POINT pt) const;
+    void HoverSeat(POINT pt);
+    void Resync();
+    bool ActsOnInput() const;
+    void SwapLiftedTile(CMahjongClientTile* tile);
+    void LowerLiftedTile();
+    void HoverOption(POINT pt);
+    void EnterDeclaring();
+    void LeaveDeclaring();
+    void RouteToPlayHandler();
+    void HideClaimGroups();
+    void RunTableCommand(UINT id);
+    BOOL IsActionButtonEnabled(int index) const;
+    void MarkTableDirty(DWORD layers);
+    BOOL SendTableRequest(const ServerMessage& request);
+    void ResumeServerInputNow();
+    CMahjongClientPlayer* OwnPlayer() const;
+    DWORD OwnSeat() const;
+    // The game object's action state (counter, flags, rule word) and its reset.
+    DWORD GameCounter() const;
+    DWORD GameActionFlags() const;
+    DWORD GameRuleWord() const;
+    bool GameAllowsDiscard() const { return (GameActionFlags() & 0x20) != 0; }
+    void ResetGameActionState();
+    void TrimGameActionList();
+    void ClearGameActionList();
+
+    class CFrameActionUi : public IGameActionUi {
+    public:
+        explicit CFrameActionUi(CMainFrame* frame) : m_pFrame(frame) {}
+        void ShowActionButton(int index, BOOL show) override { m_pFrame->ShowActionButton(index, show); }
+        void ShowClaimOptions(const TileGroup* options, int n) override;
+        void TakeClaimOption(int index) override { m_pFrame->TakeClaimOption(index); }
+        int SendAction(const ServerMessage* request) override;
+        void ShowOptionCheck(int mode, BOOL option) override;
+        void FlashIfInactive() override { m_pFrame->FlashIfInactive(); }
+        void DiscardTile(CMahjongClientTile* tile) override { m_pFrame->DiscardPickedTile(tile); }
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    CMahjongClientObj* ClientGame() const;
+    CFrameAnimSink m_animSink{this};
+    CFrameActionUi m_actionUi{this};
+    MouseHandler m_mouseSlots[kMouseSlots] = {};
+    CMahjongClientTile* m_pLiftedTile = nullptr;
+    CMahjongClientTile* m_pPendingLift = nullptr;
+    int m_nHoverGroup = kNoOption;
+    BOOL m_bDeclaring = FALSE;
+    CTickGuard m_seatClicks{kSeatClickGuardMs};
+    int m_nGroupCount = 0;
+    CClaimGroups m_groups;
+    BOOL m_bShowHint = FALSE;
+    BOOL m_bActive = FALSE;
+    DWORD m_nPromptSprite = 0;
+    BOOL m_bPromptSprite = FALSE;
+    std::atomic<BOOL> m_bCountdownRunning{FALSE};  // cleared by the render thread's countdown end
+    BOOL m_bCountdownHold = FALSE;
+    DWORD m_nLastNotifySubCode = 0;   // the last 0xB021 sub-code: 0 while seats may be changed
 
     // -- Child windows, timers and closing: private members.
     afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);

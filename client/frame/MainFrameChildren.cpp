@@ -268,8 +268,7 @@ BOOL CMainFrame::CWindowHost::IsOwnSeatAtPosition(int position)
 
 void CMainFrame::CWindowHost::OnCountdownExpired()
 {
-    // seam: m_pFrame->OnCountdownExpired();  (the table actions: pass, or trusteeship)
-    TheLog().Printf("【CMainFrame::OnCountdownExpired】the clock ran out: the table actions are not wired");
+    m_pFrame->OnCountdownExpired();
 }
 
 int CMainFrame::CWindowHost::GetDragSeconds()

@@ -30,7 +30,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     case kTimerCountdown:
         KillTimer(kTimerCountdown);
-        // seam: OnCountdownExpired();  (the table actions' answer when the time is up)
+        OnCountdownExpired();
         break;
     case kTimerSocketAlive:
         if (theApp.GetSocket().IsOpen())
@@ -52,9 +52,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         PostMessage(WM_CLOSE_CONFIRMED);
         break;
     case kTimerLiftSwap:
-        KillTimer(kTimerLiftSwap);
-        // seam: OnPendingLiftTimer();  (mouse input: the pending lift tile is raised, the lifted
-        //       one lowered, and the pending tile becomes the lifted one)
+        OnPendingLiftTimer();
         break;
     default:
         break;

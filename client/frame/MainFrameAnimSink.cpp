@@ -1,0 +1,173 @@
+// The frame as the receiver of its own sprites' events and drawing (called by the canvas's render
+// thread), and as the platform sound object's notifier. What needs the UI thread (handler slots,
+// flashing, voices) is posted to it, never done here.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/MainFrame.h"
+#include "client/game/ClientPlayer.h"
+#include "client/game/TableEnv.h"
+#include "client/theme/Theme.h"
+#include "host/gdiplus/gdiplus.h"
+#include "host/user/winuser.h"
+#include "platform/log/LogFile.h"
+#include "rules/MahJongObj.h"
+
+#include <cstring>
+
+namespace {
+
+// Animation ids the frame's sink knows.
+constexpr DWORD kAnimDealEnd = 24;
+constexpr DWORD kAnimClaimBanner = 42;
+constexpr DWORD kAnimCountdown = 51;
+constexpr DWORD kAnimCountdownHold = 52;
+constexpr DWORD kAnimScene = 54;
+constexpr DWORD kAnimWin = 55;
+constexpr DWORD kAnimPhrase = 61;
+constexpr DWORD kAnimSeat = 71;
+// The frame's reading of the sink's events.
+constexpr DWORD kFrameAnimStarts = 8;
+constexpr DWORD kFrameAnimFrame = 32;
+constexpr DWORD kFrameAnimOver = 4;
+constexpr UINT_PTR kTimerCountdownExpired = 4;
+
+
+// The win banner's cartoon image and frames by the win's kind.
+void WinBanner(DWORD kind, int* image, int* frames)
+{
+    switch (kind) {
+    case 0: *image = 0, *frames = 22; break;
+    case 1: *image = 1, *frames = 28; break;
+    case 4: *image = 4, *frames = 28; break;
+    case 9: *image = 9, *frames = 36; break;
+    default: *image = 2, *frames = 28; break;
+    }
+}
+
+void DrawStripFrame(HDC dc, Gdiplus::Bitmap* image, int frames, int frame, int x, int y)
+{
+    if (image == nullptr || frames < 1)
+        return;
+    const int width = int(image->GetWidth()) / frames;
+    const int height = int(image->GetHeight());
+    if (width < 1 || height < 1)
+        return;
+    Gdiplus::Graphics graphics(dc);
+    graphics.DrawImage(image, x, y, (frame % frames) * width, 0, width, height, Gdiplus::UnitPixel);
+}
+
+}  // namespace
+
+void CMainFrame::OnAnimEvent(DWORD event, AnimSprite* sprite)
+{
+    if (sprite == nullptr)
+        return;
+    const DWORD id = sprite->nAnimId;
+    // The canvas calls with the sprite-list lock held, inside its round under the table lock:
+    // taking the table lock here would invert the lock order.
+    CMahjongClientPlayer* own = OwnPlayer();
+    if (event == kFrameAnimStarts && id == kAnimDealEnd) {
+        if (own) {
+            own->SortHand();
+            own->ArrangeHand(false, true);
+            own->AlignHand(true, true);
+        }
+        m_canvas.PostDirty(ANIM_LAYER_SCENE);
+        ::PostMessage(m_hWnd, WM_RENDER_REQUEST, 1, 0);
+    } else if (event == kFrameAnimStarts && id == kAnimScene) {
+        m_canvas.PostDirty(ANIM_LAYER_SCENE);
+    } else if (event == kFrameAnimFrame && id == kAnimDealEnd) {
+        if (own)
+            own->AlignHand(false, false);
+        m_canvas.PostDirty(ANIM_LAYER_SCENE);
+    } else if (event == kFrameAnimFrame && id == kAnimCountdown) {
+        if (sprite->nFrame + 4 > sprite->nFrames && sprite->nUser == 3 && !theApp.m_bWatcher)
+            ::PostMessage(m_hWnd, WM_RENDER_REQUEST, 2, 0);
+    }
+    if (event != kFrameAnimOver)
+        return;
+    m_canvas.PostDirty(ANIM_LAYER_SCENE);
+    if (id == kAnimCountdown && m_bCountdownRunning) {
+        m_bCountdownRunning = FALSE;
+        if (sprite->nUser == 3)
+            ::SetTimer(m_hWnd, kTimerCountdownExpired, 10, nullptr);
+        // seam: otherwise, unless m_bCountdownHold, the countdown clock (CCtrlTimer) goes to
+        // position 4.
+    }
+}
+
+void CMainFrame::OnAnimDraw(HDC dc, AnimSprite* sprite)
+{
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    if (sprite == nullptr || dc == nullptr || theme == nullptr)
+        return;
+    const int x = int(sprite->nArg0), y = int(sprite->nArg1);
+    switch (sprite->nAnimId) {
+    case kAnimCountdown:
+    case kAnimCountdownHold:
+        return;
+    case kAnimSeat: {
+        if (sprite->nUser >= 3)
+            return;
+        CAnimImage& image = theme->m_award[sprite->nUser][0];
+        const int count = image.GetFrameCount();
+        if (count > 0)
+            theme->DrawImageFrame(dc, &image, &theme->m_award[sprite->nUser][1],
+                                  int((sprite->nFrame + DWORD(count) - 1) % DWORD(count)), x, y);
+        return;
+    }
+    case kAnimClaimBanner:
+        if (sprite->nUser >= 1 && sprite->nUser <= 3) {
+            if (Gdiplus::Bitmap* image = theme->GetCartoon(int(4 + sprite->nUser))) {
+                Gdiplus::Graphics graphics(dc);
+                graphics.DrawImage(image, x, y);
+            }
+        }
+        return;
+    case kAnimWin: {
+        int image = 2, frames = 28;
+        WinBanner(sprite->nUser >> 16, &image, &frames);
+        DrawStripFrame(dc, theme->GetCartoon(image), frames, int(sprite->nFrame), x, y);
+        return;
+    }
+    case kAnimPhrase:
+        // seam: the phrase bubble with the voice pack's phrase text (CThemeSoundWnd's phrases).
+        return;
+    default:
+        // seam: the theme's standard sprite blit for the other frame animations.
+        return;
+    }
+}
+
+void CMainFrame::Notify(int code, const BYTE* data, DWORD size)
+{
+    if (data == nullptr)
+        return;
+    if (code == 1) {
+        CBodyReader body(data, size);
+        DWORD chair = 0, flags = 0;
+        if (!body.U32(0, &chair) || !body.U32(4, &flags) || !(flags & 1))
+            return;
+        if (m_pGame == nullptr || chair >= DWORD(m_pGame->GetPlayerCount()))
+            return;
+        const CString text = body.Text(8);
+        // seam: the balloon tip (CBalloonTip) of display position GetDisplayPosition(chair)
+        // shows text at that position's rectangle.
+        TheLog().Printf("【CMainFrame::Notify】balloon for chair %u: %s", chair, LPCSTR(text));
+        return;
+    }
+    if (code == 2) {
+        if (size < 8)
+            return;
+        ServerMessage header{};
+        std::memcpy(&header, data, 8);
+        if (header.TotalSize() > size) {
+            TheLog().Printf("【CMainFrame::Notify】request 0x%08X longer than its %u bytes; not sent", header.m_dwId,
+                            size);
+            return;
+        }
+        FramePtr request = FrameFromBytes(data, size_t(header.TotalSize()));
+        if (request)
+            SendTableRequest(*request);
+    }
+}

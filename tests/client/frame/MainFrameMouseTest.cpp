@@ -1,0 +1,528 @@
+// The frame's mouse input driven through its window: mouse messages posted to the frame and run
+// by its message loop, the host clock held by a manual clock.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/MainFrame.h"
+#include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
+#include "client/theme/Theme.h"
+#include "host/user/screen.h"
+#include "tests/client/app/AppFixture.h"
+#include "tests/support/FakeGameServer.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/MessagePump.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string U16(uint16_t value)
+{
+    return {char(value & 0xFF), char(value >> 8)};
+}
+
+// The socket's own frame that follows the login.
+constexpr DWORD kLoginReady = 0x208;
+constexpr size_t kHandshakeFrames = 2;
+
+const char kTooFrequent[] = "对不起，您换座位太频繁！请稍后再试！";
+
+class MainFrameMouseTest : public AppTest {
+protected:
+    // The handshake, then the requests the test expects in order.
+    CMainFrame* Start(int seat, std::initializer_list<DWORD> expected = {})
+    {
+        server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
+        if (expected.size() > 0)
+            server.ExpectFrame(kLoginReady);
+        for (DWORD id : expected)
+            server.ExpectFrame(id);
+        if (m_bHoldOpen)
+            server.Pause();
+        server.Start();
+        SetLaunchRecord(seat, server.Port());
+        if (!RunInitInstance())
+            return nullptr;
+        theApp.m_nPlayerCount = 4;
+        return theApp.GetMainFrame();
+    }
+    void Post(CMainFrame* frame, UINT message, POINT pt, UINT keys = 0)
+    {
+        frame->PostMessage(message, keys, MAKELPARAM(pt.x, pt.y));
+        PumpPending();
+    }
+    int CountNotices(const char* text) const
+    {
+        int n = 0;
+        for (const CShownNotice& shown : m_notices.m_shown)
+            n += shown.text == text;
+        return n;
+    }
+    CManualClock clock{100000};
+    CFakeGameServer server;
+    bool m_bHoldOpen = false;
+};
+
+std::string Words(std::initializer_list<DWORD> words)
+{
+    std::string bytes;
+    for (DWORD w : words)
+        bytes.append(reinterpret_cast<const char*>(&w), 4);
+    return bytes;
+}
+
+std::vector<DWORD> BodyWords(const FakeFrame& frame)
+{
+    std::vector<DWORD> words(frame.body.size() / 4);
+    std::memcpy(words.data(), frame.body.data(), words.size() * 4);
+    return words;
+}
+
+std::string PicturePath(const char* name)
+{
+    const char* keep = std::getenv("TORVA_PNG_DIR");
+    const char* home = std::getenv("TORVA_HOME");
+    return std::string(keep && *keep ? keep : (home ? home : ".")) + "/" + name;
+}
+
+// The own seat's hand: pairs and runs in the three suits and one east wind, 14 tiles.
+std::vector<TileCode> OwnHand()
+{
+    std::vector<TileCode> codes;
+    for (int rank = 0; rank < 4; ++rank)
+        codes.push_back(MakeTileCode(0, rank, 1));
+    for (int rank = 2; rank < 6; ++rank)
+        codes.push_back(MakeTileCode(1, rank, 1));
+    for (int rank = 4; rank < 8; ++rank)
+        codes.push_back(MakeTileCode(2, rank, 1));
+    codes.push_back(MakeTileCode(2, 4, 2));
+    codes.push_back(MakeTileCode(3, 0, 1));
+    return codes;
+}
+
+// A game on the frame: the client game object with the own seat 0 holding OwnHand, the frame as
+// its action interface, the frame's canvas running the tiles' flights.
+class MainFrameTableTest : public MainFrameMouseTest {
+protected:
+    // The game goes before the frame's canvas, whose sprites its tiles may still hold.
+    void DropGame()
+    {
+        if (!game)
+            return;
+        if (CMainFrame* frame = theApp.GetMainFrame()) {
+            frame->m_pGame = nullptr;
+            frame->GetCanvas().Sprites().Remove(ANIM_ALL);
+        }
+        game.reset();
+        TheTableEnv() = m_savedEnv;
+    }
+    void EndGame()
+    {
+        DropGame();
+        EndRun();
+    }
+    void TearDown() override
+    {
+        DropGame();
+        MainFrameMouseTest::TearDown();
+    }
+    CMainFrame* StartGame(std::initializer_list<DWORD> expected)
+    {
+        CMainFrame* frame = Start(0, expected);
+        if (frame == nullptr)
+            return nullptr;
+        m_savedEnv = TheTableEnv();
+        TableEnv& env = TheTableEnv();
+        env.theme = theApp.GetTableTheme().GetTheme();
+        env.sprites = &frame->GetCanvas().Sprites();
+        env.canvas = &frame->GetCanvas();
+        env.frame = nullptr;
+        env.ownChair = 0;
+        env.watcher = false;
+        game = std::make_unique<CMahjongClientObj>();
+        game->SetActionUi(frame->GetActionUi());
+        MahJongInitParam param{};
+        param.gameMode = 0;
+        param.playerCount = 4;
+        param.tileSetFlags = 0x1F;
+        param.words4to7[1] = 2;
+        param.words4to7[2] = 3;
+        if (!game->InitInstance(&param))
+            return nullptr;
+        Apply(&CMahjongClientObj::OnOrder, 0xB005, {0, 1, 2, 3, 0, 0xFFFFFFFF});
+        CMahjongClientPlayer* own = game->OwnPlayer();
+        const std::vector<TileCode> codes = OwnHand();
+        TheTableLock().Lock();
+        for (size_t i = 0; i < codes.size(); ++i) {
+            CMahjongTile* tile = game->GetTile(int(i));
+            own->AddHandTile(tile);
+            tile->SetCode(codes[i]);
+        }
+        own->ArrangeHand(false, true);
+        TheTableLock().Unlock();
+        frame->m_pGame = game.get();
+        frame->SetForegroundWindow();
+        return frame;
+    }
+    void Apply(void (CMahjongClientObj::*method)(const ServerMessage&), DWORD id, std::initializer_list<DWORD> words)
+    {
+        const std::string body = Words(words);
+        FramePtr msg = MakeFrame(id, body.data(), DWORD(body.size()));
+        (game.get()->*method)(*msg);
+    }
+    void Offer(DWORD counter, DWORD flags)
+    {
+        const std::string body = Words({0, counter, flags});
+        FramePtr msg = MakeFrame(0xB014, body.data(), DWORD(body.size()));
+        game->OnActionOffer(*msg);
+    }
+    CMahjongClientTile* HandTile(int i) { return game->OwnPlayer()->HandTile(i); }
+    POINT Centre(CMahjongClientTile* tile) { return POINT{tile->X() + tile->Width() / 2, tile->Y() + tile->Height() / 2}; }
+    // The frames the server received after the handshake, once it has them all.
+    std::vector<FakeFrame> Received()
+    {
+        PumpUntil([&] { return server.WaitDone(0); });
+        std::vector<FakeFrame> frames = server.Frames();
+        frames.erase(frames.begin(), frames.begin() + std::min<size_t>(frames.size(), kHandshakeFrames));
+        return frames;
+    }
+
+    std::unique_ptr<CMahjongClientObj> game;
+    TableEnv m_savedEnv;
+};
+
+TEST_F(MainFrameTableTest, ClickOnAHandTileDiscardsItOnlyWithTheDiscardPermission)
+{
+    CMainFrame* frame = StartGame({0xB016});
+    ASSERT_NE(frame, nullptr);
+    frame->SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
+    CMahjongClientTile* tile = HandTile(5);
+    ASSERT_NE(tile, nullptr);
+
+    // Before the own turn's offer there is no discard permission.
+    Post(frame, WM_LBUTTONDOWN, Centre(tile));
+    EXPECT_EQ(server.FrameCount(), kHandshakeFrames) << "only the handshake";
+
+    Offer(41, 0x20);
+    Post(frame, WM_LBUTTONDOWN, Centre(tile));
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].id, 0xB016u);
+    EXPECT_EQ(frames[0].length, 16u);
+    EXPECT_EQ(BodyWords(frames[0]), (std::vector<DWORD>{0, 41, DWORD(tile->GetCode()), 0}));
+    // The action step reset the offer and routes the mouse to the hand tiles again.
+    EXPECT_EQ(game->GetActionFlags(), 0u);
+    EXPECT_TRUE(frame->GetMouseHandler(0) == &CMainFrame::OnHandTileMouse);
+    EndGame();
+}
+
+TEST_F(MainFrameTableTest, AnEventReachesOnlyTheSlotOfItsBitAndAClearedTableDropsEverything)
+{
+    CMainFrame* frame = StartGame({0xB016});
+    ASSERT_NE(frame, nullptr);
+    Offer(7, 0x20);
+    frame->SetMouseHandler(nullptr, kMouseAllSlots);
+    frame->SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_LBUTTON_DOWN);
+    CMahjongClientTile* tile = HandTile(2);
+    Post(frame, WM_MOUSEMOVE, Centre(tile));
+    EXPECT_EQ(frame->GetLiftedTile(), nullptr) << "the move's slot is empty";
+    for (int slot = 0; slot < kMouseSlots; ++slot)
+        EXPECT_EQ(frame->GetMouseHandler(slot) != nullptr, slot == 1) << slot;
+
+    frame->SetMouseHandler(nullptr, kMouseAllSlots);
+    Post(frame, WM_LBUTTONDOWN, Centre(tile));
+    EXPECT_EQ(server.FrameCount(), kHandshakeFrames) << "no slot: the click is dropped";
+
+    frame->SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_LBUTTON_DOWN);
+    Post(frame, WM_LBUTTONDOWN, Centre(tile));
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(BodyWords(frames[0])[2], DWORD(tile->GetCode()));
+    EndGame();
+}
+
+TEST_F(MainFrameTableTest, MovesWithin30MsLiftTheNewTileThroughTheTimer5MsLater)
+{
+    CMainFrame* frame = StartGame({});
+    ASSERT_NE(frame, nullptr);
+    Offer(3, 0x20);
+    frame->SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
+    CMahjongClientTile* a = HandTile(1);
+    CMahjongClientTile* b = HandTile(4);
+    CMahjongClientTile* c = HandTile(8);
+
+    Post(frame, WM_MOUSEMOVE, Centre(a));
+    EXPECT_EQ(frame->GetLiftedTile(), a);
+
+    clock.Advance(10);
+    Post(frame, WM_MOUSEMOVE, Centre(b));
+    EXPECT_EQ(frame->GetLiftedTile(), a) << "within 30 ms the lift waits";
+    clock.Advance(4);
+    PumpPending();
+    EXPECT_EQ(frame->GetLiftedTile(), a);
+    // The 5 ms timer fires at the window manager's shortest period, 10 ms.
+    clock.Advance(6);
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetLiftedTile() == b; }));
+    EXPECT_EQ(b->GetAnimKind(), DWORD(kTileAnimLift));
+
+    // The throttled move left the tick alone: 30 ms after the first move a move lifts at once.
+    clock.Advance(10);
+    Post(frame, WM_MOUSEMOVE, Centre(c));
+    EXPECT_EQ(frame->GetLiftedTile(), c);
+    clock.Advance(29);
+    Post(frame, WM_MOUSEMOVE, Centre(a));
+    EXPECT_EQ(frame->GetLiftedTile(), c);
+    EndGame();
+}
+
+TEST_F(MainFrameMouseTest, SeatClickWithin3000MsShowsTheNoticeAndAt3000MsIsAccepted)
+{
+    CMainFrame* frame = Start(0);
+    ASSERT_NE(frame, nullptr);
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    ASSERT_NE(theme, nullptr);
+    const RECT seat = theme->m_rcSeatClick[0];
+    ASSERT_LT(seat.left, seat.right);
+    ASSERT_LT(seat.top, seat.bottom);
+    const POINT inSeat{(seat.left + seat.right) / 2, (seat.top + seat.bottom) / 2};
+
+    Post(frame, WM_LBUTTONDOWN, inSeat);
+    Post(frame, WM_LBUTTONUP, inSeat);
+    EXPECT_EQ(CountNotices(kTooFrequent), 0);
+
+    clock.Advance(2999);
+    Post(frame, WM_LBUTTONDOWN, inSeat);
+    Post(frame, WM_LBUTTONUP, inSeat);
+    EXPECT_EQ(CountNotices(kTooFrequent), 1);
+
+    // The refused click did not count: 3000 ms after the accepted one the seat takes a click.
+    clock.Advance(1);
+    Post(frame, WM_LBUTTONDOWN, inSeat);
+    Post(frame, WM_LBUTTONUP, inSeat);
+    EXPECT_EQ(CountNotices(kTooFrequent), 1);
+
+    // A click away from every seat is never guarded.
+    Post(frame, WM_LBUTTONDOWN, POINT{seat.right + 300, seat.bottom + 5});
+    EXPECT_EQ(CountNotices(kTooFrequent), 1);
+
+    // The top seat is clicked on the strip over its avatar.
+    const RECT& avatar = theme->m_mainWnd.rcAvatar[1];
+    Post(frame, WM_LBUTTONDOWN, POINT{avatar.left - 31, avatar.top - 1});
+    EXPECT_EQ(CountNotices(kTooFrequent), 2);
+    EndRun();
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's table commands (169-184) as they reach its window, kept from their handlers so
+// that the order of an automatic action shows.
+std::vector<UINT> g_commands;
+WNDPROC g_frameProc = nullptr;
+
+LRESULT RecordCommands(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = UINT(LOWORD(wParam));
+    if (message == WM_COMMAND && id >= kFirstTableButtonId && id < kFirstTableButtonId + kTableButtons) {
+        g_commands.push_back(id);
+        return 0;
+    }
+    return CallWindowProc(g_frameProc, hwnd, message, wParam, lParam);
+}
+
+class MainFrameActionTest : public MainFrameTableTest {
+protected:
+    void RecordTableCommands(CMainFrame* frame)
+    {
+        g_commands.clear();
+        g_frameProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(frame->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordCommands)));
+    }
+    void StopRecording(CMainFrame* frame)
+    {
+        SetWindowLongPtr(frame->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+    }
+};
+
+TEST_F(MainFrameActionTest, AutoActTakesTheWinThenDiscardsThenPassesWhileTheOfferIsPending)
+{
+    CMainFrame* frame = StartGame({0xB016, 0xB016});
+    ASSERT_NE(frame, nullptr);
+    RecordTableCommands(frame);
+    const TileCode wind = MakeTileCode(3, 0, 1);
+
+    // Own turn, win allowed by the rule word and its button: the win first, then the discard the
+    // own hand chooses (the command's handler is kept away, so the offer is still pending).
+    Offer(5, 0x20);
+    game->SetGameRule(kRuleFlags, 4);
+    frame->ShowActionButton(kActionButtonWin, TRUE);
+    frame->ShowActionButton(kActionButtonPass, TRUE);
+    frame->AutoAct();
+    EXPECT_EQ(g_commands, (std::vector<UINT>{171}));
+    EXPECT_EQ(game->GetActionFlags(), 0u) << "the discard ended the offer: no pass after it";
+
+    // Without the rule bit the win button is left alone.
+    Offer(6, 0x20);
+    game->SetGameRule(kRuleFlags, 0);
+    frame->ShowActionButton(kActionButtonWin, TRUE);
+    frame->AutoAct();
+    EXPECT_EQ(g_commands, (std::vector<UINT>{171}));
+
+    // Off the own turn (a ready-hand offer): nothing to discard, the pass is taken.
+    Offer(7, 0x08);
+    ASSERT_TRUE(frame->IsActionButtonShown(kActionButtonPass));
+    frame->AutoAct();
+    EXPECT_EQ(g_commands, (std::vector<UINT>{171, 170}));
+
+    // No offer pending: nothing at all.
+    game->ResetActionState();
+    frame->AutoAct();
+    EXPECT_EQ(g_commands, (std::vector<UINT>{171, 170}));
+
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(BodyWords(frames[0]), (std::vector<DWORD>{0, 5, DWORD(wind), 0}));
+    EXPECT_EQ(BodyWords(frames[1]), (std::vector<DWORD>{0, 6, DWORD(wind), 0}));
+    StopRecording(frame);
+    EndGame();
+}
+
+TEST_F(MainFrameActionTest, CountdownExpiryPassesOffTurnAsksTrusteeshipOnTurnAndLeavesAutoPlayAlone)
+{
+    CMainFrame* frame = StartGame({0x21B});
+    ASSERT_NE(frame, nullptr);
+    RecordTableCommands(frame);
+    CMahjongClientPlayer* own = game->OwnPlayer();
+    struct Case {
+        DWORD flags;
+        bool autoPlay;
+        std::vector<UINT> commands;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {0x08, true, {}, 0},
+        {0x20, true, {}, 0},
+        {0x08, false, {170}, 0},
+        {0x20, false, {170}, 1},
+    };
+    DWORD counter = 20;
+    for (const Case& c : cases) {
+        own->SetStatus(c.autoPlay ? 0x40 : 0);
+        Offer(++counter, c.flags);
+        frame->OnCountdownExpired();
+        EXPECT_EQ(g_commands, c.commands) << c.flags << " " << c.autoPlay;
+        PumpUntil([&] { return server.FrameCount() >= kHandshakeFrames + c.requests; }, 10000);
+        EXPECT_EQ(server.FrameCount(), kHandshakeFrames + c.requests) << c.flags << " " << c.autoPlay;
+    }
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].id, 0x21Bu);
+    ASSERT_EQ(frames[0].length, 24u);
+    EXPECT_EQ(BodyWords(frames[0])[0], 2u);
+    EXPECT_EQ(frames[0].body.substr(4), std::string(own->GetName()) + std::string(20 - strlen(own->GetName()), '\0'));
+    StopRecording(frame);
+    EndGame();
+}
+
+TEST_F(MainFrameTableTest, ClaimGroupsFollowThePointerAndAClickSendsTheGroupsRequest)
+{
+    CMainFrame* frame = StartGame({0xB01B});
+    ASSERT_NE(frame, nullptr);
+    Offer(12, 0x20);
+    const DWORD pair = MakeTileCode(2, 4, 1), pair2 = MakeTileCode(2, 4, 2);
+    const DWORD third = MakeTileCode(2, 4, 3), fourth = MakeTileCode(2, 4, 4);
+    DWORD options[2][kOptionWords] = {};
+    const DWORD pong[3] = {pair, pair2, third};
+    for (int i = 0; i < 3; ++i)
+        options[0][3 * i] = pong[i], options[1][3 * i] = pong[i];
+    options[0][12] = 2;
+    options[1][9] = fourth;
+    options[1][12] = 5;
+    frame->GetActionUi()->ShowClaimOptions(reinterpret_cast<const TileGroup*>(options), 2);
+    frame->GetActionUi()->ShowActionButton(kActionButtonWin, TRUE);
+    ASSERT_EQ(frame->GetClaimOptionCount(), 2);
+    EXPECT_TRUE(frame->GetMouseHandler(0) == &CMainFrame::OnMeldOptionMouse);
+    EXPECT_FALSE(frame->IsActionButtonShown(kActionButtonPass)) << "own turn: no pass button";
+
+    const POINT group1 = frame->GetClaimGroups().Place(1);
+    const POINT over1{group1.x + 20, group1.y + 20};
+    Post(frame, WM_MOUSEMOVE, over1);
+    EXPECT_EQ(frame->GetHoveredOption(), 1);
+    // The hand tiles of the hovered group stay selectable, the others are dimmed.
+    CMahjongClientPlayer* own = game->OwnPlayer();
+    for (int i = 0; i < own->GetHandCount(); ++i) {
+        const bool inGroup = own->HandTile(i)->IsCode(pair) || own->HandTile(i)->IsCode(pair2);
+        EXPECT_EQ(own->HandTile(i)->m_bEnabled, inGroup ? 1 : 0) << i;
+    }
+
+    // The picture of the offer: the table, the two groups and the win button.
+    {
+        HWND hwnd = frame->GetSafeHwnd();
+        HDC dc = ::GetDC(hwnd);
+        TheTableLock().Lock();
+        game->PaintTable(dc);
+        TheTableLock().Unlock();
+        frame->PaintClaimOptions(dc);
+        ::ReleaseDC(hwnd, dc);
+        EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath("claim_offer.png").c_str()));
+    }
+
+    Post(frame, WM_MOUSEMOVE, POINT{group1.x - 300, group1.y - 300});
+    EXPECT_EQ(frame->GetHoveredOption(), kNoOption);
+    Post(frame, WM_LBUTTONDOWN, POINT{group1.x - 300, group1.y - 300});
+    EXPECT_EQ(frame->GetClaimOptionCount(), 2) << "a click on no group takes nothing";
+
+    Post(frame, WM_MOUSEMOVE, over1);
+    Post(frame, WM_LBUTTONDOWN, over1);
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].id, 0xB01Bu);
+    EXPECT_EQ(BodyWords(frames[0]), (std::vector<DWORD>{0, 12, pair, 1, pair, pair2, third, fourth}));
+    EXPECT_EQ(frame->GetClaimOptionCount(), 0);
+    EXPECT_FALSE(frame->GetClaimGroups().IsVisible(0));
+    EXPECT_FALSE(frame->IsActionButtonShown(kActionButtonWin));
+    EXPECT_TRUE(frame->GetMouseHandler(0) == &CMainFrame::OnHandTileMouse);
+    EndGame();
+}
+
+TEST_F(MainFrameTableTest, VoicesPlayOnlyWithSoundOnAndTheConnectionOpen)
+{
+    // The server keeps the connection open until the test is done.
+    m_bHoldOpen = true;
+    CMainFrame* frame = StartGame({});
+    ASSERT_NE(frame, nullptr);
+    GameSettings* settings = theApp.GetSettings();
+    settings->EnableSound = 1;
+    EXPECT_EQ(frame->PlayVoice(5, 14, -1, 0, 0), 1);
+    settings->EnableSound = 0;
+    EXPECT_EQ(frame->PlayVoice(5, 14, -1, 0, 0), 0);
+    settings->EnableSound = 1;
+    theApp.GetSocket().Close();
+    EXPECT_EQ(frame->PlayVoice(5, 14, -1, 0, 0), 0);
+    server.Continue();
+    EndGame();
+}
+
+TEST(MainFrameVoicePack, ListenModeSpeaksTheCallsInTheChosenLanguage)
+{
+    GameSettings settings{};
+    settings.Language = 3;
+    struct Case {
+        int action, code, pack;
+    };
+    settings.ListenMode = 0;
+    EXPECT_EQ(CMainFrame::VoicePack(settings, 4, 1, 0), 0);
+    settings.ListenMode = 1;
+    const Case cases[] = {{2, 0x230, 3}, {4, 1, 3}, {4, 2, 3}, {4, 4, 3}, {4, 8, 3}, {4, 64, 3}, {4, 16, 0},
+                          {5, 20, 0},    {5, 21, 3}, {5, 25, 3}, {5, 26, 0}, {6, 31, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::VoicePack(settings, c.action, c.code, 0), c.pack) << c.action << " " << c.code;
+}
+
+}  // namespace
