@@ -6,6 +6,8 @@
 #include "client/app/GameSocket.h"
 #include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
+#include "client/canvas/AnimSprite.h"
+#include "platform/net/ServerMessage.h"
 #include "uikit/skin/SkinButton.h"
 #include "host/afx/FrameWnd.h"
 #include "host/base/CString.h"
@@ -14,6 +16,7 @@
 #include <vector>
 
 class CMahJongObj;
+class CMahjongPlayer;
 class CRichToolTip;
 
 // Sent (posted) to the frame when it may close without asking again.
@@ -78,6 +81,79 @@ public:
 
     // -- Hand end, frame commands, seats and watchers (MainFrameHandEnd.cpp, MainFrameCommands.cpp,
     //    MainFrameSeats.cpp).
+    // Hand end (MainFrameHandEnd.cpp): handlers of the dispatch table.
+    void OnWinShown(ServerMessage& message);        // 0x8000B01C
+    void OnOptionCheck(ServerMessage& message);     // 0x8000B014
+    void OnCounterReply(ServerMessage& message);    // 0x8000B032
+    void OnPhrase(ServerMessage& message);          // 0xB020
+    void OnGameInfo(ServerMessage& message);        // 0xB01D
+    void OnTableNotify(ServerMessage& message);     // 0xB021
+    // The last table notification's sub-code and the two notice texts it set.
+    DWORD GetNotifyCode() const { return m_nNotifyCode; }
+    const std::string& GetNoticeText1() const { return m_strNotice1; }
+    const std::string& GetNoticeText2() const { return m_strNotice2; }
+    DWORD GetWinAnimationId() const { return m_nWinAnimId; }
+    const std::vector<DWORD>& GetInPlayAnimations() const { return m_inPlayAnims; }
+    // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
+    void SetUpGameWindows();
+
+    // Seats and watchers (MainFrameSeats.cpp): handlers of the dispatch table.
+    void OnPlayerInfoList(ServerMessage& message);  // 0xB066
+    void OnOwnSeat(ServerMessage& message);         // 0xB067
+    void OnOwnPlayerValue(ServerMessage& message);  // 0xB068
+    void OnWatchMode(ServerMessage& message);       // 0xB069
+    void OnNoticeText(ServerMessage& message);      // 0xB040
+    void OnPlayerLeft(ServerMessage& message);      // 0x250
+    void OnSeatChanged(ServerMessage& message);     // 0x800001AB
+    LPCSTR GetNoticeText() const { return m_szNoticeText; }
+    // The seat popup and its three choices; each choice hides the popup.
+    void ShowSeatPopup(int position, BOOL kick, BOOL sit, BOOL watch);
+    void OnKickSeat(int chair);
+    void OnSitSeat(int chair);
+    void OnWatchSeat(int chair);
+    // The chat control's kick event with a player's name.
+    void OnChatKick(LPCSTR name);
+    // The 3-pixel border the borderless frame paints inside its window, by skin setting.
+    static COLORREF BorderColour(int skinBack);
+
+    // Frame commands (MainFrameCommands.cpp): command buttons 169-184.
+    void OnReady();
+    void OnPass();
+    void OnWin();
+    void OnSkinStyle();
+    void OnToggleOption();
+    void OnOptions();
+    void OnScreenshot();
+    void OnHelp();
+    void OnMinimize();
+    void OnMaximize();
+    void OnExit();
+    void OnExchange();
+    void OnPhrasePanel();
+    void OnTrusteeship();
+    void OnScoreWindow();
+    // The control skin n: the chat control made again around the control library's restart.
+    void ApplySkin(int skin);
+    void RecalcLayout();
+    void LayoutChildren();
+    void ResetButtonImages();
+    void PaintControls(CDC* dc);
+    // The chat control's two messages (0x4BD own text, 0x4BC a chat line); lParam is the text.
+    static constexpr UINT kChatOwnTextMessage = 0x4BD;
+    static constexpr UINT kChatTextMessage = 0x4BC;
+    LRESULT OnChatOwnText(WPARAM wParam, LPARAM lParam);
+    LRESULT OnChatText(WPARAM wParam, LPARAM lParam);
+    // What the balloon of a display position last showed (empty: nothing).
+    const std::string& GetBalloonText(int position) const { return m_balloonText[position & 3]; }
+    // Non-client behaviour of the borderless frame.
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
+    afx_msg void OnNcPaint();
+    afx_msg void OnNcLButtonDblClk(UINT hitTest, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT hitTest, CPoint point);
+    afx_msg void OnNcMouseMove(UINT hitTest, CPoint point);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    LRESULT OnQuietUserMessage(WPARAM wParam, LPARAM lParam);
 
     // -- Mouse input, the send operation and table actions (MainFrameMouse.cpp, MainFrameSend.cpp,
     //    MainFrameTableActions.cpp).
@@ -135,6 +211,33 @@ private:
     // -- Set-up and game action messages: private members.
 
     // -- Hand end, frame commands, seats and watchers: private members.
+    BOOL SendTableRequest(FramePtr request);
+    void SetOptionButton(int optionWord);
+    void ShowBalloon(int position, const std::string& text, int style);
+    void ClearInPlayAnimations();
+    void ShowSeatLine(int watcher);
+    void NotifyWithText(DWORD code, const ServerMessage& message);
+    void HidePopupAfterChoice();
+    CMahjongPlayer* SeatPlayer(int chair) const;
+    int DisplayPositionOfChair(int chair) const;
+    void PlaceAllPlayers();
+    void SetDisplayPositions();
+
+    DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code
+    std::string m_strNotice1;            // 0xB021 sub-code 10
+    std::string m_strNotice2;            // 0xB021 sub-code 11
+    char m_szNoticeText[128] = {};       // 0xB040: the ready command shows it
+    DWORD m_nWinAnimId = 0;              // the win banner's sprite, 0 = none
+    std::vector<DWORD> m_inPlayAnims;    // sprites of the hand's end, removed with the seat
+    std::vector<AnimSprite> m_inPlayRecords;
+    int m_nLastSpeaker = -1;             // display position of the last quick phrase
+    BOOL m_bResultHiddenByScore = FALSE;
+    BOOL m_bRebuildChat = FALSE;
+    BOOL m_bChatCreated = FALSE;
+    BOOL m_bNcMouse = FALSE;
+    BOOL m_bCaptionClick = FALSE;
+    ULONGLONG m_tCaptionClick = 0;       // seconds
+    std::string m_balloonText[4];
 
     // -- Mouse input, the send operation and table actions: private members.
 
