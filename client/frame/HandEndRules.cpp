@@ -94,7 +94,7 @@ bool OptionCheckPasses(DWORD counter, DWORD currentCounter, DWORD allowed, bool 
 {
     if (counter != currentCounter)
         return false;
-    DWORD offered = winOffered ? kOfferWin : 0;
+    DWORD offered = winOffered ? kOptionCheckWin : 0;
     for (DWORD kind : offeredKinds)
         offered |= kind;
     return (offered & ~allowed) == 0;

@@ -40,7 +40,7 @@ AnimSprite BuildPhraseBubble(POINT at, DWORD phraseId, CAnimSink* sink);
 AnimSprite BuildNoticeAnimation(CAnimSink* sink);
 
 // Option kinds of an offered claim group.
-constexpr DWORD kOfferWin = 16;
+constexpr DWORD kOptionCheckWin = 16;
 // Whether the server's option check lets the frame pass for the user: the counter must be the
 // current one and every offered option inside the allowed mask.
 bool OptionCheckPasses(DWORD counter, DWORD currentCounter, DWORD allowed, bool winOffered,

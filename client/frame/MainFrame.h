@@ -17,6 +17,7 @@
 
 class CMahJongObj;
 class CMahjongPlayer;
+class CMahjongClientObj;
 class CRichToolTip;
 
 // Sent (posted) to the frame when it may close without asking again.
@@ -219,6 +220,7 @@ private:
     void NotifyWithText(DWORD code, const ServerMessage& message);
     void HidePopupAfterChoice();
     CMahjongPlayer* SeatPlayer(int chair) const;
+    CMahjongClientObj* ClientGame() const;
     int DisplayPositionOfChair(int chair) const;
     void PlaceAllPlayers();
     void SetDisplayPositions();

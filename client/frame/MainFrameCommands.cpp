@@ -8,6 +8,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
 #include "client/frame/TableRequests.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/theme/Theme.h"
 #include "host/kernel/profile.h"
 #include "host/user/winuser.h"
@@ -56,8 +57,12 @@ BOOL CMainFrame::SendTableRequest(FramePtr request)
 
 void CMainFrame::OnReady()
 {
-    // seam: m_pGame->ClearActionList(); the three last words from m_pGame's base words and m_nFirstLayer.
-    SendTableRequest(BuildReadyRequest(OwnChair(), DWORD(theApp.GetSettings()->Watchable), 0, 0, 0));
+    DWORD words[3] = {};
+    if (CMahjongClientObj* game = ClientGame()) {
+        game->ResetActionState();
+        game->FillReadyWords(words);
+    }
+    SendTableRequest(BuildReadyRequest(OwnChair(), DWORD(theApp.GetSettings()->Watchable), words[0], words[1], words[2]));
     if (m_nFrameState == 5 || !m_bShowNote) {
         m_nFrameState = 0;
         return;
@@ -68,9 +73,10 @@ void CMainFrame::OnReady()
 
 void CMainFrame::OnPass()
 {
-    if (m_pGame == nullptr)
+    CMahjongClientObj* game = ClientGame();
+    if (game == nullptr)
         return;
-    DWORD counter = 0;  // seam: counter = m_pGame->GetGameCounter();
+    const DWORD counter = game->GetActionSeq();
     if (counter == 0) {
         // seam: ShowActionButton(1, 0);
         m_buttons[1].ShowWindow(SW_HIDE);
@@ -84,11 +90,15 @@ void CMainFrame::OnPass()
 
 void CMainFrame::OnWin()
 {
-    if (m_pGame == nullptr)
+    CMahjongClientObj* game = ClientGame();
+    if (game == nullptr)
         return;
-    // seam: own client player ClearHintMarks(); m_pGame->BuildWinRequest(HandRecord) into a request;
-    // m_pGame->ClearActionList(); SendAction(request).
-    TheLog().Printf("【CMainFrame::OnWin】the win claim needs the client game object");
+    if (CMahjongClientPlayer* own = game->OwnPlayer())
+        own->ClearHintMarks();
+    FramePtr request = game->BuildWinRequest();
+    game->ResetActionState();
+    // seam: SendAction(request.get()) once the table actions' send step is in.
+    SendTableRequest(std::move(request));
 }
 
 void CMainFrame::OnSkinStyle()

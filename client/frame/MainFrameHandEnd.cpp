@@ -7,6 +7,7 @@
 #include "client/frame/HandEndRules.h"
 #include "client/frame/MainFrame.h"
 #include "client/game/ClientPlayer.h"
+#include "client/game/MahjongClientObj.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"
@@ -48,8 +49,10 @@ void CMainFrame::OnWinShown(ServerMessage& message)
         TheLog().Printf("【CMainFrame::OnWinShown】chairs %d and %d are not both at the table: ignored", winner, from);
         return;
     }
-    // seam: the seven option groups (CMeldGroup) lose their offered mark; the record goes to
-    // m_pGame->OnWinShown(message) (client game object).
+    // seam: the seven option groups (CMeldGroup) lose their offered mark.
+    CMahjongClientObj* game = ClientGame();
+    if (game)
+        game->OnWinShown(message);
     const int voiceField = 0;  // seam: the winner client player's voice field
     if (message.Extra() == 0) {
         PlayVoice(5, 0, voiceField, theApp.GetSettings()->Language, 0);
@@ -60,7 +63,7 @@ void CMainFrame::OnWinShown(ServerMessage& message)
     facts.winner = winner;
     facts.from = from;
     facts.flags = body.U32Or(12);
-    facts.mode = 0;  // seam: the client game object's mode word
+    facts.mode = int(m_pGame->GetInitParam().gameMode);
     facts.ownSeat = theApp.GetOwnChair();
     facts.watcher = theApp.m_bWatcher != FALSE;
     facts.kongTile = m_pGame->IsKongTile(TileCode(body.U32Or(8))) != 0;
@@ -77,11 +80,12 @@ void CMainFrame::OnWinShown(ServerMessage& message)
 
 void CMainFrame::OnOptionCheck(ServerMessage& message)
 {
-    if (m_pGame == nullptr)
+    CMahjongClientObj* game = ClientGame();
+    if (game == nullptr)
         return;
     const DWORD counter = Word(message, 4);
     const DWORD allowed = Word(message, 8);
-    const DWORD current = 0;              // seam: m_pGame->GetGameCounter()
+    const DWORD current = game->GetActionSeq();
     const std::vector<DWORD> offered;     // seam: the kinds of the offered CMeldGroup slots
     const bool winOffered = m_buttons[2].GetSafeHwnd() && m_buttons[2].IsWindowEnabled();
     if (OptionCheckPasses(counter, current, allowed, winOffered, offered))
@@ -137,7 +141,9 @@ void CMainFrame::OnPhrase(ServerMessage& message)
 void CMainFrame::OnGameInfo(ServerMessage& message)
 {
     const CBodyReader body(&message);
-    // seam: m_pGame hand counter = 0; CScoreWnd::Reset(); m_pGame->OnStateSync(message).
+    // seam: the game object's hand counter = 0; CScoreWnd::Reset().
+    if (CMahjongClientObj* game = ClientGame())
+        game->OnStateSync(message);
     SetTimer(kTimerHandEndFlash, kHandEndFlashMs, nullptr);
     GameSettings* settings = theApp.GetSettings();
     const DWORD setting = body.U32Or(kGameInfoSettingOffset);

@@ -7,6 +7,7 @@
 #include "client/frame/SeatChoices.h"
 #include "client/frame/TableRequests.h"
 #include "client/game/ClientPlayer.h"
+#include "client/game/MahjongClientObj.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
@@ -44,6 +45,11 @@ CMahjongPlayer* CMainFrame::SeatPlayer(int chair) const
     return m_pGame ? m_pGame->GetSeatPlayer(chair) : nullptr;
 }
 
+CMahjongClientObj* CMainFrame::ClientGame() const
+{
+    return dynamic_cast<CMahjongClientObj*>(m_pGame);
+}
+
 int CMainFrame::DisplayPositionOfChair(int chair) const
 {
     if (CMahjongClientPlayer* player = AsClient(SeatPlayer(chair)))
@@ -68,8 +74,13 @@ void CMainFrame::PlaceAllPlayers()
         return;
     const int count = m_pGame->GetPlayerCount();
     for (int chair = 0; chair < count; ++chair) {
-        if (CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair))
-            player->ClearAll(chair, count);
+        CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
+        if (player == nullptr)
+            continue;
+        // Placing a seat again keeps whose hand this client shows.
+        const bool own = player->IsOwnSeat();
+        player->ClearAll(chair, count);
+        player->SetOwnSeat(own);
     }
 }
 
@@ -170,7 +181,8 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
         TheLog().Printf("【CMainFrame::OnPlayerLeft】chair %d is not at the table: ignored", chair);
         return;
     }
-    // seam: m_pGame->ClearSeatWall(chair) (client game object).
+    if (CMahjongClientObj* game = ClientGame())
+        game->ClearSeatWall(chair);
     player->ClearAll(chair, m_pGame->GetPlayerCount());
     // seam: a watcher of that chair configures the chat control again (InitChatCtrl, 29925).
     m_bSeatReady[chair] = FALSE;
@@ -279,7 +291,8 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
     // seam: the countdown clock (CCtrlTimer) stops and hides; CResultWnd hides its result.
     if (!theApp.m_bWatcher) {
         ClearInPlayAnimations();
-        // seam: m_pGame->ResetSeatState() (client game object).
+        if (CMahjongClientObj* game = ClientGame())
+            game->ResetActionState();
     }
     ClearInPlayAnimations();
     m_buttons[5].EnableWindow(!theApp.m_bWatcher);
@@ -297,7 +310,9 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
         // game socket learns the chat control.
     } else {
         ShowSeatLine(0);
-        // seam: m_pGame->OnSeatChange() (client game object); InitChatCtrl again.
+        if (CMahjongClientObj* game = ClientGame())
+            game->OnSeatChange(message);
+        // seam: InitChatCtrl again (the chat control).
     }
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
