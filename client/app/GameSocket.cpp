@@ -1,5 +1,10 @@
 #include "client/app/GameSocket.h"
 
+#include "host/kernel/sync.h"
+#include "platform/log/LogFile.h"
+
+#include <poll.h>
+
 int CGameSocket::CallMessage(const MessageCallback& callback, const ServerMessage* frame)
 {
     if (!callback || m_pOwner == nullptr)
@@ -65,4 +70,54 @@ void CGameSocket::OnTrusteeshipCancelReply(const ServerMessage* frame)
 void CGameSocket::OnTrusteeshipReply(const ServerMessage* frame)
 {
     m_nLastTrusteeshipResult = m_pfnTrusteeship ? CallMessage(m_pfnTrusteeship, frame) : 1;
+}
+
+BOOL CGameSocket::Connect(LPCSTR host, UINT port, BOOL showMessages)
+{
+    m_dwOwnerThread = GetCurrentThreadId();
+    return CRelayProxySocket::Connect(host, port, showMessages);
+}
+
+void CGameSocket::Close()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_writeLock);
+    CRelayProxySocket::Close();
+}
+
+int CGameSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_writeLock);
+    if (GetCurrentThreadId() == m_dwOwnerThread)
+        return CRelayProxySocket::Send(lpBuf, nBufLen, nFlags);
+    return SendFromWorker(lpBuf, nBufLen, nFlags);
+}
+
+int CGameSocket::SendFromWorker(const void* lpBuf, int nBufLen, int nFlags)
+{
+    if (lpBuf == nullptr || nBufLen < 0) {
+        WSASetLastError(WSAEFAULT);
+        return SOCKET_ERROR;
+    }
+    // The owner's blocking write keeps its state for the owner's thread; here only the plain
+    // non-blocking write is used, with a bounded wait for room between the pieces.
+    // Counted in waits, not clock time: a test's manual clock must not hold a worker forever.
+    constexpr int kWaitMs = 50;
+    int waits = 0;
+    const char* bytes = static_cast<const char*>(lpBuf);
+    int total = 0;
+    while (total < nBufLen) {
+        const int sent = CAsyncSocket::Send(bytes + total, nBufLen - total, nFlags);
+        if (sent > 0) {
+            total += sent;
+            continue;
+        }
+        if (sent == 0 || WSAGetLastError() != WSAEWOULDBLOCK || ++waits > kWorkerWriteMs / kWaitMs) {
+            TheLog().Printf("【CGameSocket::SendFromWorker】%d of %d bytes written; error %d", total, nBufLen,
+                            WSAGetLastError());
+            return SOCKET_ERROR;
+        }
+        pollfd fd{m_hSocket, POLLOUT, 0};
+        poll(&fd, 1, kWaitMs);
+    }
+    return total;
 }

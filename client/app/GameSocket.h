@@ -2,11 +2,13 @@
 // CGameSocket: the game's one connection to its server. The platform's relay-proxy socket does the
 // framing, proxies and platform messages; this class hands what is left to its owner (the main
 // frame) through callbacks into the owner that it registers when its window is created. Before
-// that, only the platform layer handles frames. UI thread only.
+// that, only the platform layer handles frames. UI thread only, except Send: a frame may be
+// written from any thread (the deal animation's acknowledgement), one whole frame at a time.
 
 #include "platform/net/RelayProxySocket.h"
 
 #include <functional>
+#include <mutex>
 
 // The base of whoever owns the socket.
 class CGameSocketOwner {
@@ -32,6 +34,22 @@ public:
     void OnTrusteeshipCancelReply(const ServerMessage* frame) override;
     void OnTrusteeshipReply(const ServerMessage* frame) override;
 
+    // Writes under m_writeLock, so frames from different threads never interleave. On the thread
+    // that owns the socket the write may pump messages while it waits for room; on any other
+    // thread it waits for room without touching that thread's messages, up to kWorkerWriteMs.
+    int Send(const void* lpBuf, int nBufLen, int nFlags = 0) override;
+    void Close() override;
+    BOOL Connect(LPCSTR host, UINT port, BOOL showMessages) override;
+    // Held while one frame is written and while the handle is closed; re-entrant, because a
+    // write on the owning thread pumps messages whose handlers may send again.
+    std::recursive_mutex& WriteLock() { return m_writeLock; }
+    BOOL IsOpenLocked()
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_writeLock);
+        return IsOpen();
+    }
+    static constexpr int kWorkerWriteMs = 5000;
+
     // The registration of the owner (its window's creation).
     CGameSocketOwner* m_pOwner = nullptr;
     CloseCallback m_pfnClose;
@@ -50,6 +68,10 @@ public:
 
 private:
     int CallMessage(const MessageCallback& callback, const ServerMessage* frame);
+    int SendFromWorker(const void* lpBuf, int nBufLen, int nFlags);
+
+    std::recursive_mutex m_writeLock;
+    DWORD m_dwOwnerThread = GetCurrentThreadId();  // the thread that made (or connected) the socket
 
     int m_nLastTrusteeshipResult = 1;
 };

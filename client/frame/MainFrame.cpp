@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_CLOSE_CONFIRMED, OnCloseConfirmed)
     ON_MESSAGE(WM_THEME_IMAGE_MISSING, OnThemeImageMissing)
     // -- set-up and game actions
+    ON_MESSAGE(WM_SET_SERVER_INPUT, OnSetServerInput)
 
     // -- hand end, commands, seats
     ON_COMMAND(169, OnReady)
@@ -233,6 +234,10 @@ void CMainFrame::OnTimer(UINT_PTR id)
         KillTimer(kTimerWelcomeTip);
         if (m_pWelcomeTip && m_pWelcomeTip->GetSafeHwnd())
             m_pWelcomeTip->HideTooltip();
+        return;
+    }
+    if (id == kTimerServerInput) {
+        OnServerInputTimer();
         return;
     }
     CFrameWnd::OnTimer(id);

@@ -12,6 +12,7 @@
 #include "host/afx/FrameWnd.h"
 #include "host/base/CString.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
 // Timers of the frame.
 constexpr UINT_PTR kTimerKeepAlive = 2;
 constexpr UINT_PTR kTimerWelcomeTip = 11;
+constexpr UINT_PTR kTimerServerInput = 1;
+// Server input off (wParam 0) or on; sent from any thread.
+constexpr UINT WM_SET_SERVER_INPUT = 0x7E8;
 // The table buttons: command ids 169-184 in button order.
 constexpr int kTableButtons = 16;
 constexpr UINT kFirstTableButtonId = 169;
@@ -79,6 +83,24 @@ public:
     int CountAutoPlaySeats(int playerCount) const;
 
     // -- Set-up and game action messages (MainFrameSetup.cpp, MainFrameActions.cpp).
+
+    // The one way a request leaves the table (MainFrameSend.cpp); any thread. A watcher sends
+    // only the seat request; a failed send is tried again up to kSendRetries times, with pauses of
+    // 100, 200, ... ms, while the socket stays open. Non-zero when the socket took the request.
+    BOOL SendMsg(const ServerMessage* request, int unused = 0);
+    // Server input off for ms milliseconds (timer 1 turns it on again); 0 or less does nothing.
+    void PauseServerInput(int ms);
+    // Socket notifications off or on through window message 0x7E8; from any thread.
+    void SetServerInput(BOOL on);
+    // Timer 1's share: the pause is over.
+    void OnServerInputTimer();
+    // The pause between retries (tests take the time away) and the socket requests go to (null:
+    // the application's).
+    using SendPause = std::function<void(DWORD ms)>;
+    void SetSendPause(SendPause pause) { m_pfnSendPause = std::move(pause); }
+    void SetRequestSocket(CGameSocket* socket) { m_pRequestSocket = socket; }
+    CGameSocket& RequestSocket();
+    static constexpr int kSendRetries = 10;
 
     // -- Hand end, frame commands, seats and watchers (MainFrameHandEnd.cpp, MainFrameCommands.cpp,
     //    MainFrameSeats.cpp).
@@ -210,6 +232,9 @@ private:
     CSkinButton m_buttons[kTableButtons];
 
     // -- Set-up and game action messages: private members.
+    LRESULT OnSetServerInput(WPARAM on, LPARAM unused);
+    SendPause m_pfnSendPause;                 // null: the thread sleeps
+    CGameSocket* m_pRequestSocket = nullptr;  // null: theApp's game socket
 
     // -- Hand end, frame commands, seats and watchers: private members.
     BOOL SendTableRequest(FramePtr request);

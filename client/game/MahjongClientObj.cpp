@@ -2,6 +2,7 @@
 #include "client/game/MahjongClientObj.h"
 
 #include "client/canvas/AnimCanvas.h"
+#include "client/canvas/AnimSpriteList.h"
 #include "client/game/MsgSender.h"
 #include "client/game/TableEnv.h"
 #include "host/kernel/clock.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -23,10 +25,34 @@ CMahjongClientObj::CMahjongClientObj() : m_dealPause([](DWORD ms) { Sleep(ms); }
 
 CMahjongClientObj::~CMahjongClientObj()
 {
-    // The deal thread edits the players and tiles the base deletes.
+    // The deal thread edits the players and tiles the base deletes, and the canvas would send
+    // the events of their flights to them.
     StopDeal();
+    RemoveOwnSprites();
     delete m_pPickTile;
     m_pPickTile = nullptr;
+}
+
+void CMahjongClientObj::RemoveOwnSprites()
+{
+    CAnimSpriteList* sprites = TheTableEnv().sprites;
+    if (sprites == nullptr)
+        return;
+    std::vector<const CAnimSink*> sinks = {this, m_pPickTile};
+    for (int chair = 0; chair < kMaxPlayers; ++chair)
+        sinks.push_back(ClientPlayer(chair));
+    for (int i = 0; i < kMaxTiles; ++i)
+        sinks.push_back(ClientTile(i));
+    std::vector<DWORD> ids;
+    sprites->Lock();
+    for (int i = 0; i < sprites->GetCount(); ++i) {
+        const AnimSprite* s = sprites->GetAt(i);
+        if (s != nullptr && s->pSink != nullptr && std::find(sinks.begin(), sinks.end(), s->pSink) != sinks.end())
+            ids.push_back(s->nId);
+    }
+    sprites->Unlock();
+    for (DWORD id : ids)
+        sprites->Remove(id);
 }
 
 // ---- The base's virtual operations ----
@@ -37,6 +63,8 @@ void CMahjongClientObj::NewHand()
     m_nPickOwner = kNoPickOwner;
     std::memset(m_aWallSeen, 0, sizeof(m_aWallSeen));
     std::memset(m_aSeenOwn, 0, sizeof(m_aSeenOwn));
+    // A win passed in the last hand says nothing about this one.
+    m_passedWins.clear();
     ResetActionState();
 }
 

@@ -153,6 +153,10 @@ public:
     // The 0xB01C request for the last win check (508-byte body); null when it cannot be had.
     // A win appends its passed-win entry.
     FramePtr BuildWinRequest();
+    // The request's body words from a check's outcome: words 0-3 always, the result block's
+    // words after a win (result 0), -1 in word 4 otherwise.
+    static void FillWinRequestBody(DWORD (&body)[kWinRequestBody / 4], int ownChair, DWORD seq, int source,
+                                   TileCode code, LONG result, const WinCheckResult& block);
     // The user discarded on the own turn: the passed-win list's last entry decides what lifts.
     void OnUserDiscard();
     void ClearPassedWins() { m_passedWins.clear(); }
@@ -193,14 +197,25 @@ public:
     void PaintBackground(HDC dc);
 
     // ---- The deal thread ----
-    // Asks the deal thread to stop and joins it; the destructor does it too.
+    // Asks the deal thread to stop and joins it; the destructor does it too. Never called with
+    // the table lock held (the thread takes it for every grab).
     void StopDeal();
+    // Waits for the deal thread to finish the deal (the picture tool and tests).
+    void WaitForDeal()
+    {
+        if (m_dealThread.joinable())
+            m_dealThread.join();
+    }
+    // Asks the deal thread to stop at its next grab without waiting for it.
+    void RequestDealStop() { m_bStopDeal = true; }
     bool IsDealing() const { return m_bDealRunning.load(); }
     // The deal itself, as the thread runs it (tests run it on their own thread).
     void DealAnimation();
 
 private:
     static void DealThreadProc(CMahjongClientObj* self);
+    // Takes the sprites whose sink is this object, a player or a tile of it off the canvas.
+    void RemoveOwnSprites();
     bool DealGrab(CMahjongClientPlayer* player, int count, bool own, int* nextCode, bool bankerExtra);
     void DealPause(DWORD ms);
     bool DealStopped() const { return m_bStopDeal.load(); }

@@ -161,26 +161,33 @@ LONG CMahjongClientObj::CheckWin(HandRecord* record)
     return m_nWinResult;
 }
 
+void CMahjongClientObj::FillWinRequestBody(DWORD (&body)[kWinRequestBody / 4], int ownChair, DWORD seq, int source,
+                                           TileCode code, LONG result, const WinCheckResult& block)
+{
+    std::memset(body, 0, sizeof(body));
+    body[0] = DWORD(ownChair);
+    body[1] = seq;
+    body[2] = DWORD(source);
+    body[3] = code;
+    if (result != kCheckPassed) {
+        body[4] = DWORD(-1);
+        return;
+    }
+    LONG words[kResultWords];
+    std::memcpy(words, &block, sizeof(words));
+    body[4] = DWORD(words[11]);
+    body[5] = DWORD(words[132]);
+    body[6] = DWORD(words[161]);
+    for (int k = 0; k < 78; ++k)
+        body[7 + k] = DWORD(words[12 + k]);
+    for (int k = 0; k < 42; ++k)
+        body[85 + k] = DWORD(words[90 + k]);
+}
+
 FramePtr CMahjongClientObj::BuildWinRequest()
 {
-    DWORD body[kWinRequestBody / 4] = {};
-    body[0] = DWORD(GetOwnChair());
-    body[1] = m_nActionSeq;
-    body[2] = DWORD(m_nWinSource);
-    body[3] = m_nWinTileCode;
-    if (m_nWinResult != kCheckPassed) {
-        body[4] = DWORD(-1);
-    } else {
-        LONG words[kResultWords];
-        std::memcpy(words, &m_winResult, sizeof(words));
-        body[4] = DWORD(words[11]);
-        body[5] = DWORD(words[132]);
-        body[6] = DWORD(words[161]);
-        for (int k = 0; k < 78; ++k)
-            body[7 + k] = DWORD(words[12 + k]);
-        for (int k = 0; k < 42; ++k)
-            body[85 + k] = DWORD(words[90 + k]);
-    }
+    DWORD body[kWinRequestBody / 4];
+    FillWinRequestBody(body, GetOwnChair(), m_nActionSeq, m_nWinSource, m_nWinTileCode, m_nWinResult, m_winResult);
     return MakeFrame(kWinRequestId, body, sizeof(body));
 }
 

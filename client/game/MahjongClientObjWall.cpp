@@ -105,7 +105,9 @@ void CMahjongClientObj::PlaceWallStep(DWORD anim, DWORD frame, DWORD frames)
         const int offset = GetWallOffset(player);
         if (player == nullptr || offset + 2 * player->GetStackCount() > size)
             continue;
-        auto* from = reinterpret_cast<CMahjongClientTile* const*>(m_pWall + offset);
+        CMahjongClientTile* from[kMaxTiles] = {};
+        for (int i = 0; i < 2 * player->GetStackCount(); ++i)
+            from[i] = static_cast<CMahjongClientTile*>(m_pWall[offset + i]);
         if (anim == kAnimShuffle)
             player->PlaceWallRange(int(frame), int(frames), from, m_pWallShown + offset);
         else

@@ -440,15 +440,24 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
     if (file == "timernumber.png" || file == "timernumber.bmp")
         return Digits(13, 28, kGoldText);
     if (file == "RoundWind.bmp") {
-        CPicture p(120, 29);
-        static const char* const winds[4] = {"東", "南", "西", "北"};
-        for (int k2 = 0; k2 < 4; ++k2)
-            p.Copy(Label(30, 29, winds[k2], Hex(0xB71C1C), Hex(0xFFFFFF), 18), k2 * 30, 0);
+        // Six cells (the four winds, round, hand), then the six masks the table blends them with.
+        CPicture p(360, 29);
+        static const char* const words[6] = {"東", "南", "西", "北", "圈", "局"};
+        for (int k2 = 0; k2 < 6; ++k2) {
+            p.Copy(Label(30, 29, words[k2], Hex(0xB71C1C), Hex(0xFFFFFF), 18), k2 * 30, 0);
+            p.Fill((k2 + 6) * 30, 0, (k2 + 7) * 30, 29, Hex(0x000000));
+            p.RoundRect((k2 + 6) * 30 + 1.5, 1.5, (k2 + 7) * 30 - 1.5, 27.5, 7, Hex(0xFFFFFF));
+        }
         return p;
     }
     if (file == "RoundWindBack.bmp") {
-        CPicture p = Label(180, 45, "", Shade(c.frame, 1.2), Hex(0xFFFFFF), 12);
-        p.Text("圈风", 18, 22, 13, kGoldText);
+        // The plate on the left half, its mask on the right.
+        CPicture p(360, 45);
+        CPicture plate = Label(180, 45, "", Shade(c.frame, 1.2), Hex(0xFFFFFF), 12);
+        plate.Text("圈风", 18, 22, 13, kGoldText);
+        p.Copy(plate, 0, 0);
+        p.Fill(180, 0, 360, 45, Hex(0x000000));
+        p.RoundRect(181.5, 1.5, 358.5, 43.5, 7, Hex(0xFFFFFF));
         return p;
     }
     if (Starts(file, "PlayerState")) {

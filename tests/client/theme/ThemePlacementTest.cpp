@@ -54,7 +54,7 @@ TEST_F(ThemePlacementTest, SmallTableByHand)
     ExpectRect(theme.m_rcMainButton[13], 828, 651, 914, 687, "button 13");
     ExpectRect(theme.m_rcMainButton[11], 990, 0, 1018, 20, "close");
     ExpectRect(theme.m_rcMainButton[4], 793, 0, 819, 22, "button 4");  // 1024 - 101 - 5 * 26
-    ExpectRect(theme.m_rcRoundWindBack, 825, 46, 1005, 91, "round wind");
+    ExpectRect(theme.m_rcRoundWindBack, 825, 46, 1185, 91, "round wind");  // plate and its mask
     ExpectRect(theme.m_rcRoundWind[3], 965, 55, 995, 84, "fourth wind cell");
     // Avatars keep their 48 x 64 size.
     ExpectRect(theme.m_mainWnd.rcAvatar[0], 8, 300, 56, 364, "left avatar");  // 30 + (605 - 64) / 2

@@ -182,7 +182,9 @@ void PaintTable(CTheme& t, HDC dc, int W, int H)
                   t.m_rcSeatPanel[p].top);
     }
     paint.Png("timerBack.png", t.m_rcTimer.left, t.m_rcTimer.top, 5);
-    paint.Bmp("RoundWindBack.bmp", t.m_rcRoundWindBack);
+    RECT plate = t.m_rcRoundWindBack;  // the picture's left half; its mask is the right one
+    plate.right = plate.left + (plate.right - plate.left) / 2;
+    paint.Bmp("RoundWindBack.bmp", plate);
     paint.Bmp("RoundWind.bmp", t.m_rcRoundWind[0], 0);
     PaintWalls(t, paint);
     for (int p = 0; p < 4; ++p)

@@ -1,0 +1,249 @@
+// The client game object drawing the table on the generated theme: the wall being built, the
+// table after the deal thread has dealt, and the middle of a hand with rivers, a pong and the
+// pick panel. Saved to PNG (TORVA_PNG_DIR, or the test's home) for looking at.
+#include "client/canvas/AnimGdiCanvas.h"
+#include "host/gdi/gdi.h"
+#include "host/gdi/png.h"
+#include "uikit/images/ImageLoaders.h"
+#include "host/user/winuser.h"
+#include "tests/client/game/MahjongClientObjTestSupport.h"
+#include "tests/client/theme/ThemeFixture.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// The table as the frame's canvas shows it: felt and the object's background, the object's
+// scene, the sprites drawn by their sinks; each round under the table lock.
+class CClientObjCanvas final : public CAnimGdiCanvas {
+public:
+    CClientObjCanvas(CMahjongClientObj* game, CTheme* theme) : m_pGame(game), m_pTheme(theme) {}
+    BOOL RunRound() override
+    {
+        TheTableLock().Lock();
+        const BOOL painted = CAnimGdiCanvas::RunRound();
+        TheTableLock().Unlock();
+        return painted;
+    }
+    BOOL Round() { return RunRound(); }
+    void DrawBackground(HDC dc, const RECT& rect, DWORD /*arg*/) override
+    {
+        HBITMAP felt = m_pTheme->Bmp("GamePane8.bmp");
+        int w = 0, h = 0;
+        if (felt != nullptr && m_pTheme->Images().ImageSize("GamePane8.bmp", &w, &h) && w > 0 && h > 0)
+            for (int y = rect.top - rect.top % h; y < rect.bottom; y += h)
+                for (int x = rect.left - rect.left % w; x < rect.right; x += w)
+                    m_pTheme->Blit(dc, x, y, w, h, felt, 0, 0, SRCCOPY);
+        m_pGame->PaintBackground(dc);
+    }
+    void DrawScene(HDC dc, const RECT& /*rect*/, DWORD /*arg*/) override { m_pGame->PaintTable(dc); }
+    void DrawSprite(HDC dc, const RECT& /*rect*/, AnimSprite* sprite) override
+    {
+        if (sprite != nullptr && sprite->pSink != nullptr)
+            sprite->pSink->OnAnimDraw(dc, sprite);
+    }
+
+private:
+    CMahjongClientObj* m_pGame;
+    CTheme* m_pTheme;
+};
+
+class ClientObjPictureTest : public CThemeFolderTest {
+protected:
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 743;
+
+    void SetUp() override
+    {
+        CThemeFolderTest::SetUp();
+        m_saved = TheTableEnv();
+        ASSERT_TRUE(theme.Init(nullptr, kWidth, kHeight));
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "ClientObjPictureWnd";
+        RegisterClass(&wc);
+        m_hWnd = CreateWindowEx(0, "ClientObjPictureWnd", "", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                nullptr, nullptr);
+        ASSERT_NE(m_hWnd, nullptr);
+        CanvasParams params;
+        params.hWnd = m_hWnd;
+        params.nFlags = ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE | ANIM_LAYER_SPRITES;
+        params.nWidth = params.nViewWidth = kWidth;
+        params.nHeight = params.nViewHeight = kHeight;
+        ASSERT_TRUE(canvas.Create(params));
+        TableEnv& env = TheTableEnv();
+        env = TableEnv{};
+        env.theme = &theme;
+        env.sprites = &sprites;
+        env.canvas = &canvas;
+        env.frame = &frame;
+        env.ownChair = 0;
+        env.ready = true;
+        MahJongInitParam param{};
+        param.gameMode = 1;
+        param.playerCount = 4;
+        param.tileSetFlags = 0x1F;
+        param.words4to7[1] = 2;
+        param.words4to7[2] = 3;
+        param.sender = static_cast<CMsgSender*>(&sender);
+        ASSERT_EQ(game.InitInstance(&param), 1);
+        game.SetDealPause([this](DWORD ms) { clock.Advance(ms); });
+        ASSERT_TRUE(canvas.Start(&sprites, 0));
+        canvas.Stop();  // rounds run only when the test steps them
+        const char* keep = std::getenv("TORVA_PNG_DIR");
+        folder = keep != nullptr ? keep : std::string(TORVA_TEST_HOME);
+        std::filesystem::create_directories(folder);
+        target = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        screen = CreateTopDownDIBSection(kWidth, kHeight, 32, &bits);
+        old = SelectObject(target, screen);
+    }
+    void TearDown() override
+    {
+        SelectObject(target, old);
+        DeleteObject(screen);
+        DeleteDC(target);
+        sprites.Remove(ANIM_ALL);
+        canvas.Exit();
+        DestroyWindow(m_hWnd);
+        TheTableEnv() = m_saved;
+        CThemeFolderTest::TearDown();
+    }
+    void Step(int ms)
+    {
+        for (int t = 0; t < ms; t += 31) {
+            clock.Advance(31);
+            canvas.Round();
+        }
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 400 && sprites.GetCount() > 0; ++i)
+            Step(31);
+        Step(31);
+    }
+    void Shot(const char* name)
+    {
+        canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+        canvas.Round();
+        canvas.BlitTo(target, 0, 0, 0, 0);
+        const std::string path = folder + "/client_obj_" + name + ".png";
+        EXPECT_TRUE(GdiSaveDCPng(target, path.c_str())) << path;
+    }
+    void Apply(const std::function<void()>& change)
+    {
+        TheTableLock().Lock();
+        change();
+        TheTableLock().Unlock();
+        canvas.PostDirty(ANIM_LAYER_SCENE);
+    }
+    void Act(DWORD id, std::initializer_list<DWORD> words)
+    {
+        CTestMessage m(id, words);
+        Apply([&] {
+            CMahjongTile* tiles[4] = {};
+            CMahjongTile* tile = nullptr;
+            if (id == 0xB017)
+                tile = game.OnDrawTile(m.View());
+            else if (id == 0xB016)
+                tile = game.OnDiscardTile(m.View());
+            else if (id == 0xB01A)
+                tile = game.OnPong(m.View(), tiles);
+            ASSERT_NE(tile, nullptr) << std::hex << id;
+            game.AddSeenTile(static_cast<const CMahjongTile*>(tile));
+        });
+        Settle();
+    }
+    void SetTheTableUp()
+    {
+        const char* names[4] = {"东风客", "南山翁", "西窗烛", "北辰星"};
+        for (int chair = 0; chair < 4; ++chair) {
+            PlayerRecord record{};
+            std::strncpy(record.name, names[chair], sizeof(record.name) - 1);
+            std::strncpy(record.secondName, "雀友", sizeof(record.secondName) - 1);
+            record.words[5] = chair;
+            game.GetPlayer(chair)->SetPlayerInfo(record);
+        }
+        std::vector<DWORD> setup(48, 0);
+        game.OnSetup(*MsgWords(0xB002, setup));
+        game.OnOrder(*Msg(0xB005, {0, 1, 2, 3, 0, 0x0F0F0F0F}));
+        game.OnWind(*Msg(0xB006, {0}));
+        game.NewHand();
+    }
+
+    CManualClock clock;
+    CRecordingTableFrame frame;
+    CRecordingSender sender;
+    CAnimSpriteList sprites;
+    CMahjongClientObj game;
+    CClientObjCanvas canvas{&game, &theme};
+    std::string folder;
+    HDC target = nullptr;
+    HBITMAP screen = nullptr;
+    HGDIOBJ old = nullptr;
+
+private:
+    TableEnv m_saved;
+    HWND m_hWnd = nullptr;
+};
+
+TEST_F(ClientObjPictureTest, WallDealAndMidHand)
+{
+    SetTheTableUp();
+    game.OnBuildWall(*Msg(0xB010, {0, 0, 17, 17, 17, 17}));
+    Step(434);  // two of the shuffle's four frames
+    Shot("1_wall_building");
+    Settle();
+    Shot("2_wall_built");
+    const std::vector<DWORD> own = {0x002, 0x012, 0x022, 0x102, 0x112, 0x122, 0x202,
+                                    0x212, 0x232, 0x302, 0x312, 0x402, 0x403, 0x262};
+    std::vector<DWORD> deal = {0, 3, 14};  // the user deals: fourteen tiles
+    deal.insert(deal.end(), own.begin(), own.end());
+    game.OnDeal(*MsgWords(0xB012, deal));
+    game.WaitForDeal();
+    Apply([&] { game.OwnPlayer()->ArrangeHand(false, true); });
+    Settle();
+    Shot("3_after_deal");
+    EXPECT_EQ(game.OwnPlayer()->GetHandCount(), 14);  // the user is the banker
+    for (int chair = 1; chair < 4; ++chair)
+        EXPECT_EQ(game.ClientPlayer(chair)->GetHandCount(), 13);
+    EXPECT_EQ(sender.Texts(), std::vector<std::string>{"0x8000B012:0"});
+    CMahjongClientTile* wall[kMaxTiles] = {};
+    int left = 0;
+    for (int chair = 0; chair < 4; ++chair) {
+        const int n = game.GetSeatWall(chair, wall, kMaxTiles);
+        for (int i = 0; i < n; ++i)
+            left += wall[i] != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(left, 136 - 53);
+
+    // A few turns: discards, draws, a pong by chair 2, the last discard on the pick panel.
+    Act(0xB016, {0, 0, 0x403});
+    Act(0xB017, {1, 0, 1, 0, 0});
+    Act(0xB016, {1, 0, 0x221});
+    Act(0xB01A, {2, 0, 0x221, 0x221, 0x222, 0x223});
+    Act(0xB016, {2, 0, 0x301});
+    Act(0xB017, {3, 0, 1, 0, 0});
+    Act(0xB016, {3, 0, 0x131});
+    Act(0xB017, {0, 0, 1, 0, 0x242});
+    Act(0xB016, {0, 0, 0x402});
+    Act(0xB017, {1, 0, 1, 0, 0});
+    Act(0xB016, {1, 0, 0x083});
+    Apply([&] { game.OnDiscardShown(1, 0x083, 0); });
+    Settle();
+    Shot("4_mid_hand");
+    EXPECT_EQ(game.GetPickOwner(), DWORD(game.ClientPlayer(1)->GetDisplayPosition()));
+    EXPECT_EQ(game.ClientPlayer(2)->GetMeldKind(0), kMeldPong);
+    EXPECT_EQ(sprites.GetCount(), 0);
+    // The pick panel's tile shows its ivory face in the middle of its panel.
+    CMahjongClientTile* pick = game.GetPickTile();
+    const COLORREF face = GetPixel(target, pick->X() + pick->Width() / 2, pick->Y() + pick->Height() / 2);
+    EXPECT_GT(GetRValue(face) + GetGValue(face) + GetBValue(face), 300);
+}
+
+}  // namespace
