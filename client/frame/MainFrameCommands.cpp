@@ -49,10 +49,7 @@ BOOL CMainFrame::SendTableRequest(FramePtr request)
         TheLog().Printf("【CMainFrame::SendTableRequest】no memory for the request");
         return FALSE;
     }
-    // seam: return SendMsg(request.get(), 0);
-    TheLog().Printf("【CMainFrame::SendTableRequest】0x%08X (%u bytes) not sent: no send operation yet",
-                    request->m_dwId, request->m_dwLength);
-    return FALSE;
+    return SendMsg(request.get(), 0);
 }
 
 void CMainFrame::OnReady()

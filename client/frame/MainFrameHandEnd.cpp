@@ -202,13 +202,14 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
         for (DWORD id : m_inPlayAnims)
             m_canvas.Sprites().Start(id);
         const DWORD longest = LongestAnimation(m_inPlayRecords);
-        // seam: the countdown clock (CCtrlTimer) stops and hides; PauseServerInput(longest).
-        (void)longest;
+        // seam: the countdown clock (CCtrlTimer) stops and hides.
+        if (longest > 0)
+            PauseServerInput(int(longest));
         break;
     }
     case 2:
         PlayVoice(5, 11, -1, 0, 0);
-        // seam: PauseServerInput(2000).
+        PauseServerInput(2000);
         if (!theApp.m_bWatcher) {
             m_buttons[11].EnableWindow(FALSE);
             m_buttons[13].EnableWindow(FALSE);
@@ -222,7 +223,7 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
         if (id != 0)
             m_canvas.Sprites().Start(id);
         PlayVoice(5, 17, -1, 0, 0);
-        // seam: PauseServerInput(600).
+        PauseServerInput(600);
         if (!theApp.m_bWatcher) {
             m_buttons[11].EnableWindow(TRUE);
             m_buttons[13].EnableWindow(TRUE);
@@ -237,9 +238,12 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
     case 12:
         // seam: CScoreWnd's clear operation.
         break;
-    case 13:
-        // seam: PauseServerInput(body word 1).
+    case 13: {
+        const DWORD pause = Word(message, 4);
+        if (pause > 0 && pause <= 0x7FFFFFFF)
+            PauseServerInput(int(pause));
         break;
+    }
     case 16:
         SetUpGameWindows();
         break;

@@ -63,9 +63,11 @@ private:
 
 class FrameSeatsHandEndTest : public AppTest {
 protected:
-    CMainFrame* Start(int seat)
+    CMainFrame* Start(int seat, int expectedRequests = 0)
     {
         server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
+        if (expectedRequests > 0)
+            server.ExpectFrames(expectedRequests);
         server.Start();
         SetLaunchRecord(seat, server.Port());
         if (!RunInitInstance())
@@ -341,6 +343,62 @@ TEST_F(FrameSeatsHandEndTest, PassWithoutAGameObjectOrOfferSendsNothing)
     frame->GetTableButton(1).ShowWindow(SW_SHOW);
     frame->SendMessage(WM_COMMAND, 170, 0);  // counter 0: the pass button goes
     EXPECT_FALSE(frame->GetTableButton(1).IsWindowVisible());
+}
+
+std::string Words(std::initializer_list<DWORD> words)
+{
+    std::string bytes;
+    for (DWORD w : words)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char(BYTE(w >> (8 * i))));
+    return bytes;
+}
+
+std::string Name20(const std::string& name)
+{
+    std::string field(20, '\0');
+    field.replace(0, name.size(), name);
+    return field;
+}
+
+TEST_F(FrameSeatsHandEndTest, CommandsAndSeatChoicesSendTheirExactBodies)
+{
+    ASSERT_NE(Start(0, 7), nullptr);  // the platform's ready, then the six requests
+    Seat(0, "me");
+    Seat(2, "other");
+    theApp.GetSocket().m_dwExitResult = 1;  // the platform allows trusteeship
+    const DWORD watchable = DWORD(theApp.GetSettings()->Watchable);
+    DWORD ready[3] = {};
+    game->FillReadyWords(ready);
+    frame->SendMessage(WM_COMMAND, 169, 0);
+    frame->SendMessage(WM_COMMAND, 174, 0);
+    frame->SendMessage(WM_COMMAND, 174, 0);
+    frame->SendMessage(WM_COMMAND, 183, 0);
+    EXPECT_FALSE(frame->GetTableButton(14).IsWindowEnabled());
+    frame->OnKickSeat(2);
+    frame->OnSitSeat(3);  // nobody sits there
+    ASSERT_TRUE(server.WaitDone(10000));
+    std::vector<FakeFrame> frames;
+    for (const FakeFrame& got : server.Frames()) {
+        if (got.id != 0x200 && got.id != 0x208)
+            frames.push_back(got);
+    }
+    ASSERT_EQ(frames.size(), 6u);
+    const struct {
+        uint32_t id;
+        std::string body;
+    } expected[] = {
+        {0xB003, Words({0, watchable, 0, ready[0], ready[1], ready[2]})},
+        {0xB007, Words({0, watchable ? 0u : 1u})},
+        {0xB007, Words({0, watchable})},
+        {0x21B, Words({1}) + Name20("me")},
+        {0x111, Name20("other") + Words({8})},
+        {0x1AB, Words({0, 3, 0})},
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(frames[i].id, expected[i].id) << i;
+        EXPECT_EQ(frames[i].body, expected[i].body) << i;
+    }
 }
 
 TEST_F(FrameSeatsHandEndTest, BorderColourBySkinWithSkinZerosColourForOthers)
