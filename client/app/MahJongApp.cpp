@@ -8,6 +8,7 @@
 #include "client/app/UserDataFolder.h"
 #include "client/frame/MainFrame.h"
 #include "client/windows/LoadingWnd.h"
+#include "client/windows/TilePickerDlg.h"
 #include "host/kernel/cmdline.h"
 #include "host/kernel/registry.h"
 #include "host/user/winuser.h"
@@ -104,6 +105,7 @@ BOOL CMahJongApp::StartUp()
         m_bGdiplusStarted = Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusInput, nullptr) == Gdiplus::Ok;
     InstallSkinPlatformUi();
     InstallGdiplusImageDecoder();
+    InstallTilePickerFactory();
     ReadPlatformVersion();
     SetRegistryKey("TessalyNet\\Game");
     InitGamePaths("TORVA", FALSE, nullptr);

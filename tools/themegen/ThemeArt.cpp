@@ -1,4 +1,5 @@
 #include "tools/themegen/ThemeArt.h"
+#include "tools/themegen/ResultArt.h"
 
 #include "tools/themegen/TileArt.h"
 
@@ -526,6 +527,8 @@ ThemeColours ThemeVariantColours(int variant)
 
 CPicture DrawThemeFile(const std::string& file, bool large, const ThemeColours& colours)
 {
+    if (CPicture window = DrawResultArtFile(file, large, colours); window.Width() > 0)
+        return window;
     if (Starts(file, "GamePane"))
         return DrawPanes(NumberIn(file), colours);
     if (Starts(file, "mainbutton"))

@@ -119,16 +119,16 @@ const std::map<std::string, std::string>& LayoutValues()
         {"lTimer/rcArrow2", "115,60,125,70"},       {"lTimer/rcArrow3", "60,115,70,125"},
         {"lCalltip/rcFirstTip", "10,30,110,80"},    {"lCalltip/ptFansInfo", "10,20"},
         {"lCalltip/ptLeftTileInfo", "130,20"},      {"lResultWnd/ptResultWnd", "252,100"},
-        {"lResultWnd/rcAdvert", "20,330,500,380"},  {"lResultWnd/ptHandTile", "30,80"},
-        {"lResultWnd/ptWinTile", "440,80"},         {"lResultWnd/rcWinMode", "30,130,490,320"},
+        {"lResultWnd/rcAdvert", "17,36,503,97"},  {"lResultWnd/ptHandTile", "30,164"},
+        {"lResultWnd/ptWinTile", "472,158"},         {"lResultWnd/rcWinMode", "30,102,490,150"},
         {"lThemeSoundWnd/ptWnd", "0,-300"},         {"lThemeSoundWnd/ptTip0", "60,-30"},
         {"lThemeSoundWnd/ptTip1", "60,70"},         {"lThemeSoundWnd/ptTip2", "-160,-30"},
         {"lThemeSoundWnd/ptTip3", "60,-60"},        {"lThemeSoundWnd/rcInnerWnd", "12,36,216,270"},
         {"lThemeSoundWnd/rcTipWnd", "12,270,228,294"}, {"lThemeSoundWnd/rcSelect", "4,3,20,19"},
-        {"lThemeSoundWnd/rcScrollBar", "216,36,232,270"}, {"lScoreWnd/rcWnd", "272,160,752,460"},
-        {"lScoreWnd/ptList", "20,40"},              {"lScoreWnd/ptTile", "20,250"},
-        {"lScoreWnd/rcScrollBar", "456,40,472,240"}, {"lScoreWnd/rcOkBtn", "205,262,275,288"},
-        {"lScoreWnd/ptDefault", "24,44"},           {"lHelpWnd/ptWnd", "232,160"},
+        {"lThemeSoundWnd/rcScrollBar", "216,36,232,270"}, {"lScoreWnd/rcWnd", "247,160,777,460"},
+        {"lScoreWnd/ptList", "20,60"},              {"lScoreWnd/ptTile", "265,190"},
+        {"lScoreWnd/rcScrollBar", "495,60,512,173"}, {"lScoreWnd/rcOkBtn", "230,272,300,298"},
+        {"lScoreWnd/ptDefault", "115,190"},           {"lHelpWnd/ptWnd", "232,160"},
         {"lHelpWnd/rcHelp", "10,34,550,380"},       {"lHelpWnd/ptBtnClose", "532,6"},
         {"lHelpWnd/ptBtnView", "245,386"},          {"lCallSetupWnd/ptWnd", "300,200"},
         {"lExchange/rcWnd", "352,260,672,480"},     {"lExchange/ptBtn0", "40,180"},
@@ -167,7 +167,7 @@ bool WriteLayoutFile(const std::string& path)
         sections[key.section].push_back(key.key + "=" + LayoutValue(key));
     }
     sections["lScoreWnd"].insert(sections["lScoreWnd"].end(), {"nRowHeigt=20", "cnFirstColWidth=73", "nColWidth=80",
-                                                                "cnMaxRow=8", "cnMaxCol=5"});
+                                                                "cnMaxRow=5", "cnMaxCol=5"});
     std::ofstream file(path, std::ios::binary);
     file << "; Layout of the table's windows: rectangles are left,top,right,bottom and points x,y.\r\n";
     for (const std::string& section : order) {

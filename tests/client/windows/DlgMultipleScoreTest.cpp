@@ -1,0 +1,140 @@
+// The stake chooser over a table: which buttons the server's highest multiple enables, the
+// preselection, the countdown that takes the current choice, and one 12-byte answer per opening.
+
+#include "client/windows/DlgMultipleScore.h"
+#include "tests/client/windows/TableWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class DlgMultipleScoreTest : public CTableWindowTest {
+protected:
+    void SetUp() override
+    {
+        CTableWindowTest::SetUp();
+        dlg = std::make_unique<CDlgMultipleScore>(&frame);
+        ASSERT_TRUE(dlg->CreateWnd());
+        dlg->SetSender(Capture());
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        CTableWindowTest::TearDown();
+    }
+
+    // Opens the chooser as the frame does for message 0xB00A.
+    void Open(int highest, int seconds)
+    {
+        dlg->Show(highest, seconds);
+        if (dlg->IsWindowVisible())
+            dlg->m_bPending = 1;
+        PumpPending();
+    }
+
+    void ClickButton(int index)
+    {
+        RECT r{};
+        dlg->GetButton(index).GetWindowRect(&r);
+        ::ScreenToClient(dlg->GetSafeHwnd(), reinterpret_cast<POINT*>(&r));
+        ClickAt(dlg->GetSafeHwnd(), r.left + 20, r.top + 20);
+    }
+
+    std::unique_ptr<CDlgMultipleScore> dlg;
+};
+
+TEST_F(DlgMultipleScoreTest, HighestEnablesButtonsUpToItAndShowsEveryButton)
+{
+    for (int highest : {0, 2, 4}) {
+        Open(highest, 10);
+        for (int i = 0; i < CDlgMultipleScore::kButtons; ++i) {
+            EXPECT_TRUE(dlg->GetButton(i).IsWindowVisible()) << highest << " " << i;
+            EXPECT_EQ(dlg->GetButton(i).IsWindowEnabled() != FALSE, i <= highest) << highest << " " << i;
+        }
+        dlg->Select(0);
+        for (int i = 0; i < CDlgMultipleScore::kButtons; ++i)
+            EXPECT_FALSE(dlg->GetButton(i).IsWindowVisible());
+    }
+}
+
+TEST_F(DlgMultipleScoreTest, FirstOpeningPreselectsTheHighestAndLaterOpeningsKeepAnAllowedChoice)
+{
+    EXPECT_EQ(dlg->GetSelect(), -1);
+    Open(3, 10);
+    EXPECT_EQ(dlg->GetSelect(), 3);
+    dlg->Select(3);
+    Open(2, 10);
+    EXPECT_EQ(dlg->GetSelect(), 2) << "a choice of 3 is no longer allowed";
+    dlg->Select(1);
+    Open(4, 10);
+    EXPECT_EQ(dlg->GetSelect(), 1) << "an allowed choice stays";
+    dlg->Select(1);
+    // Only the low byte counts: 0x102 allows 2.
+    Open(0x102, 10);
+    EXPECT_TRUE(dlg->GetButton(2).IsWindowEnabled());
+    EXPECT_FALSE(dlg->GetButton(3).IsWindowEnabled());
+}
+
+TEST_F(DlgMultipleScoreTest, ClickSendsOneTwelveByteRequestPerOpening)
+{
+    Open(4, 10);
+    ClickButton(3);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].id, 0xB00Au);
+    ASSERT_EQ(requests[0].body.size(), 12u);
+    EXPECT_EQ(requests[0].Words(), (std::vector<DWORD>{2, 3, 0}));
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_EQ(dlg->GetSelect(), 3);
+    // A second choice before the next opening sends nothing.
+    dlg->Select(1);
+    EXPECT_EQ(requests.size(), 1u);
+    // A disabled button takes no click.
+    Open(1, 10);
+    ClickButton(4);
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+}
+
+TEST_F(DlgMultipleScoreTest, CountdownRunsDownAndTakesTheChoiceOnTheTickThatReachesZero)
+{
+    Open(2, 10);
+    EXPECT_EQ(dlg->GetSeconds(), 10);
+    for (int left = 9; left >= 1; --left) {
+        Seconds(1);
+        EXPECT_EQ(dlg->GetSeconds(), left);
+        EXPECT_TRUE(dlg->IsWindowVisible());
+    }
+    EXPECT_TRUE(requests.empty());
+    Seconds(1);
+    EXPECT_EQ(dlg->GetSeconds(), 0);
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Words(), (std::vector<DWORD>{2, 2, 0}));
+    Seconds(3);
+    EXPECT_EQ(requests.size(), 1u) << "the timer stopped";
+}
+
+TEST_F(DlgMultipleScoreTest, MarkerSitsOverTheChosenButton)
+{
+    Open(4, 10);
+    dlg->Select(0);
+    Open(4, 10);
+    RECT r{};
+    dlg->GetButton(0).GetWindowRect(&r);
+    ::ScreenToClient(dlg->GetSafeHwnd(), reinterpret_cast<POINT*>(&r));
+    ::ScreenToClient(dlg->GetSafeHwnd(), reinterpret_cast<POINT*>(&r) + 1);
+    const POINT marker = dlg->MarkerPoint();
+    EXPECT_EQ(marker.x, r.left + (r.right - r.left - 25) / 2);
+    EXPECT_EQ(marker.y, r.top - 19);
+}
+
+TEST_F(DlgMultipleScoreTest, Picture)
+{
+    Open(2, 8);
+    Seconds(1);
+    EXPECT_TRUE(SaveWindowPng(dlg->GetSafeHwnd(), WindowPicturePath("stake-chooser.png").c_str()));
+}
+
+}  // namespace
