@@ -13,12 +13,15 @@
 #include "host/base/CString.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CMahJongObj;
 class CMahjongPlayer;
 class CMahjongClientObj;
+class CResultWnd;
+class CScoreWnd;
 class CRichToolTip;
 
 // Sent (posted) to the frame when it may close without asking again.
@@ -119,6 +122,13 @@ public:
     const std::vector<DWORD>& GetInPlayAnimations() const { return m_inPlayAnims; }
     // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
     void SetUpGameWindows();
+    CResultWnd* GetResultWnd() const { return m_pResultWnd.get(); }
+    CScoreWnd* GetScoreWnd() const { return m_pScoreWnd.get(); }
+    // Destroys a child window of the frame before its object goes.
+    struct CHandEndWindowDeleter {
+        void operator()(CResultWnd* window) const;
+        void operator()(CScoreWnd* window) const;
+    };
 
     // Seats and watchers (MainFrameSeats.cpp): handlers of the dispatch table.
     void OnPlayerInfoList(ServerMessage& message);  // 0xB066
@@ -265,6 +275,8 @@ private:
     BOOL m_bCaptionClick = FALSE;
     ULONGLONG m_tCaptionClick = 0;       // seconds
     std::string m_balloonText[4];
+    std::unique_ptr<CResultWnd, CHandEndWindowDeleter> m_pResultWnd;
+    std::unique_ptr<CScoreWnd, CHandEndWindowDeleter> m_pScoreWnd;
 
     // -- Mouse input, the send operation and table actions: private members.
 

@@ -9,6 +9,8 @@
 #include "client/frame/SeatChoices.h"
 #include "client/frame/TableRequests.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
 #include "client/theme/Theme.h"
 #include "host/kernel/profile.h"
 #include "host/user/winuser.h"
@@ -200,14 +202,24 @@ void CMainFrame::OnScoreWindow()
     CString caption;
     caption.LoadString(kScoreCaption);
     HWND titled = caption.IsEmpty() ? nullptr : ::FindWindow(nullptr, caption);
-    // seam: with CScoreWnd/CResultWnd: scoreVisible = m_pScoreWnd->IsWindowVisible(),
-    // resultVisible = m_pResultWnd->IsWindowVisible(); apply the toggle below to them
-    // (m_pScoreWnd->Show() refreshes and shows it).
-    const ScoreToggle toggle = DecideScoreToggle(false, false, titled != nullptr, m_bResultHiddenByScore);
-    if (toggle.hideResult)
+    if (!m_pScoreWnd || !m_pScoreWnd->GetSafeHwnd())
+        return;
+    const bool resultVisible = m_pResultWnd && m_pResultWnd->GetSafeHwnd() && m_pResultWnd->IsWindowVisible();
+    const ScoreToggle toggle = DecideScoreToggle(m_pScoreWnd->IsWindowVisible(), resultVisible, titled != nullptr,
+                                                 m_bResultHiddenByScore);
+    if (toggle.showScore)
+        m_pScoreWnd->Show();
+    if (toggle.hideScore)
+        m_pScoreWnd->ShowWindow(SW_HIDE);
+    if (toggle.hideResult) {
+        m_pResultWnd->ShowWindow(SW_HIDE);
         m_bResultHiddenByScore = TRUE;
-    if (toggle.showResult)
+    }
+    if (toggle.showResult) {
+        if (m_pResultWnd && m_pResultWnd->GetSafeHwnd())
+            m_pResultWnd->ShowWindow(SW_SHOW);
         m_bResultHiddenByScore = FALSE;
+    }
     if (toggle.raiseTitled)
         ::SetWindowPos(titled, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }

@@ -8,6 +8,8 @@
 #include "client/frame/MainFrame.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"
@@ -141,7 +143,9 @@ void CMainFrame::OnPhrase(ServerMessage& message)
 void CMainFrame::OnGameInfo(ServerMessage& message)
 {
     const CBodyReader body(&message);
-    // seam: the game object's hand counter = 0; CScoreWnd::Reset().
+    // seam: the game object's hand counter = 0.
+    if (m_pScoreWnd)
+        m_pScoreWnd->Reset();
     if (CMahjongClientObj* game = ClientGame())
         game->OnStateSync(message);
     SetTimer(kTimerHandEndFlash, kHandEndFlashMs, nullptr);
@@ -156,7 +160,8 @@ void CMainFrame::OnGameInfo(ServerMessage& message)
     const DWORD room = body.Length() > kScoreRowsOffset ? (body.Length() - kScoreRowsOffset) / kScoreRowSize : 0;
     if (rows > room)
         TheLog().Printf("【CMainFrame::OnGameInfo】%u score rows announced, %u in the body", rows, room);
-    // seam: with a CScoreWnd and min(rows, room) > 0: CScoreWnd::AddRecord for each row from 2024.
+    // seam: with min(rows, room) > 0, each 692-byte row from 2024 into m_pScoreWnd (its AddRecord
+    // takes a hand's result block, not a score row).
     if (!theApp.m_bWatcher) {
         if (body.U32Or(0) == 1)
             m_buttons[13].EnableWindow(FALSE);
@@ -236,7 +241,8 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
         // seam: the application's watcher-score flag becomes 1.
         break;
     case 12:
-        // seam: CScoreWnd's clear operation.
+        if (m_pScoreWnd)
+            m_pScoreWnd->Reset();
         break;
     case 13: {
         const DWORD pause = Word(message, 4);
@@ -253,15 +259,44 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
     }
 }
 
+void CMainFrame::CHandEndWindowDeleter::operator()(CResultWnd* window) const
+{
+    if (window && window->GetSafeHwnd())
+        window->DestroyWindow();
+    delete window;
+}
+
+void CMainFrame::CHandEndWindowDeleter::operator()(CScoreWnd* window) const
+{
+    if (window && window->GetSafeHwnd())
+        window->DestroyWindow();
+    delete window;
+}
+
 void CMainFrame::SetUpGameWindows()
 {
     SetDisplayPositions();
     SetTimer(kTimerKeepAlive, kSilenceWatchMs, nullptr);
     // seam: the two frame tiles (CMahjongClientTile kind 0x13) and seven option groups (CMeldGroup)
-    // made once on the game object; CResultWnd ("ResultWnd", popup 0x80000000; a failure logs
-    // "【CMainFrame::OnReqBaseInfo】create result wnd failed!" and posts quit code 1), CScoreWnd
-    // ("ScoreWnd"), the skin-style window ("SkinStyle") and CHelpWnd ("HelpWnd"), each only when
-    // missing; the sound object's notifications 4 and 3.
+    // made once on the game object.
+    if (!m_pResultWnd) {
+        m_pResultWnd.reset(new CResultWnd(this, &m_nFrameState));
+        if (!m_pResultWnd->CreateWnd()) {
+            TheLog().Printf("【CMainFrame::OnReqBaseInfo】create result wnd failed!");
+            m_pResultWnd.reset();
+            ::PostQuitMessage(1);
+            return;
+        }
+    }
+    if (!m_pScoreWnd) {
+        m_pScoreWnd.reset(new CScoreWnd(this));
+        if (!m_pScoreWnd->CreateWnd()) {
+            TheLog().Printf("【CMainFrame::OnReqBaseInfo】create score wnd failed!");
+            m_pScoreWnd.reset();
+        }
+    }
+    // seam: the skin-style window ("SkinStyle") and CHelpWnd ("HelpWnd"), each only when missing;
+    // the sound object's notifications 4 and 3.
     ApplySkin(theApp.GetSettings()->SkinBack);
     m_bReady = TRUE;
     m_buttons[4].EnableWindow(TRUE);

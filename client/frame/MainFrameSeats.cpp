@@ -8,6 +8,7 @@
 #include "client/frame/TableRequests.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/ResultWnd.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
@@ -288,7 +289,9 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
     LaunchRecord& launch = TheLaunchRecord();
     launch.m_nSeat = LONG(*seat);
     theApp.m_bWatcher = body.U32Or(4) != 0;
-    // seam: the countdown clock (CCtrlTimer) stops and hides; CResultWnd hides its result.
+    // seam: the countdown clock (CCtrlTimer) stops and hides.
+    if (m_pResultWnd && m_pResultWnd->GetSafeHwnd())
+        m_pResultWnd->Show(nullptr, 0);
     if (!theApp.m_bWatcher) {
         ClearInPlayAnimations();
         if (CMahjongClientObj* game = ClientGame())

@@ -7,6 +7,8 @@
 #include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
 #include "platform/net/LaunchRecord.h"
 #include "rules/MahjongPlayer.h"
 #include "tests/client/app/AppFixture.h"
@@ -215,10 +217,34 @@ TEST_F(FrameSeatsHandEndTest, WindowSetUpTwiceLeavesTheFrameReadyOnce)
     EXPECT_TRUE(frame->m_bReady);
     EXPECT_TRUE(frame->GetTableButton(4).IsWindowEnabled());
     EXPECT_TRUE(frame->GetTableButton(6).IsWindowEnabled());
+    CResultWnd* result = frame->GetResultWnd();
+    CScoreWnd* score = frame->GetScoreWnd();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(score, nullptr);
     const int sprites = frame->GetCanvas().Sprites().GetCount();
     Send(CBody().U32(16).Frame(0xB021));
     EXPECT_TRUE(frame->m_bReady);
     EXPECT_EQ(frame->GetCanvas().Sprites().GetCount(), sprites);
+    EXPECT_EQ(frame->GetResultWnd(), result);
+    EXPECT_EQ(frame->GetScoreWnd(), score);
+}
+
+TEST_F(FrameSeatsHandEndTest, ScoreCommandTogglesTheScoreWindowAndLeavesAVisibleResultAlone)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    CScoreWnd* score = frame->GetScoreWnd();
+    CResultWnd* result = frame->GetResultWnd();
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(result, nullptr);
+    result->ShowWindow(SW_SHOW);
+    EXPECT_FALSE(score->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 184, 0);
+    EXPECT_TRUE(score->IsWindowVisible());
+    EXPECT_TRUE(result->IsWindowVisible());  // no window carries the score caption here
+    frame->SendMessage(WM_COMMAND, 184, 0);
+    EXPECT_FALSE(score->IsWindowVisible());
+    EXPECT_TRUE(result->IsWindowVisible());
 }
 
 TEST_F(FrameSeatsHandEndTest, WinWithExtraWordZeroShowsNoBanner)
