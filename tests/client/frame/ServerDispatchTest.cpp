@@ -165,7 +165,8 @@ TEST_F(ServerDispatchTest, OutcomesByIdAndLength)
         {0xB030, 0, DispatchOutcome::Ignored},    {0x8000B090, 4, DispatchOutcome::Ignored},
         {0xB002, 191, DispatchOutcome::TooShort}, {0xB002, 192, DispatchOutcome::Handled},
         {0xB009, 8, DispatchOutcome::Later},
-        {0xB017, 12, DispatchOutcome::Later},     {0x8000B01C, 20, DispatchOutcome::Later},
+        {0xB017, 12, DispatchOutcome::Later},     {0x8000B01C, 15, DispatchOutcome::TooShort},
+        {0x8000B01C, 16, DispatchOutcome::Handled},
     };
     for (const auto& c : cases) {
         CMessage message(c.id, std::vector<BYTE>(c.length));
