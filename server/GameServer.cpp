@@ -293,6 +293,14 @@ void CGameServer::Handle(Connection& connection, const ServerMessage& frame)
     }
     if (frame.m_dwId == kKeepAlive)
         return;
+    if (frame.m_dwId == kSeatChange) {
+        ChangeSeat(connection, frame);
+        return;
+    }
+    if (frame.m_dwId == kKick && connection.seat >= 0) {
+        Kick(connection, frame);
+        return;
+    }
     if (connection.watching >= 0) {
         TheLog().Printf("【CGameServer::Handle】watcher of chair %d: 0x%X ignored", connection.watching,
                         unsigned(frame.m_dwId));
@@ -314,6 +322,7 @@ void CGameServer::Login(Connection& connection, const ServerMessage& frame)
     std::string name = body.Text(0, 20).GetString();
     if (name.empty())
         name = "玩家";
+    connection.name = name;
     if (seat >= 4 && seat < 8) {
         Watch(connection, seat & 3, name);
         return;
@@ -352,7 +361,7 @@ void CGameServer::Watch(Connection& connection, int chair, const std::string& na
     reply.U32(0).U32(0);
     connection.output += FrameToWire(*reply.Frame(kLoginReply, 1));
     connection.watching = chair;
-    for (const FramePtr& frame : m_table.BuildSetup(chair))
+    for (const FramePtr& frame : m_table.BuildWatchFrames(chair))
         connection.output += FrameToWire(*frame);
     BoundTotalOutput();
     TheLog().Printf("【CGameServer::Watch】%s watches chair %d", name.c_str(), chair);

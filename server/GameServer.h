@@ -66,6 +66,7 @@ private:
         CFrameStream input;
         std::string output;
         bool closing = false;  // close once the output is written
+        std::string name;      // the login's name
         bool LoggedIn() const { return seat >= 0 || watching >= 0; }
     };
 
@@ -86,6 +87,16 @@ private:
     void Watch(Connection& connection, int chair, const std::string& name);
     void Write(Connection& connection);
     void Close(Connection& connection, const char* why);
+
+    // Seats, watchers and kicks (GameServerSeats.cpp).
+    // A seat request (0x1AB) of a player or a watcher: sit at a free chair between hands, or
+    // watch another chair; answered with 0x800001AB (extra word 1 done, 0 refused).
+    void ChangeSeat(Connection& connection, const ServerMessage& frame);
+    void SitDown(Connection& connection, int chair);
+    void WatchChair(Connection& connection, int chair);
+    void ReplySeat(Connection& connection, DWORD result, int seat, bool watcher);
+    // A kick (0x111) of a player between hands: the named player's connection is closed.
+    void Kick(Connection& connection, const ServerMessage& frame);
 
     CGameTable m_table;
     ServerLimits m_limits;

@@ -146,6 +146,9 @@ void CGameTable::Join(int seat, const std::string& name)
     TheLog().Printf("【CGameTable::Join】%s sits at chair %d%s", entry.name.c_str(), seat, returning ? " again" : "");
     for (const FramePtr& frame : BuildSetup(seat))
         SendTo(seat, *frame);
+    // Back in the middle of a hand: the hand as it stands.
+    if (entry.trustee)
+        SendTo(seat, *BuildGameInfo(seat));
     // The others learn who sat down (a client keeps the players of chairs it already knows).
     FramePtr list = BuildPlayerList();
     for (int other = 0; other < kMaxPlayers; ++other) {

@@ -90,6 +90,18 @@ public:
     // Countdowns run out here (the host clock).
     void Tick();
 
+    // Watchers and returning players (GameTableSeats.cpp).
+    // 0xB01D: the hand as it stands, laid out as the client rebuilds its seats from it, the seat's
+    // own hand codes included.
+    FramePtr BuildGameInfo(int seat) const;
+    // 0x8000B007: the watched chair's hand for a watcher.
+    FramePtr BuildWatcherView(int chair) const;
+    // What a watcher of the chair gets when it starts watching: the set-up, watch mode (0xB069)
+    // and, during a hand, the game information and the chair's hand.
+    std::vector<FramePtr> BuildWatchFrames(int chair) const;
+    // The name at the chair; empty for a chair outside the table.
+    std::string SeatName(int seat) const { return IsSeat(seat) ? m_seats[seat].name : std::string(); }
+
     const CMahJongObj& Model() const { return m_model; }
     const std::vector<HandSummary>& History() const { return m_history; }
     int Total(int seat) const { return IsSeat(seat) ? m_seats[seat].total : 0; }

@@ -56,6 +56,12 @@ constexpr DWORD kPlayerList = 0xB066;
 constexpr DWORD kOwnSeat = 0xB067;
 constexpr DWORD kShownTriple = 0xB0A1;
 constexpr DWORD kShownTile = 0xB0A2;
+// Seats and watchers.
+constexpr DWORD kKick = 0x111;
+constexpr DWORD kSeatChange = 0x1AB;
+constexpr DWORD kSeatChangeReply = 0x800001AB;
+constexpr DWORD kWatchMode = 0xB069;
+constexpr DWORD kWatcherView = 0x8000B007;
 } // namespace table_ids
 
 // Offer flag of 0xB014 for the own turn (the claim flags are in ComputerPlayer.h).

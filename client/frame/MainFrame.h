@@ -13,6 +13,8 @@
 #include "platform/controls/KQChatEx.h"
 #include "client/game/MsgSender.h"
 #include "client/game/TableEnv.h"
+#include "client/canvas/AnimSprite.h"
+#include "platform/net/ServerMessage.h"
 #include "uikit/skin/SkinButton.h"
 #include "uikit/tooltips/RichToolTip.h"
 #include "host/afx/FrameWnd.h"
@@ -22,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,10 @@ class CMahjongClientPlayer;
 class CMahjongClientTile;
 class CMahjongPlayer;
 class CMahjongTile;
+class CMahjongPlayer;
+class CMahjongClientObj;
+class CResultWnd;
+class CScoreWnd;
 class CRichToolTip;
 class CAvatarFrame;
 class CAvartNull;
@@ -198,6 +205,81 @@ public:
 
     // -- Hand end, frame commands, seats and watchers (MainFrameHandEnd.cpp, MainFrameCommands.cpp,
     //    MainFrameSeats.cpp).
+    // Hand end (MainFrameHandEnd.cpp): handlers of the dispatch table.
+    void OnWinShown(ServerMessage& message);        // 0x8000B01C
+    void OnOptionCheck(ServerMessage& message);     // 0x8000B014
+    void OnCounterReply(ServerMessage& message);    // 0x8000B032
+    void OnPhrase(ServerMessage& message);          // 0xB020
+    void OnGameInfo(ServerMessage& message);        // 0xB01D
+    void OnTableNotify(ServerMessage& message);     // 0xB021
+    // The last table notification's sub-code and the two notice texts it set.
+    DWORD GetNotifyCode() const { return m_nNotifyCode; }
+    const std::string& GetNoticeText1() const { return m_strNotice1; }
+    const std::string& GetNoticeText2() const { return m_strNotice2; }
+    DWORD GetWinAnimationId() const { return m_nWinAnimId; }
+    const std::vector<DWORD>& GetInPlayAnimations() const { return m_inPlayAnims; }
+    // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
+    void SetUpGameWindows();
+    CResultWnd* GetResultWnd() const { return m_pResultWnd; }
+    CScoreWnd* GetScoreWnd() const { return m_pScoreWnd; }
+
+    // Seats and watchers (MainFrameSeats.cpp): handlers of the dispatch table.
+    void OnPlayerInfoList(ServerMessage& message);  // 0xB066
+    void OnOwnSeat(ServerMessage& message);         // 0xB067
+    void OnOwnPlayerValue(ServerMessage& message);  // 0xB068
+    void OnWatchMode(ServerMessage& message);       // 0xB069
+    void OnNoticeText(ServerMessage& message);      // 0xB040
+    void OnPlayerLeft(ServerMessage& message);      // 0x250
+    void OnSeatChanged(ServerMessage& message);     // 0x800001AB
+    LPCSTR GetNoticeText() const { return m_szNoticeText; }
+    // The seat popup and its three choices; each choice hides the popup.
+    void ShowSeatPopup(int position, BOOL kick, BOOL sit, BOOL watch);
+    void OnKickSeat(int chair);
+    void OnSitSeat(int chair);
+    void OnWatchSeat(int chair);
+    // The chat control's kick event with a player's name.
+    void OnChatKick(LPCSTR name);
+    // The 3-pixel border the borderless frame paints inside its window, by skin setting.
+    static COLORREF BorderColour(int skinBack);
+
+    // Frame commands (MainFrameCommands.cpp): command buttons 169-184.
+    void OnReady();
+    void OnPass();
+    void OnWin();
+    void OnSkinStyle();
+    void OnToggleOption();
+    void OnOptions();
+    void OnScreenshot();
+    void OnHelp();
+    void OnMinimize();
+    void OnMaximize();
+    void OnExit();
+    void OnExchange();
+    void OnPhrasePanel();
+    void OnTrusteeship();
+    void OnScoreWindow();
+    // The control skin n: the chat control made again around the control library's restart.
+    void ApplySkin(int skin);
+    void RecalcLayout();
+    void LayoutChildren();
+    void ResetButtonImages();
+    void PaintControls(CDC* dc);
+    // The chat control's two messages (0x4BD own text, 0x4BC a chat line); lParam is the text.
+    static constexpr UINT kChatOwnTextMessage = 0x4BD;
+    static constexpr UINT kChatTextMessage = 0x4BC;
+    LRESULT OnChatOwnText(WPARAM wParam, LPARAM lParam);
+    LRESULT OnChatText(WPARAM wParam, LPARAM lParam);
+    // What the balloon of a display position last showed (empty: nothing).
+    const std::string& GetBalloonText(int position) const { return m_balloonText[position & 3]; }
+    // Non-client behaviour of the borderless frame.
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
+    afx_msg void OnNcPaint();
+    afx_msg void OnNcLButtonDblClk(UINT hitTest, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT hitTest, CPoint point);
+    afx_msg void OnNcMouseMove(UINT hitTest, CPoint point);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    LRESULT OnQuietUserMessage(WPARAM wParam, LPARAM lParam);
 
     // -- Mouse input, the send operation and table actions (MainFrameMouse.cpp, MainFrameSend.cpp,
     //    MainFrameTableActions.cpp).
@@ -409,6 +491,34 @@ private:
     CGameSocket* m_pRequestSocket = nullptr;  // null: theApp's game socket
 
     // -- Hand end, frame commands, seats and watchers: private members.
+    BOOL SendTableRequest(FramePtr request);
+    void SetOptionButton(int optionWord);
+    void ShowBalloon(int position, const std::string& text, int style);
+    void ClearInPlayAnimations();
+    void ShowSeatLine(int watcher);
+    void NotifyWithText(DWORD code, const ServerMessage& message);
+    void HidePopupAfterChoice();
+    CMahjongPlayer* SeatPlayer(int chair) const;
+    CMahjongClientObj* ClientGame() const;
+    int DisplayPositionOfChair(int chair) const;
+    void PlaceAllPlayers();
+    void SetDisplayPositions();
+
+    DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code
+    std::string m_strNotice1;            // 0xB021 sub-code 10
+    std::string m_strNotice2;            // 0xB021 sub-code 11
+    char m_szNoticeText[128] = {};       // 0xB040: the ready command shows it
+    DWORD m_nWinAnimId = 0;              // the win banner's sprite, 0 = none
+    std::vector<DWORD> m_inPlayAnims;    // sprites of the hand's end, removed with the seat
+    std::vector<AnimSprite> m_inPlayRecords;
+    int m_nLastSpeaker = -1;             // display position of the last quick phrase
+    BOOL m_bResultHiddenByScore = FALSE;
+    BOOL m_bRebuildChat = FALSE;
+    BOOL m_bChatCreated = FALSE;
+    BOOL m_bNcMouse = FALSE;
+    BOOL m_bCaptionClick = FALSE;
+    ULONGLONG m_tCaptionClick = 0;       // seconds
+    std::string m_balloonText[4];
 
     // -- Mouse input, the send operation and table actions: private members.
     class CFrameAnimSink : public CAnimSink {
@@ -473,7 +583,6 @@ private:
     private:
         CMainFrame* m_pFrame;
     };
-    CMahjongClientObj* ClientGame() const;
     CFrameAnimSink m_animSink{this};
     CFrameActionUi m_actionUi{this};
     MouseHandler m_mouseSlots[kMouseSlots] = {};
@@ -532,10 +641,18 @@ private:
     private:
         CMainFrame* m_pFrame;
     };
-    CMahjongClientObj* ClientGame() const;
     BOOL CreateClock(CTheme* theme);
     void CreatePlaceholders(CTheme* theme);
-    template <typename T> static void DestroyChild(T*& child);
+    // Destroys a child window of the frame, then its object.
+    template <typename T> static void DestroyChild(T*& child)
+    {
+        if (child == nullptr)
+            return;
+        if (child->GetSafeHwnd())
+            child->DestroyWindow();
+        delete child;
+        child = nullptr;
+    }
 
     CWindowHost m_windowHost{this};
     CRichToolTip m_tipHtml;

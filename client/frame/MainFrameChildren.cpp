@@ -176,16 +176,6 @@ void CMainFrame::ExcludeChildFromClip(CDC* dc, CWnd* child)
     ExcludeClipRect(dc->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
 }
 
-template <typename T> void CMainFrame::DestroyChild(T*& child)
-{
-    if (child == nullptr)
-        return;
-    if (child->GetSafeHwnd())
-        child->DestroyWindow();
-    delete child;
-    child = nullptr;
-}
-
 void CMainFrame::DestroyChildWindows()
 {
     // The game object first: its deal thread ends before the windows it draws for go.

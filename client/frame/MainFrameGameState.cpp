@@ -6,11 +6,6 @@
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 
-CMahjongClientObj* CMainFrame::ClientGame() const
-{
-    return dynamic_cast<CMahjongClientObj*>(m_pGame);
-}
-
 DWORD CMainFrame::GameCounter() const
 {
     CMahjongClientObj* game = ClientGame();

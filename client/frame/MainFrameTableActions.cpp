@@ -5,6 +5,7 @@
 #include "client/app/GameSettings.h"
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/frame/TableRequests.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/GameVoice.h"

@@ -166,6 +166,7 @@ TEST_F(ServerDispatchTest, OutcomesByIdAndLength)
         {0xB002, 191, DispatchOutcome::TooShort}, {0xB002, 192, DispatchOutcome::Handled},
         {0xB009, 8, DispatchOutcome::Handled},    {0xB009, 7, DispatchOutcome::TooShort},
         {0xB017, 12, DispatchOutcome::Handled},   {0xB016, 15, DispatchOutcome::TooShort},
+        {0x8000B01C, 15, DispatchOutcome::TooShort}, {0x8000B01C, 16, DispatchOutcome::Handled},
     };
     for (const auto& c : cases) {
         CMessage message(c.id, std::vector<BYTE>(c.length));

@@ -1,0 +1,354 @@
+// The frame's command buttons (169-184), the control skin with the chat control around the
+// control library's restart, the chat control's two messages and the frame's own layout and
+// non-client answers.
+
+#include "client/app/MahJongApp.h"
+#include "client/app/Notices.h"
+#include "client/frame/ChatBalloon.h"
+#include "client/frame/MainFrame.h"
+#include "client/frame/SeatChoices.h"
+#include "client/frame/CommandRequests.h"
+#include "client/game/MahjongClientObj.h"
+#include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
+#include "client/theme/Theme.h"
+#include "host/kernel/profile.h"
+#include "host/user/winuser.h"
+#include "odctrl/core/ODCtrl.h"
+#include "platform/log/LogFile.h"
+#include "platform/net/LaunchRecord.h"
+#include "rules/MahJongObj.h"
+#include "rules/MahjongPlayer.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kButtonWin = 2;           // command 171
+constexpr int kButtonOption = 5;        // command 174
+constexpr int kButtonTrusteeship = 14;  // command 183
+constexpr UINT kOptionOnTip = 13120;
+constexpr UINT kOptionOffTip = 13128;
+constexpr UINT kTrusteeshipRefusedText = 13210;
+constexpr UINT kScoreCaption = 13233;
+constexpr UINT kChatControlId = 29741;
+constexpr DWORD kTrusteeshipBit = 32;
+constexpr int kCaptionIconWidth = 20;
+// The ready notice when the server sent none: a random tip of the table canvas.
+constexpr const char* kDefaultReadyNotice = "X";
+
+}  // namespace
+
+BOOL CMainFrame::SendTableRequest(FramePtr request)
+{
+    if (!request) {
+        TheLog().Printf("【CMainFrame::SendTableRequest】no memory for the request");
+        return FALSE;
+    }
+    return SendMsg(request.get(), 0);
+}
+
+void CMainFrame::OnReady()
+{
+    DWORD words[3] = {};
+    if (CMahjongClientObj* game = ClientGame()) {
+        game->ResetActionState();
+        game->FillReadyWords(words);
+    }
+    SendTableRequest(BuildReadyRequest(OwnChair(), DWORD(theApp.GetSettings()->Watchable), words[0], words[1], words[2]));
+    if (m_nFrameState == 5 || !m_bShowNote) {
+        m_nFrameState = 0;
+        return;
+    }
+    m_canvas.SetText(m_szNoticeText[0] ? m_szNoticeText : kDefaultReadyNotice);
+    m_nFrameState = 0;
+}
+
+void CMainFrame::OnPass()
+{
+    CMahjongClientObj* game = ClientGame();
+    if (game == nullptr)
+        return;
+    const DWORD counter = game->GetActionSeq();
+    if (counter == 0) {
+        // seam: ShowActionButton(1, 0);
+        m_buttons[1].ShowWindow(SW_HIDE);
+        return;
+    }
+    // seam: SendAction(BuildPassReply(OwnChair(), counter));
+    SendTableRequest(BuildPassReply(OwnChair(), counter));
+    m_canvas.PostDirty(ANIM_LAYER_SCENE);
+    Invalidate(FALSE);
+}
+
+void CMainFrame::OnWin()
+{
+    CMahjongClientObj* game = ClientGame();
+    if (game == nullptr)
+        return;
+    if (CMahjongClientPlayer* own = game->OwnPlayer())
+        own->ClearHintMarks();
+    FramePtr request = game->BuildWinRequest();
+    game->ResetActionState();
+    // seam: SendAction(request.get()) once the table actions' send step is in.
+    SendTableRequest(std::move(request));
+}
+
+void CMainFrame::OnSkinStyle()
+{
+    // seam: skin-style window (CSkinStyleWnd) hidden when visible, else shown.
+}
+
+void CMainFrame::SetOptionButton(int optionWord)
+{
+    const int ones[4] = {1, 1, 1, 1};
+    const int on[4] = {0, 1, 2, 3};
+    const int off[4] = {4, 5, 6, 7};
+    CSkinButton& button = m_buttons[kButtonOption];
+    button.SetStateFrames(optionWord ? on : off, ones);
+    button.EnableWindow(TRUE);
+    CString tip;
+    tip.LoadString(optionWord ? kOptionOnTip : kOptionOffTip);
+    if (button.GetSafeHwnd())
+        theApp.GetToolTipRelay().AddTool(button.GetSafeHwnd(), tip, nullptr);
+    button.Invalidate(FALSE);
+}
+
+void CMainFrame::OnToggleOption()
+{
+    GameSettings* settings = theApp.GetSettings();
+    settings->Watchable = settings->Watchable ? 0 : 1;
+    SetOptionButton(settings->Watchable);
+    SendTableRequest(BuildOptionToggle(OwnChair(), DWORD(settings->Watchable)));
+}
+
+void CMainFrame::OnOptions()
+{
+    if (!theApp.m_bLaunchOption || !m_bReady)
+        return;
+    // seam: the options dialog (Part of the information dialogs) on a copy of the settings; on OK
+    // the copy becomes the settings, theApp applies them and m_bShowNote = settings.ShowNote.
+}
+
+void CMainFrame::OnScreenshot()
+{
+    SaveWindowSnapshot(theApp.m_strPhotoPath);
+}
+
+void CMainFrame::OnHelp()
+{
+    // seam: help window (CHelpWnd) hidden when visible, else shown at entry -1.
+}
+
+void CMainFrame::OnMinimize()
+{
+    ShowWindow(SW_SHOWMINIMIZED);
+}
+
+void CMainFrame::OnMaximize()
+{
+    if (IsZoomed()) {
+        ShowWindow(SW_SHOWNORMAL);
+        return;
+    }
+    RECT work{};
+    if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))
+        return;
+    ShowWindow(SW_SHOWMAXIMIZED);
+    SetWindowPos(nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                 SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+void CMainFrame::OnExit()
+{
+    PostMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnExchange()
+{
+    // seam: modal exchange dialog (CExchangeDlg) with the frame's exchange record.
+}
+
+void CMainFrame::OnPhrasePanel()
+{
+    // seam: quick-phrase panel (CThemeSoundWnd) hidden when visible, else shown.
+}
+
+void CMainFrame::OnTrusteeship()
+{
+    if (m_pGame == nullptr)
+        return;
+    if ((theApp.GetSocket().m_dwExitResult & 1) == 0) {
+        CString text;
+        text.LoadString(kTrusteeshipRefusedText);
+        ShowMessage(text, 0);
+        return;
+    }
+    const CMahjongPlayer* own = m_pGame->GetSeatPlayer(OwnChair());
+    const DWORD status = own ? own->GetStatus() : 0;
+    const DWORD mode = (status & kTrusteeshipBit) ? 0 : 1;
+    SendTableRequest(BuildTrusteeshipRequest(mode, own ? own->GetName() : ""));
+    m_buttons[kButtonTrusteeship].EnableWindow(FALSE);
+}
+
+void CMainFrame::OnScoreWindow()
+{
+    CString caption;
+    caption.LoadString(kScoreCaption);
+    HWND titled = caption.IsEmpty() ? nullptr : ::FindWindow(nullptr, caption);
+    if (!m_pScoreWnd || !m_pScoreWnd->GetSafeHwnd())
+        return;
+    const bool resultVisible = m_pResultWnd && m_pResultWnd->GetSafeHwnd() && m_pResultWnd->IsWindowVisible();
+    const ScoreToggle toggle = DecideScoreToggle(m_pScoreWnd->IsWindowVisible(), resultVisible, titled != nullptr,
+                                                 m_bResultHiddenByScore);
+    if (toggle.showScore)
+        m_pScoreWnd->Show();
+    if (toggle.hideScore)
+        m_pScoreWnd->ShowWindow(SW_HIDE);
+    if (toggle.hideResult) {
+        m_pResultWnd->ShowWindow(SW_HIDE);
+        m_bResultHiddenByScore = TRUE;
+    }
+    if (toggle.showResult) {
+        if (m_pResultWnd && m_pResultWnd->GetSafeHwnd())
+            m_pResultWnd->ShowWindow(SW_SHOW);
+        m_bResultHiddenByScore = FALSE;
+    }
+    if (toggle.raiseTitled)
+        ::SetWindowPos(titled, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CMainFrame::ApplySkin(int skin)
+{
+    // seam: the chat control window (id 29741) is destroyed here when it exists.
+    m_bChatCreated = FALSE;
+    char name[32];
+    std::snprintf(name, sizeof(name), "TORVA_skn%d.ini", skin);
+    WritePrivateProfileString("skin", "dll", name, ".//KQChatSkin.ini");
+    ODCtrlExit();
+    LPCTSTR ownProfile = theApp.m_pszProfileName;
+    theApp.m_pszProfileName = "Share";
+    const CString share = theApp.GetProfileString("", "Path", nullptr);
+    theApp.m_pszProfileName = ownProfile;
+    CString path;
+    path.Format("%s%s\\TORVA_skn%d.ini", LPCSTR(share), "\\odctrls", theApp.GetSettings()->SkinBack);
+    if (!ODCtrlInit(path, 1)) {
+        TheLog().Printf("【CMainFrame::ApplySkin】control skin %s cannot be loaded", LPCSTR(path));
+        return;
+    }
+    // seam: create the chat control (style 0x50000000, id 29741) in the theme's m_rcChat, its
+    // initial operations with 300, 0, 1; a failed creation stops here.
+    (void)kChatControlId;
+    if (!m_bRebuildChat && m_nFrameState != 200) {
+        if (!theApp.m_bWatcher)
+            return;
+        const CMahjongPlayer* watched = m_pGame ? m_pGame->GetSeatPlayer(OwnChair()) : nullptr;
+        if (watched == nullptr || watched->GetName()[0] == '\0')
+            return;
+    }
+    m_bRebuildChat = FALSE;
+    if (m_nFrameState == 200)
+        m_nFrameState = 0;
+    // seam: InitChatCtrl(29925, game flag bit 5 ? 101 : 29926, launch user name, m_bWatcher, the
+    // watched name); the game socket learns the chat control; chat messages to 0x4BD and 0x4BC.
+}
+
+LRESULT CMainFrame::OnChatOwnText(WPARAM, LPARAM lParam)
+{
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (text == nullptr || text[0] == '\0')
+        return 0;
+    if (!theApp.m_bWatcher)
+        ShowBalloon(3, text, 2);
+    // seam: the chat control is given the text with code 4.
+    if (!IsSymbolFontText(text))
+        AppendChatLine(text, RGB(0, 0, 0), 9);
+    return 0;
+}
+
+LRESULT CMainFrame::OnChatText(WPARAM, LPARAM lParam)
+{
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (text == nullptr || text[0] == '\0' || IsSymbolFontText(text))
+        return 0;
+    AppendChatLine(text, RGB(0, 0, 0), 9);
+    std::vector<std::string> names;
+    const int count = m_pGame ? m_pGame->GetPlayerCount() : 0;
+    for (int chair = 0; chair < count && chair < 4; ++chair) {
+        const CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
+        names.emplace_back(player ? player->GetName() : "");
+    }
+    ChatBalloon balloon;
+    if (!ParseChatBalloon(text, names, &balloon))
+        return 0;
+    const int position = DisplayPositionOfChair(balloon.speaker);
+    ShowBalloon(position, balloon.text, position == 2 ? 1 : 0);
+    return 0;
+}
+
+void CMainFrame::ShowBalloon(int position, const std::string& text, int style)
+{
+    m_balloonText[position & 3] = text;
+    // seam: the balloon tip (CBalloonTip) of the position shows the text at that position's
+    // rectangle with the style.
+    TheLog().Printf("【CMainFrame::ShowBalloon】position %d style %d: %s", position, style, text.c_str());
+}
+
+void CMainFrame::RecalcLayout()
+{
+    int width = 0, height = 0;
+    GetDesignSize(&width, &height);
+    if (width == m_nWidth && height == m_nHeight)
+        return;
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    if (theme)
+        theme->Relayout(width, height);
+    MoveWindow(0, 0, width, height, TRUE);
+    CenterWindow();
+    LayoutChildren();
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Invalidate(FALSE);
+    UpdateWindow();
+}
+
+void CMainFrame::LayoutChildren()
+{
+    // seam: place the chat control (m_rcChat), the option groups, the result and help windows,
+    // the countdown clock (m_rcTimer), the stake chooser (m_rcMultipleWnd, screen coordinates),
+    // the phrase panel and the seat placeholders up to the player count.
+}
+
+void CMainFrame::ResetButtonImages()
+{
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    for (int i = 0; i < 4; ++i)
+        SetTableButtonImage(theme, i);
+}
+
+void CMainFrame::PaintControls(CDC* dc)
+{
+    for (CSkinButton& button : m_buttons) {
+        if (button.GetSafeHwnd() && button.IsWindowVisible())
+            button.ExcludeFromClip(dc);
+    }
+    // seam: CCtrlTimer::DrawOnTable(dc); exclude the visible chat control, countdown clock and
+    // the four CAvartNull placeholders from the clip region.
+}
+
+LRESULT CMainFrame::OnNcHitTest(CPoint point)
+{
+    POINT client = point;
+    ScreenToClient(&client);
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    const int caption = theme ? theme->m_mainWnd.rcCaption.bottom : 0;
+    if (client.y >= 0 && client.y < caption)
+        return client.x < kCaptionIconWidth ? HTSYSMENU : HTCAPTION;
+    return CFrameWnd::OnNcHitTest(point);
+}
+
+int CMainFrame::OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message)
+{
+    RecalcLayout();
+    return CFrameWnd::OnMouseActivate(topParent, hitTest, message);
+}

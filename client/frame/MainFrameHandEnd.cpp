@@ -1,0 +1,290 @@
+// The frame's handlers for the end of a hand and the messages around it: the win with its banner,
+// the option check, the counter reply, quick phrases, the game information and the table
+// notifications, whose sub-code 16 sets the game windows up.
+
+#include "client/app/MahJongApp.h"
+#include "client/app/Notices.h"
+#include "client/frame/HandEndRules.h"
+#include "client/frame/MainFrame.h"
+#include "client/game/ClientPlayer.h"
+#include "client/game/MahjongClientObj.h"
+#include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
+#include "platform/log/LogFile.h"
+#include "rules/MahJongObj.h"
+#include "rules/MahjongPlayer.h"
+
+namespace {
+
+constexpr COLORREF kChatColour = 0xFF0000;
+constexpr int kChatSize = 8;
+constexpr UINT kCounterLineText = 13156;
+constexpr UINT kOwnCounterLineText = 13157;
+constexpr UINT kOptionOnTip = 13120;
+constexpr UINT kOptionOffTip = 13128;
+constexpr UINT kTrusteeshipTip = 13256;
+constexpr UINT kTrusteeshipQuestion = 13264;
+constexpr DWORD kGameInfoSettingOffset = 132;
+constexpr DWORD kScoreRowsOffset = 2024;
+constexpr DWORD kScoreRowSize = 692;
+constexpr DWORD kTextOffset = 4;
+constexpr UINT kSilenceWatchMs = 1000;
+// The quick-phrase bubble's point for each display position.
+constexpr POINT kBubblePoints[4] = {{120, 250}, {380, 90}, {640, 250}, {380, 430}};
+
+DWORD Word(const ServerMessage& message, DWORD offset)
+{
+    return CBodyReader(&message).U32Or(offset);
+}
+
+}  // namespace
+
+void CMainFrame::OnWinShown(ServerMessage& message)
+{
+    const CBodyReader body(&message);
+    const int winner = int(body.U32Or(0));
+    const int from = int(body.U32Or(4));
+    CMahjongPlayer* winnerPlayer = SeatPlayer(winner);
+    if (winnerPlayer == nullptr || SeatPlayer(from) == nullptr) {
+        TheLog().Printf("【CMainFrame::OnWinShown】chairs %d and %d are not both at the table: ignored", winner, from);
+        return;
+    }
+    // seam: the seven option groups (CMeldGroup) lose their offered mark.
+    CMahjongClientObj* game = ClientGame();
+    if (game)
+        game->OnWinShown(message);
+    const int voiceField = 0;  // seam: the winner client player's voice field
+    if (message.Extra() == 0) {
+        PlayVoice(5, 0, voiceField, theApp.GetSettings()->Language, 0);
+        return;
+    }
+    m_canvas.PostDirty(ANIM_LAYER_SCENE);
+    WinFacts facts;
+    facts.winner = winner;
+    facts.from = from;
+    facts.flags = body.U32Or(12);
+    facts.mode = int(m_pGame->GetInitParam().gameMode);
+    facts.ownSeat = theApp.GetOwnChair();
+    facts.watcher = theApp.m_bWatcher != FALSE;
+    facts.kongTile = m_pGame->IsKongTile(TileCode(body.U32Or(8))) != 0;
+    // seam: the frame's animation sink (CAnimSink of the mouse routing) in place of null.
+    const WinDisplay display = BuildWinDisplay(facts, nullptr);
+    m_nWinAnimId = m_canvas.Sprites().Add(display.sprite);
+    if (m_nWinAnimId != 0) {
+        m_canvas.Sprites().Start(m_nWinAnimId);
+        m_inPlayAnims.push_back(m_nWinAnimId);
+        m_inPlayRecords.push_back(display.sprite);
+    }
+    PlayVoice(5, display.voice, voiceField, theApp.GetSettings()->Language, 0);
+}
+
+void CMainFrame::OnOptionCheck(ServerMessage& message)
+{
+    CMahjongClientObj* game = ClientGame();
+    if (game == nullptr)
+        return;
+    const DWORD counter = Word(message, 4);
+    const DWORD allowed = Word(message, 8);
+    const DWORD current = game->GetActionSeq();
+    const std::vector<DWORD> offered;     // seam: the kinds of the offered CMeldGroup slots
+    const bool winOffered = m_buttons[2].GetSafeHwnd() && m_buttons[2].IsWindowEnabled();
+    if (OptionCheckPasses(counter, current, allowed, winOffered, offered))
+        OnPass();
+}
+
+void CMainFrame::OnCounterReply(ServerMessage& message)
+{
+    const CBodyReader body(&message);
+    const int chair = int(body.U32Or(0));
+    CMahjongPlayer* player = SeatPlayer(chair);
+    if (player == nullptr) {
+        TheLog().Printf("【CMainFrame::OnCounterReply】chair %d is not at the table: ignored", chair);
+        return;
+    }
+    const DWORD amount = body.U32Or(4);
+    if (message.Extra() != 0) {
+        player->AdjustCounter(-1);
+        // seam: under the sprite lock, the remembered counter sprite's word 4 grows by the amount
+        // when its word 7 is the player's display position.
+        CString format, line;
+        format.LoadString(kCounterLineText);
+        line.Format(format, player->GetName(), player->GetSecondName(), int(amount));
+        AppendChatLine(line, kChatColour, kChatSize);
+    }
+    if (chair == theApp.GetOwnChair() && !theApp.m_bWatcher) {
+        CString format, line;
+        format.LoadString(kOwnCounterLineText);
+        line.Format(format, int(body.U32Or(8)));
+        AppendChatLine(line, kChatColour, kChatSize);
+    }
+}
+
+void CMainFrame::OnPhrase(ServerMessage& message)
+{
+    const CBodyReader body(&message);
+    const int chair = int(body.U32Or(0));
+    if (SeatPlayer(chair) == nullptr) {
+        TheLog().Printf("【CMainFrame::OnPhrase】chair %d is not at the table: ignored", chair);
+        return;
+    }
+    const int position = DisplayPositionOfChair(chair);
+    const DWORD phrase = body.U32Or(32);
+    // seam: the frame's animation sink in place of null.
+    const DWORD id = m_canvas.Sprites().Add(BuildPhraseBubble(kBubblePoints[position & 3], phrase, nullptr));
+    if (id != 0)
+        m_canvas.Sprites().Start(id);
+    m_nLastSpeaker = position;
+    if (theApp.GetSettings()->ThemeSound)
+        PlayVoice(1, int(phrase), int(body.U32Or(24)), int(body.U32Or(28)), 0);
+}
+
+void CMainFrame::OnGameInfo(ServerMessage& message)
+{
+    const CBodyReader body(&message);
+    // seam: the game object's hand counter = 0.
+    if (m_pScoreWnd)
+        m_pScoreWnd->Reset();
+    if (CMahjongClientObj* game = ClientGame())
+        game->OnStateSync(message);
+    StartHandEndFlash();
+    GameSettings* settings = theApp.GetSettings();
+    const DWORD setting = body.U32Or(kGameInfoSettingOffset);
+    if (!theApp.m_bWatcher && body.Has(kGameInfoSettingOffset, 4) && LONG(setting) != settings->Watchable) {
+        settings->Watchable = LONG(setting);
+        SetOptionButton(settings->Watchable);
+    }
+    // Only rows the body holds are handed on.
+    const DWORD rows = body.U32Or(4);
+    const DWORD room = body.Length() > kScoreRowsOffset ? (body.Length() - kScoreRowsOffset) / kScoreRowSize : 0;
+    if (rows > room)
+        TheLog().Printf("【CMainFrame::OnGameInfo】%u score rows announced, %u in the body", rows, room);
+    // seam: with min(rows, room) > 0, each 692-byte row from 2024 into m_pScoreWnd (its AddRecord
+    // takes a hand's result block, not a score row).
+    if (!theApp.m_bWatcher) {
+        if (body.U32Or(0) == 1)
+            m_buttons[13].EnableWindow(FALSE);
+        CSkinButton& trusteeship = m_buttons[14];
+        const int ones[4] = {1, 1, 1, 1};
+        const int off[4] = {4, 5, 6, 7};
+        trusteeship.EnableWindow(TRUE);
+        trusteeship.SetStateFrames(off, ones);
+        CString tip, question;
+        tip.LoadString(kTrusteeshipTip);
+        if (trusteeship.GetSafeHwnd())
+            theApp.GetToolTipRelay().AddTool(trusteeship.GetSafeHwnd(), tip, nullptr);
+        question.LoadString(kTrusteeshipQuestion);
+        if (ShowMessage(question, 1) == 1)
+            OnTrusteeship();
+    }
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Invalidate(FALSE);
+}
+
+void CMainFrame::NotifyWithText(DWORD code, const ServerMessage& message)
+{
+    if (message.m_dwLength <= kTextOffset)
+        return;
+    // The text ends at its zero or at the body's end, whichever comes first.
+    const CString text = CBodyReader(&message).Text(kTextOffset);
+    switch (code) {
+    case 8: AppendChatLine(text, kChatColour, kChatSize); break;
+    case 9: /* seam: CHelpWnd takes the text */ break;
+    case 10: m_strNotice1 = LPCSTR(text); break;
+    case 11: m_strNotice2 = LPCSTR(text); break;
+    case 15: ShowMessage(text, 0); break;
+    default: break;
+    }
+}
+
+void CMainFrame::OnTableNotify(ServerMessage& message)
+{
+    const DWORD code = Word(message, 0);
+    m_nNotifyCode = code;
+    switch (code) {
+    case 17: {
+        for (DWORD id : m_inPlayAnims)
+            m_canvas.Sprites().Start(id);
+        const DWORD longest = LongestAnimation(m_inPlayRecords);
+        // seam: the countdown clock (CCtrlTimer) stops and hides.
+        if (longest > 0)
+            PauseServerInput(int(longest));
+        break;
+    }
+    case 2:
+        PlayVoice(5, 11, -1, 0, 0);
+        PauseServerInput(2000);
+        if (!theApp.m_bWatcher) {
+            m_buttons[11].EnableWindow(FALSE);
+            m_buttons[13].EnableWindow(FALSE);
+            // seam: the quick-phrase panel (CThemeSoundWnd) hides.
+        }
+        break;
+    case 3: {
+        m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+        // seam: the frame's animation sink in place of null.
+        const DWORD id = m_canvas.Sprites().Add(BuildNoticeAnimation(nullptr));
+        if (id != 0)
+            m_canvas.Sprites().Start(id);
+        PlayVoice(5, 17, -1, 0, 0);
+        PauseServerInput(600);
+        if (!theApp.m_bWatcher) {
+            m_buttons[11].EnableWindow(TRUE);
+            m_buttons[13].EnableWindow(TRUE);
+            m_buttons[14].EnableWindow(TRUE);
+        }
+        m_buttons[12].EnableWindow(!theApp.m_bWatcher);
+        break;
+    }
+    case 5:
+        // seam: the application's watcher-score flag becomes 1.
+        break;
+    case 12:
+        if (m_pScoreWnd)
+            m_pScoreWnd->Reset();
+        break;
+    case 13: {
+        const DWORD pause = Word(message, 4);
+        if (pause > 0 && pause <= 0x7FFFFFFF)
+            PauseServerInput(int(pause));
+        break;
+    }
+    case 16:
+        SetUpGameWindows();
+        break;
+    default:
+        NotifyWithText(code, message);
+        break;
+    }
+}
+
+void CMainFrame::SetUpGameWindows()
+{
+    SetDisplayPositions();
+    SetTimer(kTimerKeepAlive, kSilenceWatchMs, nullptr);
+    // seam: the two frame tiles (CMahjongClientTile kind 0x13) and seven option groups (CMeldGroup)
+    // made once on the game object.
+    if (!m_pResultWnd) {
+        m_pResultWnd = new CResultWnd(this, &m_nFrameState);
+        if (!m_pResultWnd->CreateWnd()) {
+            TheLog().Printf("【CMainFrame::OnReqBaseInfo】create result wnd failed!");
+            DestroyChild(m_pResultWnd);
+            ::PostQuitMessage(1);
+            return;
+        }
+    }
+    if (!m_pScoreWnd) {
+        m_pScoreWnd = new CScoreWnd(this);
+        if (!m_pScoreWnd->CreateWnd()) {
+            TheLog().Printf("【CMainFrame::OnReqBaseInfo】create score wnd failed!");
+            DestroyChild(m_pScoreWnd);
+        }
+    }
+    // seam: the skin-style window ("SkinStyle") and CHelpWnd ("HelpWnd"), each only when missing;
+    // the sound object's notifications 4 and 3.
+    ApplySkin(theApp.GetSettings()->SkinBack);
+    m_bReady = TRUE;
+    m_buttons[4].EnableWindow(TRUE);
+    m_buttons[6].EnableWindow(TRUE);
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Invalidate(FALSE);
+}

@@ -1,0 +1,385 @@
+// The frame's handlers for the people at the table: player records, the own seat, watch mode, the
+// notice text, a player leaving, the seat popup's choices with their requests and the seat change
+// reply; and the borderless frame's non-client behaviour.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/MainFrame.h"
+#include "client/frame/SeatChoices.h"
+#include "client/frame/CommandRequests.h"
+#include "client/game/ClientPlayer.h"
+#include "client/game/MahjongClientObj.h"
+#include "client/windows/ResultWnd.h"
+#include "host/gdi/gdi.h"
+#include "host/user/winuser.h"
+#include "platform/log/LogFile.h"
+#include "platform/net/LaunchRecord.h"
+#include "rules/MahJongObj.h"
+#include "rules/MahjongPlayer.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr COLORREF kChatColour = 0xFF0000;
+constexpr int kChatSize = 8;
+constexpr DWORD kPlayerRecordSize = 64;
+constexpr DWORD kRecordChairOffset = 60;
+constexpr DWORD kLaunchNameField = 40;
+constexpr DWORD kStatusAway = 2;
+constexpr int kBorderWidth = 3;
+
+DWORD Word(const ServerMessage& message, DWORD offset)
+{
+    return CBodyReader(&message).U32Or(offset);
+}
+
+CMahjongClientPlayer* AsClient(CMahjongPlayer* player)
+{
+    return dynamic_cast<CMahjongClientPlayer*>(player);
+}
+
+}  // namespace
+
+CMahjongPlayer* CMainFrame::SeatPlayer(int chair) const
+{
+    return m_pGame ? m_pGame->GetSeatPlayer(chair) : nullptr;
+}
+
+int CMainFrame::DisplayPositionOfChair(int chair) const
+{
+    if (CMahjongClientPlayer* player = AsClient(SeatPlayer(chair)))
+        return player->GetDisplayPosition();
+    return ((chair - theApp.GetOwnChair()) % 4 + 7) % 4;
+}
+
+void CMainFrame::SetDisplayPositions()
+{
+    CMahjongPlayer* own = SeatPlayer(theApp.GetOwnChair());
+    if (own == nullptr)
+        return;
+    for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
+        if (CMahjongClientPlayer* player = AsClient(m_pGame->GetSeatPlayer(chair)))
+            player->SetDisplayPosition(own->GetTurnPosition());
+    }
+}
+
+void CMainFrame::PlaceAllPlayers()
+{
+    if (m_pGame == nullptr)
+        return;
+    const int count = m_pGame->GetPlayerCount();
+    for (int chair = 0; chair < count; ++chair) {
+        CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
+        if (player == nullptr)
+            continue;
+        // Placing a seat again keeps whose hand this client shows.
+        const bool own = player->IsOwnSeat();
+        player->ClearAll(chair, count);
+        player->SetOwnSeat(own);
+    }
+}
+
+void CMainFrame::OnPlayerInfoList(ServerMessage& message)
+{
+    if (m_pGame == nullptr) {
+        TheLog().Printf("【CMainFrame::OnPlayerInfoList】player records before the game: ignored");
+        return;
+    }
+    const CBodyReader body(&message);
+    // Never more records than the body holds.
+    const DWORD room = body.Length() >= 4 ? (body.Length() - 4) / kPlayerRecordSize : 0;
+    DWORD count = body.U32Or(0);
+    if (count > room) {
+        TheLog().Printf("【CMainFrame::OnPlayerInfoList】%u records announced, %u in the body", count, room);
+        count = room;
+    }
+    // seam: avatar kind theApp.GetModeCode(m_pGame mode word) for CAvatarFrame.
+    for (DWORD i = 0; i < count; ++i) {
+        const DWORD offset = 4 + i * kPlayerRecordSize;
+        const int chair = int(body.U32Or(offset + kRecordChairOffset));
+        CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
+        if (player == nullptr) {
+            TheLog().Printf("【CMainFrame::OnPlayerInfoList】record %u names chair %d: ignored", i, chair);
+            continue;
+        }
+        if (player->HasInfo())
+            continue;
+        PlayerRecord record;
+        std::memcpy(&record, body.Bytes(offset, kPlayerRecordSize), sizeof(record));
+        player->SetPlayerInfo(record);
+        // seam: a hidden CAvatarFrame for the chair when the frame has none; a failure logs
+        // "【CMainFrame::OnReqBaseInfo】create no.%d avatar (%s[%s]) failed" and posts quit code 1.
+    }
+    // seam: chairs still without a player lose their CAvatarFrame.
+    for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
+        CMahjongClientPlayer* player = AsClient(m_pGame->GetSeatPlayer(chair));
+        if (player && player->HasInfo() && (player->GetStatus() & kStatusAway))
+            player->SetAvatarAlpha(0, 0);
+    }
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Invalidate(FALSE);
+}
+
+void CMainFrame::OnOwnSeat(ServerMessage& message)
+{
+    const DWORD seat = Word(message, 0);
+    if (seat > 7) {
+        TheLog().Printf("【CMainFrame::OnOwnSeat】seat %u is not a seat: ignored", seat);
+        return;
+    }
+    TheLaunchRecord().m_nSeat = LONG(seat);
+    if (m_pGame)
+        SetDisplayPositions();
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Invalidate(FALSE);
+}
+
+void CMainFrame::OnOwnPlayerValue(ServerMessage& message)
+{
+    // seam: the own client player stores body word 0 (its setter of Part 4.137).
+    TheLog().Printf("【CMainFrame::OnOwnPlayerValue】own player's value %u", Word(message, 0));
+}
+
+void CMainFrame::OnWatchMode(ServerMessage& message)
+{
+    theApp.m_bWatcher = Word(message, 4) != 0;
+    PlaceAllPlayers();
+    if (!theApp.m_bWatcher || m_pGame == nullptr)
+        return;
+    for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
+        if (CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair))
+            player->SetOwnSeat(false);
+    }
+}
+
+void CMainFrame::OnNoticeText(ServerMessage& message)
+{
+    const CString text = CBodyReader(&message).Text(0, sizeof(m_szNoticeText));
+    std::memset(m_szNoticeText, 0, sizeof(m_szNoticeText));
+    std::memcpy(m_szNoticeText, LPCSTR(text), std::min<size_t>(size_t(text.GetLength()), sizeof(m_szNoticeText) - 1));
+}
+
+void CMainFrame::ClearInPlayAnimations()
+{
+    for (DWORD id : m_inPlayAnims)
+        m_canvas.Sprites().Remove(id);
+    m_inPlayAnims.clear();
+    m_inPlayRecords.clear();
+    m_nWinAnimId = 0;
+}
+
+void CMainFrame::OnPlayerLeft(ServerMessage& message)
+{
+    const int chair = int(Word(message, 0));
+    CMahjongPlayer* player = SeatPlayer(chair);
+    if (player == nullptr) {
+        TheLog().Printf("【CMainFrame::OnPlayerLeft】chair %d is not at the table: ignored", chair);
+        return;
+    }
+    if (CMahjongClientObj* game = ClientGame())
+        game->ClearSeatWall(chair);
+    player->ClearAll(chair, m_pGame->GetPlayerCount());
+    // seam: a watcher of that chair configures the chat control again (InitChatCtrl, 29925).
+    m_bSeatReady[chair] = FALSE;
+    // seam: the game object's ready flag and hand counter of the chair, its play reset (slot 1);
+    // CScoreWnd prepares a new row; one client player state word per player set to 0.
+    ClearInPlayAnimations();
+    // seam: the chair's CAvatarFrame is destroyed.
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Invalidate(FALSE);
+}
+
+void CMainFrame::ShowSeatPopup(int position, BOOL kick, BOOL sit, BOOL watch)
+{
+    // seam: the seat popup (CAvartNull's popup): buttons 192/193/194 enabled by kick/sit/watch,
+    // moved to the theme's seat rectangle of the position in screen coordinates, showing its player.
+    TheLog().Printf("【CMainFrame::ShowSeatPopup】position %d kick %d sit %d watch %d", position, kick, sit, watch);
+}
+
+void CMainFrame::HidePopupAfterChoice()
+{
+    // seam: the seat popup hides itself here.
+}
+
+void CMainFrame::OnKickSeat(int chair)
+{
+    const SeatChoice choice = DecideKick(int(m_nNotifyCode), theApp.m_bWatcher, chair, theApp.GetOwnChair());
+    CMahjongPlayer* player = SeatPlayer(chair);
+    if (choice.action == SeatChoiceAction::Refuse)
+        AppendChatLine(choice.refusal, kChatColour, kChatSize);
+    else if (choice.action == SeatChoiceAction::Send && player)
+        SendTableRequest(BuildKickRequest(player->GetName()));
+    HidePopupAfterChoice();
+}
+
+void CMainFrame::OnSitSeat(int chair)
+{
+    CMahjongPlayer* player = SeatPlayer(chair);
+    if (player == nullptr) {
+        HidePopupAfterChoice();
+        return;
+    }
+    const bool empty = player->GetName()[0] == '\0';
+    const SeatChoice choice = DecideSit(int(m_nNotifyCode), theApp.m_bWatcher, chair, theApp.GetOwnChair(), empty);
+    if (choice.action == SeatChoiceAction::Refuse)
+        AppendChatLine(choice.refusal, kChatColour, kChatSize);
+    else if (choice.action == SeatChoiceAction::Send)
+        SendTableRequest(BuildSeatRequest(chair, kSeatModeSit));
+    HidePopupAfterChoice();
+}
+
+void CMainFrame::OnWatchSeat(int chair)
+{
+    CMahjongPlayer* player = SeatPlayer(chair);
+    if (player == nullptr) {
+        HidePopupAfterChoice();
+        return;
+    }
+    const bool empty = player->GetName()[0] == '\0';
+    const SeatChoice choice =
+        DecideWatch(int(m_nNotifyCode), theApp.m_bWatcher, chair, theApp.GetOwnChair(), empty);
+    if (choice.action == SeatChoiceAction::Refuse)
+        AppendChatLine(choice.refusal, kChatColour, kChatSize);
+    else if (choice.action == SeatChoiceAction::Send)
+        SendTableRequest(BuildSeatRequest(chair, kSeatModeWatch));
+    HidePopupAfterChoice();
+}
+
+void CMainFrame::OnChatKick(LPCSTR name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return;
+    if (theApp.m_bWatcher) {
+        AppendChatLine(kChatKickByWatcherText, kChatColour, kChatSize);
+        return;
+    }
+    SendTableRequest(BuildKickRequest(name));
+}
+
+void CMainFrame::ShowSeatLine(int watcher)
+{
+    const CMahjongPlayer* player = SeatPlayer(theApp.GetOwnChair());
+    const char* name = player ? player->GetName() : "";
+    CString line;
+    line.Format(watcher ? "旁观玩家 %s" : "游戏者%s换座位成功", name);
+    AppendChatLine(line, kChatColour, kChatSize);
+}
+
+void CMainFrame::OnSeatChanged(ServerMessage& message)
+{
+    const CBodyReader body(&message);
+    const CMahjongPlayer* own = SeatPlayer(theApp.GetOwnChair());
+    if (message.Extra() != 1) {
+        CString line;
+        line.Format("游戏者%s换座位失败", own ? own->GetName() : "");
+        AppendChatLine(line, kChatColour, kChatSize);
+        return;
+    }
+    const BYTE* seat = body.Bytes(0, 1);
+    if (seat == nullptr || *seat > 7) {
+        TheLog().Printf("【CMainFrame::OnSeatChanged】no seat in a body of %u bytes: ignored", body.Length());
+        return;
+    }
+    LaunchRecord& launch = TheLaunchRecord();
+    launch.m_nSeat = LONG(*seat);
+    theApp.m_bWatcher = body.U32Or(4) != 0;
+    // seam: the countdown clock (CCtrlTimer) stops and hides.
+    if (m_pResultWnd && m_pResultWnd->GetSafeHwnd())
+        m_pResultWnd->Show(nullptr, 0);
+    if (!theApp.m_bWatcher) {
+        ClearInPlayAnimations();
+        if (CMahjongClientObj* game = ClientGame())
+            game->ResetActionState();
+    }
+    ClearInPlayAnimations();
+    m_buttons[5].EnableWindow(!theApp.m_bWatcher);
+    m_buttons[13].EnableWindow(!theApp.m_bWatcher);
+    // The name the login carries: cut to its 40-byte field, never past the body.
+    const CString name = body.Text(8, kLaunchNameField);
+    std::memset(launch.m_szLoginTextA, 0, sizeof(launch.m_szLoginTextA));
+    std::memcpy(launch.m_szLoginTextA, LPCSTR(name),
+                std::min<size_t>(size_t(name.GetLength()), sizeof(launch.m_szLoginTextA) - 1));
+    if (theApp.m_bWatcher) {
+        m_canvas.ClearText();
+        m_buttons[0].ShowWindow(SW_HIDE);
+        ShowSeatLine(1);
+        // seam: InitChatCtrl(29925, flag bit 5 ? 101 : 29926, watched name, watcher flag); the
+        // game socket learns the chat control.
+    } else {
+        ShowSeatLine(0);
+        if (CMahjongClientObj* game = ClientGame())
+            game->OnSeatChange(message);
+        // seam: InitChatCtrl again (the chat control).
+    }
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Invalidate(FALSE);
+}
+
+COLORREF CMainFrame::BorderColour(int skinBack)
+{
+    switch (skinBack) {
+    case 1: return 0x291805;
+    case 2: return 0x3B7643;
+    default: return 0x3A062B;  // skin 0, and the skins without a colour of their own
+    }
+}
+
+void CMainFrame::OnNcPaint()
+{
+    HDC dc = ::GetWindowDC(m_hWnd);
+    if (dc == nullptr)
+        return;
+    RECT window{};
+    GetWindowRect(&window);
+    const int w = window.right - window.left;
+    const int h = window.bottom - window.top;
+    HBRUSH brush = ::CreateSolidBrush(BorderColour(theApp.GetSettings()->SkinBack));
+    const RECT edges[4] = {{0, 0, w, kBorderWidth},
+                           {0, h - kBorderWidth, w, h},
+                           {0, 0, kBorderWidth, h},
+                           {w - kBorderWidth, 0, w, h}};
+    for (const RECT& edge : edges)
+        ::FillRect(dc, &edge, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(m_hWnd, dc);
+}
+
+void CMainFrame::OnNcLButtonDblClk(UINT hitTest, CPoint point)
+{
+    if (hitTest == HTCAPTION) {
+        OnMaximize();
+        return;
+    }
+    CFrameWnd::OnNcLButtonDblClk(hitTest, point);
+}
+
+void CMainFrame::OnNcLButtonDown(UINT hitTest, CPoint point)
+{
+    m_bCaptionClick = TRUE;
+    m_tCaptionClick = ULONGLONG(std::time(nullptr));
+    CFrameWnd::OnNcLButtonDown(hitTest, point);
+}
+
+void CMainFrame::OnNcMouseMove(UINT hitTest, CPoint point)
+{
+    m_bNcMouse = TRUE;
+    CFrameWnd::OnNcMouseMove(hitTest, point);
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    RECT work{};
+    if (info && ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0)) {
+        info->ptMaxSize.x = work.right;
+        info->ptMaxSize.y = work.bottom;
+        info->ptMinTrackSize.x = 0;
+        info->ptMinTrackSize.y = 0;
+    }
+    CFrameWnd::OnGetMinMaxInfo(info);
+}
+
+LRESULT CMainFrame::OnQuietUserMessage(WPARAM, LPARAM)
+{
+    return 0;
+}

@@ -1,0 +1,438 @@
+// The frame's seat, watcher and hand-end handlers on a running frame with a client game object:
+// player records for seated chairs, the seat change reply, texts cut to their fields, the table
+// notifications' texts and windows, the win banner's sprite and the seat popup's refusals.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/HandEndRules.h"
+#include "client/frame/MainFrame.h"
+#include "client/frame/SeatChoices.h"
+#include "client/game/MahjongClientObj.h"
+#include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
+#include "platform/net/LaunchRecord.h"
+#include "rules/MahjongPlayer.h"
+#include "tests/client/app/AppFixture.h"
+#include "tests/support/FakeGameServer.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string U16(uint16_t value)
+{
+    return {char(value & 0xFF), char(value >> 8)};
+}
+
+class CBody {
+public:
+    CBody& U32(DWORD value)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_bytes.push_back(BYTE(value >> (8 * i)));
+        return *this;
+    }
+    CBody& Text(const std::string& text, size_t width)
+    {
+        std::vector<BYTE> field(width, 0);
+        std::memcpy(field.data(), text.data(), std::min(width, text.size()));
+        m_bytes.insert(m_bytes.end(), field.begin(), field.end());
+        return *this;
+    }
+    CBody& Raw(const std::string& bytes)
+    {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    // A player record: name, second name, words 10-14, the chair.
+    CBody& Record(const std::string& name, int chair)
+    {
+        Text(name, 20).Text(name + "2", 20);
+        for (int i = 0; i < 5; ++i)
+            U32(0);
+        return U32(DWORD(chair));
+    }
+    FramePtr Frame(DWORD id, DWORD extra = 0) const
+    {
+        return MakeFrame(id, m_bytes.data(), DWORD(m_bytes.size()), extra);
+    }
+
+private:
+    std::vector<BYTE> m_bytes;
+};
+
+class FrameSeatsHandEndTest : public AppTest {
+protected:
+    CMainFrame* Start(int seat, int expectedRequests = 0)
+    {
+        server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
+        if (expectedRequests > 0)
+            server.ExpectFrames(expectedRequests);
+        server.Start();
+        SetLaunchRecord(seat, server.Port());
+        if (!RunInitInstance())
+            return nullptr;
+        frame = theApp.GetMainFrame();
+        game = std::make_unique<CMahjongClientObj>();
+        MahJongInitParam param{};
+        param.gameMode = 1;
+        param.playerCount = 4;
+        param.tileSetFlags = 0x1F;
+        param.words4to7[1] = 2;
+        param.words4to7[2] = 3;
+        if (game->InitInstance(&param) != 1) {
+            for (const std::string& line : m_log.Entries())
+                ADD_FAILURE() << line;
+            return nullptr;
+        }
+        frame->m_pGame = game.get();
+        return frame;
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->m_pGame = nullptr;
+        if (game)
+            game->ExitInstance();
+        game.reset();
+        if (frame)
+            EndRun();
+        AppTest::TearDown();
+    }
+    DispatchOutcome Send(const FramePtr& message)
+    {
+        FramePtr copy = CopyFrame(message.get());
+        return frame->DispatchServerMessage(*copy);
+    }
+    void Seat(int chair, const std::string& name)
+    {
+        PlayerRecord record{};
+        std::strncpy(record.name, name.c_str(), sizeof(record.name) - 1);
+        record.words[5] = chair;
+        game->GetSeatPlayer(chair)->SetPlayerInfo(record);
+    }
+    bool ChatHas(const std::string& line) const
+    {
+        for (const std::string& l : frame->GetChatLines())
+            if (l == line)
+                return true;
+        return false;
+    }
+
+    CFakeGameServer server;
+    CMainFrame* frame = nullptr;
+    std::unique_ptr<CMahjongClientObj> game;
+};
+
+TEST_F(FrameSeatsHandEndTest, PlayerRecordsFillOnlyChairsNotSeatedYetAndNeverPastTheBody)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Seat(1, "kept");
+    // Five records announced, three in the body: one for a seated chair, one for a chair that
+    // does not exist.
+    FramePtr list = CBody().U32(5).Record("east", 0).Record("other", 1).Record("ghost", 9).Frame(0xB066);
+    EXPECT_EQ(Send(list), DispatchOutcome::Handled);
+    EXPECT_STREQ(game->GetSeatPlayer(0)->GetName(), "east");
+    EXPECT_STREQ(game->GetSeatPlayer(1)->GetName(), "kept");
+    EXPECT_FALSE(game->GetSeatPlayer(2)->HasInfo());
+    EXPECT_FALSE(game->GetSeatPlayer(3)->HasInfo());
+}
+
+TEST_F(FrameSeatsHandEndTest, SeatChangeWithResultZeroChangesNothingButTellsTheChat)
+{
+    ASSERT_NE(Start(1), nullptr);
+    Seat(1, "me");
+    FramePtr refused = CBody().U32(3).U32(1).Text("other", 40).Frame(0x800001AB, 0);
+    EXPECT_EQ(Send(refused), DispatchOutcome::Handled);
+    EXPECT_EQ(TheLaunchRecord().m_nSeat, 1);
+    EXPECT_FALSE(theApp.m_bWatcher);
+    EXPECT_TRUE(ChatHas("游戏者me换座位失败"));
+}
+
+TEST_F(FrameSeatsHandEndTest, SeatChangeTakesTheSeatAndCutsAnOversizeNameToItsField)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Seat(2, "watched");
+    const std::string longName(60, 'w');  // no zero before the body's end
+    FramePtr moved = CBody().U32(2).U32(1).Raw(longName).Frame(0x800001AB, 1);
+    EXPECT_EQ(Send(moved), DispatchOutcome::Handled);
+    EXPECT_EQ(TheLaunchRecord().m_nSeat, 2);
+    EXPECT_TRUE(theApp.m_bWatcher);
+    EXPECT_EQ(std::string(TheLaunchRecord().m_szLoginTextA, strnlen(TheLaunchRecord().m_szLoginTextA, 40)),
+              std::string(39, 'w'));
+    EXPECT_FALSE(frame->GetTableButton(5).IsWindowEnabled());
+    EXPECT_FALSE(frame->GetTableButton(0).IsWindowVisible());
+    EXPECT_TRUE(ChatHas("旁观玩家 watched"));
+}
+
+TEST_F(FrameSeatsHandEndTest, SeatChangeWithoutItsSeatByteIsDropped)
+{
+    ASSERT_NE(Start(0), nullptr);
+    FramePtr empty = CBody().Frame(0x800001AB, 1);
+    Send(empty);
+    EXPECT_EQ(TheLaunchRecord().m_nSeat, 0);
+}
+
+TEST_F(FrameSeatsHandEndTest, NoticeTextIsCutToItsHundredTwentyEightByteBuffer)
+{
+    ASSERT_NE(Start(0), nullptr);
+    EXPECT_EQ(Send(CBody().Raw(std::string(300, 'n')).Frame(0xB040)), DispatchOutcome::Handled);
+    EXPECT_EQ(std::string(frame->GetNoticeText()), std::string(127, 'n'));
+    Send(CBody().Raw(std::string("short") + '\0' + "rest").Frame(0xB040));
+    EXPECT_STREQ(frame->GetNoticeText(), "short");
+}
+
+TEST_F(FrameSeatsHandEndTest, NotificationTextsActOnlyWithABodyPastTheSubCode)
+{
+    ASSERT_NE(Start(0), nullptr);
+    const size_t before = frame->GetChatLines().size();
+    EXPECT_EQ(Send(CBody().U32(8).Frame(0xB021)), DispatchOutcome::Handled);
+    EXPECT_EQ(frame->GetChatLines().size(), before);
+    EXPECT_EQ(frame->GetNotifyCode(), 8u);
+    Send(CBody().U32(8).Raw(std::string("hello") + '\0').Frame(0xB021));
+    EXPECT_TRUE(ChatHas("hello"));
+    // A text without its zero ends at the body's end.
+    Send(CBody().U32(10).Raw("first notice").Frame(0xB021));
+    Send(CBody().U32(11).Raw(std::string(5000, 's')).Frame(0xB021));
+    EXPECT_EQ(frame->GetNoticeText1(), "first notice");
+    EXPECT_EQ(frame->GetNoticeText2(), std::string(5000, 's'));
+    EXPECT_EQ(frame->GetNotifyCode(), 11u);
+}
+
+TEST_F(FrameSeatsHandEndTest, ReplayWithNoInPlayAnimationsStartsNothing)
+{
+    ASSERT_NE(Start(0), nullptr);
+    const int sprites = frame->GetCanvas().Sprites().GetCount();
+    EXPECT_EQ(Send(CBody().U32(17).Frame(0xB021)), DispatchOutcome::Handled);
+    EXPECT_EQ(frame->GetCanvas().Sprites().GetCount(), sprites);
+    EXPECT_TRUE(frame->GetInPlayAnimations().empty());
+}
+
+TEST_F(FrameSeatsHandEndTest, WindowSetUpTwiceLeavesTheFrameReadyOnce)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    EXPECT_TRUE(frame->m_bReady);
+    EXPECT_TRUE(frame->GetTableButton(4).IsWindowEnabled());
+    EXPECT_TRUE(frame->GetTableButton(6).IsWindowEnabled());
+    CResultWnd* result = frame->GetResultWnd();
+    CScoreWnd* score = frame->GetScoreWnd();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(score, nullptr);
+    const int sprites = frame->GetCanvas().Sprites().GetCount();
+    Send(CBody().U32(16).Frame(0xB021));
+    EXPECT_TRUE(frame->m_bReady);
+    EXPECT_EQ(frame->GetCanvas().Sprites().GetCount(), sprites);
+    EXPECT_EQ(frame->GetResultWnd(), result);
+    EXPECT_EQ(frame->GetScoreWnd(), score);
+}
+
+TEST_F(FrameSeatsHandEndTest, ScoreCommandTogglesTheScoreWindowAndLeavesAVisibleResultAlone)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    CScoreWnd* score = frame->GetScoreWnd();
+    CResultWnd* result = frame->GetResultWnd();
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(result, nullptr);
+    result->ShowWindow(SW_SHOW);
+    EXPECT_FALSE(score->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 184, 0);
+    EXPECT_TRUE(score->IsWindowVisible());
+    EXPECT_TRUE(result->IsWindowVisible());  // no window carries the score caption here
+    frame->SendMessage(WM_COMMAND, 184, 0);
+    EXPECT_FALSE(score->IsWindowVisible());
+    EXPECT_TRUE(result->IsWindowVisible());
+}
+
+TEST_F(FrameSeatsHandEndTest, WinWithExtraWordZeroShowsNoBanner)
+{
+    ASSERT_NE(Start(0), nullptr);
+    for (int chair = 0; chair < 4; ++chair)
+        Seat(chair, "p" + std::to_string(chair));
+    FramePtr win = CBody().U32(1).U32(1).U32(0x11).U32(0x20).U32(0).U32(0).Frame(0x8000B01C, 0);
+    EXPECT_EQ(Send(win), DispatchOutcome::Handled);
+    EXPECT_EQ(frame->GetWinAnimationId(), 0u);
+    EXPECT_TRUE(frame->GetInPlayAnimations().empty());
+}
+
+TEST_F(FrameSeatsHandEndTest, SelfDrawnWinInModeOneAddsTheBannerSprite)
+{
+    ASSERT_NE(Start(0), nullptr);
+    for (int chair = 0; chair < 4; ++chair)
+        Seat(chair, "p" + std::to_string(chair));
+    FramePtr win = CBody().U32(2).U32(2).U32(0x11).U32(0x20).U32(0).U32(0).Frame(0x8000B01C, 1);
+    EXPECT_EQ(Send(win), DispatchOutcome::Handled);
+    const DWORD id = frame->GetWinAnimationId();
+    ASSERT_NE(id, 0u);
+    ASSERT_EQ(frame->GetInPlayAnimations(), std::vector<DWORD>{id});
+    CAnimSpriteList& sprites = frame->GetCanvas().Sprites();
+    sprites.Lock();
+    const AnimSprite* sprite = sprites.Find(id);
+    const DWORD user = sprite ? sprite->nUser : 0;
+    const DWORD anim = sprite ? sprite->nAnimId : 0;
+    sprites.Unlock();
+    EXPECT_EQ(anim, kWinAnimationId);
+    EXPECT_EQ(user, (2u << 8) + 2u + kWinKindSelfDrawnMode1);
+    // The player leaving takes the hand's animations with it.
+    Send(CBody().U32(3).Frame(0x250));
+    EXPECT_TRUE(frame->GetInPlayAnimations().empty());
+    EXPECT_EQ(frame->GetWinAnimationId(), 0u);
+}
+
+TEST_F(FrameSeatsHandEndTest, WinNamingAChairOffTheTableIsIgnored)
+{
+    ASSERT_NE(Start(0), nullptr);
+    FramePtr win = CBody().U32(7).U32(1).U32(0x11).U32(0).Frame(0x8000B01C, 1);
+    Send(win);
+    EXPECT_EQ(frame->GetWinAnimationId(), 0u);
+}
+
+TEST_F(FrameSeatsHandEndTest, WatcherSeatPopupRefusalsGoToTheChat)
+{
+    ASSERT_NE(Start(5), nullptr);
+    ASSERT_TRUE(theApp.m_bWatcher);
+    Seat(1, "sitting");
+    Seat(2, "other");
+    frame->OnKickSeat(2);
+    EXPECT_TRUE(ChatHas(kKickByWatcherText));
+    frame->OnSitSeat(2);
+    EXPECT_TRUE(ChatHas(kSeatTakenText));
+    frame->OnWatchSeat(3);  // nobody there
+    EXPECT_TRUE(ChatHas(kWatchSeatFailedText));
+    frame->OnChatKick("other");
+    EXPECT_TRUE(ChatHas(kChatKickByWatcherText));
+}
+
+TEST_F(FrameSeatsHandEndTest, PlayerKickDuringAHandOnlyHidesThePopup)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Seat(2, "other");
+    Send(CBody().U32(3).Frame(0xB021));
+    const size_t before = frame->GetChatLines().size();
+    frame->OnKickSeat(2);
+    frame->OnSitSeat(2);
+    frame->OnWatchSeat(2);
+    EXPECT_EQ(frame->GetChatLines().size(), before);
+}
+
+TEST_F(FrameSeatsHandEndTest, WatchModeFlagReplacesPlayersAndClearsLocalFlagsOnlyWhenSet)
+{
+    ASSERT_NE(Start(0), nullptr);
+    game->GetSeatPlayer(0)->SetOwnSeat(true);
+    Send(CBody().U32(0).U32(0).Frame(0xB069));
+    EXPECT_FALSE(theApp.m_bWatcher);
+    EXPECT_TRUE(game->GetSeatPlayer(0)->IsOwnSeat());
+    Send(CBody().U32(0).U32(1).Frame(0xB069));
+    EXPECT_TRUE(theApp.m_bWatcher);
+    EXPECT_FALSE(game->GetSeatPlayer(0)->IsOwnSeat());
+}
+
+TEST_F(FrameSeatsHandEndTest, ChatLinesShowTheSpeakersBalloonAndSymbolLinesNothing)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Seat(0, "me");
+    Seat(1, "bob");
+    const size_t before = frame->GetChatLines().size();
+    const char* symbol = "<f=Webdings>J";
+    frame->SendMessage(CMainFrame::kChatTextMessage, 0, LPARAM(symbol));
+    EXPECT_EQ(frame->GetChatLines().size(), before);
+    const char* line = "[bob]good game";
+    frame->SendMessage(CMainFrame::kChatTextMessage, 0, LPARAM(line));
+    EXPECT_TRUE(ChatHas(line));
+    const int bobPosition = game->ClientPlayer(1)->GetDisplayPosition();
+    EXPECT_EQ(frame->GetBalloonText(bobPosition), line);
+    const char* own = "my words";
+    frame->SendMessage(CMainFrame::kChatOwnTextMessage, 0, LPARAM(own));
+    EXPECT_EQ(frame->GetBalloonText(3), own);
+}
+
+TEST_F(FrameSeatsHandEndTest, OptionToggleTwiceReturnsTheSettingWord)
+{
+    ASSERT_NE(Start(0), nullptr);
+    const int before = theApp.GetSettings()->Watchable;
+    frame->SendMessage(WM_COMMAND, 174, 0);
+    EXPECT_EQ(theApp.GetSettings()->Watchable, before ? 0 : 1);
+    frame->SendMessage(WM_COMMAND, 174, 0);
+    EXPECT_EQ(theApp.GetSettings()->Watchable, before);
+    EXPECT_TRUE(frame->GetTableButton(5).IsWindowEnabled());
+}
+
+TEST_F(FrameSeatsHandEndTest, PassWithoutAGameObjectOrOfferSendsNothing)
+{
+    ASSERT_NE(Start(0), nullptr);
+    frame->m_pGame = nullptr;
+    frame->SendMessage(WM_COMMAND, 170, 0);
+    frame->m_pGame = game.get();
+    frame->GetTableButton(1).ShowWindow(SW_SHOW);
+    frame->SendMessage(WM_COMMAND, 170, 0);  // counter 0: the pass button goes
+    EXPECT_FALSE(frame->GetTableButton(1).IsWindowVisible());
+}
+
+std::string Words(std::initializer_list<DWORD> words)
+{
+    std::string bytes;
+    for (DWORD w : words)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char(BYTE(w >> (8 * i))));
+    return bytes;
+}
+
+std::string Name20(const std::string& name)
+{
+    std::string field(20, '\0');
+    field.replace(0, name.size(), name);
+    return field;
+}
+
+TEST_F(FrameSeatsHandEndTest, CommandsAndSeatChoicesSendTheirExactBodies)
+{
+    ASSERT_NE(Start(0, 7), nullptr);  // the platform's ready, then the six requests
+    Seat(0, "me");
+    Seat(2, "other");
+    theApp.GetSocket().m_dwExitResult = 1;  // the platform allows trusteeship
+    const DWORD watchable = DWORD(theApp.GetSettings()->Watchable);
+    DWORD ready[3] = {};
+    game->FillReadyWords(ready);
+    frame->SendMessage(WM_COMMAND, 169, 0);
+    frame->SendMessage(WM_COMMAND, 174, 0);
+    frame->SendMessage(WM_COMMAND, 174, 0);
+    frame->SendMessage(WM_COMMAND, 183, 0);
+    EXPECT_FALSE(frame->GetTableButton(14).IsWindowEnabled());
+    frame->OnKickSeat(2);
+    frame->OnSitSeat(3);  // nobody sits there
+    ASSERT_TRUE(server.WaitDone(10000));
+    std::vector<FakeFrame> frames;
+    for (const FakeFrame& got : server.Frames()) {
+        if (got.id != 0x200 && got.id != 0x208)
+            frames.push_back(got);
+    }
+    ASSERT_EQ(frames.size(), 6u);
+    const struct {
+        uint32_t id;
+        std::string body;
+    } expected[] = {
+        {0xB003, Words({0, watchable, 0, ready[0], ready[1], ready[2]})},
+        {0xB007, Words({0, watchable ? 0u : 1u})},
+        {0xB007, Words({0, watchable})},
+        {0x21B, Words({1}) + Name20("me")},
+        {0x111, Name20("other") + Words({8})},
+        {0x1AB, Words({0, 3, 0})},
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(frames[i].id, expected[i].id) << i;
+        EXPECT_EQ(frames[i].body, expected[i].body) << i;
+    }
+}
+
+TEST_F(FrameSeatsHandEndTest, BorderColourBySkinWithSkinZerosColourForOthers)
+{
+    EXPECT_EQ(CMainFrame::BorderColour(0), COLORREF(0x3A062B));
+    EXPECT_EQ(CMainFrame::BorderColour(1), COLORREF(0x291805));
+    EXPECT_EQ(CMainFrame::BorderColour(2), COLORREF(0x3B7643));
+    EXPECT_EQ(CMainFrame::BorderColour(3), COLORREF(0x3A062B));
+}
+
+}  // namespace
