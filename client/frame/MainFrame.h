@@ -5,6 +5,7 @@
 
 #include "client/app/GameSocket.h"
 #include "client/frame/MouseRouting.h"
+#include "client/game/DiceSprite.h"
 #include "client/game/GameActionUi.h"
 #include "client/frame/ClaimGroups.h"
 #include "client/frame/ServerDispatch.h"
@@ -451,6 +452,10 @@ private:
     void PauseDeclaration(DWORD ms);
     void ForgetCurrentDiscard();
     void ShowBanner(int chair, int kind);
+    // The hand of 0xB008 into the score history: its scores and the best row's block.
+    void AddHandToScores(const ServerMessage& message);
+    // The trusteeship button's four state images (on: 4-7, off: 0-3) and its tooltip.
+    void SetTrusteeshipButton(bool on);
     void ShowTableButton(int index, int show);
     void EnableTableButton(int index, BOOL enable);
 
@@ -478,6 +483,7 @@ private:
     CFrameTableLink m_tableLink{this};
     CMahjongClientTile* m_pCurDiscard = nullptr;  // table lock: the remembered current discard
     std::vector<DiceThrow> m_diceThrows;
+    CDiceSprite m_dice[kMaxDice];
     int m_nBestResultRow = -1;
     int m_nPendingOption = 0;
     BYTE m_aOptionBlock[128] = {};

@@ -8,6 +8,7 @@
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/CtrlTimer.h"
 #include "host/kernel/clock.h"
 #include "platform/log/LogFile.h"
 #include "platform/net/ServerMessage.h"
@@ -93,7 +94,11 @@ void CMainFrame::ThrowDice(ServerMessage& message)
     for (int i = 0; i < count; ++i) {
         DiceThrow die{start, double(kSignX[i] * xs[i]), double(kSignY[i] * ys[i]), Word(message, 3 + i), dieFlag};
         m_diceThrows.push_back(die);
-        // seam: last = the frame's die sprite i (CDiceSprite) started with this throw; its length in ms.
+        CDiceSprite& sprite = m_dice[i];
+        sprite.Attach(&m_canvas.Sprites(), theme, &m_windowHost);
+        if (theme != nullptr)
+            sprite.SetArea(theme->m_rcTableCentre);
+        last = DWORD(sprite.Start(int(die.start.x), int(die.start.y), die.vx, die.vy, int(die.face), die.flag != 0));
     }
     PauseServerInput(int(last));
 }
@@ -142,7 +147,8 @@ void CMainFrame::OnDiscardMessage(ServerMessage& message)
         return;
     TheTableLock().Lock();
     if (chair == OwnChair()) {
-        // seam: a watcher's countdown clock goes to position 4 with 0 seconds.
+        if (theApp.m_bWatcher && m_pClock != nullptr)
+            m_pClock->Start(4, 0);
         std::memset(message.Body() + 12, 0, 4);
     } else if (CMahjongClientPlayer* own = m_pGame->OwnPlayer()) {
         if (own->GetDrawnTile() == nullptr)
@@ -314,5 +320,5 @@ void CMainFrame::OnShownTileMessage(ServerMessage& message)
 void CMainFrame::ShowBanner(int chair, int kind)
 {
     m_nLastBanner = chair * 16 + kind;
-    // seam: ShowClaimBanner(chair, kind) once the table actions land.
+    ShowClaimBanner(chair, kind);
 }

@@ -7,6 +7,12 @@
 #include "client/frame/MainFrame.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
+#include "client/windows/AvatarFrame.h"
+#include "client/windows/AvatarWnd.h"
+#include "client/windows/CtrlTimer.h"
+#include "client/windows/DlgMultipleScore.h"
+#include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "platform/net/ServerMessage.h"
@@ -21,6 +27,7 @@ constexpr DWORD kScramblingOffset = 188;
 constexpr DWORD kTableFlagsOffset = 128;
 constexpr DWORD kFlagKeepOption = 0x200;
 constexpr DWORD kFlagAutoReady = 0x40;
+constexpr DWORD kNewHandScoresOffset = 8;
 constexpr DWORD kNewHandRowsOffset = 384;
 constexpr DWORD kNewHandRowSize = 656;
 constexpr DWORD kNewHandAnswer = 0x8000B008;
@@ -105,7 +112,7 @@ void CMainFrame::OnReqBaseInfo(ServerMessage& message)
     for (int chair = 0; chair < theApp.m_nPlayerCount && chair < kMaxPlayers; ++chair) {
         if (CMahjongClientPlayer* player = m_pGame->ClientPlayer(chair))
             player->SetDisplayPosition(ownTurn);
-        // seam: destroy the seat avatar window of this chair (CAvatarWnd, frame's children) and clear it.
+        DestroyChild(m_pAvatarFrame[chair]);
     }
     TheTableLock().Unlock();
 }
@@ -120,7 +127,8 @@ bool CMainFrame::CreateGame(const MahJongInitParam& param)
         ::PostQuitMessage(1);
         return false;
     }
-    // seam: game->SetActionUi(<the frame's action UI>) once the table actions land.
+    // Without it the offers of the table never reach the buttons and groups.
+    game->SetActionUi(GetActionUi());
     m_pGame = game;
     return true;
 }
@@ -136,10 +144,8 @@ void CMainFrame::OnTableState(ServerMessage& message)
     const DWORD flags = Word(message, kTableFlagsOffset / 4);
     if ((flags & kFlagKeepOption) == 0)
         m_nPendingOption = 0;
-    if (flags & kFlagAutoReady) {
-        // seam: OnReady() (command 169) once the frame commands land.
-        TheLog().Printf("【CMainFrame::OnTableState】the table asks for the ready command");
-    }
+    if (flags & kFlagAutoReady)
+        OnReady();
     Redraw(ANIM_LAYER_BACKGROUND);
 }
 
@@ -152,7 +158,9 @@ void CMainFrame::OnReadyReply(ServerMessage& message)
         ShowTableButton(kReadyButton, SW_HIDE);
         if (m_hWnd && IsIconic())
             ShowWindow(SW_RESTORE);
-        // seam: the result window hides its result; the in-play sprites leave the canvas.
+        if (m_pResultWnd != nullptr)
+            m_pResultWnd->Show(nullptr, 0);
+        ClearInPlayAnimations();
         m_pGame->SetSeatReady(OwnChair(), 1);
     }
     m_nPendingOption = 0;
@@ -197,10 +205,13 @@ void CMainFrame::OnWatcherView(ServerMessage& message)
 
 void CMainFrame::OnNewHandMessage(ServerMessage& message)
 {
-    // seam: clear the seven mouse handler slots (mask 0xFF) once the mouse routing lands.
-    // seam: stop and hide the countdown clock (CCtrlTimer) once the frame's children land.
+    SetMouseHandler(nullptr, 0xFF);
+    if (m_pClock != nullptr) {
+        m_pClock->Stop();
+        m_pClock->ShowWindow(SW_HIDE);
+    }
     FlashIfInBackground();
-    // seam: the option groups lose their offered mark; buttons 170-172 hidden, 181 and 183 disabled.
+    HideClaimGroups();
     ShowTableButton(1, SW_HIDE);
     ShowTableButton(3, SW_HIDE);
     ShowTableButton(2, SW_HIDE);
@@ -218,9 +229,11 @@ void CMainFrame::OnNewHandMessage(ServerMessage& message)
         TheLog().Printf("【CMainFrame::OnNewHandMessage】new hand before the base information; answered only");
     }
     m_nBestResultRow = BestResultRow(message, theApp.m_nPlayerCount);
-    // seam: the score window adds the hand (hand counter, body from offset 8, best row) and the
-    // result window shows it; its answer replaces 0 below.
-    const DWORD answer[2] = {DWORD(OwnChair()), 0};
+    AddHandToScores(message);
+    DWORD shown = 0;
+    if (m_pResultWnd != nullptr)
+        shown = m_pResultWnd->Show(reinterpret_cast<const BYTE*>(&message), size_t(message.TotalSize())) ? 1 : 0;
+    const DWORD answer[2] = {DWORD(OwnChair()), shown};
     FramePtr reply = MakeFrame(kNewHandAnswer, answer, sizeof(answer), 1);
     // The table waits for every seat's answer, a spectator's too: the spectator's rule of the send
     // operation would keep it, so it goes to the socket directly.
@@ -228,6 +241,25 @@ void CMainFrame::OnNewHandMessage(ServerMessage& message)
         RequestSocket().SendRequest(reply.get());
     else
         SendMsg(reply.get());
+}
+
+void CMainFrame::AddHandToScores(const ServerMessage& message)
+{
+    if (m_pScoreWnd == nullptr || theApp.m_bWatcher)
+        return;
+    const CBodyReader body(&message);
+    const BYTE* scores = body.Bytes(kNewHandScoresOffset, sizeof(LONG) * kMaxPlayers);
+    if (scores == nullptr) {
+        TheLog().Printf("【CMainFrame::AddHandToScores】new hand of %u body bytes has no scores", message.m_dwLength);
+        return;
+    }
+    LONG values[kMaxPlayers] = {};
+    std::memcpy(values, scores, sizeof(values));
+    const BYTE* block = nullptr;
+    if (m_nBestResultRow >= 0)
+        block = body.Bytes(kNewHandRowsOffset + DWORD(m_nBestResultRow) * kNewHandRowSize, kNewHandRowSize);
+    // The score window is emptied together with the hand count, so its rows count the hands.
+    m_pScoreWnd->AddRecord(m_pScoreWnd->GetRecordCount() - 1, block, values, theApp.m_nPlayerCount);
 }
 
 int CMainFrame::BestResultRow(const ServerMessage& message, int playerCount)
@@ -255,9 +287,15 @@ void CMainFrame::OnQuitStateWords(ServerMessage& message)
 
 void CMainFrame::OnStakeRequest(ServerMessage& message)
 {
-    // seam: hide the seat popup; the stake chooser (CDlgMultipleScore) takes body words 1 and 2.
+    if (m_pAvatarWnd != nullptr && m_pAvatarWnd->GetSafeHwnd())
+        m_pAvatarWnd->ShowWindow(SW_HIDE);
     m_nStakeRequest[0] = Word(message, 1);
     m_nStakeRequest[1] = Word(message, 2);
+    if (m_pMultipleScore != nullptr) {
+        m_pMultipleScore->Show(int(m_nStakeRequest[0]), int(m_nStakeRequest[1]));
+        if (m_pMultipleScore->GetSafeHwnd() && m_pMultipleScore->IsWindowVisible())
+            m_pMultipleScore->m_bPending = 1;
+    }
     FlashIfInBackground();
 }
 
@@ -288,8 +326,7 @@ void CMainFrame::OnSeatAnimationMessage(ServerMessage& message)
     const LONG chair = LONG(Word(message, 0));
     if (MessagePlayer(message, chair, "OnSeatAnimationMessage") == nullptr)
         return;
-    // seam: PlaySeatAnimation(chair, 1, 2) once the table actions land.
-    TheLog().Printf("【CMainFrame::OnSeatAnimationMessage】seat animation at chair %ld", long(chair));
+    PlaySeatAnimation(chair, 1, 2);
 }
 
 void CMainFrame::OnBuildWallMessage(ServerMessage& message)
@@ -299,7 +336,7 @@ void CMainFrame::OnBuildWallMessage(ServerMessage& message)
     TheTableLock().Lock();
     m_pGame->NewHand();
     TheTableLock().Unlock();
-    // seam: the lifted tile of the mouse routing is forgotten here.
+    m_pLiftedTile = nullptr;
     m_pGame->OnBuildWall(message);
     m_canvas.ClearText();
     Redraw(ANIM_LAYER_SCENE);
@@ -326,15 +363,16 @@ void CMainFrame::OnReqRequest(ServerMessage& message)
     const DWORD flags = Word(message, 2);
     const LONG seconds = LONG(Word(message, 3));
     if (seconds > 0) {
-        // seam: StopCountdown() for a watcher without flag 0x20, else StartCountdown(position, seconds).
         m_nCountdown = (theApp.m_bWatcher && (flags & 0x20) == 0) ? 0 : seconds;
+        if (m_nCountdown == 0)
+            StopCountdown();
+        else
+            StartCountdown(player->GetDisplayPosition(), int(seconds));
     }
     const int answered = m_pGame->OnActionOffer(message);
     if (!answered && own && !theApp.m_bWatcher && player->GetClaimState() != 1 && player->GetClaimState() != 2 &&
-        player->QueryFlag()) {
-        // seam: AutoAct() once the table actions land; until then the offer waits for the user.
-        TheLog().Printf("【CMainFrame::OnReqRequest】own offer 0x%X left to the user", flags);
-    }
+        player->QueryFlag())
+        AutoAct();
 }
 
 void CMainFrame::OnTableUpdateMessage(ServerMessage& message)
@@ -346,9 +384,10 @@ void CMainFrame::OnTableUpdateMessage(ServerMessage& message)
     Redraw(ANIM_LAYER_SCENE);
 }
 
-void CMainFrame::OnResultRefresh(ServerMessage&)
+void CMainFrame::OnResultRefresh(ServerMessage& message)
 {
-    // seam: the result window's table-info update (CResultWnd) takes the record.
+    if (m_pResultWnd != nullptr)
+        m_pResultWnd->SetAdvertRecord(reinterpret_cast<const BYTE*>(&message), size_t(message.TotalSize()));
 }
 
 void CMainFrame::OnTrusteeNotice(ServerMessage& message)
@@ -394,12 +433,26 @@ void CMainFrame::OnTrusteeState(ServerMessage& message)
     if (!theApp.m_bWatcher && player->GetChair() == OwnChair()) {
         EnableTableButton(kTrusteeshipButton, TRUE);
         m_nTrusteeTip = state == 0 ? kTrusteeOffTip : kTrusteeOnTip;
-        // seam: the button's four state images (0-3 off, 4-7 on) and its tooltip text.
-        if (player->QueryFlag()) {
-            // seam: AutoAct() once the table actions land.
-        }
+        SetTrusteeshipButton(state != 0);
+        if (player->QueryFlag())
+            AutoAct();
     }
     Redraw(ANIM_LAYER_SCENE);
+}
+
+void CMainFrame::SetTrusteeshipButton(bool on)
+{
+    const int ones[4] = {1, 1, 1, 1};
+    const int offFrames[4] = {0, 1, 2, 3};
+    const int onFrames[4] = {4, 5, 6, 7};
+    CSkinButton& button = m_buttons[kTrusteeshipButton];
+    button.SetStateFrames(on ? onFrames : offFrames, ones);
+    CString tip;
+    tip.LoadString(m_nTrusteeTip);
+    if (button.GetSafeHwnd()) {
+        theApp.GetToolTipRelay().AddTool(button.GetSafeHwnd(), tip, nullptr);
+        button.Invalidate(FALSE);
+    }
 }
 
 void CMainFrame::ShowTableButton(int index, int show)

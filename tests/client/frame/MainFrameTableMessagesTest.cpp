@@ -4,8 +4,11 @@
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
+#include "client/canvas/AnimSpriteList.h"
+#include "client/game/DiceSprite.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
+#include "client/windows/ScoreWnd.h"
 #include "platform/net/LaunchRecord.h"
 #include "platform/net/ServerMessage.h"
 #include "rules/TileCode.h"
@@ -15,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +157,43 @@ TEST_F(TableMessagesTest, NewHandIsAlwaysAnsweredWithTheOwnSeat)
     }
 }
 
+TEST_F(TableMessagesTest, NewHandAddsItsScoresAndTheBestRowToTheScoreHistory)
+{
+    MakeGame();
+    std::unique_ptr<CScoreWnd> scores(new CScoreWnd(&frame));
+    frame.m_pScoreWnd = scores.get();
+    auto hand = [](std::vector<LONG> values, int best, size_t length) {
+        std::vector<BYTE> body(length);
+        std::memcpy(body.data() + 8, values.data(), values.size() * 4);
+        if (best >= 0) {
+            const LONG top = 50;
+            std::memcpy(&body[384 + size_t(best) * 656 + 8], &top, 4);
+            body[384 + size_t(best) * 656 + 100] = 0x5A;
+        }
+        return MakeFrame(0xB008, body.data(), DWORD(body.size()));
+    };
+    const size_t whole = 384 + 4 * 656;
+    Dispatch(hand({10, -4, -3, -3}, 2, whole));
+    ASSERT_EQ(scores->GetRecordCount(), 2);
+    EXPECT_EQ(scores->GetRecord(0).nScore[0], 10);
+    EXPECT_EQ(scores->GetRecord(0).nScore[1], -4);
+    EXPECT_EQ(scores->GetRecord(0).block[100], 0x5A);
+    EXPECT_EQ(scores->GetRecord(1).nScore[0], 10);
+    // No row above -1: the hand is added without a winner's block.
+    std::vector<DWORD> none(whole / 4, 0xFFFFFFFF);
+    none[2] = 1;
+    Dispatch(MakeFrame(0xB008, none.data(), DWORD(whole)));
+    ASSERT_EQ(scores->GetRecordCount(), 3);
+    EXPECT_EQ(scores->GetRecord(1).block[100], 0);
+    EXPECT_EQ(scores->GetRecord(2).nScore[0], 11);
+    // A body without the scores adds nothing; a watcher's history stays as it is.
+    Dispatch(hand({}, -1, 12));
+    theApp.m_bWatcher = TRUE;
+    Dispatch(hand({1, 1, 1, 1}, 0, whole));
+    EXPECT_EQ(scores->GetRecordCount(), 3);
+    frame.m_pScoreWnd = nullptr;
+}
+
 TEST_F(TableMessagesTest, BestResultRowIsTheLargestScoreAboveMinusOne)
 {
     auto rows = [](std::vector<LONG> scores, size_t cut = 0) {
@@ -239,6 +280,33 @@ TEST_F(TableMessagesTest, DiceCountsFacesAndSigns)
     // The faces must be in the body.
     Dispatch(Message(0xB011, {1, 0, 3, 6}));
     EXPECT_TRUE(frame.GetDiceThrows().empty());
+}
+
+TEST_F(TableMessagesTest, BaseInformationHandsTheFramesActionUiToTheGame)
+{
+    MakeGame();
+    EXPECT_EQ(frame.m_pGame->GetActionUi(), frame.GetActionUi());
+}
+
+TEST_F(TableMessagesTest, EachThrownDieRunsOneDiceSprite)
+{
+    MakeGame();
+    auto diceSprites = [this] {
+        CAnimSpriteList& sprites = frame.GetCanvas().Sprites();
+        int dice = 0;
+        sprites.Lock();
+        for (int i = 0; i < sprites.GetCount(); ++i)
+            dice += sprites.GetAt(i)->nAnimId == CDiceSprite::kAnimId ? 1 : 0;
+        sprites.Unlock();
+        return dice;
+    };
+    Dispatch(Message(0xB011, {1, 0, 2, 3, 4}));
+    EXPECT_EQ(diceSprites(), 2);
+    // A new throw replaces the dice still rolling instead of adding to them.
+    Dispatch(Message(0xB011, {1, 0, 2, 5, 6}));
+    EXPECT_EQ(diceSprites(), 2);
+    Dispatch(Message(0xB011, {1, 0, 3, 1, 2, 3}));
+    EXPECT_EQ(diceSprites(), 3);
 }
 
 TEST(MainFrameDice, StartPointByDisplayPosition)
