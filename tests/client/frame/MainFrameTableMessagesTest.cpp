@@ -164,7 +164,8 @@ TEST_F(TableMessagesTest, NewHandAddsItsScoresAndTheBestRowToTheScoreHistory)
     frame.m_pScoreWnd = scores.get();
     auto hand = [](std::vector<LONG> values, int best, size_t length) {
         std::vector<BYTE> body(length);
-        std::memcpy(body.data() + 8, values.data(), values.size() * 4);
+        for (size_t i = 0; i < values.size(); ++i)
+            std::memcpy(&body[8 + 4 * i], &values[i], 4);
         if (best >= 0) {
             const LONG top = 50;
             std::memcpy(&body[384 + size_t(best) * 656 + 8], &top, 4);
