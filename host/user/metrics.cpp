@@ -2,6 +2,7 @@
 
 #include "host/gdi/text.h"
 #include "host/user/backend.h"
+#include "host/user/shellapi.h"
 #include "host/user/winuser.h"
 
 #include <atomic>
@@ -118,11 +119,7 @@ BOOL Animation(UINT action, ANIMATIONINFO* info)
 BOOL Answer(UINT action, LPVOID data)
 {
     switch (action) {
-    case SPI_GETWORKAREA: {
-        SIZE screen = ScreenSize();
-        *static_cast<RECT*>(data) = RECT{0, 0, screen.cx, screen.cy};
-        return TRUE;
-    }
+    case SPI_GETWORKAREA: *static_cast<RECT*>(data) = HostWorkArea(); return TRUE;
     case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(data) = 3; return TRUE;
     case SPI_GETMOUSEHOVERTIME: *static_cast<UINT*>(data) = 400; return TRUE;
     case SPI_GETMOUSEHOVERWIDTH: case SPI_GETMOUSEHOVERHEIGHT: *static_cast<UINT*>(data) = 4; return TRUE;

@@ -349,7 +349,7 @@ struct ANIMATIONINFO {
 };
 using LPANIMATIONINFO = ANIMATIONINFO*;
 
-// SPI_GETWORKAREA (RECT*: the whole screen, there is no task bar), SPI_GETWHEELSCROLLLINES (UINT*:
+// SPI_GETWORKAREA (RECT*: the screen less the declared task bar, shellapi.h), SPI_GETWHEELSCROLLLINES (UINT*:
 // 3), SPI_GETMOUSEHOVERTIME (UINT*: 400 ms), SPI_GETMOUSEHOVERWIDTH / HEIGHT (UINT*: 4),
 // SPI_GETNONCLIENTMETRICS (cbSize must be the structure's size, or 4 more for the newer form that
 // ends in a padded border width; the fonts are the default GUI face, 12 pixels high), SPI_GETICONTITLELOGFONT (LOGFONT*) and

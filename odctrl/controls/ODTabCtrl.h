@@ -59,6 +59,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void DrawTabFace(CDC* dc, const RECT& r, int state);
     COLORREF SetColor(int index, COLORREF color);
     void ReplaceArrows();
     void SkinArrows();

@@ -22,7 +22,7 @@ void CODTabCtrl::DrawItem(DRAWITEMSTRUCT* dis)
     if (selected)
         r.bottom += 2;  // joins the page below
     if (!m_imgBk.IsEmpty())
-        m_imgBk.Draw(dc, &r, selected ? 0 : 1);
+        DrawTabFace(dc, r, selected ? 0 : 1);
     else
         dc->FillSolidRect(&r, GetTabColor(selected));
     char text[128] = {};
@@ -37,6 +37,33 @@ void CODTabCtrl::DrawItem(DRAWITEMSTRUCT* dis)
     ::DrawText(dis->hDC, text, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     ::SetTextColor(dis->hDC, oldColor);
     ::SetBkMode(dis->hDC, oldMode);
+}
+
+// The face cell fitted to the tab. The image's own stretch never shrinks a cell, and a tab is often
+// narrower than the cell: drawn as it is, the face would spill over the neighbours' captions.
+void CODTabCtrl::DrawTabFace(CDC* dc, const RECT& r, int state)
+{
+    const SIZE cell = m_imgBk.GetFrameSize();
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width >= cell.cx && height >= cell.cy) {
+        m_imgBk.Draw(dc, &r, state);
+        return;
+    }
+    HDC target = dc->GetSafeHdc();
+    HDC mem = ::CreateCompatibleDC(target);
+    HBITMAP scratch = ::CreateCompatibleBitmap(target, cell.cx, cell.cy);
+    if (mem == nullptr || scratch == nullptr) {
+        ::DeleteObject(scratch);
+        ::DeleteDC(mem);
+        return;
+    }
+    HGDIOBJ old = ::SelectObject(mem, scratch);
+    const RECT whole{0, 0, cell.cx, cell.cy};
+    m_imgBk.Draw(CDC::FromHandle(mem), &whole, state);
+    ::StretchBlt(target, r.left, r.top, width, height, mem, 0, 0, cell.cx, cell.cy, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::DeleteObject(scratch);
+    ::DeleteDC(mem);
 }
 
 void CODTabCtrl::DrawItemBorder(DRAWITEMSTRUCT* dis)

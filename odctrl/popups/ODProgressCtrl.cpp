@@ -56,6 +56,25 @@ void CODProgressCtrl::PreSubclassWindow()
     ApplySkin();
     TakeFont();
     CProgressCtrl::PreSubclassWindow();
+    if (!m_tooltip.GetSafeHwnd() && m_tooltip.Create(this, FALSE)) {
+        m_tooltip.AddTool(this, GetTipString().c_str(), nullptr, 0);
+        m_tooltip.Activate(TRUE);
+    }
+}
+
+void CODProgressCtrl::RefreshTip()
+{
+    if (m_tooltip.GetSafeHwnd())
+        m_tooltip.UpdateTipText(GetTipString().c_str(), this, 0);
+}
+
+BOOL CODProgressCtrl::PreTranslateMessage(MSG* msg)
+{
+    if (m_tooltip.GetSafeHwnd()) {
+        RefreshTip();
+        m_tooltip.RelayEvent(msg);
+    }
+    return CProgressCtrl::PreTranslateMessage(msg);
 }
 
 // A dialog ancestor's font, else the parent's, else the icon-title font; else the default face.
@@ -221,6 +240,7 @@ int CODProgressCtrl::SetSnakeLength(int length)
 
 void CODProgressCtrl::OnPosChanged(int)
 {
+    RefreshTip();
 }
 
 BOOL CODProgressCtrl::OnPosChanging(int, int)
@@ -315,6 +335,7 @@ DWORD CODProgressCtrl::SetTipTextMode(DWORD mode)
 {
     const DWORD old = m_dwTipMode;
     m_dwTipMode = mode;
+    RefreshTip();
     Repaint(FALSE);
     return old;
 }
@@ -323,6 +344,7 @@ void CODProgressCtrl::SetTipText(LPCSTR caption, DWORD mode)
 {
     m_tipCaption = caption != nullptr ? caption : "";
     m_dwTipMode = mode & PRG_NUMBER_MASK;
+    RefreshTip();
 }
 
 std::string CODProgressCtrl::SetCaption(LPCSTR caption)
@@ -337,6 +359,7 @@ std::string CODProgressCtrl::SetTipCaption(LPCSTR caption)
 {
     std::string old = m_tipCaption;
     m_tipCaption = caption != nullptr ? caption : "";
+    RefreshTip();
     Repaint(FALSE);
     return old;
 }

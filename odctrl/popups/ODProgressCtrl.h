@@ -18,6 +18,7 @@
 #include "odctrl/core/ODSkinBorder.h"
 #include "odctrl/core/ODSkinImage.h"
 #include "odctrl/popups/ODProgressPainter.h"
+#include "odctrl/popups/ODTooltip.h"
 
 #include <string>
 
@@ -106,6 +107,11 @@ public:
     CODSkinImage& GrowImage() { return m_imgGrow; }
     BOOL IsHover() const { return m_bHover; }
 
+    // The tip that shows the tooltip text (its own mode and caption) while the pointer rests on
+    // the bar; made with the window.
+    CODTooltip& Tooltip() { return m_tooltip; }
+    BOOL PreTranslateMessage(MSG* msg) override;
+
     // Paints the whole control into dc over rect (the client rectangle), as WM_PAINT does.
     void PaintTo(CDC* dc, const RECT& client);
 
@@ -133,6 +139,7 @@ private:
     BOOL IsVertical() const { return (m_dwStyle & PBS_VERTICAL) != 0; }
     void LoadImages();
     void TakeFont();
+    void RefreshTip();
     RECT InnerRect(const RECT& client) const;
     // The bar's rectangle inside inner for the gradient painter (snake aware).
     RECT GradientRect(const RECT& inner, double fraction) const;
@@ -173,4 +180,5 @@ private:
     CODSkinImage m_imgBar;
     CODSkinImage m_imgGrow;
     BOOL m_bHover = FALSE;
+    CODTooltip m_tooltip;
 };

@@ -119,8 +119,9 @@ bool Is(const std::string& name, const char* want)
 class CTipLayout {
 public:
     CTipLayout(CODTooltip& tip, CDC* dc, const RECT& bounds, BOOL measure, std::vector<unsigned>& widths,
-               std::vector<unsigned>& heights, const LOGFONT& font, HIMAGELIST, SIZE)
+               std::vector<unsigned>& heights, const LOGFONT& font, HIMAGELIST list, SIZE listSize)
         : m_tip(tip), m_dc(dc), m_bounds(bounds), m_measure(measure), m_widths(widths), m_heights(heights),
+          m_list(list), m_listSize(listSize),
           m_baseFont(font), m_font(font)
     {
         m_hFont = ::CreateFontIndirect(&m_font);
@@ -177,6 +178,7 @@ private:
     SIZE Picture(const std::string& tag, CTipReader& reader, bool& top);
     SIZE ResIcon(UINT id, int cx, int cy, int x, int y);
     SIZE ResBitmap(UINT id, int cx, int cy, bool masked, COLORREF mask, int x, int y);
+    void ListImage(int index, int x, int y);
 
     CODTooltip& m_tip;
     CDC* m_dc;
@@ -184,6 +186,8 @@ private:
     BOOL m_measure;
     std::vector<unsigned>& m_widths;
     std::vector<unsigned>& m_heights;
+    HIMAGELIST m_list;
+    SIZE m_listSize;
     LOGFONT m_baseFont;
     LOGFONT m_font;
     HFONT m_hFont = nullptr;
@@ -361,7 +365,10 @@ SIZE CTipLayout::Picture(const std::string& tag, CTipReader& reader, bool& top)
     };
     if (Is(tag, "ilst")) {
         top = true;
-        return SIZE{0, 0};  // no image list is kept
+        const int n = value.empty() ? -1 : int(CTipReader::Int(value, -1));
+        if (!m_list || n < 0 || n >= ::ImageList_GetImageCount(m_list))
+            return SIZE{0, 0};
+        return draw(m_listSize, [&](int x, int y) { ListImage(n, x, y); });
     }
     if (Is(tag, "icon")) {
         const UINT id = UINT(CTipReader::Int(value, 0));
@@ -388,6 +395,15 @@ SIZE CTipLayout::Picture(const std::string& tag, CTipReader& reader, bool& top)
     const bool withMask = image.type == 2;
     const SIZE size = ResBitmap(image.id, cx, cy, withMask, image.mask, INT_MIN, 0);
     return draw(size, [&](int x, int y) { ResBitmap(image.id, cx, cy, withMask, image.mask, x, y); });
+}
+
+void CTipLayout::ListImage(int index, int x, int y)
+{
+    HICON icon = ::ImageList_GetIcon(m_list, index, 0);
+    if (icon == nullptr)
+        return;
+    ::DrawState(Dc(), nullptr, nullptr, LPARAM(icon), 0, x, y, m_listSize.cx, m_listSize.cy, DST_ICON);
+    ::DestroyIcon(icon);
 }
 
 // Sizes only when x is INT_MIN or 0 with y 0 in the measuring pass.
@@ -473,7 +489,8 @@ void CODTooltip::DrawTipText(SIZE* out, CDC* dc, RECT bounds, const std::string&
         *out = SIZE{0, 0};
     if (text.empty() || dc == nullptr)
         return;
-    CTipLayout layout(*this, dc, bounds, measure, m_lineWidths, m_lineHeights, m_font, nullptr, SIZE{0, 0});
+    CTipLayout layout(*this, dc, bounds, measure, m_lineWidths, m_lineHeights, m_font, m_hImageList,
+                      m_imageListSize);
     const SIZE size = layout.Run(text);
     if (out != nullptr && measure)
         *out = size;

@@ -92,6 +92,8 @@ CODTooltip::~CODTooltip()
 {
     RemoveAllTools();
     RemoveAllImages();
+    if (m_hImageList != nullptr)
+        ::ImageList_Destroy(m_hImageList);
     ReleaseShowTipHandles();
     if (m_hBalloon != nullptr)
         ::DeleteObject(m_hBalloon);
@@ -504,6 +506,45 @@ int CODTooltip::FindImage(UINT id) const
         if (m_images[i].id == id)
             return int(i);
     return -1;
+}
+
+BOOL CODTooltip::SetImageList(UINT idBitmap, int cx, int cy, int count, COLORREF mask)
+{
+    HBITMAP bitmap =
+        HBITMAP(::LoadImage(ODCtrlGetInstanceHandle(), MAKEINTRESOURCE(idBitmap), IMAGE_BITMAP, 0, 0, 0));
+    if (bitmap == nullptr) {
+        TheLog().Printf("【CODTooltip::SetImageList】bitmap %u not found", idBitmap);
+        return SetImageList(HBITMAP(nullptr), cx, cy, count, mask);
+    }
+    const BOOL done = SetImageList(bitmap, cx, cy, count, mask);
+    ::DeleteObject(bitmap);
+    return done;
+}
+
+BOOL CODTooltip::SetImageList(HBITMAP bitmap, int cx, int cy, int count, COLORREF mask)
+{
+    if (m_hImageList != nullptr)
+        ::ImageList_Destroy(m_hImageList);
+    m_hImageList = nullptr;
+    m_imageListSize = SIZE{0, 0};
+    if (bitmap == nullptr || cx <= 0 || cy <= 0)
+        return FALSE;
+    m_hImageList = ::ImageList_Create(cx, cy, ILC_COLOR32 | ILC_MASK, count > 0 ? count : 1, 1);
+    if (m_hImageList == nullptr || ::ImageList_AddMasked(m_hImageList, bitmap, mask) < 0) {
+        TheLog().Printf("【CODTooltip::SetImageList】image list not built");
+        if (m_hImageList != nullptr)
+            ::ImageList_Destroy(m_hImageList);
+        m_hImageList = nullptr;
+        return FALSE;
+    }
+    m_imageListSize = SIZE{cx, cy};
+    return TRUE;
+}
+
+HIMAGELIST CODTooltip::GetImageList(SIZE& size) const
+{
+    size = m_imageListSize;
+    return m_hImageList;
 }
 
 void CODTooltip::RemoveImage(int index)

@@ -124,6 +124,12 @@ public:
     int FindImage(UINT id) const;
     void RemoveImage(int index);
     void RemoveAllImages() { m_images.clear(); }
+    // The images of the <ilst=n> tag: a masked 32-bit list of cx by cy cells cut from a bitmap
+    // resource of the library's module (or a bitmap the caller keeps). FALSE, with no list, when
+    // the bitmap is missing or the size is not positive.
+    BOOL SetImageList(UINT idBitmap, int cx, int cy, int count, COLORREF mask);
+    BOOL SetImageList(HBITMAP bitmap, int cx, int cy, int count, COLORREF mask);
+    HIMAGELIST GetImageList(SIZE& size) const;
     BOOL GetNamedImage(int index, ODNAMEDIMAGE& image) const;
     void Activate(BOOL on) { m_bActive = on; }
     BOOL IsActive() const { return m_bActive; }
@@ -180,6 +186,8 @@ private:
 
     std::vector<ODTOOLINFO> m_tools;
     std::vector<ODNAMEDIMAGE> m_images;
+    HIMAGELIST m_hImageList = nullptr;
+    SIZE m_imageListSize{0, 0};
     HWND m_hNotify = nullptr;
     CWnd* m_pParent = nullptr;
     int m_nCurDirection = 3;

@@ -1,4 +1,5 @@
 #include "host/user/backend.h"
+#include "host/user/shellapi.h"
 #include "host/user/winuser.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,51 @@ TEST(SystemInfo, TheScreenAndWorkAreaFollowTheDisplay)
     EXPECT_EQ(work.right, 800);
     EXPECT_EQ(work.bottom, 600);
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+}
+
+// The task bar, once declared, is reported by the shell query and left out of the work area on
+// whichever edge it lies; without one the query fails and the work area is the whole screen.
+TEST(SystemInfo, TheDeclaredTaskbarShrinksTheWorkArea)
+{
+    CFixedScreen screen(SIZE{800, 600});
+    APPBARDATA bar{};
+    bar.cbSize = sizeof(bar);
+    EXPECT_FALSE(SHAppBarMessage(ABM_GETTASKBARPOS, &bar));
+    struct Case {
+        UINT edge;
+        RECT bar;
+        RECT work;
+    };
+    const Case cases[] = {
+        {ABE_BOTTOM, {0, 570, 800, 600}, {0, 0, 800, 570}},
+        {ABE_TOP, {0, 0, 800, 40}, {0, 40, 800, 600}},
+        {ABE_LEFT, {0, 0, 60, 600}, {60, 0, 800, 600}},
+        {ABE_RIGHT, {750, 0, 800, 600}, {0, 0, 750, 600}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(HostSetTaskbar(c.edge, c.bar));
+        APPBARDATA got{};
+        got.cbSize = sizeof(got);
+        ASSERT_TRUE(SHAppBarMessage(ABM_GETTASKBARPOS, &got)) << c.edge;
+        EXPECT_EQ(got.uEdge, c.edge);
+        EXPECT_TRUE(EqualRect(&got.rc, &c.bar)) << c.edge;
+        RECT work{};
+        ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+        EXPECT_TRUE(EqualRect(&work, &c.work)) << c.edge;
+    }
+    // A short record or another message is refused and left alone.
+    APPBARDATA shortRecord{};
+    shortRecord.cbSize = sizeof(shortRecord) - 1;
+    EXPECT_FALSE(SHAppBarMessage(ABM_GETTASKBARPOS, &shortRecord));
+    EXPECT_EQ(shortRecord.rc.right, 0);
+    EXPECT_FALSE(SHAppBarMessage(ABM_GETTASKBARPOS, nullptr));
+    EXPECT_FALSE(SHAppBarMessage(1, &bar));
+    EXPECT_FALSE(HostSetTaskbar(4, RECT{0, 0, 1, 1}));
+    HostClearTaskbar();
+    EXPECT_FALSE(SHAppBarMessage(ABM_GETTASKBARPOS, &bar));
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.bottom, 600);
 }
 
 TEST(SystemInfo, NonClientMetricsTakeEitherStructureSize)

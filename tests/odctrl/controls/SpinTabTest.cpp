@@ -231,6 +231,12 @@ TEST_F(TabTest, DefaultSkinTabRowWithFlipArrows)
         }
         canvas.Cdc()->SetViewportOrg(old);
         EXPECT_TRUE(canvas.Save("odctrl_tabs_default"));
+        // The selected face, narrower than the skin's cell, stays on its tab: the neighbour's face
+        // (and caption) shows right after it.
+        RECT sel{};
+        tabs.GetItemRect(2, &sel);
+        const int y = 10 + sel.top + 4;
+        EXPECT_NE(canvas.At(10 + sel.right + 4, y), canvas.At(10 + sel.left + 4, y));
         EXPECT_EQ(canvas.At(5, 5), RGB(236, 240, 246));
         tabs.DestroyWindow();
     }
