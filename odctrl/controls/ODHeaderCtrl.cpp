@@ -37,6 +37,27 @@ HeaderSkin& Skin()  // UI thread only
 
 const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_HEADERCTRL, &CODHeaderCtrl::LoadSkin);
 
+// A device copy of the bitmap (null for none or when it cannot be read); the caller owns it.
+HBITMAP CopyBitmap(HBITMAP source)
+{
+    BITMAP bm{};
+    if (source == nullptr || ::GetObject(source, sizeof bm, &bm) == 0)
+        return nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC from = ::CreateCompatibleDC(screen);
+    HDC to = ::CreateCompatibleDC(screen);
+    HBITMAP copy = ::CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
+    HGDIOBJ oldFrom = ::SelectObject(from, source);
+    HGDIOBJ oldTo = ::SelectObject(to, copy);
+    ::BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
+    ::SelectObject(from, oldFrom);
+    ::SelectObject(to, oldTo);
+    ::DeleteDC(from);
+    ::DeleteDC(to);
+    ::ReleaseDC(nullptr, screen);
+    return copy;
+}
+
 int Limit(int max)
 {
     return max > 0 ? max : ODHD_NOLIMIT;
@@ -125,6 +146,17 @@ CODHeaderCtrl::~CODHeaderCtrl()
 {
     if (m_hWnd != nullptr)
         DestroyWindow();
+    if (m_hBkImage != nullptr)
+        ::DeleteObject(m_hBkImage);
+}
+
+void CODHeaderCtrl::SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint)
+{
+    if (m_hBkImage != nullptr)
+        ::DeleteObject(m_hBkImage);
+    m_hBkImage = deleteSource ? bitmap : CopyBitmap(bitmap);
+    if (repaint && m_hWnd != nullptr)
+        Invalidate(FALSE);
 }
 
 void CODHeaderCtrl::LoadSkin()
@@ -147,8 +179,8 @@ void CODHeaderCtrl::ApplySkin()
     m_clrText = Skin().text;
     m_clrDividerLight = Skin().dividerLight;
     m_clrDividerDark = Skin().dividerDark;
-    if (m_hWnd != nullptr)
-        Invalidate(FALSE);
+    HBITMAP image = Skin().imageId != 0 ? ODCtrlGetThemeBitmap(Skin().imageId, "KQImage") : nullptr;
+    SetBkImage(TRUE, image, TRUE);
 }
 
 LRESULT CODHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -636,6 +668,10 @@ void CODHeaderCtrl::OnPaint()
 
 void CODHeaderCtrl::DrawBackground(CDC* dc, const RECT& rect)
 {
+    if (m_hBkImage != nullptr) {
+        ODDrawBitmap(dc, &rect, m_hBkImage, 2);
+        return;
+    }
     CBrush brush;
     brush.CreateSolidBrush(m_clrBack);
     dc->FillRect(&rect, &brush);

@@ -51,6 +51,8 @@ public:
     static void LoadSkin();
     static void ResetClassSkin();
     void ApplySkin();
+    // Takes a copy of the picture; with deleteSource the caller's bitmap is deleted.
+    void SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint);
 
     // ---- Column records ----
     BOOL GetColumnInfo(int index, ODHDCOLUMN* out) const;
@@ -135,4 +137,5 @@ private:
     COLORREF m_clrDividerDark;
     COLORREF m_clrDropArrow = 0x0000FF;
     LOGFONT m_font{};
+    HBITMAP m_hBkImage = nullptr;  // owned; stretched over the client area
 };
