@@ -148,6 +148,14 @@ public:
     virtual void DrawExpandButton(CDC* dc, RECT rect, BOOL expanded);
     virtual void SelectRange(int first, int last, BOOL select, BOOL keepOthers);
 
+    // ---- In-place editing ----
+    // Opens the cell editor on the cell at (position, header position) unless the parent takes
+    // the edit (-2057 answered nonzero) or the row refuses it (state bit 8); TRUE when open.
+    virtual BOOL BeginEdit(int pos, int headerPos, UINT firstChar);
+    // Closes the editor; with save the text (or the editor's own text when null) goes to the cell.
+    virtual void EndEdit(BOOL save, const char* text);
+    HWND GetEditWnd() const { return m_hwndEdit; }
+
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -159,6 +167,7 @@ protected:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg UINT OnGetDlgCode();
+    afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg void OnSetFocus(CWnd* old);
     afx_msg void OnKillFocus(CWnd* next);
@@ -176,6 +185,7 @@ private:
     void MoveFocus(int pos, UINT flags);
     void OnHeaderItemChanged(NMHEADERA* nm);
     void OnHeaderItemClick(NMHEADERA* nm);
+    void OnEditEnd(const struct ODLCEditEnd* rec);
     COLORREF RowBackground(int pos, UINT state, BOOL odd) const;
     COLORREF RowText(UINT state) const;
     void DrawFocusFrame(CDC* dc, RECT rect);
@@ -199,6 +209,10 @@ private:
     int m_nAnchorRow = 0;
     int m_nWheelLines = 3;
     BOOL m_bHasFocus = FALSE;
+    BOOL m_bCharEdits = FALSE;
+    int m_nEditItem = -2;  // row of the edited cell (-1 the top row)
+    int m_nEditColumn = -1;
+    HWND m_hwndEdit = nullptr;
     BOOL m_bTreeLines = FALSE;
     BOOL m_bInLayout = FALSE;
     BOOL m_bColumnOrderDirty = FALSE;

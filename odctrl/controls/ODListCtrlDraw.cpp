@@ -281,6 +281,7 @@ BOOL CODListCtrl::OnEraseBkgnd(CDC*)
 
 void CODListCtrl::OnSize(UINT type, int cx, int cy)
 {
+    EndEdit(TRUE, nullptr);
     CWnd::OnSize(type, cx, cy);
     RecalcLayout(cx, cy);
 }
@@ -297,6 +298,12 @@ void CODListCtrl::OnPaint()
     DrawList(buffer.IsActive() ? static_cast<CDC*>(&buffer) : &paint);
     if (!(GetListStyle() & ODLCS_NOHEADER))
         paint.ExcludeClipRect(&m_rcHeader);
+    if (m_hwndEdit != nullptr && ::IsWindow(m_hwndEdit)) {
+        RECT edit{};
+        ::GetWindowRect(m_hwndEdit, &edit);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
+        paint.ExcludeClipRect(&edit);
+    }
     buffer.End(TRUE);
 }
 

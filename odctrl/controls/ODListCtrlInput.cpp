@@ -1,5 +1,6 @@
 // Mouse, keys, wheel, scroll messages, focus and header notifications of the list control.
 #include "odctrl/controls/ODListCtrl.h"
+#include "odctrl/controls/ODListEdit.h"
 
 #include <algorithm>
 
@@ -65,6 +66,12 @@ void CODListCtrl::OnLButtonDown(UINT flags, CPoint point)
         Expand(info.node, 2);
         return;
     }
+    if ((GetListStyle() & ODLCS_CELLFOCUS) && !(flags & (MK_CONTROL | MK_SHIFT)) && pos == m_model.GetFocusRow() &&
+        info.headerPos >= 0 && info.headerPos == m_nFocusColumn) {
+        // A second click on the focused cell edits it.
+        BeginEdit(pos, info.headerPos, VK_LBUTTON);
+        return;
+    }
     if (GetListStyle() & ODLCS_CELLFOCUS)
         m_nFocusColumn = info.headerPos;
     const BOOL single = (GetListStyle() & ODLCS_SINGLESEL) != 0;
@@ -103,6 +110,7 @@ void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
     const UINT flags = (Down(VK_CONTROL) ? MK_CONTROL : 0) | (Down(VK_SHIFT) ? MK_SHIFT : 0);
     const int lowest = (GetListStyle() & ODLCS_TOPROW) ? -1 : 0;
     int target = -3;
+    m_bCharEdits = FALSE;
     switch (key) {
     case VK_UP:
         if (focus > lowest)
@@ -155,6 +163,7 @@ void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
             CopyToClipboard();
         break;
     default:
+        m_bCharEdits = !(flags & MK_CONTROL);
         break;
     }
     if (target < -2)
@@ -184,8 +193,99 @@ BOOL CODListCtrl::OnMouseWheel(UINT, short delta, CPoint)
     return TRUE;
 }
 
+void CODListCtrl::OnChar(UINT ch, UINT, UINT)
+{
+    const int focus = m_model.GetFocusRow();
+    if (m_bCharEdits && m_nFocusColumn >= 0 && (focus == -1 || (GetListStyle() & ODLCS_CELLFOCUS)) &&
+        BeginEdit(focus, m_nFocusColumn, ch))
+        return;
+    Default();
+}
+
+BOOL CODListCtrl::BeginEdit(int pos, int headerPos, UINT firstChar)
+{
+    if (pos == -2 || headerPos < 0 || headerPos >= GetShownColumnCount() || pos >= m_model.GetItemCount() ||
+        (pos == -1 && !(GetListStyle() & ODLCS_TOPROW)) || m_hwndEdit != nullptr)
+        return FALSE;
+    const int col = GetColumnAtHeaderPos(headerPos);
+    ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    ODLCCell cell;
+    if (rec == nullptr || (rec->state & 0x8))
+        return FALSE;
+    const bool hasText = CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell) && cell.length >= 0;
+    const UINT state = rec->state;
+    if (NotifyCode(-2057, pos, col, firstChar) != 0 || !hasText)
+        return FALSE;
+    RECT rc{};
+    if (!GetRowRect(pos, headerPos, &rc))
+        return FALSE;
+    if (headerPos == 0 && m_model.IsTree() && rec->indent >= 0)
+        rc.left += m_nRowHeight * rec->indent;
+    if (cell.check != -1)
+        rc.left += m_cxCheck + m_nCellSpacing;
+    rc.left += m_nCellSpacing - 2;
+    rc.bottom += 2;
+    auto* edit = new CODListEdit(m_model.PositionToRow(pos), col, FALSE);
+    if (rc.right <= rc.left || !edit->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, rc, this, 0)) {
+        if (edit->m_hWnd == nullptr)
+            delete edit;
+        return FALSE;
+    }
+    m_nEditItem = m_model.PositionToRow(pos);
+    m_nEditColumn = col;
+    m_hwndEdit = edit->m_hWnd;
+    CFont font;
+    font.CreateFontIndirect((state & ODLCIS_BOLD) ? &m_lfBoldFont : &m_lfFont);
+    edit->SendMessage(WM_SETFONT, WPARAM(HFONT(font.Detach())), TRUE);
+    edit->SetWindowText(cell.text.c_str());
+    edit->SetFocus();
+    edit->StartEdit(firstChar);
+    return TRUE;
+}
+
+void CODListCtrl::EndEdit(BOOL save, const char* text)
+{
+    HWND editor = m_hwndEdit;
+    if (editor == nullptr)
+        return;
+    m_hwndEdit = nullptr;  // first: the closing editor's own report finds no editor
+    const int pos = m_nEditItem == -1 ? -1 : m_model.RowToPosition(m_nEditItem);
+    if (save && !(GetListStyle() & ODLCS_OWNERDATA) && pos >= -1) {
+        if (text != nullptr) {
+            m_model.SetItemText(pos, m_nEditColumn, text);
+        } else {
+            char buffer[256] = {};
+            ::GetWindowText(editor, buffer, int(sizeof buffer));
+            m_model.SetItemText(pos, m_nEditColumn, buffer);
+        }
+    }
+    if (::IsWindow(editor))
+        ::PostMessage(editor, WM_CLOSE, 0, 0);
+    m_bHasFocus = ::GetFocus() == m_hWnd;
+    m_nEditItem = -2;
+    m_nEditColumn = -1;
+    Invalidate(FALSE);
+}
+
+void CODListCtrl::OnEditEnd(const ODLCEditEnd* rec)
+{
+    if (rec == nullptr || rec->sender != m_hwndEdit || m_hwndEdit == nullptr)
+        return;
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(ODLC_NOTIFY_EDITEND);
+    n.row = m_model.RowToPosition(m_nEditItem);
+    n.column = m_nEditColumn;
+    n.nParam = int(rec->lastKey);
+    if (SendNotify(&n) != 0) {
+        EndEdit(FALSE, nullptr);
+        return;
+    }
+    EndEdit(rec->lastKey != VK_ESCAPE, rec->text);
+}
+
 LRESULT CODListCtrl::OnVScrollMsg(WPARAM wParam, LPARAM)
 {
+    EndEdit(TRUE, nullptr);
     const int first = GetTopPosition();
     const int count = m_model.GetItemCount();
     const int page = CountPageRows(TRUE, first);
@@ -226,6 +326,7 @@ LRESULT CODListCtrl::OnVScrollMsg(WPARAM wParam, LPARAM)
 
 LRESULT CODListCtrl::OnHScrollMsg(WPARAM wParam, LPARAM)
 {
+    EndEdit(TRUE, nullptr);
     const int w = m_rcClient.right - m_rcClient.left;
     const int p = GetScrollPosition(SB_HORZ);
     int pos = p;
@@ -272,7 +373,8 @@ void CODListCtrl::OnSetFocus(CWnd* old)
 void CODListCtrl::OnKillFocus(CWnd* next)
 {
     CWnd::OnKillFocus(next);
-    m_bHasFocus = FALSE;
+    // The focus going to the cell editor keeps the list looking focused.
+    m_bHasFocus = next != nullptr && ::GetParent(next->m_hWnd) == m_hWnd;
     ODLCNMHDR n{};
     n.hdr.code = UINT(-2067);
     n.nParam = int(reinterpret_cast<intptr_t>(next != nullptr ? next->m_hWnd : nullptr));
@@ -282,6 +384,7 @@ void CODListCtrl::OnKillFocus(CWnd* next)
 
 void CODListCtrl::OnHeaderItemChanged(NMHEADERA* nm)
 {
+    EndEdit(TRUE, nullptr);
     SyncColumnOrder();
     RefitScroll();
     HDITEMA hd{};
@@ -293,6 +396,7 @@ void CODListCtrl::OnHeaderItemChanged(NMHEADERA* nm)
 
 void CODListCtrl::OnHeaderItemClick(NMHEADERA* nm)
 {
+    EndEdit(TRUE, nullptr);
     HDITEMA hd{};
     hd.mask = HDI_LPARAM;
     if (!m_wndHeader.GetItem(nm->iItem, &hd))
@@ -308,6 +412,11 @@ void CODListCtrl::OnHeaderItemClick(NMHEADERA* nm)
 BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr != nullptr && hdr->code == UINT(ODLC_NOTIFY_EDITEND) && hdr->hwndFrom == m_hwndEdit) {
+        OnEditEnd(reinterpret_cast<const ODLCEditEnd*>(lParam));
+        *result = 0;
+        return TRUE;
+    }
     if (hdr == nullptr || hdr->hwndFrom != m_wndHeader.m_hWnd)
         return CWnd::OnNotify(wParam, lParam, result);
     auto* nm = reinterpret_cast<NMHEADERA*>(lParam);

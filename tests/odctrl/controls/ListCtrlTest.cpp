@@ -4,6 +4,7 @@
 
 #include "odctrl/controls/ODHeaderCtrl.h"
 #include "odctrl/controls/ODListCtrl.h"
+#include "odctrl/controls/ODListEdit.h"
 
 #include "host/afx/WinApp.h"
 #include "host/kernel/globalmem.h"
@@ -618,6 +619,95 @@ TEST_F(ListCtrlTest, ColumnsRoundTripThroughTheProfileAndADamagedRecordIsIgnored
     EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{0, 2}));
     app.WriteProfileString("Lists", "Scores", "(2,1) 150 80 0");
     EXPECT_FALSE(m_list.LoadColumns("Lists", "Scores"));
+}
+
+// ---- In-place editing ----
+
+class ListEditTest : public ListCtrlTest {
+protected:
+    void OpenByClick(int row, int headerPos)
+    {
+        Make(ODLCS_CELLFOCUS, 3);
+        m_list.SetFocus();
+        m_list.SetFocusCell(row, headerPos);
+        RECT rc{};
+        ASSERT_TRUE(m_list.GetRowRect(row, headerPos, &rc));
+        InputMouseMove(rc.left + 30, (rc.top + rc.bottom) / 2);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        ASSERT_NE(m_list.GetEditWnd(), nullptr);
+    }
+    std::string EditText()
+    {
+        char buf[64] = {};
+        ::GetWindowText(m_list.GetEditWnd(), buf, int(sizeof buf));
+        return buf;
+    }
+};
+
+TEST_F(ListEditTest, ClickOnTheFocusedCellEditsAndEnterSaves)
+{
+    OpenByClick(1, 1);
+    EXPECT_EQ(EditText(), "10");
+    InputText("5");
+    Pump();
+    EXPECT_EQ(EditText(), "105");  // the caret started at the end
+    Key(VK_RETURN);
+    EXPECT_EQ(m_list.GetEditWnd(), nullptr);
+    EXPECT_EQ(m_list.Model().GetItemText(1, 1), "105");
+    EXPECT_NE(std::find(m_parent.codes.begin(), m_parent.codes.end(), -2057), m_parent.codes.end());
+    EXPECT_NE(std::find(m_parent.codes.begin(), m_parent.codes.end(), ODLC_NOTIFY_EDITEND), m_parent.codes.end());
+}
+
+TEST_F(ListEditTest, EscapeDropsTheChange)
+{
+    OpenByClick(0, 0);
+    InputText("zz");
+    Key(VK_ESCAPE);
+    EXPECT_EQ(m_list.GetEditWnd(), nullptr);
+    EXPECT_EQ(m_list.Model().GetItemText(0, 0), "row 0");
+}
+
+TEST_F(ListEditTest, AParentAnsweringTheEndKeepsTheOldText)
+{
+    OpenByClick(0, 0);
+    m_parent.vetoCode = ODLC_NOTIFY_EDITEND;
+    InputText("zz");
+    Key(VK_RETURN);
+    EXPECT_EQ(m_list.Model().GetItemText(0, 0), "row 0");
+}
+
+TEST_F(ListEditTest, ATypedLetterReplacesTheTextAndBackspaceTrims)
+{
+    Make(ODLCS_CELLFOCUS, 3);
+    m_list.SetFocus();
+    m_list.SetFocusCell(2, 0);
+    m_list.SendMessage(WM_KEYDOWN, 'Q', 0);
+    m_list.SendMessage(WM_CHAR, 'q', 0);
+    ASSERT_NE(m_list.GetEditWnd(), nullptr);
+    EXPECT_EQ(EditText(), "q");
+    Key(VK_TAB);
+    EXPECT_EQ(m_list.Model().GetItemText(2, 0), "q");
+    m_list.SetFocus();
+    ASSERT_TRUE(m_list.BeginEdit(2, 1, VK_BACK));
+    EXPECT_EQ(EditText(), "2");
+}
+
+TEST_F(ListEditTest, ARowMarkedNotEditableOrAParentTakingTheEditOpensNothing)
+{
+    Make(ODLCS_CELLFOCUS, 3);
+    ODLCItem item;
+    item.iItem = 1;
+    item.mask = ODLCIF_STATE;
+    item.state = 0x8;
+    m_list.Model().SetItem(&item);
+    EXPECT_FALSE(m_list.BeginEdit(1, 0, VK_RETURN));
+    m_parent.vetoCode = -2057;
+    EXPECT_FALSE(m_list.BeginEdit(0, 0, VK_RETURN));
+    EXPECT_FALSE(m_list.BeginEdit(-2, 0, VK_RETURN));
+    EXPECT_FALSE(m_list.BeginEdit(-1, 0, VK_RETURN));  // no top row
+    EXPECT_EQ(m_list.GetEditWnd(), nullptr);
 }
 
 TEST_F(ListCtrlTest, CopyPutsSelectedRowsOnTheClipboard)
