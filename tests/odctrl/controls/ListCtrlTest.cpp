@@ -763,7 +763,42 @@ TEST_F(ListCtrlTest, PicturesInTheDefaultSkin)
         ::BitBlt(canvas.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
         ::ReleaseDC(m_parent.GetSafeHwnd(), window);
         EXPECT_TRUE(canvas.Save("odctrl_listctrl_header"));
+        (void)0;
         EXPECT_EQ(canvas.At(200, 195), list.GetColor(1));
+
+        // A cell being edited, then a column being dragged over the header.
+        ASSERT_TRUE(list.BeginEdit(3, 0, VK_LBUTTON));
+        InputText("牌");
+        Pump();
+        ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CCanvas edited(300, 200);
+        window = ::GetDC(m_parent.GetSafeHwnd());
+        ::BitBlt(edited.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+        EXPECT_TRUE(edited.Save("odctrl_listctrl_edit"));
+        list.SetFocus();
+        Pump();
+        EXPECT_EQ(list.GetEditWnd(), nullptr);
+        RECT head{};
+        list.GetHeaderCtrl()->GetItemRect(0, &head);
+        const int y = (head.top + head.bottom) / 2;
+        InputMouseMove(40, y);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
+        InputMouseMove(150, y);
+        Pump();
+        InputMouseMove(200, y);
+        Pump();
+        EXPECT_EQ(list.GetHeaderCtrl()->GetDropIndex(), 2);
+        ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CCanvas dragged(300, 200);
+        window = ::GetDC(m_parent.GetSafeHwnd());
+        ::BitBlt(dragged.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+        EXPECT_TRUE(dragged.Save("odctrl_listctrl_drag"));
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        EXPECT_EQ(list.GetShownColumns(), (std::vector<int>{1, 0, 2}));
         list.DestroyWindow();
 
         CODListCtrl tree;
