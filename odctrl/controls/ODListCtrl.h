@@ -105,6 +105,10 @@ public:
     int GetColumnWidth(int col) const;
     BOOL SetColumnWidth(int col, int width);
     std::vector<int> GetShownColumns() const;
+    // The width a cell needs: tree indent in the first shown column, spacing, check box, text.
+    int MeasureCellText(int pos, int col, BOOL textOnly);
+    // The column becomes as wide as its widest cell (nothing without rows).
+    BOOL AutoSizeColumn(int col);
     BOOL SaveColumns(const char* section, const char* entry);
     BOOL LoadColumns(const char* section, const char* entry);
     void SyncColumnOrder();

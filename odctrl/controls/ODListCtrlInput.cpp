@@ -2,6 +2,8 @@
 #include "odctrl/controls/ODListCtrl.h"
 #include "odctrl/controls/ODListEdit.h"
 
+#include "host/afx/PaintDC.h"
+
 #include <algorithm>
 
 namespace {
@@ -191,6 +193,42 @@ BOOL CODListCtrl::OnMouseWheel(UINT, short delta, CPoint)
             PostMessage(WM_VSCROLL, k > 0 ? SB_PAGEUP : SB_PAGEDOWN, 0);
     }
     return TRUE;
+}
+
+int CODListCtrl::MeasureCellText(int pos, int col, BOOL textOnly)
+{
+    ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    ODLCCell cell;
+    if (rec == nullptr)
+        return 0;
+    int width = m_nCellSpacing;
+    if (GetHeaderPosOfColumn(col) == 0 && m_model.IsTree() && rec->indent >= 0)
+        width += m_nRowHeight * rec->indent;
+    if (!CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell))
+        return width;
+    if (!textOnly && cell.check != -1)
+        width += m_cxCheck + m_nCellSpacing;
+    if (cell.length >= 0) {
+        CClientDC dc(this);
+        CFont font;
+        font.CreateFontIndirect((rec->state & ODLCIS_BOLD) ? &m_lfBoldFont : &m_lfFont);
+        CFont* old = dc.SelectObject(&font);
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc.GetSafeHdc(), cell.text.c_str(), int(cell.text.size()), &size);
+        dc.SelectObject(old);
+        width += size.cx + m_nCellSpacing;
+    }
+    return width;
+}
+
+BOOL CODListCtrl::AutoSizeColumn(int col)
+{
+    if (m_model.GetItemCount() == 0 || GetHeaderPosOfColumn(col) < 0)
+        return FALSE;
+    int widest = 0;
+    for (int pos = 0; pos < m_model.GetItemCount(); ++pos)
+        widest = std::max(widest, MeasureCellText(pos, col, FALSE));
+    return SetColumnWidth(col, widest);
 }
 
 void CODListCtrl::OnChar(UINT ch, UINT, UINT)
@@ -432,8 +470,18 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         m_bColumnOrderDirty = TRUE;
         Invalidate(FALSE);
         return TRUE;
-    case HDN_DIVIDERDBLCLICKA:
+    case HDN_DIVIDERDBLCLICKA: {
+        EndEdit(TRUE, nullptr);
+        HDITEMA hd{};
+        hd.mask = HDI_LPARAM;
+        if (!m_wndHeader.GetItem(nm->iItem, &hd))
+            return TRUE;
+        const int col = int(hd.lParam);
+        const ODLCColumn* c = m_model.GetColumn(col);
+        if (NotifyCode(-2060, -2, col) == 0 && !(GetListStyle() & ODLCS_OWNERDATA) && c && !(c->fmt & 0x40000))
+            AutoSizeColumn(col);
         return TRUE;
+    }
     default:
         return CWnd::OnNotify(wParam, lParam, result);
     }

@@ -586,6 +586,24 @@ TEST_F(ListCtrlTest, HeaderClickSortsAndFlips)
     EXPECT_NE(std::find(m_parent.codes.begin(), m_parent.codes.end(), -2053), m_parent.codes.end());
 }
 
+TEST_F(ListCtrlTest, DividerDoubleClickFitsTheWidestCell)
+{
+    Make(0, 3);
+    m_list.SetItemText(1, 0, "a much longer name than the rest");
+    RECT rc{};
+    m_list.GetHeaderCtrl()->GetItemRect(0, &rc);
+    const int expected = m_list.MeasureCellText(1, 0, FALSE);
+    EXPECT_GT(expected, m_list.MeasureCellText(0, 0, FALSE));
+    InputMouseMove(rc.right - 1, (rc.top + rc.bottom) / 2);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    Pump();
+    EXPECT_EQ(m_list.GetColumnWidth(0), expected);
+    EXPECT_NE(std::find(m_parent.codes.begin(), m_parent.codes.end(), -2060), m_parent.codes.end());
+}
+
 TEST_F(ListCtrlTest, NotificationMaskGatesCodes)
 {
     Make(0, 2);
