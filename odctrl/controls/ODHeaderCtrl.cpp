@@ -1,4 +1,5 @@
 #include "odctrl/controls/ODHeaderCtrl.h"
+#include "odctrl/controls/ODHeaderDragWnd.h"
 
 #include "host/afx/MessageMap.h"
 #include "host/afx/PaintDC.h"
@@ -144,6 +145,10 @@ CODHeaderCtrl::CODHeaderCtrl()
 
 CODHeaderCtrl::~CODHeaderCtrl()
 {
+    if (m_pGhost != nullptr)
+        m_pGhost->DestroyWindow();
+    if (m_pDropWnd != nullptr)
+        m_pDropWnd->DestroyWindow();
     if (m_hWnd != nullptr)
         DestroyWindow();
     if (m_hBkImage != nullptr)
@@ -484,8 +489,31 @@ int CODHeaderCtrl::SetHotDivider(BOOL point, DWORD value)
     }
     const int n = GetItemCount();
     m_nDropIndex = index < 0 || index > n ? -1 : index;
-    if (m_hWnd != nullptr)
-        Invalidate(FALSE);
+    if (m_nDropIndex < 0 || m_hWnd == nullptr) {
+        if (m_pDropWnd != nullptr)
+            m_pDropWnd->DestroyWindow();
+        m_pDropWnd = nullptr;
+        return m_nDropIndex;
+    }
+    RECT client{};
+    GetClientRect(&client);
+    if (m_pDropWnd == nullptr) {
+        m_pDropWnd = new CODFHDropWnd(m_clrDropArrow);
+        if (!m_pDropWnd->Create(client.bottom - client.top)) {
+            delete m_pDropWnd;
+            m_pDropWnd = nullptr;
+            return m_nDropIndex;
+        }
+    }
+    std::vector<int> order = GetOrder();
+    RECT rc{};
+    POINT at{0, (client.top + client.bottom) / 2};
+    if (m_nDropIndex < int(order.size()) && GetItemRect(order[size_t(m_nDropIndex)], &rc))
+        at.x = rc.left - 1;
+    else if (!order.empty() && GetItemRect(order.back(), &rc))
+        at.x = rc.right;
+    ::ClientToScreen(m_hWnd, &at);
+    m_pDropWnd->MoveTo(at.x, at.y);
     return m_nDropIndex;
 }
 
@@ -517,6 +545,9 @@ void CODHeaderCtrl::EndDrag(BOOL drop)
     }
     m_bDragging = FALSE;
     m_bPressed = FALSE;
+    if (m_pGhost != nullptr)
+        m_pGhost->DestroyWindow();
+    m_pGhost = nullptr;
     SetHotDivider(FALSE, DWORD(-1));
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
@@ -583,10 +614,27 @@ void CODHeaderCtrl::OnMouseMove(UINT flags, CPoint point)
                 return;
             m_bDragVetoed = NotifyParent(HDN_BEGINDRAG, m_nPressed) != 0;
             m_bDragging = TRUE;
+            RECT item{};
+            if (!m_bDragVetoed && GetItemRect(m_nPressed, &item)) {
+                ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
+                m_pGhost = new CODFHDragWnd;
+                if (!m_pGhost->Create(item, this, m_nPressed)) {
+                    delete m_pGhost;
+                    m_pGhost = nullptr;
+                }
+            }
             ::SetCapture(m_hWnd);
         }
         if (m_bDragVetoed)
             return;
+        if (m_pGhost != nullptr) {
+            RECT g{};
+            m_pGhost->GetWindowRect(&g);
+            POINT screen = point;
+            ::ClientToScreen(m_hWnd, &screen);
+            m_pGhost->SetWindowPos(&CWnd::wndTopMost, screen.x - (g.right - g.left) / 2, screen.y - (g.bottom - g.top) / 2,
+                                   0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        }
         RECT client{};
         GetClientRect(&client);
         int index = -1;
@@ -708,19 +756,6 @@ void CODHeaderCtrl::DrawHeader(CDC* dc, const RECT& client)
             dc->LineTo(rc.right - 1 + k, rc.bottom - 2);
             dc->SelectObject(old);
         }
-    }
-    if (m_nDropIndex >= 0 && !order.empty()) {
-        // The drop position: a bar in the arrow colour at the divider the column would land on.
-        RECT rc{};
-        int x = 0;
-        if (m_nDropIndex < int(order.size()) && GetItemRect(order[size_t(m_nDropIndex)], &rc))
-            x = rc.left;
-        else if (GetItemRect(order.back(), &rc))
-            x = rc.right;
-        RECT bar{x - 2, client.top, x + 1, client.bottom};
-        CBrush brush;
-        brush.CreateSolidBrush(m_clrDropArrow);
-        dc->FillRect(&bar, &brush);
     }
     dc->SelectObject(oldFont);
 }

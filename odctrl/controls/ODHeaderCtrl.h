@@ -74,6 +74,9 @@ public:
     void SetHeight(int height) { m_nFixedHeight = height; }
     int GetHeight() const;
     int GetMargin() const { return m_nMargin; }
+    COLORREF GetTextColorValue() const { return m_clrText; }
+    class CODFHDropWnd* GetDropWnd() const { return m_pDropWnd; }
+    class CODFHDragWnd* GetGhost() const { return m_pGhost; }
     const LOGFONT& GetLogFont() const { return m_font; }
 
     // ---- Fitting and drag ----
@@ -137,5 +140,7 @@ private:
     COLORREF m_clrDividerDark;
     COLORREF m_clrDropArrow = 0x0000FF;
     LOGFONT m_font{};
-    HBITMAP m_hBkImage = nullptr;  // owned; stretched over the client area
+    HBITMAP m_hBkImage = nullptr;
+    class CODFHDragWnd* m_pGhost = nullptr;     // while dragging; deletes itself with its window
+    class CODFHDropWnd* m_pDropWnd = nullptr;   // while the drop index is valid  // owned; stretched over the client area
 };

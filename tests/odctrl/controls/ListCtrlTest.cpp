@@ -3,6 +3,7 @@
 // profile and a picture in the default skin.
 
 #include "odctrl/controls/ODHeaderCtrl.h"
+#include "odctrl/controls/ODHeaderDragWnd.h"
 #include "odctrl/controls/ODListCtrl.h"
 #include "odctrl/controls/ODListEdit.h"
 
@@ -809,14 +810,22 @@ TEST_F(ListCtrlTest, PicturesInTheDefaultSkin)
         Pump();
         EXPECT_EQ(list.GetHeaderCtrl()->GetDropIndex(), 2);
         ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ASSERT_NE(list.GetHeaderCtrl()->GetGhost(), nullptr);
+        ASSERT_NE(list.GetHeaderCtrl()->GetDropWnd(), nullptr);
+        EXPECT_EQ(list.GetHeaderCtrl()->GetDropWnd()->GetHeight(), head.bottom - head.top + 20);
+        ::RedrawWindow(list.GetHeaderCtrl()->GetGhost()->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        ::RedrawWindow(list.GetHeaderCtrl()->GetDropWnd()->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         CCanvas dragged(300, 200);
-        window = ::GetDC(m_parent.GetSafeHwnd());
+        window = ::GetDC(nullptr);  // the screen: the ghost and the marker are windows of their own
         ::BitBlt(dragged.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
-        ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+        ::ReleaseDC(nullptr, window);
         EXPECT_TRUE(dragged.Save("odctrl_listctrl_drag"));
         InputMouseButton(VK_LBUTTON, FALSE);
         Pump();
         EXPECT_EQ(list.GetShownColumns(), (std::vector<int>{1, 0, 2}));
+        EXPECT_EQ(list.GetHeaderCtrl()->GetGhost(), nullptr);
+        EXPECT_EQ(list.GetHeaderCtrl()->GetDropWnd(), nullptr);
         list.DestroyWindow();
 
         CODListCtrl tree;
