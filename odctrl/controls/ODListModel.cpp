@@ -249,22 +249,25 @@ ODLCRow* CODListModel::GetRowRecord(int pos, int col)
         return nullptr;
     if (!IsOwnerData())
         return RowAtPosition(pos);
-    bool colKnown = col < 0 || col < GetColumnCount();
+    const int ask = col < 0 ? 0 : col;  // row fields come with any cell
     if (pos == -1) {
         if (!m_bTopRowValid || !m_bCacheRows) {
             CellStrInit(m_rowTop.cells, GetColumnCount(), m_chSep);
-            RequestRowData(-1, col, &m_rowTop);
+            RequestRowData(-1, ask, &m_rowTop);
             m_bTopRowValid = true;
         }
         return &m_rowTop;
     }
     ODLCCacheSlot& slot = m_cache[size_t(pos % ODLC_CACHE_SLOTS)];
-    if (m_bCacheRows && slot.row == pos && colKnown)
+    ODLCCell cell;
+    if (m_bCacheRows && slot.row == pos && (col < 0 || CellStrGet(slot.rec.cells, col, m_chSep, &cell)))
         return &slot.rec;
-    slot.row = pos;
-    slot.rec = ODLCRow{};
-    CellStrInit(slot.rec.cells, GetColumnCount(), m_chSep);
-    RequestRowData(pos, col, &slot.rec);
+    if (slot.row != pos || !m_bCacheRows) {
+        slot.row = pos;
+        slot.rec = ODLCRow{};
+        CellStrInit(slot.rec.cells, GetColumnCount(), m_chSep);
+    }
+    RequestRowData(pos, ask, &slot.rec);
     return &slot.rec;
 }
 

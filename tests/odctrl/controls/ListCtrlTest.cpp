@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -727,6 +728,68 @@ TEST_F(ListEditTest, ARowMarkedNotEditableOrAParentTakingTheEditOpensNothing)
     EXPECT_FALSE(m_list.BeginEdit(-2, 0, VK_RETURN));
     EXPECT_FALSE(m_list.BeginEdit(-1, 0, VK_RETURN));  // no top row
     EXPECT_EQ(m_list.GetEditWnd(), nullptr);
+}
+
+// An owner-data parent that fills rows on demand and counts the requests.
+class COwnerDataParent : public CWnd {
+public:
+    int asks = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            auto* n = reinterpret_cast<ODLCNMHDR*>(lParam);
+            if (int(n->hdr.code) == ODLC_NOTIFY_GETDATA && n->item != nullptr) {
+                ++asks;
+                std::snprintf(n->item->pszText, size_t(n->item->cchTextMax), "seat %d", n->row);
+                n->item->mask |= ODLCIF_TEXT;
+            }
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(ListOwnerDataWindow, PaintsRowsTheParentFillsAndScrollsToTheLastFullPage)
+{
+    COwnerDataParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    {
+        CODListCtrl list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &parent, 9, ODLCS_OWNERDATA));
+        list.InsertColumn(0, "Seat", 200);
+        list.Model().SetItemCount(1000);
+        list.Refresh();
+        ::RedrawWindow(list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const int page = list.CountPageRows(TRUE, 0);
+        EXPECT_GT(page, 5);
+        EXPECT_LE(parent.asks, page + 2);  // only the rows in view were asked for
+        EXPECT_EQ(list.Model().GetItemText(3, 0), "seat 3");
+        list.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+        EXPECT_EQ(list.GetTopPosition() + list.CountPageRows(TRUE, list.GetTopPosition()), 1000);
+        EXPECT_FALSE(list.SortItems(0, TRUE));  // owner data does not sort
+    }
+    parent.DestroyWindow();
+}
+
+TEST_F(ListCtrlTest, TopRowBandTakesRowMinusOne)
+{
+    Make(ODLCS_TOPROW, 2);
+    ODLCItem top;
+    top.iItem = -1;
+    top.mask = ODLCIF_TEXT;
+    top.pszText = const_cast<char*>("filter");
+    ASSERT_TRUE(m_list.Model().SetItem(&top));
+    RECT band{};
+    ASSERT_TRUE(m_list.GetRowRect(-1, -1, &band));
+    ODLCHitTestInfo info;
+    info.pt = POINT{20, band.top + 2};
+    EXPECT_EQ(m_list.HitTest(&info), -1);
+    EXPECT_TRUE(info.flags & ODLCHT_TOPROW);
+    RECT row0{};
+    ASSERT_TRUE(m_list.GetRowRect(0, -1, &row0));
+    EXPECT_GT(row0.top, band.bottom);
 }
 
 TEST_F(ListCtrlTest, CopyPutsSelectedRowsOnTheClipboard)

@@ -353,6 +353,29 @@ TEST(ListOwnerData, RowsComeFromTheParentOnceAndAreCached)
     EXPECT_EQ(m.FindItem(&find, 0, -2), -2);
 }
 
+TEST(ListOwnerData, EachColumnIsAskedForOnceAndKeptWithTheOthers)
+{
+    CODListModel m;
+    m.SetListStyle(ODLCS_OWNERDATA);
+    m.InsertColumn(0, ODLCColumn{});
+    m.InsertColumn(1, ODLCColumn{});
+    std::vector<int> asked;
+    m.m_notify = [&](ODLCNotify& n) -> long {
+        if (n.code == ODLC_NOTIFY_GETDATA) {
+            asked.push_back(n.column);
+            std::snprintf(n.item->pszText, size_t(n.item->cchTextMax), "c%d", n.column);
+        }
+        return 0;
+    };
+    m.SetItemCount(3);
+    m.GetRowRecord(1, -1);  // row fields only: asked through column 0
+    EXPECT_EQ(m.GetItemText(1, 0), "c0");
+    EXPECT_EQ(m.GetItemText(1, 1), "c1");
+    EXPECT_EQ(m.GetItemText(1, 0), "c0");
+    EXPECT_EQ(m.GetItemText(1, 1), "c1");
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+}
+
 TEST(ListOwnerData, ShrinkingTheCountDropsSelectionFocusAndSlots)
 {
     CODListModel m;
