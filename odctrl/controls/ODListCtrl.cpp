@@ -425,11 +425,12 @@ void CODListCtrl::SyncColumnOrder()
     for (int index : m_wndHeader.GetOrder()) {
         HDITEMA hd{};
         hd.mask = HDI_LPARAM | HDI_WIDTH;
-        if (!m_wndHeader.GetItem(index, &hd))
+        const ODLCColumn* known = m_wndHeader.GetItem(index, &hd) ? m_model.GetColumn(int(hd.lParam)) : nullptr;
+        if (known == nullptr)
             continue;
         m_arrColumnOrder.push_back(int(hd.lParam));
         m_nTotalColumnWidth += hd.cxy;
-        ODLCColumn rec = *m_model.GetColumn(int(hd.lParam));
+        ODLCColumn rec = *known;
         if (rec.width != hd.cxy) {
             rec.width = hd.cxy;
             m_model.SetColumnRecord(int(hd.lParam), rec);
