@@ -1,0 +1,807 @@
+#include "odctrl/controls/ODHeaderCtrl.h"
+#include "odctrl/controls/ODHeaderDragWnd.h"
+
+#include "host/afx/MessageMap.h"
+#include "host/afx/PaintDC.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "odctrl/core/ODDrawSurfaces.h"
+#include "odctrl/core/ODSkinLoaders.h"
+#include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/core/ODWindowProps.h"
+#include "platform/log/LogFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kSection[] = "ODHeaderCtrl";
+
+struct HeaderSkin {
+    COLORREF text;
+    COLORREF dividerLight;
+    COLORREF dividerDark;
+    int imageId;
+    int shadowId;
+};
+
+HeaderSkin StartSkin()
+{
+    return HeaderSkin{0xAFC8D4, 0x00598096, 0x0000020A, 0, 0};
+}
+
+HeaderSkin& Skin()  // UI thread only
+{
+    static HeaderSkin skin = StartSkin();
+    return skin;
+}
+
+const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_HEADERCTRL, &CODHeaderCtrl::LoadSkin);
+
+// A device copy of the bitmap (null for none or when it cannot be read); the caller owns it.
+HBITMAP CopyBitmap(HBITMAP source)
+{
+    BITMAP bm{};
+    if (source == nullptr || ::GetObject(source, sizeof bm, &bm) == 0)
+        return nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC from = ::CreateCompatibleDC(screen);
+    HDC to = ::CreateCompatibleDC(screen);
+    HBITMAP copy = ::CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
+    HGDIOBJ oldFrom = ::SelectObject(from, source);
+    HGDIOBJ oldTo = ::SelectObject(to, copy);
+    ::BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
+    ::SelectObject(from, oldFrom);
+    ::SelectObject(to, oldTo);
+    ::DeleteDC(from);
+    ::DeleteDC(to);
+    ::ReleaseDC(nullptr, screen);
+    return copy;
+}
+
+int Limit(int max)
+{
+    return max > 0 ? max : ODHD_NOLIMIT;
+}
+
+}  // namespace
+
+// ---- Pure rules ----
+
+std::vector<int> ODFitWidths(const std::vector<int>& widths, const std::vector<int>& mins,
+                             const std::vector<int>& maxs, int target)
+{
+    const size_t n = widths.size();
+    if (n == 0 || mins.size() != n || maxs.size() != n || target <= 0)
+        return widths;
+    long long sumMin = 0;
+    long long sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sumMin += mins[i];
+        sum += std::max(0, widths[i]);
+    }
+    target = int(std::max<long long>(target, sumMin));
+    std::vector<int> out(n);
+    long long total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        long long w = std::max(0, widths[i]) * static_cast<long long>(target) / std::max<long long>(sum, 1);
+        out[i] = int(std::clamp<long long>(w, mins[i], std::max(mins[i], Limit(maxs[i]))));
+        total += out[i];
+    }
+    // One-pixel steps round the columns until the sum meets the target or nothing can move.
+    bool moved = true;
+    while (total != target && moved) {
+        moved = false;
+        for (size_t i = 0; i < n && total != target; ++i) {
+            if (total < target && out[i] < Limit(maxs[i])) {
+                ++out[i], ++total, moved = true;
+            } else if (total > target && out[i] > mins[i]) {
+                --out[i], --total, moved = true;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<int> ODMoveInOrder(const std::vector<int>& order, int from, int dropIndex)
+{
+    const int n = int(order.size());
+    if (from < 0 || from >= n || dropIndex < 0 || dropIndex > n || dropIndex == from || dropIndex == from + 1)
+        return order;
+    std::vector<int> out;
+    out.reserve(order.size());
+    for (int pos = 0; pos <= n; ++pos) {
+        if (pos == dropIndex)
+            out.push_back(order[size_t(from)]);
+        if (pos < n && pos != from)
+            out.push_back(order[size_t(pos)]);
+    }
+    return out;
+}
+
+// ---- Construction and skin ----
+
+IMPLEMENT_DYNCREATE(CODHeaderCtrl, CHeaderCtrl)
+
+BEGIN_MESSAGE_MAP(CODHeaderCtrl, CHeaderCtrl)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_CANCELMODE()
+END_MESSAGE_MAP()
+
+CODHeaderCtrl::CODHeaderCtrl()
+{
+    (void)s_skinJoined;
+    m_clrBack = ::GetSysColor(COLOR_BTNFACE);
+    m_clrText = Skin().text;
+    m_clrDividerLight = Skin().dividerLight;
+    m_clrDividerDark = Skin().dividerDark;
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof m_font, &m_font);
+}
+
+CODHeaderCtrl::~CODHeaderCtrl()
+{
+    if (m_pGhost != nullptr)
+        m_pGhost->DestroyWindow();
+    if (m_pDropWnd != nullptr)
+        m_pDropWnd->DestroyWindow();
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+    if (m_hBkImage != nullptr)
+        ::DeleteObject(m_hBkImage);
+}
+
+void CODHeaderCtrl::SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint)
+{
+    if (m_hBkImage != nullptr)
+        ::DeleteObject(m_hBkImage);
+    m_hBkImage = deleteSource ? bitmap : CopyBitmap(bitmap);
+    if (repaint && m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+void CODHeaderCtrl::LoadSkin()
+{
+    HeaderSkin& s = Skin();
+    s.text = ODCtrlGetThemeColor(kSection, "ColorText", s.text);
+    s.dividerLight = ODCtrlGetThemeColor(kSection, "ColorDividerLight", s.dividerLight);
+    s.dividerDark = ODCtrlGetThemeColor(kSection, "ColorDividerDark", s.dividerDark);
+    s.imageId = ODCtrlGetThemeInt(kSection, "HeaderImageID", s.imageId);
+    s.shadowId = ODCtrlGetThemeInt(kSection, "LeftShadowImageID", s.shadowId);
+}
+
+void CODHeaderCtrl::ResetClassSkin()
+{
+    Skin() = StartSkin();
+}
+
+void CODHeaderCtrl::ApplySkin()
+{
+    m_clrText = Skin().text;
+    m_clrDividerLight = Skin().dividerLight;
+    m_clrDividerDark = Skin().dividerDark;
+    HBITMAP image = Skin().imageId != 0 ? ODCtrlGetThemeBitmap(Skin().imageId, "KQImage") : nullptr;
+    SetBkImage(TRUE, image, TRUE);
+}
+
+LRESULT CODHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case HDM_INSERTITEMA: {
+        size_t at = std::min(size_t(wParam), m_records.size());
+        m_records.insert(m_records.begin() + long(at), ODHDCOLUMN{});
+        LRESULT r = CHeaderCtrl::DefWindowProc(message, wParam, lParam);
+        if (r < 0)
+            m_records.erase(m_records.begin() + long(at));
+        return r;
+    }
+    case HDM_DELETEITEM:
+        if (wParam < m_records.size())
+            m_records.erase(m_records.begin() + long(wParam));
+        return CHeaderCtrl::DefWindowProc(message, wParam, lParam);
+    case HDM_SETHOTDIVIDER:
+        return SetHotDivider(BOOL(wParam), DWORD(lParam));
+    case HDM_LAYOUT: {
+        LRESULT r = CHeaderCtrl::DefWindowProc(message, wParam, lParam);
+        auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
+        if (r && layout && layout->pwpos && layout->prc && m_nFixedHeight > 0) {
+            layout->prc->top += m_nFixedHeight - layout->pwpos->cy;
+            layout->pwpos->cy = m_nFixedHeight;
+        }
+        if (m_nFitMode == 1 && !m_bTracking)
+            FitColumns(-1);
+        return r;
+    }
+    default:
+        break;
+    }
+    if (message == WM_CREATE || message == WM_SETFONT) {
+        LRESULT r = CHeaderCtrl::DefWindowProc(message, wParam, lParam);
+        if (message == WM_SETFONT && wParam != 0)
+            ::GetObject(HGDIOBJ(wParam), sizeof m_font, &m_font);
+        else if (message == WM_CREATE && r != -1)
+            ApplySkin(), ODSetWindowProps(m_hWnd, OD_TYPE_HEADERCTRL);
+        return r;
+    }
+    if (message != 0 && message == ODChangeThemeMsg()) {
+        LoadSkin();
+        ApplySkin();
+    }
+    return CHeaderCtrl::DefWindowProc(message, wParam, lParam);
+}
+
+// ---- Column records ----
+
+BOOL CODHeaderCtrl::GetColumnInfo(int index, ODHDCOLUMN* out) const
+{
+    if (index < 0 || index >= GetRecordCount() || out == nullptr)
+        return FALSE;
+    *out = m_records[size_t(index)];
+    if (out->flags & ODHDF_FIXED) {
+        HDITEMA item{};
+        item.mask = HDI_WIDTH;
+        if (m_hWnd != nullptr && GetItem(index, &item))
+            out->minWidth = out->maxWidth = item.cxy;
+    }
+    return TRUE;
+}
+
+BOOL CODHeaderCtrl::SetColumnInfo(int index, const ODHDCOLUMN* rec)
+{
+    if (index < 0 || index >= GetRecordCount() || rec == nullptr)
+        return FALSE;
+    char text[80] = {};
+    HDITEMA item{};
+    item.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_BITMAP | HDI_IMAGE;
+    item.pszText = text;
+    item.cchTextMax = int(sizeof text);
+    if (!GetItem(index, &item)) {
+        TheLog().Printf("【CODHeaderCtrl::SetColumnInfo】item %d cannot be read", index);
+        return FALSE;
+    }
+    int width = item.cxy;
+    if (rec->flags & ODHDF_AUTOWIDTH)
+        width = CalcItemWidth(&item, (rec->flags & ODHDF_AUTOSORTROOM) != 0);
+    if (!(rec->flags & ODHDF_FIXED)) {
+        width = std::max(width, rec->minWidth);
+        if (rec->maxWidth > 0)
+            width = std::min(width, rec->maxWidth);
+    }
+    if (width != item.cxy) {
+        HDITEMA set{};
+        set.mask = HDI_WIDTH;
+        set.cxy = width;
+        SetItem(index, &set);
+    }
+    m_records[size_t(index)] = *rec;
+    if (m_records[size_t(index)].tip.size() > 79)
+        m_records[size_t(index)].tip.resize(79);
+    return TRUE;
+}
+
+BOOL CODHeaderCtrl::SetColumnRecord(int index, const ODHDCOLUMN* rec)
+{
+    if (index < 0 || index >= GetRecordCount() || rec == nullptr)
+        return FALSE;
+    m_records[size_t(index)] = *rec;
+    return TRUE;
+}
+
+UINT CODHeaderCtrl::GetColumnFlags(int index) const
+{
+    return index >= 0 && index < GetRecordCount() ? m_records[size_t(index)].flags : 0;
+}
+
+BOOL CODHeaderCtrl::SetColumnFlags(int index, UINT flags)
+{
+    if (index < 0 || index >= GetRecordCount())
+        return FALSE;
+    m_records[size_t(index)].flags = flags;
+    return TRUE;
+}
+
+DWORD CODHeaderCtrl::GetColumnValue(int index) const
+{
+    return index >= 0 && index < GetRecordCount() ? m_records[size_t(index)].value : 0;
+}
+
+int CODHeaderCtrl::CalcItemWidth(const HDITEMA* item, BOOL sortArrow)
+{
+    int width = m_nMargin;
+    if (item->fmt & HDF_IMAGE)
+        width += m_image.cx + m_nMargin;
+    if (sortArrow)
+        width += m_sortArrow.cx + m_nMargin;
+    if ((item->mask & HDI_TEXT) && (item->fmt & HDF_STRING) && item->pszText != nullptr && m_hWnd != nullptr) {
+        CClientDC dc(this);
+        CFont font;
+        font.CreateFontIndirect(&m_font);
+        CFont* old = dc.SelectObject(&font);
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc.GetSafeHdc(), item->pszText, int(std::strlen(item->pszText)), &size);
+        dc.SelectObject(old);
+        width += size.cx + m_nMargin;
+    }
+    return width;
+}
+
+// ---- Look ----
+
+BOOL CODHeaderCtrl::SetOption(int option, DWORD value)
+{
+    switch (option) {
+    case 1:
+        m_nMargin = int(value);
+        break;
+    case 2:
+        m_sortArrow = SIZE{LOWORD(value), HIWORD(value)};
+        break;
+    case 5:
+        m_hDropTarget = reinterpret_cast<HWND>(uintptr_t(value));
+        break;
+    case 7:
+        m_nFitMode = int(value);
+        if (value == 1 && m_hWnd != nullptr)
+            FitColumns(-1);
+        break;
+    case 3:
+    case 4:
+    case 6:
+        break;
+    default:
+        return FALSE;
+    }
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+    return TRUE;
+}
+
+void CODHeaderCtrl::SetSortColumn(int column, BOOL ascending)
+{
+    m_nSortColumn = column;
+    m_bSortAscending = ascending;
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+int CODHeaderCtrl::GetSortColumn(BOOL* ascending) const
+{
+    if (ascending != nullptr)
+        *ascending = m_bSortAscending;
+    return m_nSortColumn;
+}
+
+void CODHeaderCtrl::ShowSortArrow(BOOL show, BOOL repaint)
+{
+    m_bShowSortArrow = show;
+    if (repaint && m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+COLORREF CODHeaderCtrl::SetTextColor(COLORREF colour, BOOL repaint)
+{
+    COLORREF old = m_clrText;
+    m_clrText = colour;
+    if (repaint && m_hWnd != nullptr)
+        Invalidate(FALSE);
+    return old;
+}
+
+void CODHeaderCtrl::SetDividerColors(COLORREF dark, COLORREF light, BOOL repaint)
+{
+    m_clrDividerDark = dark;
+    m_clrDividerLight = light;
+    if (repaint && m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+int CODHeaderCtrl::GetHeight() const
+{
+    if (m_nFixedHeight > 0)
+        return m_nFixedHeight;
+    RECT rc{};
+    if (m_hWnd != nullptr)
+        ::GetWindowRect(m_hWnd, &rc);
+    return rc.bottom - rc.top;
+}
+
+std::vector<int> CODHeaderCtrl::GetOrder() const
+{
+    std::vector<int> order(size_t(std::max(0, GetItemCount())));
+    if (!order.empty() && !GetOrderArray(order.data(), int(order.size())))
+        order.clear();
+    return order;
+}
+
+// ---- Fitting ----
+
+void CODHeaderCtrl::FitColumns(int anchor)
+{
+    CWnd* parent = GetParent();
+    if (parent == nullptr || m_bFitting)
+        return;
+    std::vector<int> order = GetOrder();
+    int from = 0;
+    int anchorRight = 0;
+    auto at = std::find(order.begin(), order.end(), anchor);
+    if (anchor >= 0 && at != order.end() && at + 1 != order.end()) {
+        from = int(at - order.begin()) + 1;
+        RECT rc{};
+        GetItemRect(anchor, &rc);
+        anchorRight = rc.right;
+    }
+    std::vector<int> widths, mins, maxs;
+    for (size_t pos = size_t(from); pos < order.size(); ++pos) {
+        HDITEMA item{};
+        item.mask = HDI_WIDTH;
+        GetItem(order[pos], &item);
+        ODHDCOLUMN rec;
+        GetColumnInfo(order[pos], &rec);
+        widths.push_back(item.cxy);
+        mins.push_back(rec.minWidth);
+        maxs.push_back(rec.maxWidth);
+    }
+    RECT client{};
+    parent->GetClientRect(&client);
+    if (client.right - client.left <= 0)
+        return;
+    long long sumMin = 0;
+    for (int m : mins)
+        sumMin += m;
+    int target = int(std::max<long long>(client.right - client.left, sumMin)) - anchorRight;
+    std::vector<int> fitted = ODFitWidths(widths, mins, maxs, target);
+    m_bFitting = TRUE;
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        HDITEMA item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = fitted[i];
+        SetItem(order[size_t(from) + i], &item);
+    }
+    m_bFitting = FALSE;
+}
+
+// ---- Drag and drop ----
+
+int CODHeaderCtrl::DropIndexAt(POINT client)
+{
+    HDHITTESTINFO info{client, 0, -1};
+    HitTest(&info);
+    if (info.iItem < 0 || !(info.flags & (HHT_ONHEADER | HHT_ONDIVIDER | HHT_ONDIVOPEN)))
+        return -1;
+    RECT rc{};
+    GetItemRect(info.iItem, &rc);
+    std::vector<int> order = GetOrder();
+    int pos = int(std::find(order.begin(), order.end(), info.iItem) - order.begin());
+    return client.x > (rc.left + rc.right) / 2 ? pos + 1 : pos;
+}
+
+int CODHeaderCtrl::SetHotDivider(BOOL point, DWORD value)
+{
+    int index = int(value);
+    if (point) {
+        POINT pt{short(LOWORD(value)), short(HIWORD(value))};
+        ::ScreenToClient(m_hWnd, &pt);
+        index = DropIndexAt(pt);
+    }
+    const int n = GetItemCount();
+    m_nDropIndex = index < 0 || index > n ? -1 : index;
+    if (m_nDropIndex < 0 || m_hWnd == nullptr) {
+        if (m_pDropWnd != nullptr)
+            m_pDropWnd->DestroyWindow();
+        m_pDropWnd = nullptr;
+        return m_nDropIndex;
+    }
+    RECT client{};
+    GetClientRect(&client);
+    if (m_pDropWnd == nullptr) {
+        m_pDropWnd = new CODFHDropWnd(m_clrDropArrow);
+        if (!m_pDropWnd->Create(client.bottom - client.top)) {
+            delete m_pDropWnd;
+            m_pDropWnd = nullptr;
+            return m_nDropIndex;
+        }
+    }
+    std::vector<int> order = GetOrder();
+    RECT rc{};
+    POINT at{0, (client.top + client.bottom) / 2};
+    if (m_nDropIndex < int(order.size()) && GetItemRect(order[size_t(m_nDropIndex)], &rc))
+        at.x = rc.left - 1;
+    else if (!order.empty() && GetItemRect(order.back(), &rc))
+        at.x = rc.right;
+    ::ClientToScreen(m_hWnd, &at);
+    m_pDropWnd->MoveTo(at.x, at.y);
+    return m_nDropIndex;
+}
+
+LRESULT CODHeaderCtrl::NotifyParent(UINT code, int item)
+{
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return 0;
+    HDITEMA hd{};
+    NMHEADERA nm{};
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = UINT_PTR(GetDlgCtrlID());
+    nm.hdr.code = code;
+    nm.iItem = item;
+    nm.pitem = &hd;
+    return parent->SendMessage(WM_NOTIFY, WPARAM(nm.hdr.idFrom), reinterpret_cast<LPARAM>(&nm));
+}
+
+void CODHeaderCtrl::EndDrag(BOOL drop)
+{
+    if (drop) {
+        LRESULT veto = NotifyParent(HDN_ENDDRAG, m_nPressed);
+        std::vector<int> order = GetOrder();
+        int from = int(std::find(order.begin(), order.end(), m_nPressed) - order.begin());
+        if (veto == 0 && !m_bDragVetoed && m_nDropMode == DROP_HEADER && m_nDropIndex >= 0) {
+            std::vector<int> moved = ODMoveInOrder(order, from, m_nDropIndex);
+            SetOrderArray(int(moved.size()), moved.data());
+        }
+    }
+    m_bDragging = FALSE;
+    m_bPressed = FALSE;
+    if (m_pGhost != nullptr)
+        m_pGhost->DestroyWindow();
+    m_pGhost = nullptr;
+    SetHotDivider(FALSE, DWORD(-1));
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    Invalidate(FALSE);
+}
+
+void CODHeaderCtrl::LimitTrack(CPoint& point)
+{
+    if (m_nTrackItem < 0 || m_nTrackItem >= GetRecordCount())
+        return;
+    const ODHDCOLUMN& rec = m_records[size_t(m_nTrackItem)];
+    // The system sizes the column by the distance from the press: keep that distance in range.
+    int left = m_down.x + rec.minWidth - m_nTrackWidth;
+    int right = m_down.x + Limit(rec.maxWidth) - m_nTrackWidth;
+    if (m_nFitMode == 1) {
+        // The columns after this one keep at least their minimum widths.
+        RECT client{};
+        if (CWnd* parent = GetParent())
+            parent->GetClientRect(&client);
+        int rest = 0;
+        std::vector<int> order = GetOrder();
+        auto at = std::find(order.begin(), order.end(), m_nTrackItem);
+        for (auto it = at == order.end() ? at : at + 1; it != order.end(); ++it)
+            rest += m_records[size_t(*it)].minWidth;
+        RECT rc{};
+        GetItemRect(m_nTrackItem, &rc);
+        right = std::min(right, m_down.x + int(client.right) - rest - int(rc.right));
+    }
+    point.x = std::clamp(int(point.x), left, std::max(left, right));
+}
+
+void CODHeaderCtrl::OnLButtonDown(UINT flags, CPoint point)
+{
+    HDHITTESTINFO info{point, 0, -1};
+    HitTest(&info);
+    m_down = point;
+    if (info.iItem >= 0 && (info.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN))) {
+        if (GetColumnFlags(info.iItem) & ODHDF_FIXED)
+            return;  // a fixed column's divider does not move
+        HDITEMA hd{};
+        hd.mask = HDI_WIDTH;
+        GetItem(info.iItem, &hd);
+        m_bTracking = TRUE;
+        m_nTrackItem = info.iItem;
+        m_nTrackWidth = hd.cxy;
+    } else if (info.iItem >= 0 && (info.flags & HHT_ONHEADER)) {
+        m_bPressed = TRUE;
+        m_nPressed = info.iItem;
+    }
+    CHeaderCtrl::DefWindowProc(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+}
+
+void CODHeaderCtrl::OnMouseMove(UINT flags, CPoint point)
+{
+    if (m_bTracking) {
+        LimitTrack(point);
+        CHeaderCtrl::DefWindowProc(WM_MOUSEMOVE, flags, MAKELPARAM(point.x, point.y));
+        return;
+    }
+    if (m_bPressed && (GetStyle() & HDS_DRAGDROP) && (flags & MK_LBUTTON)) {
+        if (!m_bDragging) {
+            if (std::abs(point.x - m_down.x) <= ::GetSystemMetrics(SM_CXDRAG) / 2 &&
+                std::abs(point.y - m_down.y) <= ::GetSystemMetrics(SM_CYDRAG) / 2)
+                return;
+            m_bDragVetoed = NotifyParent(HDN_BEGINDRAG, m_nPressed) != 0;
+            m_bDragging = TRUE;
+            RECT item{};
+            if (!m_bDragVetoed && GetItemRect(m_nPressed, &item)) {
+                ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
+                m_pGhost = new CODFHDragWnd;
+                if (!m_pGhost->Create(item, this, m_nPressed)) {
+                    delete m_pGhost;
+                    m_pGhost = nullptr;
+                }
+            }
+            ::SetCapture(m_hWnd);
+        }
+        if (m_bDragVetoed)
+            return;
+        if (m_pGhost != nullptr) {
+            RECT g{};
+            m_pGhost->GetWindowRect(&g);
+            POINT screen = point;
+            ::ClientToScreen(m_hWnd, &screen);
+            m_pGhost->SetWindowPos(&CWnd::wndTopMost, screen.x - (g.right - g.left) / 2, screen.y - (g.bottom - g.top) / 2,
+                                   0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        }
+        RECT client{};
+        GetClientRect(&client);
+        int index = -1;
+        if (::PtInRect(&client, point)) {
+            index = DropIndexAt(point);
+            m_nDropMode = DROP_HEADER;
+        } else {
+            m_nDropMode = (GetColumnFlags(m_nPressed) & ODHDF_NODRAGOUT) ? DROP_STAY : DROP_NONE;
+            if (m_nDropMode == DROP_NONE && m_hDropTarget != nullptr) {
+                RECT target{};
+                ::GetWindowRect(m_hDropTarget, &target);
+                POINT screen = point;
+                ::ClientToScreen(m_hWnd, &screen);
+                if (::PtInRect(&target, screen))
+                    m_nDropMode = DROP_TARGET;
+            }
+        }
+        std::vector<int> order = GetOrder();
+        int from = int(std::find(order.begin(), order.end(), m_nPressed) - order.begin());
+        if (index == from || index == from + 1)
+            index = -1;
+        if (index != m_nDropIndex)
+            SetHotDivider(FALSE, DWORD(index));
+        return;
+    }
+    CHeaderCtrl::DefWindowProc(WM_MOUSEMOVE, flags, MAKELPARAM(point.x, point.y));
+}
+
+void CODHeaderCtrl::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (m_bDragging) {
+        EndDrag(TRUE);
+        return;
+    }
+    m_bPressed = FALSE;
+    BOOL tracked = m_bTracking;
+    if (m_bTracking)
+        LimitTrack(point);
+    CHeaderCtrl::DefWindowProc(WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y));
+    m_bTracking = FALSE;
+    if (tracked && m_nFitMode == 1)
+        FitColumns(m_nTrackItem);
+    m_nTrackItem = -1;
+}
+
+void CODHeaderCtrl::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    HDHITTESTINFO info{point, 0, -1};
+    HitTest(&info);
+    if (info.iItem >= 0 && (info.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) && (GetColumnFlags(info.iItem) & ODHDF_FIXED))
+        return;
+    CHeaderCtrl::DefWindowProc(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));
+}
+
+void CODHeaderCtrl::OnCancelMode()
+{
+    Default();
+    if (m_bDragging)
+        EndDrag(FALSE);
+}
+
+// ---- Painting ----
+
+BOOL CODHeaderCtrl::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CODHeaderCtrl::OnPaint()
+{
+    CPaintDC paint(this);
+    RECT client{};
+    GetClientRect(&client);
+    CODOffscreenDC buffer;
+    buffer.Begin(&paint, client);
+    DrawHeader(buffer.IsActive() ? static_cast<CDC*>(&buffer) : &paint, client);
+    buffer.End(TRUE);
+}
+
+void CODHeaderCtrl::DrawBackground(CDC* dc, const RECT& rect)
+{
+    if (m_hBkImage != nullptr) {
+        ODDrawBitmap(dc, &rect, m_hBkImage, 2);
+        return;
+    }
+    CBrush brush;
+    brush.CreateSolidBrush(m_clrBack);
+    dc->FillRect(&rect, &brush);
+}
+
+void CODHeaderCtrl::DrawHeader(CDC* dc, const RECT& client)
+{
+    DrawBackground(dc, client);
+    CFont font;
+    font.CreateFontIndirect(&m_font);
+    CFont* oldFont = dc->SelectObject(&font);
+    dc->SetBkColor(m_clrBack);
+    dc->SetTextColor(m_clrText);
+    std::vector<int> order = GetOrder();
+    for (int index : order) {
+        char text[80] = {};
+        HDITEMA item{};
+        item.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_BITMAP | HDI_IMAGE;
+        item.pszText = text;
+        item.cchTextMax = int(sizeof text);
+        RECT rc{};
+        if (!GetItem(index, &item) || !GetItemRect(index, &rc))
+            continue;
+        RECT inner{rc.left + m_nMargin, rc.top, rc.right - m_nMargin, rc.bottom};
+        DrawItem(dc, inner, &item, index == m_nSortColumn, m_bSortAscending);
+        for (int k = 0; k < 2; ++k) {
+            COLORREF c = k == 0 ? m_clrDividerDark : m_clrDividerLight;
+            if (c == 0xFFFFFFFF)
+                continue;
+            CPen pen;
+            pen.CreatePen(PS_SOLID, 1, c);
+            CPen* old = dc->SelectObject(&pen);
+            dc->MoveTo(rc.right - 1 + k, rc.top + 2);
+            dc->LineTo(rc.right - 1 + k, rc.bottom - 2);
+            dc->SelectObject(old);
+        }
+    }
+    dc->SelectObject(oldFont);
+}
+
+void CODHeaderCtrl::DrawSortArrow(CDC* dc, int x, int y, BOOL ascending)
+{
+    // A small triangle: light left edge, dark right edge and base.
+    const int w = m_sortArrow.cx;
+    const int h = m_sortArrow.cy;
+    POINT tip{x + w / 2, ascending ? y : y + h};
+    POINT left{x, ascending ? y + h : y};
+    POINT right{x + w, ascending ? y + h : y};
+    CPen light;
+    light.CreatePen(PS_SOLID, 1, m_clrArrowLight);
+    CPen dark;
+    dark.CreatePen(PS_SOLID, 1, m_clrArrowDark);
+    CPen* old = dc->SelectObject(&light);
+    dc->MoveTo(left.x, left.y);
+    dc->LineTo(tip.x, tip.y);
+    dc->SelectObject(&dark);
+    dc->LineTo(right.x, right.y);
+    dc->LineTo(left.x, left.y);
+    dc->SelectObject(old);
+}
+
+void CODHeaderCtrl::DrawItem(CDC* dc, RECT rect, HDITEMA* item, BOOL sorted, BOOL ascending)
+{
+    int oldMode = dc->SetBkMode(TRANSPARENT);
+    const BOOL arrow = sorted && m_bShowSortArrow;
+    RECT textRect = rect;
+    if (arrow)
+        textRect.right -= m_sortArrow.cx + m_nMargin;
+    int textWidth = 0;
+    if ((item->fmt & HDF_STRING) && item->pszText != nullptr) {
+        UINT align = (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
+                     : (item->fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
+                                                                   : DT_LEFT;
+        dc->DrawText(item->pszText, -1, &textRect, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc->GetSafeHdc(), item->pszText, int(std::strlen(item->pszText)), &size);
+        textWidth = std::min(int(size.cx), int(textRect.right - textRect.left));
+    }
+    if (arrow) {
+        int x = (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? rect.right - m_sortArrow.cx
+                                                           : rect.left + textWidth + m_nMargin;
+        DrawSortArrow(dc, x, (rect.top + rect.bottom - m_sortArrow.cy) / 2, ascending);
+    }
+    dc->SetBkMode(oldMode);
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The library's skinned column header on the system header control: the system keeps the items
+// and tracks dividers; this class keeps one record per item (width limits, flags, tip text),
+// keeps the tracked divider inside a column's limits, can fit the columns to its parent's width,
+// paints everything itself and moves columns by its own drag and drop.
+//
+//     CODHeaderCtrl header;
+//     header.Create(WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_DRAGDROP, rect, parent, id);
+//     header.InsertItem(0, &item);             // the record follows the item
+//     ODHDCOLUMN rec{0, 40, 300};
+//     header.SetColumnInfo(0, &rec);           // width clamped to 40..300
+//
+// UI thread only.
+
+#include "host/afx/CommonControls.h"
+
+#include <string>
+#include <vector>
+
+struct ODHDCOLUMN {
+    UINT flags = 0;     // ODHDF_*
+    int minWidth = 0;   // 0 = none
+    int maxWidth = 0;   // <= 0 = none
+    std::string tip;    // at most 79 bytes are shown
+    DWORD value = 0;
+    DWORD spare = 0;
+};
+constexpr UINT ODHDF_AUTOWIDTH = 0x1;
+constexpr UINT ODHDF_AUTOSORTROOM = 0x2;
+constexpr UINT ODHDF_FIXED = 0x4;
+constexpr UINT ODHDF_NODRAGOUT = 0x10;
+constexpr int ODHD_NOLIMIT = 16384;
+
+// The widths of the fitted columns scaled to the target, then corrected in one-pixel steps
+// within each column's limits. maxs of 0 or less mean no limit.
+std::vector<int> ODFitWidths(const std::vector<int>& widths, const std::vector<int>& mins,
+                             const std::vector<int>& maxs, int target);
+// The visual order after moving the column at visual position `from` before the column that
+// was at `dropIndex` (the end when dropIndex equals the count).
+std::vector<int> ODMoveInOrder(const std::vector<int>& order, int from, int dropIndex);
+
+class CODHeaderCtrl : public CHeaderCtrl {
+    DECLARE_DYNCREATE(CODHeaderCtrl)
+
+public:
+    enum { DROP_NONE = -1, DROP_HEADER = 0, DROP_TARGET = 1, DROP_STAY = 2 };
+
+    CODHeaderCtrl();
+    ~CODHeaderCtrl() override;
+
+    static void LoadSkin();
+    static void ResetClassSkin();
+    void ApplySkin();
+    // Takes a copy of the picture; with deleteSource the caller's bitmap is deleted.
+    void SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint);
+
+    // ---- Column records ----
+    BOOL GetColumnInfo(int index, ODHDCOLUMN* out) const;
+    BOOL SetColumnInfo(int index, const ODHDCOLUMN* rec);
+    BOOL SetColumnRecord(int index, const ODHDCOLUMN* rec);
+    UINT GetColumnFlags(int index) const;
+    BOOL SetColumnFlags(int index, UINT flags);
+    DWORD GetColumnValue(int index) const;
+    int GetRecordCount() const { return int(m_records.size()); }
+    int CalcItemWidth(const HDITEMA* item, BOOL sortArrow);
+
+    // ---- Look ----
+    BOOL SetOption(int option, DWORD value);
+    void SetSortColumn(int column, BOOL ascending);
+    int GetSortColumn(BOOL* ascending) const;
+    void ShowSortArrow(BOOL show, BOOL repaint);
+    COLORREF SetTextColor(COLORREF colour, BOOL repaint);
+    void SetDividerColors(COLORREF dark, COLORREF light, BOOL repaint);
+    void SetHeight(int height) { m_nFixedHeight = height; }
+    int GetHeight() const;
+    int GetMargin() const { return m_nMargin; }
+    COLORREF GetTextColorValue() const { return m_clrText; }
+    class CODFHDropWnd* GetDropWnd() const { return m_pDropWnd; }
+    class CODFHDragWnd* GetGhost() const { return m_pGhost; }
+    const LOGFONT& GetLogFont() const { return m_font; }
+
+    // ---- Fitting and drag ----
+    void FitColumns(int anchor);
+    int SetHotDivider(BOOL point, DWORD value);
+    int GetDropIndex() const { return m_nDropIndex; }
+    int GetDropMode() const { return m_nDropMode; }
+    BOOL IsDragging() const { return m_bDragging; }
+    std::vector<int> GetOrder() const;
+
+    virtual void DrawItem(CDC* dc, RECT rect, HDITEMA* item, BOOL sorted, BOOL ascending);
+    void DrawItem(LPDRAWITEMSTRUCT) override {}
+    void DrawBackground(CDC* dc, const RECT& rect);
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnCancelMode();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void DrawHeader(CDC* dc, const RECT& client);
+    void DrawSortArrow(CDC* dc, int x, int y, BOOL ascending);
+    int DropIndexAt(POINT client);
+    void EndDrag(BOOL drop);
+    LRESULT NotifyParent(UINT code, int item);
+    void LimitTrack(CPoint& point);
+
+    std::vector<ODHDCOLUMN> m_records;
+    int m_nMargin = 6;
+    SIZE m_image{0, 0};
+    SIZE m_sortArrow{8, 8};
+    int m_nFixedHeight = -1;
+    int m_nFitMode = 0;
+    BOOL m_bFitting = FALSE;
+    BOOL m_bTracking = FALSE;
+    int m_nTrackItem = -1;
+    int m_nTrackWidth = 0;  // the tracked column's width at the press
+    BOOL m_bPressed = FALSE;
+    BOOL m_bDragging = FALSE;
+    BOOL m_bDragVetoed = FALSE;
+    int m_nPressed = -1;
+    CPoint m_down{0, 0};
+    int m_nDropIndex = -1;
+    int m_nDropMode = DROP_NONE;
+    HWND m_hDropTarget = nullptr;
+    int m_nSortColumn = -1;
+    BOOL m_bSortAscending = FALSE;
+    BOOL m_bShowSortArrow = TRUE;
+    COLORREF m_clrArrowLight = 0x598096;
+    COLORREF m_clrArrowDark = 0x0000020A;
+    COLORREF m_clrBack;
+    COLORREF m_clrText;
+    COLORREF m_clrDividerLight;
+    COLORREF m_clrDividerDark;
+    COLORREF m_clrDropArrow = 0x0000FF;
+    LOGFONT m_font{};
+    HBITMAP m_hBkImage = nullptr;
+    class CODFHDragWnd* m_pGhost = nullptr;     // while dragging; deletes itself with its window
+    class CODFHDropWnd* m_pDropWnd = nullptr;   // while the drop index is valid  // owned; stretched over the client area
+};

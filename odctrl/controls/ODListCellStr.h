@@ -1,0 +1,38 @@
+#pragma once
+// A list row keeps all its cells in one string, one entry per column:
+//     (image,valueB,check,valueD,length)text<sep>
+// -1 in a number means "not set"; a length of -1 means the cell has no text. Entries are read
+// by their length, so a GBK trail byte equal to the separator never splits a cell. Texts are
+// bounded to ODLC_MAX_CELL_TEXT bytes and cut only between characters.
+
+#include <string>
+
+constexpr int ODLC_MAX_CELL_TEXT = 255;
+
+struct ODLCCell {
+    int image = -1;
+    int valueB = -1;
+    int check = -1;
+    int valueD = -1;
+    int length = -1;  // -1: no text
+    std::string text;
+};
+
+// Length of the longest prefix of text[0, max) that does not end inside a two-byte character.
+int ODLCBoundedLength(const char* text, int max);
+
+// The row string of count empty cells (empty when count < 1).
+void CellStrInit(std::string& cells, int count, char sep);
+// Number of complete entries in the string.
+int CellStrCount(const std::string& cells, char sep);
+// FALSE when index is past the end, or the entry is all -1 (an empty cell).
+bool CellStrGet(const std::string& cells, int index, char sep, ODLCCell* out);
+// Copies the cell text into buffer (at most size - 1 bytes, never half a character, NUL ended).
+// Returns the bytes copied, or -1 when the cell has no text or is missing.
+int CellStrGetText(const std::string& cells, int index, char sep, char* buffer, int size);
+// Inserts an entry before the index-th one (at the end when index >= count). A null text
+// makes a cell without text. FALSE for a negative index.
+bool CellStrInsert(std::string& cells, int index, char sep, int a, int b, int c, int d, const char* text);
+bool CellStrDelete(std::string& cells, int index, char sep);
+// Replaces the index-th entry (insert, then delete the old one).
+bool CellStrSet(std::string& cells, int index, char sep, int a, int b, int c, int d, const char* text);

@@ -1,0 +1,587 @@
+#include "odctrl/controls/ODListCtrl.h"
+
+#include "host/afx/MessageMap.h"
+#include "host/afx/PaintDC.h"
+#include "host/afx/WinApp.h"
+#include "host/kernel/globalmem.h"
+#include "host/kernel/module.h"
+#include "host/kernel/resource.h"
+#include "odctrl/controls/ODListColumnLayout.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "odctrl/core/ODSkinLoaders.h"
+#include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/core/ODWindowProps.h"
+#include "platform/log/LogFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kSection[] = "ODListCtrl";
+const char* const kColorKeys[12] = {"ColorBackground", "ColorBkSelected", "ColorBkSelectedNoFocus", "ColorText",
+                                    "ColorTextSelected", "ColorTextSelectedNoFocus", "ColorGrid", "Color3DFace",
+                                    "Color3DLight", "Color3DShadow", "Color3DHilight", "Color3DDarkShadow"};
+constexpr int kHeaderStyle = 195;  // WS-less header: HDS_BUTTONS | HDS_DRAGDROP | HDS_FULLDRAG
+
+struct ListSkin {
+    COLORREF colors[CODListCtrl::CLR_COUNT];
+    int images[4];  // BkImageID, TopLeftImageID, TopImageID, LeftImageID
+};
+
+ListSkin StartSkin()
+{
+    ListSkin s{};
+    const int sys[12] = {COLOR_WINDOW,    COLOR_HIGHLIGHT,  COLOR_BTNFACE,   COLOR_WINDOWTEXT,
+                         COLOR_HIGHLIGHTTEXT, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNFACE,
+                         COLOR_3DLIGHT,   COLOR_BTNSHADOW,  COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW};
+    for (int i = 0; i < 12; ++i)
+        s.colors[i] = ::GetSysColor(sys[i]);
+    s.colors[CODListCtrl::CLR_TREELINES] = 0;
+    return s;
+}
+
+ListSkin& Skin()  // UI thread only
+{
+    static ListSkin skin = StartSkin();
+    return skin;
+}
+
+const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_LISTCTRL, &CODListCtrl::LoadSkin);
+
+}  // namespace
+
+// ---- List header ----
+
+BEGIN_MESSAGE_MAP(CODListHeaderCtrl, CODHeaderCtrl)
+ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+void CODListHeaderCtrl::OnRButtonDown(UINT flags, CPoint point)
+{
+    auto* list = dynamic_cast<CODListCtrl*>(GetParent());
+    if (list != nullptr) {
+        HDHITTESTINFO info{point, 0, -1};
+        int item = HitTest(&info);
+        HDITEMA hd{};
+        hd.mask = HDI_LPARAM;
+        int col = item >= 0 && GetItem(item, &hd) ? int(hd.lParam) : -1;
+        if (list->NotifyCode(-2066, -2, col) != 0)
+            return;
+    }
+    CODHeaderCtrl::DefWindowProc(WM_RBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+}
+
+void CODListHeaderCtrl::SetItemExtents(int col, int minWidth, int maxWidth)
+{
+    ODHDCOLUMN rec;
+    if (!GetColumnInfo(col, &rec))
+        return;
+    rec.minWidth = minWidth;
+    rec.maxWidth = maxWidth;
+    SetColumnRecord(col, &rec);
+}
+
+// ---- Construction and skin ----
+
+IMPLEMENT_DYNCREATE(CODListCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CODListCtrl, CWnd)
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_KEYDOWN()
+ON_WM_GETDLGCODE()
+ON_WM_CHAR()
+ON_WM_MOUSEWHEEL()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_MESSAGE(WM_HSCROLL, OnHScrollMsg)
+ON_MESSAGE(WM_VSCROLL, OnVScrollMsg)
+ON_MESSAGE(WM_SETFONT, OnSetFontMsg)
+END_MESSAGE_MAP()
+
+CODListCtrl::CODListCtrl()
+{
+    (void)s_skinJoined;
+    WNDCLASS wc{};
+    HINSTANCE instance = ::GetModuleHandle(nullptr);
+    if (!::GetClassInfo(instance, "ODListCtrl", &wc)) {
+        wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+        wc.lpfnWndProc = ::DefWindowProc;
+        wc.hInstance = instance;
+        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(5);
+        wc.lpszClassName = "ODListCtrl";
+        if (::RegisterClass(&wc) == 0)
+            TheLog().Printf("【CODListCtrl::CODListCtrl】cannot register the window class");
+    }
+    for (int i = 0; i < CLR_COUNT; ++i)
+        m_clr[i] = Skin().colors[i];
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof m_lfFont, &m_lfFont);
+    m_lfBoldFont = m_lfFont;
+    m_lfBoldFont.lfWeight = FW_BOLD;
+    m_model.m_notify = [this](ODLCNotify& n) -> long {
+        ODLCNMHDR nm{};
+        nm.hdr.code = UINT(n.code);
+        nm.node = n.node;
+        nm.row = n.row;
+        nm.column = n.column;
+        nm.state = n.state;
+        nm.data = n.data;
+        nm.item = n.item;
+        return long(SendNotify(&nm));
+    };
+}
+
+CODListCtrl::~CODListCtrl()
+{
+    m_model.m_notify = nullptr;
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+}
+
+void CODListCtrl::LoadSkin()
+{
+    ListSkin& s = Skin();
+    for (int i = 0; i < 12; ++i)
+        s.colors[i] = ODCtrlGetThemeColor(kSection, kColorKeys[i], s.colors[i]);
+    const char* imageKeys[4] = {"BkImageID", "TopLeftImageID", "TopImageID", "LeftImageID"};
+    for (int i = 0; i < 4; ++i)
+        s.images[i] = ODCtrlGetThemeInt(kSection, imageKeys[i], s.images[i]);
+}
+
+void CODListCtrl::ResetClassSkin()
+{
+    Skin() = StartSkin();
+}
+
+void CODListCtrl::ApplySkin()
+{
+    for (int i = 0; i < CLR_COUNT; ++i)
+        if (!m_bColorSet[i])
+            m_clr[i] = Skin().colors[i];
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+COLORREF CODListCtrl::SetColor(int index, COLORREF colour, BOOL redraw)
+{
+    // Indexes 1..8 as the callers know them: background .. tree lines.
+    static const int map[9] = {-1, CLR_BACKGROUND, CLR_BKSELECTED, CLR_BKSELECTEDNOFOCUS, CLR_TEXT,
+                               CLR_TEXTSELECTED, CLR_TEXTSELECTEDNOFOCUS, CLR_GRID, CLR_TREELINES};
+    if (index < 1 || index > 8)
+        return 0xFFFFFFFF;
+    COLORREF old = m_clr[map[index]];
+    m_clr[map[index]] = colour;
+    m_bColorSet[map[index]] = TRUE;
+    if (old != colour && redraw && m_hWnd != nullptr)
+        Invalidate(FALSE);
+    return old;
+}
+
+COLORREF CODListCtrl::GetColor(int index) const
+{
+    static const int map[9] = {-1, CLR_BACKGROUND, CLR_BKSELECTED, CLR_BKSELECTEDNOFOCUS, CLR_TEXT,
+                               CLR_TEXTSELECTED, CLR_TEXTSELECTEDNOFOCUS, CLR_GRID, CLR_TREELINES};
+    return index >= 1 && index <= 8 ? m_clr[map[index]] : 0xFFFFFFFF;
+}
+
+LRESULT CODListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != 0 && message == ODChangeThemeMsg()) {
+        LoadSkin();
+        ApplySkin();
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CODListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, DWORD listStyle)
+{
+    m_model.SetListStyle(listStyle);
+    if (!CWnd::Create("ODListCtrl", nullptr, style, rect, parent, id))
+        return FALSE;
+    if (!InitControl()) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CODListCtrl::InitControl()
+{
+    ODSetWindowProps(m_hWnd, OD_TYPE_LISTCTRL);
+    if (!m_wndHeader.Create(WS_CHILD | WS_VISIBLE | kHeaderStyle, RECT{0, 0, 0, 0}, this, 0)) {
+        TheLog().Printf("【CODListCtrl::InitControl】the header cannot be created");
+        return FALSE;
+    }
+    m_wndHeader.ApplySkin();
+    if (CWnd* parent = GetParent()) {
+        HFONT font = reinterpret_cast<HFONT>(parent->SendMessage(WM_GETFONT, 0, 0));
+        if (font != nullptr)
+            ::GetObject(font, sizeof m_lfFont, &m_lfFont);
+    }
+    m_lfBoldFont = m_lfFont;
+    m_lfBoldFont.lfWeight = FW_BOLD;
+    ApplyFont();
+    UINT lines = 3;
+    if (::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+        m_nWheelLines = int(lines);
+    ApplySkin();
+    RECT rc{};
+    GetClientRect(&rc);
+    RecalcLayout(rc.right, rc.bottom);
+    return TRUE;
+}
+
+void CODListCtrl::ApplyFont()
+{
+    TEXTMETRIC tm{};
+    CClientDC dc(this);
+    CFont font;
+    font.CreateFontIndirect(&m_lfFont);
+    CFont* old = dc.SelectObject(&font);
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(old);
+    m_nRowHeight = tm.tmHeight + tm.tmExternalLeading + 2 + ((GetListStyle() & ODLCS_HGRID) ? 1 : 0);
+    m_cxCheck = m_cyCheck = m_nRowHeight - 2;
+    if (m_wndHeader.m_hWnd != nullptr)
+        m_wndHeader.SendMessage(WM_SETFONT, WPARAM(HFONT(font.Detach())), FALSE);
+}
+
+LRESULT CODListCtrl::OnSetFontMsg(WPARAM wParam, LPARAM lParam)
+{
+    Default();
+    if (wParam != 0) {
+        ::GetObject(HGDIOBJ(wParam), sizeof m_lfFont, &m_lfFont);
+        m_lfBoldFont = m_lfFont;
+        m_lfBoldFont.lfWeight = FW_BOLD;
+    }
+    ApplyFont();
+    if (lParam != 0) {
+        RECT rc{};
+        GetClientRect(&rc);
+        RecalcLayout(rc.right, rc.bottom);
+    }
+    return 0;
+}
+
+BOOL CODListCtrl::ModifyListStyle(DWORD remove, DWORD add)
+{
+    DWORD old = GetListStyle();
+    DWORD style = (old & ~remove) | add;
+    m_model.SetListStyle(style);
+    if ((old ^ style) & ODLCS_HGRID)
+        m_nRowHeight += (style & ODLCS_HGRID) ? 1 : -1;
+    if (!(style & ODLCS_CELLFOCUS))
+        m_nFocusColumn = -1;
+    if (m_hWnd != nullptr) {
+        RECT rc{};
+        GetClientRect(&rc);
+        RecalcLayout(rc.right, rc.bottom);
+    }
+    return TRUE;
+}
+
+void CODListCtrl::OnDestroy()
+{
+    m_model.DeleteAllItems();
+    Default();
+}
+
+// ---- Notifications ----
+
+LRESULT CODListCtrl::SendNotify(ODLCNMHDR* n)
+{
+    const int code = int(n->hdr.code);
+    const int bit = (-2048 - code) & 31;
+    CWnd* parent = m_hWnd != nullptr ? GetParent() : nullptr;
+    if (parent == nullptr || !(m_dwNotifyMask & (1u << bit)))
+        return 0;
+    n->hdr.hwndFrom = m_hWnd;
+    n->hdr.idFrom = UINT_PTR(GetDlgCtrlID());
+    return parent->SendMessage(WM_NOTIFY, WPARAM(n->hdr.idFrom), reinterpret_cast<LPARAM>(n));
+}
+
+LRESULT CODListCtrl::NotifyCode(int code, int row, int col, UINT state)
+{
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(code);
+    n.row = row;
+    n.column = col;
+    n.state = state;
+    n.node = m_model.GetRowNode(row);
+    return SendNotify(&n);
+}
+
+// ---- Columns ----
+
+int CODListCtrl::InsertColumn(int col, const ODLCColumn& rec)
+{
+    int at = m_model.InsertColumn(col, rec);
+    if (at < 0)
+        return -1;
+    for (int pos = 0; pos < m_wndHeader.GetItemCount(); ++pos) {
+        HDITEMA hd{};
+        hd.mask = HDI_LPARAM;
+        if (m_wndHeader.GetItem(pos, &hd) && hd.lParam >= at) {
+            hd.lParam += 1;
+            m_wndHeader.SetItem(pos, &hd);
+        }
+    }
+    SyncColumnOrder();
+    return at;
+}
+
+int CODListCtrl::InsertColumn(int col, const char* title, int width, UINT fmt)
+{
+    ODLCColumn rec;
+    rec.fmt = fmt | HDF_STRING;
+    rec.width = width;
+    rec.text = title ? title : "";
+    int at = InsertColumn(col, rec);
+    if (at >= 0)
+        ShowColumn(at, GetShownColumnCount());
+    return at;
+}
+
+BOOL CODListCtrl::DeleteColumn(int col)
+{
+    if (col < 0 || col >= m_model.GetColumnCount())
+        return FALSE;
+    HideColumn(col);
+    m_model.DeleteColumnRecord(col);
+    for (int pos = 0; pos < m_wndHeader.GetItemCount(); ++pos) {
+        HDITEMA hd{};
+        hd.mask = HDI_LPARAM;
+        if (m_wndHeader.GetItem(pos, &hd) && hd.lParam > col) {
+            hd.lParam -= 1;
+            m_wndHeader.SetItem(pos, &hd);
+        }
+    }
+    SyncColumnOrder();
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+int CODListCtrl::ShowColumn(int col, int headerPos)
+{
+    const ODLCColumn* c = m_model.GetColumn(col);
+    if (c == nullptr || IsColumnShown(col) || m_wndHeader.m_hWnd == nullptr)
+        return -1;
+    HDITEMA hd{};
+    hd.mask = HDI_WIDTH | HDI_FORMAT | HDI_ORDER | HDI_LPARAM;
+    hd.fmt = int(c->fmt & 0xFFFF);
+    hd.cxy = c->width;
+    hd.iOrder = std::clamp(headerPos, 0, GetShownColumnCount());
+    hd.lParam = col;
+    if (c->fmt & HDF_STRING) {
+        hd.mask |= HDI_TEXT;
+        hd.pszText = const_cast<char*>(c->text.c_str());
+    }
+    int index = m_wndHeader.InsertItem(GetShownColumnCount(), &hd);
+    if (index < 0) {
+        TheLog().Printf("【CODListCtrl::ShowColumn】the header refused column %d", col);
+        return -1;
+    }
+    ODHDCOLUMN rec;
+    rec.flags = (c->fmt >> 16) & 0xFF;
+    rec.minWidth = c->minWidth;
+    rec.maxWidth = c->maxWidth;
+    rec.value = DWORD(col);
+    m_wndHeader.SetColumnRecord(index, &rec);
+    SyncColumnOrder();
+    RefitScroll();
+    return index;
+}
+
+BOOL CODListCtrl::HideColumn(int col)
+{
+    int pos = GetHeaderPosOfColumn(col);
+    if (pos < 0)
+        return FALSE;
+    int index = m_wndHeader.OrderToIndex(pos);
+    BOOL ascending = FALSE;
+    int sorted = m_wndHeader.GetSortColumn(&ascending);
+    if (sorted == index)
+        m_wndHeader.SetSortColumn(-1, TRUE);
+    else if (sorted > index)
+        m_wndHeader.SetSortColumn(sorted - 1, ascending);
+    m_wndHeader.DeleteItem(index);
+    SyncColumnOrder();
+    RefitScroll();
+    return TRUE;
+}
+
+void CODListCtrl::SyncColumnOrder()
+{
+    m_arrColumnOrder.clear();
+    m_nTotalColumnWidth = 0;
+    if (m_wndHeader.m_hWnd == nullptr)
+        return;
+    for (int index : m_wndHeader.GetOrder()) {
+        HDITEMA hd{};
+        hd.mask = HDI_LPARAM | HDI_WIDTH;
+        const ODLCColumn* known = m_wndHeader.GetItem(index, &hd) ? m_model.GetColumn(int(hd.lParam)) : nullptr;
+        if (known == nullptr)
+            continue;
+        m_arrColumnOrder.push_back(int(hd.lParam));
+        m_nTotalColumnWidth += hd.cxy;
+        ODLCColumn rec = *known;
+        if (rec.width != hd.cxy) {
+            rec.width = hd.cxy;
+            m_model.SetColumnRecord(int(hd.lParam), rec);
+        }
+    }
+    if (m_nFocusColumn >= GetShownColumnCount())
+        m_nFocusColumn = GetShownColumnCount() - 1;
+    m_bColumnOrderDirty = FALSE;
+}
+
+int CODListCtrl::GetColumnAtHeaderPos(int pos) const
+{
+    return pos >= 0 && pos < GetShownColumnCount() ? m_arrColumnOrder[size_t(pos)] : -1;
+}
+
+int CODListCtrl::GetHeaderPosOfColumn(int col) const
+{
+    auto it = std::find(m_arrColumnOrder.begin(), m_arrColumnOrder.end(), col);
+    return it == m_arrColumnOrder.end() ? -1 : int(it - m_arrColumnOrder.begin());
+}
+
+std::vector<int> CODListCtrl::GetShownColumns() const
+{
+    return m_arrColumnOrder;
+}
+
+int CODListCtrl::GetColumnWidth(int col) const
+{
+    const ODLCColumn* c = m_model.GetColumn(col);
+    return c ? c->width : 0;
+}
+
+BOOL CODListCtrl::SetColumnWidth(int col, int width)
+{
+    int stored = m_model.ClampColumnWidth(col, width);
+    if (stored < 0)
+        return FALSE;
+    int pos = GetHeaderPosOfColumn(col);
+    if (pos >= 0) {
+        HDITEMA hd{};
+        hd.mask = HDI_WIDTH;
+        hd.cxy = stored;
+        if (!m_wndHeader.SetItem(m_wndHeader.OrderToIndex(pos), &hd))
+            return FALSE;
+        SyncColumnOrder();
+        RefitScroll();
+        Invalidate(FALSE);
+    }
+    return TRUE;
+}
+
+BOOL CODListCtrl::SaveColumns(const char* section, const char* entry)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || section == nullptr || entry == nullptr)
+        return FALSE;
+    std::vector<int> widths;
+    for (int c = 0; c < m_model.GetColumnCount(); ++c)
+        widths.push_back(GetColumnWidth(c));
+    std::string text = ODLCFormatColumnLayout(widths, m_arrColumnOrder);
+    return app->WriteProfileString(section, entry, text.c_str());
+}
+
+BOOL CODListCtrl::LoadColumns(const char* section, const char* entry)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || section == nullptr || entry == nullptr)
+        return FALSE;
+    CString text = app->GetProfileString(section, entry, "");
+    std::vector<int> widths;
+    std::vector<int> shown;
+    if (!ODLCParseColumnLayout(static_cast<LPCTSTR>(text), m_model.GetColumnCount(), &widths, &shown))
+        return FALSE;
+    while (GetShownColumnCount() > 0)
+        HideColumn(GetColumnAtHeaderPos(0));
+    for (int c = 0; c < int(widths.size()); ++c)
+        m_model.ClampColumnWidth(c, widths[size_t(c)]);
+    for (int pos = 0; pos < int(shown.size()); ++pos)
+        ShowColumn(shown[size_t(pos)], pos);
+    SyncColumnOrder();
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+// ---- Rows ----
+
+int CODListCtrl::InsertItem(const char* text, int image, int check, int valueD)
+{
+    int pos = m_model.InsertItem(text, image, check, valueD);
+    if (pos >= 0)
+        Refresh();
+    return pos;
+}
+
+BOOL CODListCtrl::SetItemText(int pos, int col, const char* text)
+{
+    if (!m_model.SetItemText(pos, col, text))
+        return FALSE;
+    InvalidateRow(pos);
+    return TRUE;
+}
+
+int CODListCtrl::DeleteItem(int pos)
+{
+    int r = m_model.DeleteItem(pos);
+    if (r == 1)
+        Refresh();
+    return r;
+}
+
+BOOL CODListCtrl::SortItems(int col, BOOL ascending)
+{
+    int pos = GetHeaderPosOfColumn(col);
+    if (pos < 0 || !m_model.SortRows(col, ascending != FALSE))
+        return FALSE;
+    m_wndHeader.SetSortColumn(m_wndHeader.OrderToIndex(pos), ascending);
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+BOOL CODListCtrl::Expand(ODLCTreeNode* node, int code)
+{
+    if (!m_model.Expand(node, code))
+        return FALSE;
+    Refresh();
+    return TRUE;
+}
+
+void CODListCtrl::Refresh()
+{
+    if (m_hWnd == nullptr)
+        return;
+    RefitScroll();
+    Invalidate(FALSE);
+}
+
+void CODListCtrl::CopyToClipboard()
+{
+    std::string text = m_model.GetSelectionText(m_arrColumnOrder);
+    if (!::OpenClipboard(m_hWnd))
+        return;
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+    if (block != nullptr) {
+        if (void* p = ::GlobalLock(block)) {
+            std::memcpy(p, text.c_str(), text.size() + 1);
+            ::GlobalUnlock(block);
+            ::SetClipboardData(CF_TEXT, block);
+        } else {
+            ::GlobalFree(block);
+        }
+    }
+    ::CloseClipboard();
+}

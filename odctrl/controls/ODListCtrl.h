@@ -1,0 +1,227 @@
+#pragma once
+// The library's owner-drawn multi-column list: a plain list, a tree list or an owner-data list
+// (style bits of ODListModel.h), under its own skinned header. The rows, columns and order live
+// in the model (Model()); this window lays them out, paints them in the "ODListCtrl" skin,
+// takes mouse, keys and wheel, and reports to its parent with WM_NOTIFY codes -2048 - k, each
+// only while bit k of the notification mask is set.
+//
+//     CODListCtrl list;
+//     list.Create(WS_CHILD | WS_VISIBLE, rect, parent, id, ODLCS_HGRID);
+//     list.InsertColumn(0, "Name", 120);
+//     list.Model().InsertItem("east", -1, -1, -1);
+//
+// UI thread only.
+
+#include "odctrl/controls/ODHeaderCtrl.h"
+#include "odctrl/controls/ODListModel.h"
+
+#include "host/afx/Wnd.h"
+
+#include <string>
+#include <vector>
+
+class CODListCtrl;
+
+// The list's header: a right press on a column goes to the list first (-2066).
+class CODListHeaderCtrl : public CODHeaderCtrl {
+public:
+    void SetItemExtents(int col, int minWidth, int maxWidth);
+
+protected:
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+};
+
+// The WM_NOTIFY record of the list's own codes.
+struct ODLCNMHDR {
+    NMHDR hdr;
+    int nParam;
+    POINT pt;
+    UINT nHitFlags;
+    ODLCTreeNode* node;
+    int row;
+    int column;
+    UINT state;
+    DWORD data;
+    ODLCItem* item;
+};
+
+struct ODLCHitTestInfo {
+    POINT pt{0, 0};
+    UINT flags = 0;
+    ODLCTreeNode* node = nullptr;
+    int row = -2;
+    int column = -1;
+    int position = -2;
+    int headerPos = -1;
+    RECT rect{0, 0, 0, 0};
+};
+
+constexpr UINT ODLCHT_NOWHERE = 0x1;
+constexpr UINT ODLCHT_IMAGE = 0x2;
+constexpr UINT ODLCHT_CHECK = 0x4;
+constexpr UINT ODLCHT_TEXT = 0x8;
+constexpr UINT ODLCHT_EXTRA = 0x10;
+constexpr UINT ODLCHT_BUTTON = 0x20;
+constexpr UINT ODLCHT_TOPROW = 0x40;
+constexpr UINT ODLCHT_ABOVE = 0x100;
+constexpr UINT ODLCHT_BELOW = 0x200;
+constexpr UINT ODLCHT_RIGHT = 0x400;
+constexpr UINT ODLCHT_LEFT = 0x800;
+
+class CODListCtrl : public CWnd {
+    DECLARE_DYNCREATE(CODListCtrl)
+
+public:
+    enum {
+        CLR_BACKGROUND, CLR_BKSELECTED, CLR_BKSELECTEDNOFOCUS, CLR_TEXT, CLR_TEXTSELECTED, CLR_TEXTSELECTEDNOFOCUS,
+        CLR_GRID, CLR_3DFACE, CLR_3DLIGHT, CLR_3DSHADOW, CLR_3DHILIGHT, CLR_3DDARKSHADOW, CLR_TREELINES, CLR_COUNT
+    };
+
+    CODListCtrl();
+    ~CODListCtrl() override;
+
+    static void LoadSkin();
+    static void ResetClassSkin();
+    void ApplySkin();
+
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, DWORD listStyle = 0);
+    CODListModel& Model() { return m_model; }
+    CODListHeaderCtrl* GetHeaderCtrl() { return m_wndHeader.m_hWnd != nullptr ? &m_wndHeader : nullptr; }
+    DWORD GetListStyle() const { return m_model.GetListStyle(); }
+    BOOL ModifyListStyle(DWORD remove, DWORD add);
+    void SetNotifyMask(DWORD mask) { m_dwNotifyMask = mask; }
+
+    // ---- Columns ----
+    int InsertColumn(int col, const ODLCColumn& rec);
+    int InsertColumn(int col, const char* title, int width, UINT fmt = 0);
+    BOOL DeleteColumn(int col);
+    int ShowColumn(int col, int headerPos);
+    BOOL HideColumn(int col);
+    BOOL IsColumnShown(int col) const { return GetHeaderPosOfColumn(col) >= 0; }
+    int GetShownColumnCount() const { return int(m_arrColumnOrder.size()); }
+    int GetColumnAtHeaderPos(int pos) const;
+    int GetHeaderPosOfColumn(int col) const;
+    int GetColumnWidth(int col) const;
+    BOOL SetColumnWidth(int col, int width);
+    std::vector<int> GetShownColumns() const;
+    // The width a cell needs: tree indent in the first shown column, spacing, check box, text.
+    int MeasureCellText(int pos, int col, BOOL textOnly);
+    // The column becomes as wide as its widest cell (nothing without rows).
+    BOOL AutoSizeColumn(int col);
+    BOOL SaveColumns(const char* section, const char* entry);
+    BOOL LoadColumns(const char* section, const char* entry);
+    void SyncColumnOrder();
+
+    // ---- Rows through the model, with repaint and scroll refit ----
+    int InsertItem(const char* text, int image = -1, int check = -1, int valueD = -1);
+    BOOL SetItemText(int pos, int col, const char* text);
+    int DeleteItem(int pos);
+    BOOL SortItems(int col, BOOL ascending);
+    BOOL Expand(ODLCTreeNode* node, int code);
+    void SetFocusCell(int pos, int col);
+    int GetFocusRow() const { return m_model.GetFocusRow(); }
+    int GetFocusColumn() const { return m_nFocusColumn; }
+    void CopyToClipboard();
+    void Refresh();
+
+    // ---- Geometry and hit test ----
+    int GetRowHeight() const { return m_nRowHeight; }
+    int GetTopPosition();
+    int CountPageRows(BOOL fullOnly, int first);
+    BOOL GetRowRect(int pos, int headerPos, RECT* out);
+    int HitTest(ODLCHitTestInfo* info);
+    BOOL EnsureVisible(int pos);
+    void ScrollTo(int bar, int pos);
+    int GetScrollPosition(int bar);
+    const RECT& GetItemArea() const { return m_rcClient; }
+
+    // ---- Look ----
+    COLORREF SetColor(int index, COLORREF colour, BOOL redraw);
+    COLORREF GetColor(int index) const;
+    void SetEmptyText(const char* text) { m_strEmptyText = text ? text : ""; }
+    void SetTreeLines(BOOL on) { m_bTreeLines = on; }
+    BOOL HasFocus() const { return m_bHasFocus; }
+
+    LRESULT SendNotify(ODLCNMHDR* n);
+    LRESULT NotifyCode(int code, int row, int col, UINT state = 0);
+
+    virtual void DrawList(CDC* dc);
+    virtual void DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd);
+    virtual int DrawCell(CDC* dc, RECT cell, int pos, int col, UINT state);
+    virtual void DrawExpandButton(CDC* dc, RECT rect, BOOL expanded);
+    virtual void SelectRange(int first, int last, BOOL select, BOOL keepOthers);
+
+    // ---- In-place editing ----
+    // Opens the cell editor on the cell at (position, header position) unless the parent takes
+    // the edit (-2057 answered nonzero) or the row refuses it (state bit 8); TRUE when open.
+    virtual BOOL BeginEdit(int pos, int headerPos, UINT firstChar);
+    // Closes the editor; with save the text (or the editor's own text when null) goes to the cell.
+    virtual void EndEdit(BOOL save, const char* text);
+    HWND GetEditWnd() const { return m_hwndEdit; }
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnPaint();
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg UINT OnGetDlgCode();
+    afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnSetFocus(CWnd* old);
+    afx_msg void OnKillFocus(CWnd* next);
+    afx_msg LRESULT OnHScrollMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnVScrollMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetFontMsg(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL InitControl();
+    void RecalcLayout(int cx, int cy);
+    void ApplyFont();
+    void RefitScroll();
+    void InvalidateRow(int pos);
+    void MoveFocus(int pos, UINT flags);
+    void OnHeaderItemChanged(NMHEADERA* nm);
+    void OnHeaderItemClick(NMHEADERA* nm);
+    void OnEditEnd(const struct ODLCEditEnd* rec);
+    COLORREF RowBackground(int pos, UINT state, BOOL odd) const;
+    COLORREF RowText(UINT state) const;
+    void DrawFocusFrame(CDC* dc, RECT rect);
+    void DrawTreeLines(CDC* dc);
+    void DrawCheck(CDC* dc, RECT rect, int state);
+
+    CODListModel m_model;
+    CODListHeaderCtrl m_wndHeader;
+    std::vector<int> m_arrColumnOrder;  // header index -> column, by header position
+    DWORD m_dwNotifyMask = 0xFFFFFFFF;
+    COLORREF m_clr[CLR_COUNT];
+    BOOL m_bColorSet[CLR_COUNT] = {};
+    LOGFONT m_lfFont{};
+    LOGFONT m_lfBoldFont{};
+    int m_nRowHeight = 10;
+    int m_nCellSpacing = 6;
+    int m_cxCheck = 8;
+    int m_cyCheck = 8;
+    int m_nTotalColumnWidth = 0;
+    int m_nFocusColumn = -1;
+    int m_nAnchorRow = 0;
+    int m_nWheelLines = 3;
+    BOOL m_bHasFocus = FALSE;
+    BOOL m_bCharEdits = FALSE;
+    int m_nEditItem = -2;  // row of the edited cell (-1 the top row)
+    int m_nEditColumn = -1;
+    HWND m_hwndEdit = nullptr;
+    BOOL m_bTreeLines = FALSE;
+    BOOL m_bInLayout = FALSE;
+    BOOL m_bColumnOrderDirty = FALSE;
+    std::string m_strEmptyText;
+    RECT m_rcHeader{0, 0, 0, 0};
+    RECT m_rcTopRow{0, 0, 0, 0};
+    RECT m_rcClient{0, 0, 0, 0};
+};

@@ -1,0 +1,554 @@
+// Layout, scroll ranges, hit test and painting of the list control.
+#include "odctrl/controls/ODListCtrl.h"
+
+#include "host/afx/PaintDC.h"
+#include "odctrl/core/ODDrawSurfaces.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Draws every second pixel of a horizontal or vertical line.
+void DottedLine(CDC* dc, int x0, int y0, int x1, int y1, COLORREF colour)
+{
+    if (x0 == x1) {
+        for (int y = std::min(y0, y1); y <= std::max(y0, y1); y += 2)
+            ::SetPixel(dc->GetSafeHdc(), x0, y, colour);
+    } else {
+        for (int x = std::min(x0, x1); x <= std::max(x0, x1); x += 2)
+            ::SetPixel(dc->GetSafeHdc(), x, y0, colour);
+    }
+}
+
+}  // namespace
+
+// ---- Layout and scrolling ----
+
+void CODListCtrl::RecalcLayout(int cx, int cy)
+{
+    m_rcClient = RECT{0, 0, cx, cy};
+    if (m_wndHeader.m_hWnd == nullptr)
+        return;
+    RECT rc = m_rcClient;
+    WINDOWPOS wp{};
+    HDLAYOUT layout{&rc, &wp};
+    m_wndHeader.Layout(&layout);
+    int headerHeight = (GetListStyle() & ODLCS_NOHEADER) ? 0 : wp.cy;
+    m_rcHeader = RECT{0, 0, cx, headerHeight};
+    m_rcClient.top = headerHeight;
+    m_rcTopRow = RECT{0, 0, 0, 0};
+    if (GetListStyle() & ODLCS_TOPROW) {
+        int band = m_nRowHeight + 2 * ::GetSystemMetrics(SM_CYDLGFRAME);
+        m_rcTopRow = RECT{0, headerHeight, cx, headerHeight + band};
+        m_rcClient.top += band;
+    }
+    if (m_bInLayout)
+        return;
+    m_bInLayout = TRUE;
+    ScrollTo(SB_HORZ, GetScrollPosition(SB_HORZ));
+    ScrollTo(SB_VERT, GetScrollPosition(SB_VERT));
+    m_bInLayout = FALSE;
+}
+
+void CODListCtrl::RefitScroll()
+{
+    if (m_hWnd == nullptr)
+        return;
+    ScrollTo(SB_HORZ, GetScrollPosition(SB_HORZ));
+    ScrollTo(SB_VERT, GetScrollPosition(SB_VERT));
+}
+
+int CODListCtrl::GetScrollPosition(int bar)
+{
+    SCROLLINFO si{sizeof si, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
+    if (m_hWnd == nullptr || !::GetScrollInfo(m_hWnd, bar, &si))
+        return 0;
+    int limit = bar == SB_VERT ? std::max(0, m_model.GetItemCount() - 1) : m_nTotalColumnWidth;
+    return std::clamp(si.nPos, 0, std::max(0, limit));
+}
+
+int CODListCtrl::GetTopPosition()
+{
+    return GetScrollPosition(SB_VERT);
+}
+
+int CODListCtrl::CountPageRows(BOOL fullOnly, int first)
+{
+    int height = m_rcClient.bottom - m_rcClient.top;
+    int n = 0;
+    for (int pos = std::max(0, first); pos < m_model.GetItemCount() && height > 0; ++pos) {
+        ODLCRow* rec = m_model.GetRowRecord(pos, -1);
+        height -= m_nRowHeight + (rec ? rec->extraHeight : 0);
+        if (fullOnly && height < 0)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+void CODListCtrl::ScrollTo(int bar, int pos)
+{
+    const int width = m_rcClient.right - m_rcClient.left;
+    const int height = m_rcClient.bottom - m_rcClient.top;
+    if (width < 1 || height < 1)
+        return;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (bar == SB_HORZ) {
+        si.nPage = UINT(width);
+        si.nMax = m_nTotalColumnWidth > width ? m_nTotalColumnWidth - 1 : 0;
+        si.nPos = std::clamp(pos, 0, std::max(0, m_nTotalColumnWidth - width));
+    } else {
+        const int count = m_model.GetItemCount();
+        int first = std::clamp(pos, 0, std::max(0, count - 1));
+        // The last page is a full one: the first row never goes past the one that shows the end.
+        int lastFirst = count;
+        for (int h = 0; lastFirst > 0;) {
+            h += m_nRowHeight;
+            if (h > height)
+                break;
+            --lastFirst;
+        }
+        first = std::min(first, std::max(0, lastFirst));
+        int page = CountPageRows(TRUE, first);
+        si.nPage = UINT(std::max(1, page));
+        si.nMax = count > page ? count - 1 : 0;
+        si.nPos = first;
+    }
+    ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+    ::ShowScrollBar(m_hWnd, bar, si.nMax > si.nMin);
+    if (bar == SB_HORZ && m_wndHeader.m_hWnd != nullptr) {
+        const int hpos = GetScrollPosition(SB_HORZ);
+        const UINT show = (GetListStyle() & ODLCS_NOHEADER) ? SWP_HIDEWINDOW : SWP_SHOWWINDOW;
+        m_wndHeader.SetWindowPos(nullptr, -hpos, m_rcHeader.top, std::max(width, m_nTotalColumnWidth),
+                                 m_rcHeader.bottom - m_rcHeader.top, SWP_NOZORDER | SWP_NOACTIVATE | show);
+    }
+    Invalidate(FALSE);
+}
+
+BOOL CODListCtrl::GetRowRect(int pos, int headerPos, RECT* out)
+{
+    const int hpos = GetScrollPosition(SB_HORZ);
+    RECT rc{};
+    if (pos == -1) {
+        rc = m_rcTopRow;
+        rc.bottom = rc.top + m_nRowHeight;
+    } else {
+        const int first = GetTopPosition();
+        if (pos < first || pos >= m_model.GetItemCount())
+            return FALSE;
+        int top = m_rcClient.top;
+        for (int p = first; p < pos; ++p) {
+            ODLCRow* rec = m_model.GetRowRecord(p, -1);
+            top += m_nRowHeight + (rec ? rec->extraHeight : 0);
+            if (top >= m_rcClient.bottom)
+                return FALSE;
+        }
+        rc = RECT{m_rcClient.left, top, m_rcClient.left + std::max(m_nTotalColumnWidth, int(m_rcClient.right)),
+                  top + m_nRowHeight};
+    }
+    ::OffsetRect(&rc, -hpos, 0);
+    if (headerPos >= 0) {
+        int x = rc.left;
+        for (int p = 0; p < headerPos && p < GetShownColumnCount(); ++p)
+            x += GetColumnWidth(GetColumnAtHeaderPos(p));
+        if (headerPos >= GetShownColumnCount())
+            return FALSE;
+        rc.left = x;
+        rc.right = x + GetColumnWidth(GetColumnAtHeaderPos(headerPos));
+    }
+    *out = rc;
+    return TRUE;
+}
+
+BOOL CODListCtrl::EnsureVisible(int pos)
+{
+    if (pos < 0 || pos >= m_model.GetItemCount())
+        return FALSE;
+    int first = GetTopPosition();
+    if (pos < first) {
+        ScrollTo(SB_VERT, pos);
+    } else {
+        int page = CountPageRows(TRUE, first);
+        if (pos >= first + page) {
+            // Back from pos until a page is full.
+            int height = m_rcClient.bottom - m_rcClient.top;
+            int top = pos;
+            for (int h = m_nRowHeight; top > 0 && h + m_nRowHeight <= height; h += m_nRowHeight)
+                --top;
+            ScrollTo(SB_VERT, top);
+        }
+    }
+    return TRUE;
+}
+
+int CODListCtrl::HitTest(ODLCHitTestInfo* info)
+{
+    const POINT pt = info->pt;
+    info->flags = 0;
+    info->row = info->position = -2;
+    info->column = info->headerPos = -1;
+    info->node = nullptr;
+    RECT area = m_rcClient;
+    if (!::IsRectEmpty(&m_rcTopRow))
+        area.top = m_rcTopRow.top;
+    if (pt.y < area.top)
+        info->flags |= ODLCHT_ABOVE;
+    if (pt.y >= area.bottom)
+        info->flags |= ODLCHT_BELOW;
+    if (pt.x < area.left)
+        info->flags |= ODLCHT_LEFT;
+    if (pt.x >= area.right)
+        info->flags |= ODLCHT_RIGHT;
+    if (info->flags != 0)
+        return -2;
+    int pos = -2;
+    RECT rowRect{};
+    if (::PtInRect(&m_rcTopRow, pt)) {
+        pos = -1;
+        info->flags |= ODLCHT_TOPROW;
+        GetRowRect(-1, -1, &rowRect);
+    } else {
+        int top = m_rcClient.top;
+        for (int p = GetTopPosition(); p < m_model.GetItemCount() && top < m_rcClient.bottom; ++p) {
+            ODLCRow* rec = m_model.GetRowRecord(p, -1);
+            int extra = rec ? rec->extraHeight : 0;
+            if (pt.y < top + m_nRowHeight + extra) {
+                pos = p;
+                if (pt.y >= top + m_nRowHeight)
+                    info->flags |= ODLCHT_EXTRA;
+                break;
+            }
+            top += m_nRowHeight + extra;
+        }
+        if (pos == -2) {
+            info->flags |= ODLCHT_NOWHERE;
+            return -2;
+        }
+        GetRowRect(pos, -1, &rowRect);
+    }
+    info->position = pos;
+    info->row = m_model.PositionToRow(pos);
+    info->node = m_model.GetRowNode(pos);
+    if (info->flags & ODLCHT_EXTRA)
+        return pos;
+    for (int hp = 0; hp < GetShownColumnCount(); ++hp) {
+        RECT cell{};
+        if (!GetRowRect(pos, hp, &cell) || pt.x < cell.left || pt.x >= cell.right)
+            continue;
+        info->headerPos = hp;
+        info->column = GetColumnAtHeaderPos(hp);
+        info->rect = cell;
+        ODLCRow* rec = m_model.GetRowRecord(pos, info->column);
+        int left = cell.left;
+        if (hp == 0 && rec && rec->indent >= 0 && m_model.IsTree()) {
+            left += m_nRowHeight * rec->indent;
+            if ((rec->state & (ODLCIS_COLLAPSED | ODLCIS_EXPANDED)) && pt.x < left && pt.x >= left - m_nRowHeight) {
+                info->flags |= ODLCHT_BUTTON;
+                return pos;
+            }
+        }
+        ODLCCell c;
+        bool has = rec && CellStrGet(rec->cells, info->column, m_model.GetSeparator(), &c);
+        int x = left + m_nCellSpacing;
+        if (has && c.check != -1) {
+            if (pt.x >= x && pt.x < x + m_cxCheck) {
+                info->flags |= ODLCHT_CHECK;
+                return pos;
+            }
+            x += m_cxCheck + m_nCellSpacing;
+        }
+        info->flags |= pt.x >= left ? ODLCHT_TEXT : ODLCHT_NOWHERE;
+        return pos;
+    }
+    info->flags |= ODLCHT_NOWHERE;
+    return pos;
+}
+
+void CODListCtrl::InvalidateRow(int pos)
+{
+    RECT rc{};
+    if (m_hWnd != nullptr && GetRowRect(pos, -1, &rc))
+        InvalidateRect(&rc, FALSE);
+}
+
+// ---- Painting ----
+
+BOOL CODListCtrl::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CODListCtrl::OnSize(UINT type, int cx, int cy)
+{
+    EndEdit(TRUE, nullptr);
+    CWnd::OnSize(type, cx, cy);
+    RecalcLayout(cx, cy);
+}
+
+void CODListCtrl::OnPaint()
+{
+    CPaintDC paint(this);
+    RECT client{};
+    GetClientRect(&client);
+    if (m_bColumnOrderDirty)
+        SyncColumnOrder();
+    CODOffscreenDC buffer;
+    buffer.Begin(&paint, client);
+    DrawList(buffer.IsActive() ? static_cast<CDC*>(&buffer) : &paint);
+    if (!(GetListStyle() & ODLCS_NOHEADER))
+        paint.ExcludeClipRect(&m_rcHeader);
+    if (m_hwndEdit != nullptr && ::IsWindow(m_hwndEdit)) {
+        RECT edit{};
+        ::GetWindowRect(m_hwndEdit, &edit);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
+        paint.ExcludeClipRect(&edit);
+    }
+    buffer.End(TRUE);
+}
+
+COLORREF CODListCtrl::RowBackground(int pos, UINT state, BOOL odd) const
+{
+    COLORREF base = (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
+    COLORREF c = base;
+    if ((GetListStyle() & 0x8) && odd && m_model.GetTableColorCount() > 0)
+        c = m_model.GetTableColor(0);
+    if (pos >= -1 && (state & ODLCIS_SELECTED)) {
+        if (m_bHasFocus)
+            c = m_clr[CLR_BKSELECTED];
+        else if (GetListStyle() & ODLCS_SHOWSELALWAYS)
+            c = m_clr[CLR_BKSELECTEDNOFOCUS];
+    }
+    return c;
+}
+
+COLORREF CODListCtrl::RowText(UINT state) const
+{
+    if (state & ODLCIS_SELECTED) {
+        if (m_bHasFocus)
+            return m_clr[CLR_TEXTSELECTED];
+        if (GetListStyle() & ODLCS_SHOWSELALWAYS)
+            return m_clr[CLR_TEXTSELECTEDNOFOCUS];
+    }
+    return m_clr[CLR_TEXT];
+}
+
+void CODListCtrl::DrawList(CDC* dc)
+{
+    RECT clip{};
+    if (dc->GetClipBox(&clip) == ERROR)
+        return;
+    RECT client{};
+    GetClientRect(&client);
+    const COLORREF base = (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
+    dc->FillSolidRect(&client, base);
+    CFont font;
+    font.CreateFontIndirect(&m_lfFont);
+    CFont* oldFont = dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    const int hpos = GetScrollPosition(SB_HORZ);
+    if (!::IsRectEmpty(&m_rcTopRow)) {
+        int edge = 2 * ::GetSystemMetrics(SM_CYFIXEDFRAME);
+        RECT sep{client.left, m_rcTopRow.bottom - edge, client.right, m_rcTopRow.bottom};
+        dc->FillSolidRect(&sep, m_clr[CLR_3DFACE]);
+        dc->Draw3dRect(&sep, m_clr[CLR_3DHILIGHT], m_clr[CLR_3DDARKSHADOW]);
+        RECT row{m_rcTopRow.left - hpos, m_rcTopRow.top, m_rcTopRow.left - hpos + std::max(m_nTotalColumnWidth, int(client.right)),
+                 m_rcTopRow.bottom - edge};
+        DrawRow(dc, row, clip, -1, FALSE);
+        if (m_bHasFocus && m_model.GetFocusRow() == -1 && m_nFocusColumn < 0)
+            DrawFocusFrame(dc, row);
+    }
+    const int count = m_model.GetItemCount();
+    if (count == 0 && !m_strEmptyText.empty()) {
+        RECT rc{client.left, m_rcClient.top + 2, client.right, m_rcClient.top + 2 + m_nRowHeight};
+        if (m_nTotalColumnWidth > 0 && m_nTotalColumnWidth < client.right)
+            rc.right = rc.left + m_nTotalColumnWidth;
+        dc->SetTextColor(m_clr[CLR_TEXT]);
+        dc->DrawText(m_strEmptyText.c_str(), -1, &rc, DT_CENTER | DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    int top = m_rcClient.top;
+    CPen grid;
+    grid.CreatePen(PS_SOLID, 1, m_clr[CLR_GRID]);
+    CPen* oldPen = dc->SelectObject(&grid);
+    for (int pos = GetTopPosition(); pos < count && top < clip.bottom && top < m_rcClient.bottom; ++pos) {
+        ODLCRow* rec = m_model.GetRowRecord(pos, -1);
+        const int h = m_nRowHeight + (rec ? rec->extraHeight : 0);
+        RECT row{m_rcClient.left - hpos, top, m_rcClient.left - hpos + std::max(m_nTotalColumnWidth, int(client.right)),
+                 top + h};
+        if (row.bottom > clip.top)
+            DrawRow(dc, row, clip, pos, pos % 2 == 1);
+        if (GetListStyle() & ODLCS_HGRID) {
+            dc->MoveTo(row.left, row.bottom - 1);
+            dc->LineTo(m_rcClient.left - hpos + m_nTotalColumnWidth, row.bottom - 1);
+        }
+        if (m_bHasFocus && pos == m_model.GetFocusRow() && (!(GetListStyle() & ODLCS_CELLFOCUS) || m_nFocusColumn < 0)) {
+            RECT frame{row.left, row.top, m_rcClient.left - hpos + m_nTotalColumnWidth, row.bottom};
+            if (GetListStyle() & (ODLCS_HGRID | ODLCS_VGRID))
+                frame.left += 1, frame.right -= 1, frame.bottom -= 1;
+            DrawFocusFrame(dc, frame);
+        }
+        top += h;
+    }
+    if (GetListStyle() & ODLCS_VGRID) {
+        int x = m_rcClient.left - hpos;
+        for (int hp = 0; hp < GetShownColumnCount() && x < clip.right; ++hp) {
+            x += GetColumnWidth(GetColumnAtHeaderPos(hp));
+            dc->MoveTo(x - 1, m_rcClient.top);
+            dc->LineTo(x - 1, std::min(top, int(m_rcClient.bottom)));
+        }
+    }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldFont);
+    DrawTreeLines(dc);
+}
+
+void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd)
+{
+    ODLCRow* rec = m_model.GetRowRecord(pos, -1);
+    UINT state = m_model.GetRowState(pos);
+    COLORREF bg = RowBackground(pos, state, odd);
+    RECT fill = row;
+    fill.bottom = row.top + m_nRowHeight + (rec && pos >= 0 ? rec->extraHeight : 0);
+    dc->FillSolidRect(&fill, bg);
+    CFont bold;
+    CFont* oldFont = nullptr;
+    if (state & ODLCIS_BOLD) {
+        bold.CreateFontIndirect(&m_lfBoldFont);
+        oldFont = dc->SelectObject(&bold);
+    }
+    int x = row.left;
+    for (int hp = 0; hp < GetShownColumnCount() && x < clip.right; ++hp) {
+        const int col = GetColumnAtHeaderPos(hp);
+        const int w = GetColumnWidth(col);
+        RECT cell{x, row.top, x + w, row.top + m_nRowHeight};
+        x += w;
+        if (cell.right <= clip.left)
+            continue;
+        if (hp == 0 && rec && rec->indent >= 0 && m_model.IsTree()) {
+            RECT button{cell.left + m_nRowHeight * (rec->indent - 1), cell.top, cell.left + m_nRowHeight * rec->indent,
+                        cell.bottom};
+            if (rec->state & (ODLCIS_COLLAPSED | ODLCIS_EXPANDED))
+                DrawExpandButton(dc, button, (rec->state & ODLCIS_EXPANDED) != 0);
+            cell.left = std::min(cell.right, int(button.right));
+        }
+        const BOOL focusCell = pos == m_model.GetFocusRow() && hp == m_nFocusColumn &&
+                               (pos == -1 || (GetListStyle() & ODLCS_CELLFOCUS));
+        if (focusCell)
+            dc->FillSolidRect(&cell, m_clr[CLR_BACKGROUND]);
+        dc->SetTextColor(focusCell ? m_clr[CLR_TEXT] : RowText(state));
+        RECT inner{cell.left + m_nCellSpacing, cell.top, cell.right - m_nCellSpacing, cell.bottom};
+        DrawCell(dc, inner, pos, col, state);
+        if (focusCell && m_bHasFocus)
+            DrawFocusFrame(dc, cell);
+    }
+    if (oldFont != nullptr)
+        dc->SelectObject(oldFont);
+}
+
+int CODListCtrl::DrawCell(CDC* dc, RECT cell, int pos, int col, UINT)
+{
+    ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    ODLCCell c;
+    if (!rec || !CellStrGet(rec->cells, col, m_model.GetSeparator(), &c) || cell.right <= cell.left)
+        return 0;
+    if (c.check != -1) {
+        if (cell.right - cell.left <= m_cxCheck)
+            return 0;
+        RECT box{cell.left, (cell.top + cell.bottom - m_cyCheck) / 2, cell.left + m_cxCheck,
+                 (cell.top + cell.bottom - m_cyCheck) / 2 + m_cyCheck};
+        DrawCheck(dc, box, c.check);
+        cell.left += m_cxCheck + m_nCellSpacing;
+    }
+    if (c.length < 0 || cell.right <= cell.left)
+        return 0;
+    const ODLCColumn* column = m_model.GetColumn(col);
+    UINT align = column ? (column->fmt & 3) : 0;
+    if (align == 3)
+        return 0;
+    UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
+               (align == 1 ? DT_RIGHT : (align == 2 ? DT_CENTER : DT_LEFT));
+    dc->DrawText(c.text.c_str(), -1, &cell, fmt);
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc->GetSafeHdc(), c.text.c_str(), int(c.text.size()), &size);
+    return std::clamp(int(size.cx), 0, int(cell.right - cell.left));
+}
+
+void CODListCtrl::DrawCheck(CDC* dc, RECT box, int state)
+{
+    const BOOL radio = state >= 4 && state <= 7;
+    const BOOL checked = state >= 0 && state < 8 && (state & 1);
+    const BOOL cross = state >= 0 && state < 8 && (state & 2);
+    UINT look = DFCS_FLAT | (radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK) | (checked ? DFCS_CHECKED : 0);
+    dc->DrawFrameControl(&box, DFC_BUTTON, look);
+    if (!cross)
+        return;
+    CPen red;
+    red.CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
+    CPen* old = dc->SelectObject(&red);
+    RECT in{box.left + 1 + (radio ? 1 : 0), box.top + 1, box.right - 1 + (radio ? 1 : 0), box.bottom - 1};
+    dc->MoveTo(in.left, in.top);
+    dc->LineTo(in.right, in.bottom);
+    dc->MoveTo(in.right, in.top);
+    dc->LineTo(in.left, in.bottom);
+    dc->SelectObject(old);
+}
+
+void CODListCtrl::DrawExpandButton(CDC* dc, RECT rect, BOOL expanded)
+{
+    if (rect.right < rect.left)
+        return;
+    const int cx = rect.left + (rect.bottom - rect.top) / 2;
+    const int cy = (rect.top + rect.bottom) / 2;
+    RECT outer{cx - 4, cy - 4, cx + 5, cy + 5};
+    dc->FillSolidRect(&outer, m_clr[CLR_3DSHADOW]);
+    RECT inner{cx - 3, cy - 3, cx + 4, cy + 4};
+    dc->FillSolidRect(&inner, m_clr[CLR_BACKGROUND]);
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, m_clr[CLR_TEXT]);
+    CPen* old = dc->SelectObject(&pen);
+    dc->MoveTo(cx - 2, cy);
+    dc->LineTo(cx + 3, cy);
+    if (!expanded) {
+        dc->MoveTo(cx, cy - 2);
+        dc->LineTo(cx, cy + 3);
+    }
+    dc->SelectObject(old);
+}
+
+void CODListCtrl::DrawFocusFrame(CDC* dc, RECT rect)
+{
+    CPen pen;
+    pen.CreatePen(PS_DOT, 1, 0);
+    CPen* old = dc->SelectObject(&pen);
+    HGDIOBJ oldBrush = ::SelectObject(dc->GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
+    dc->Rectangle(&rect);
+    ::SelectObject(dc->GetSafeHdc(), oldBrush);
+    dc->SelectObject(old);
+}
+
+void CODListCtrl::DrawTreeLines(CDC* dc)
+{
+    if (!(GetListStyle() & ODLCS_TREELINES) || !m_bTreeLines)
+        return;
+    const int hpos = GetScrollPosition(SB_HORZ);
+    const int first = GetTopPosition();
+    const int half = m_nRowHeight / 2;
+    for (int pos = first; pos < m_model.GetItemCount(); ++pos) {
+        ODLCRow* rec = m_model.GetRowRecord(pos, -1);
+        RECT row{};
+        if (!rec || rec->indent < 0 || !GetRowRect(pos, -1, &row))
+            break;
+        const int indent = m_rcClient.left - hpos + m_nRowHeight * rec->indent;
+        const int cx = indent - half;
+        const int cy = (row.top + row.bottom) / 2;
+        DottedLine(dc, cx, cy, indent + half - 2, cy, m_clr[CLR_TREELINES]);
+        ODLCTreeNode* node = rec->node;
+        ODLCTreeNode* next = node ? node->nextSibling : nullptr;
+        if (next != nullptr) {
+            int nextPos = m_model.RowToPosition(next->row);
+            RECT sib{};
+            int bottom = nextPos >= 0 && GetRowRect(nextPos, -1, &sib) ? sib.top + 10 : m_rcClient.bottom;
+            DottedLine(dc, cx, row.top, cx, std::min(bottom, int(m_rcClient.bottom)), m_clr[CLR_TREELINES]);
+        }
+    }
+}

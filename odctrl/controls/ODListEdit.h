@@ -1,0 +1,52 @@
+#pragma once
+// The list control's in-place cell editor: an edit field over one cell that reports the end of
+// editing (Enter, Tab, Escape or the focus going elsewhere) to its owner with WM_NOTIFY code
+// -2058 and the final text, then closes and deletes itself.
+//
+//     auto* edit = new CODListEdit(row, col, FALSE);
+//     edit->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, rect, list, 0);
+//     edit->StartEdit(VK_LBUTTON);
+//
+// UI thread only.
+
+#include "host/afx/StdControls.h"
+
+#include <string>
+
+constexpr int ODLC_NOTIFY_EDITEND = -2058;
+
+struct ODLCEditEnd {
+    NMHDR hdr;
+    UINT mask;
+    int row;
+    int column;
+    BOOL button;
+    HWND sender;
+    DWORD reserved[2];
+    UINT lastKey;
+    const char* text;
+};
+
+class CODListEdit : public CEdit {
+public:
+    CODListEdit(int row, int column, BOOL button);
+
+    // What started the edit: VK_LBUTTON or VK_RETURN put the caret at the end, VK_BACK removes
+    // the last character, navigation keys select all, any other key replaces the text with it.
+    void StartEdit(UINT key);
+    int GetRow() const { return m_nRow; }
+    int GetColumn() const { return m_nColumn; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+private:
+    void EndEdit();
+
+    BOOL m_bEnded = FALSE;
+    int m_nRow;
+    int m_nColumn;
+    BOOL m_bButton;
+    UINT m_nLastKey = VK_RETURN;
+};

@@ -1,0 +1,477 @@
+#include "odctrl/controls/ODListModel.h"
+
+#include "platform/log/LogFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+CODListModel::CODListModel() : m_cache(ODLC_CACHE_SLOTS)
+{
+    m_root.expanded = 1;
+}
+
+CODListModel::~CODListModel()
+{
+    FreeNodes(&m_root);
+}
+
+void CODListModel::FreeNodes(ODLCTreeNode* node)
+{
+    for (ODLCTreeNode* child = node->firstChild; child;) {
+        ODLCTreeNode* next = child->nextSibling;
+        FreeNodes(child);
+        delete child;
+        child = next;
+    }
+    node->firstChild = nullptr;
+}
+
+long CODListModel::Notify(ODLCNotify& n)
+{
+    return m_notify ? m_notify(n) : 0;
+}
+
+// ---- Columns ----
+
+int CODListModel::InsertColumn(int col, const ODLCColumn& rec)
+{
+    if (col < 0)
+        return -1;
+    col = std::min(col, GetColumnCount());
+    ODLCColumn c = rec;
+    if (c.width < 0)
+        c.width = m_nDefColumnWidth;
+    if (!(c.fmt & 0x800))
+        c.image = 0;
+    m_columns.insert(m_columns.begin() + col, c);
+    CellStrInsert(m_rowTop.cells, col, m_chSep, -1, -1, -1, -1, nullptr);
+    if (!IsOwnerData())
+        for (ODLCRow& r : m_rows)
+            CellStrInsert(r.cells, col, m_chSep, -1, -1, -1, -1, nullptr);
+    return col;
+}
+
+bool CODListModel::DeleteColumnRecord(int col)
+{
+    if (col < 0 || col >= GetColumnCount())
+        return false;
+    m_columns.erase(m_columns.begin() + col);
+    CellStrDelete(m_rowTop.cells, col, m_chSep);
+    if (!IsOwnerData())
+        for (ODLCRow& r : m_rows)
+            CellStrDelete(r.cells, col, m_chSep);
+    return true;
+}
+
+const ODLCColumn* CODListModel::GetColumn(int col) const
+{
+    return col >= 0 && col < GetColumnCount() ? &m_columns[size_t(col)] : nullptr;
+}
+
+bool CODListModel::SetColumnRecord(int col, const ODLCColumn& rec)
+{
+    if (col < 0 || col >= GetColumnCount())
+        return false;
+    int width = rec.width;
+    m_columns[size_t(col)] = rec;
+    if (!(rec.fmt & 0x800))
+        m_columns[size_t(col)].image = 0;
+    ClampColumnWidth(col, width);
+    return true;
+}
+
+int CODListModel::ClampColumnWidth(int col, int width)
+{
+    if (col < 0 || col >= GetColumnCount())
+        return -1;
+    ODLCColumn& c = m_columns[size_t(col)];
+    if (width < 0)
+        width = m_nDefColumnWidth;
+    width = std::max(width, c.minWidth);
+    if (c.maxWidth > 0)
+        width = std::min(width, c.maxWidth);
+    c.width = width;
+    return width;
+}
+
+// ---- Rows ----
+
+void CODListModel::FillRecord(ODLCRow& rec, const ODLCItem* item, char sep)
+{
+    ODLCCell cell;
+    bool had = CellStrGet(rec.cells, item->iSubItem, sep, &cell);
+    if (!had)
+        cell = ODLCCell{};
+    std::string text = cell.text;
+    bool hasText = had && cell.length >= 0;
+    uint32_t m = item->mask;
+    if (m & ODLCIF_TEXT) {
+        hasText = item->pszText != nullptr;
+        text = hasText ? item->pszText : "";
+    }
+    int a = (m & ODLCIF_IMAGE) ? item->iImage : cell.image;
+    int b = (m & ODLCIF_VALUEB) ? item->nValueB : cell.valueB;
+    int c = (m & ODLCIF_CHECK) ? item->nCheck : cell.check;
+    int d = (m & ODLCIF_VALUED) ? item->nValueD : cell.valueD;
+    CellStrSet(rec.cells, item->iSubItem, sep, a, b, c, d, hasText ? text.c_str() : nullptr);
+    if (m & ODLCIF_ROWVALUE)
+        rec.rowValue = item->nRowValue;
+    if (m & ODLCIF_EXTRAHEIGHT)
+        rec.extraHeight = std::max(0, item->nExtraHeight);
+    if (m & ODLCIF_INDENT)
+        rec.indent = item->nIndent;
+    if (m & ODLCIF_STATE)
+        rec.state = (rec.state & 0x63u) | (item->state & ~0x63u);
+    if (m & ODLCIF_PARAM)
+        rec.data = item->lParam;
+}
+
+int CODListModel::InsertItem(const ODLCItem* item)
+{
+    if (!item)
+        return -1;
+    if (m_dwListStyle & (ODLCS_OWNERDATA | ODLCS_TREELINES))
+        return -2;
+    if (item->iItem < 0 || item->iSubItem < 0 || item->iSubItem >= GetColumnCount())
+        return -1;
+    // A position past the end appends: rows are never left without a place in the order.
+    int at = std::min(item->iItem, int(m_rows.size()));
+    ODLCRow rec;
+    CellStrInit(rec.cells, GetColumnCount(), m_chSep);
+    ODLCItem fill = *item;
+    fill.iItem = at;
+    FillRecord(rec, &fill, m_chSep);
+    m_rows.insert(m_rows.begin() + at, std::move(rec));
+    for (int& r : m_order)
+        if (r >= at)
+            ++r;
+    m_order.insert(m_order.begin() + std::min(at, int(m_order.size())), at);
+    for (int& r : m_selected)
+        if (r >= at)
+            ++r;
+    m_bRowMapDirty = true;
+    ++m_nRowCount;
+    if (m_nFocusRow >= at)
+        ++m_nFocusRow;
+    return at;
+}
+
+int CODListModel::InsertItem(const char* text, int image, int check, int valueD)
+{
+    ODLCItem item;
+    item.mask = ODLCIF_TEXT | (valueD >= 0 ? ODLCIF_VALUED : 0) | (image >= 0 ? ODLCIF_IMAGE : 0) |
+                (check >= 0 ? ODLCIF_CHECK : 0);
+    item.iItem = int(m_rows.size());
+    item.pszText = const_cast<char*>(text);
+    item.iImage = image;
+    item.nCheck = check;
+    item.nValueD = valueD;
+    return InsertItem(&item);
+}
+
+void CODListModel::DeleteRowCore(int row)
+{
+    ODLCNotify n;
+    n.code = ODLC_NOTIFY_DELETING;
+    n.row = row;
+    n.data = m_rows[size_t(row)].data;
+    n.node = m_rows[size_t(row)].node;
+    Notify(n);
+    m_rows.erase(m_rows.begin() + row);
+    for (size_t i = size_t(row); i < m_rows.size(); ++i)
+        if (m_rows[i].node)
+            m_rows[i].node->row = int(i);
+    if (!IsTree()) {
+        m_order.erase(std::remove(m_order.begin(), m_order.end(), row), m_order.end());
+        for (int& r : m_order)
+            if (r > row)
+                --r;
+    }
+    RemoveSelected(row);
+    for (int& r : m_selected)
+        if (r > row)
+            --r;
+    m_bRowMapDirty = true;
+}
+
+int CODListModel::DeleteItem(int pos)
+{
+    if (m_dwListStyle & (ODLCS_OWNERDATA | ODLCS_TREELINES | ODLCS_TREE))
+        return -2;
+    if (pos < 0 || pos >= m_nRowCount)
+        return 0;
+    DeleteRowCore(PositionToRow(pos));
+    --m_nRowCount;
+    // The row that takes the deleted one's place keeps the focus; past the end, the last row.
+    if (m_nFocusRow > pos)
+        --m_nFocusRow;
+    if (m_nFocusRow >= m_nRowCount)
+        m_nFocusRow = m_nRowCount > 0 ? m_nRowCount - 1 : -2;
+    return 1;
+}
+
+int CODListModel::DeleteAllItems()
+{
+    if (IsOwnerData())
+        return 0;
+    if (IsTree()) {
+        while (m_root.firstChild)
+            DeleteTreeItem(m_root.firstChild);
+    } else {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            ODLCNotify n;
+            n.code = ODLC_NOTIFY_DELETING;
+            n.row = int(i);
+            n.data = m_rows[i].data;
+            Notify(n);
+        }
+    }
+    m_order.clear();
+    m_rows.clear();
+    m_selected.clear();
+    m_bRowMapDirty = true;
+    m_nRowCount = 0;
+    m_nFocusRow = -2;
+    return 1;
+}
+
+ODLCRow* CODListModel::RowAtPosition(int pos)
+{
+    if (pos == -1)
+        return &m_rowTop;
+    int row = PositionToRow(pos);
+    return row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
+}
+
+ODLCRow* CODListModel::GetRowRecord(int pos, int col)
+{
+    if (pos < -1 || pos >= GetItemCount())
+        return nullptr;
+    if (!IsOwnerData())
+        return RowAtPosition(pos);
+    const int ask = col < 0 ? 0 : col;  // row fields come with any cell
+    if (pos == -1) {
+        if (!m_bTopRowValid || !m_bCacheRows) {
+            CellStrInit(m_rowTop.cells, GetColumnCount(), m_chSep);
+            RequestRowData(-1, ask, &m_rowTop);
+            m_bTopRowValid = true;
+        }
+        return &m_rowTop;
+    }
+    ODLCCacheSlot& slot = m_cache[size_t(pos % ODLC_CACHE_SLOTS)];
+    ODLCCell cell;
+    if (m_bCacheRows && slot.row == pos && (col < 0 || CellStrGet(slot.rec.cells, col, m_chSep, &cell)))
+        return &slot.rec;
+    if (slot.row != pos || !m_bCacheRows) {
+        slot.row = pos;
+        slot.rec = ODLCRow{};
+        CellStrInit(slot.rec.cells, GetColumnCount(), m_chSep);
+    }
+    RequestRowData(pos, ask, &slot.rec);
+    return &slot.rec;
+}
+
+void CODListModel::RequestRowData(int pos, int col, ODLCRow* rec)
+{
+    if (!m_notify || col < 0 || col >= GetColumnCount())
+        return;
+    char text[256] = {};
+    ODLCItem item;
+    item.mask = pos >= 0 ? ODLCIF_TEXT : 0;
+    item.iItem = pos;
+    item.iSubItem = col;
+    item.pszText = text;
+    item.cchTextMax = int(sizeof text);
+    ODLCNotify n;
+    n.code = ODLC_NOTIFY_GETDATA;
+    n.row = pos;
+    n.column = col;
+    n.item = &item;
+    Notify(n);
+    text[sizeof text - 1] = '\0';
+    uint32_t m = item.mask;
+    CellStrSet(rec->cells, col, m_chSep, (m & ODLCIF_IMAGE) ? item.iImage : -1, (m & ODLCIF_VALUEB) ? item.nValueB : -1,
+               (m & ODLCIF_CHECK) ? item.nCheck : -1, (m & ODLCIF_VALUED) ? item.nValueD : -1,
+               (m & ODLCIF_TEXT) ? text : nullptr);
+    rec->rowValue = (m & ODLCIF_ROWVALUE) ? item.nRowValue : -1;
+    rec->extraHeight = (m & ODLCIF_EXTRAHEIGHT) ? std::max(0, item.nExtraHeight) : 0;
+    rec->state = (m & ODLCIF_STATE) ? item.state : 0;
+    rec->indent = (m & ODLCIF_INDENT) ? item.nIndent : -1;
+    rec->data = (m & ODLCIF_PARAM) ? item.lParam : 0;
+}
+
+void CODListModel::SetItemCount(int count)
+{
+    if (!IsOwnerData())
+        return;
+    m_nRowCount = std::max(0, count);
+    if (m_nFocusRow >= m_nRowCount)
+        m_nFocusRow = m_nRowCount > 0 ? m_nRowCount - 1 : -2;
+    m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(), [&](int r) { return r >= m_nRowCount; }),
+                     m_selected.end());
+    for (ODLCCacheSlot& s : m_cache)
+        if (s.row >= m_nRowCount)
+            s.row = -2;
+}
+
+void CODListModel::InvalidateRowCache(int row)
+{
+    if (row == -1)
+        m_bTopRowValid = false;
+    else if (row >= 0 && m_cache[size_t(row % ODLC_CACHE_SLOTS)].row == row)
+        m_cache[size_t(row % ODLC_CACHE_SLOTS)].row = -2;
+}
+
+bool CODListModel::GetItem(ODLCItem* item)
+{
+    if (!item || item->iItem < -1 || item->iItem >= GetItemCount() || item->iSubItem < 0 ||
+        item->iSubItem >= GetColumnCount())
+        return false;
+    ODLCRow* rec = GetRowRecord(item->iItem, item->iSubItem);
+    if (!rec)
+        return false;
+    bool wantText = (item->mask & ODLCIF_TEXT) != 0;
+    item->mask = ODLCIF_STATE | ODLCIF_PARAM;
+    item->nRowValue = rec->rowValue;
+    item->nExtraHeight = rec->extraHeight;
+    item->nIndent = rec->indent;
+    item->state = rec->state;
+    item->lParam = rec->data;
+    item->mask |= (rec->rowValue != -1 ? ODLCIF_ROWVALUE : 0) | (rec->extraHeight != 0 ? ODLCIF_EXTRAHEIGHT : 0) |
+                  (rec->indent != -1 ? ODLCIF_INDENT : 0);
+    ODLCCell cell;
+    if (!CellStrGet(rec->cells, item->iSubItem, m_chSep, &cell))
+        return true;
+    item->iImage = cell.image;
+    item->nValueB = cell.valueB;
+    item->nCheck = cell.check;
+    item->nValueD = cell.valueD;
+    item->mask |= (cell.image != -1 ? ODLCIF_IMAGE : 0) | (cell.valueB != -1 ? ODLCIF_VALUEB : 0) |
+                  (cell.check != -1 ? ODLCIF_CHECK : 0) | (cell.valueD != -1 ? ODLCIF_VALUED : 0);
+    if (cell.length >= 0) {
+        item->mask |= ODLCIF_TEXT;
+        if (wantText && item->pszText && item->cchTextMax > 0)
+            CellStrGetText(rec->cells, item->iSubItem, m_chSep, item->pszText, item->cchTextMax);
+    }
+    return true;
+}
+
+bool CODListModel::SetItem(const ODLCItem* item)
+{
+    if (!item || IsOwnerData())
+        return false;
+    if (item->iSubItem < 0 || item->iSubItem >= GetColumnCount())
+        return false;
+    ODLCRow* rec = RowAtPosition(item->iItem);
+    if (!rec || item->iItem < -1 || item->iItem >= m_nRowCount)
+        return false;
+    FillRecord(*rec, item, m_chSep);
+    return true;
+}
+
+int CODListModel::GetItemText(int pos, int col, char* buffer, int size)
+{
+    ODLCRow* rec = GetRowRecord(pos, col);
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    return rec ? std::max(0, CellStrGetText(rec->cells, col, m_chSep, buffer, size)) : 0;
+}
+
+std::string CODListModel::GetItemText(int pos, int col)
+{
+    ODLCCell cell;
+    ODLCRow* rec = GetRowRecord(pos, col);
+    return rec && CellStrGet(rec->cells, col, m_chSep, &cell) ? cell.text : std::string();
+}
+
+bool CODListModel::SetItemText(int pos, int col, const char* text)
+{
+    ODLCItem item;
+    item.mask = ODLCIF_TEXT;
+    item.iItem = pos;
+    item.iSubItem = col;
+    item.pszText = const_cast<char*>(text);
+    return SetItem(&item);
+}
+
+uint32_t CODListModel::GetItemData(int pos)
+{
+    ODLCRow* rec = GetRowRecord(pos, 0);
+    return rec ? rec->data : 0;
+}
+
+bool CODListModel::SetItemData(int pos, uint32_t data)
+{
+    ODLCRow* rec = IsOwnerData() ? nullptr : RowAtPosition(pos);
+    if (!rec || pos >= m_nRowCount)
+        return false;
+    rec->data = data;
+    return true;
+}
+
+// ---- Order ----
+
+int CODListModel::PositionToRow(int pos) const
+{
+    if (IsOwnerData() || pos == -1 || pos == -2)
+        return pos;
+    return pos >= 0 && pos < int(m_order.size()) ? m_order[size_t(pos)] : -2;
+}
+
+void CODListModel::RebuildMap()
+{
+    m_mapPos.clear();
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_mapPos[m_order[i]] = int(i);
+    m_bRowMapDirty = false;
+}
+
+int CODListModel::RowToPosition(int row)
+{
+    if (row == -1 || IsOwnerData())
+        return row;
+    if (m_order.empty())
+        return -2;
+    if (m_bRowMapDirty)
+        RebuildMap();
+    auto it = m_mapPos.find(row);
+    return it == m_mapPos.end() ? -2 : it->second;
+}
+
+bool CODListModel::SetRowOrder(const std::vector<int>& order)
+{
+    if (IsOwnerData() || order.size() != m_order.size())
+        return false;
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> current = m_order;
+    std::sort(current.begin(), current.end());
+    if (sorted != current) {
+        TheLog().Printf("【CODListModel::SetRowOrder】the order is not a permutation of the rows on display");
+        return false;
+    }
+    int focusRow = PositionToRow(m_nFocusRow);
+    m_order = order;
+    m_bRowMapDirty = true;
+    if (m_nFocusRow >= 0)
+        m_nFocusRow = RowToPosition(focusRow);
+    return true;
+}
+
+bool CODListModel::MoveRowUp(int pos)
+{
+    if (IsOwnerData() || pos < 1 || pos >= int(m_order.size()))
+        return false;
+    std::swap(m_order[size_t(pos)], m_order[size_t(pos - 1)]);
+    m_bRowMapDirty = true;
+    if (m_nFocusRow == pos)
+        m_nFocusRow = pos - 1;
+    else if (m_nFocusRow == pos - 1)
+        m_nFocusRow = pos;
+    return true;
+}
+
+bool CODListModel::MoveRowDown(int pos)
+{
+    return pos >= 0 && MoveRowUp(pos + 1);
+}

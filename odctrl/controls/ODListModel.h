@@ -1,0 +1,287 @@
+#pragma once
+// The data of the owner-drawn list control, kept apart from its window so that every rule of
+// rows, columns, display order, tree and owner data can be checked without painting:
+//  - rows live in m_rows in insertion order; display positions map to rows through m_order,
+//    rows back to positions through a map rebuilt only when marked dirty;
+//  - a tree list links one node per row under m_root and rebuilds the order from the tree;
+//  - an owner-data list keeps no rows: the parent fills a 128-slot cache on demand (-2056).
+// Positions are display positions; -1 is the extra top row, -2 "none".
+//
+//     CODListModel m;
+//     m.InsertColumn(0, ODLCColumn{});
+//     m.InsertItem("east", -1, -1, -1);
+//
+// UI thread only (it belongs to one list control).
+
+#include "odctrl/controls/ODListCellStr.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using ODLCCompare = int (*)(int rowA, int colA, int rowB, int colB, uint32_t data);
+
+struct ODLCColumn {
+    uint32_t fmt = 0;
+    int width = -1;
+    int minWidth = 0;
+    int maxWidth = 0;
+    int image = 0;
+    std::string text;
+};
+
+struct ODLCTreeNode {
+    ODLCTreeNode* parent = nullptr;
+    ODLCTreeNode* firstChild = nullptr;
+    ODLCTreeNode* nextSibling = nullptr;
+    int row = -2;
+    int sortKey = -1;
+    uint32_t expanded = 0;
+    int depth = 0;
+};
+
+struct ODLCRow {
+    std::string cells;
+    int rowValue = -1;
+    int extraHeight = 0;
+    int indent = -1;
+    uint32_t state = 0;
+    uint32_t data = 0;
+    ODLCTreeNode* node = nullptr;
+};
+
+struct ODLCItem {
+    uint32_t mask = 0;
+    int iItem = 0;
+    int iSubItem = 0;
+    char* pszText = nullptr;
+    int cchTextMax = 0;
+    int nValueD = -1;
+    int iImage = -1;
+    int nCheck = -1;
+    int nRowValue = -1;
+    int nExtraHeight = 0;
+    int nIndent = -1;
+    uint32_t state = 0;
+    uint32_t lParam = 0;
+    int nValueB = -1;
+};
+
+struct ODLCFindInfo {
+    uint32_t flags = 0;
+    const char* text = nullptr;
+    int iImage = -1;
+    int nCheck = -1;
+    uint32_t lParam = 0;
+};
+
+struct ODLCNotify {
+    int code = 0;
+    int nParam = 0;
+    ODLCTreeNode* node = nullptr;
+    int row = -2;
+    int column = -1;
+    uint32_t state = 0;
+    uint32_t data = 0;
+    // Owner-data fill (-2056): the item the parent writes into.
+    ODLCItem* item = nullptr;
+};
+
+struct ODLCCacheSlot {
+    int row = -2;
+    ODLCRow rec;
+};
+
+constexpr uint32_t ODLCIF_TEXT = 0x1;
+constexpr uint32_t ODLCIF_VALUED = 0x2;
+constexpr uint32_t ODLCIF_IMAGE = 0x4;
+constexpr uint32_t ODLCIF_CHECK = 0x8;
+constexpr uint32_t ODLCIF_ROWVALUE = 0x10;
+constexpr uint32_t ODLCIF_EXTRAHEIGHT = 0x20;
+constexpr uint32_t ODLCIF_STATE = 0x40;
+constexpr uint32_t ODLCIF_PARAM = 0x80;
+constexpr uint32_t ODLCIF_INDENT = 0x100;
+constexpr uint32_t ODLCIF_VALUEB = 0x200;
+constexpr uint32_t ODLCIS_FOCUSED = 0x1;
+constexpr uint32_t ODLCIS_SELECTED = 0x2;
+constexpr uint32_t ODLCIS_BOLD = 0x4;
+constexpr uint32_t ODLCIS_COLLAPSED = 0x20;
+constexpr uint32_t ODLCIS_EXPANDED = 0x40;
+constexpr uint32_t ODLCS_SINGLESEL = 0x1;
+constexpr uint32_t ODLCS_SHOWSELALWAYS = 0x2;
+constexpr uint32_t ODLCS_HGRID = 0x10;
+constexpr uint32_t ODLCS_VGRID = 0x20;
+constexpr uint32_t ODLCS_NOHEADER = 0x40;
+constexpr uint32_t ODLCS_NOSORT = 0x80;
+constexpr uint32_t ODLCS_TOPROW = 0x200;
+constexpr uint32_t ODLCS_OWNERDATA = 0x800;
+constexpr uint32_t ODLCS_CELLFOCUS = 0x1000;
+constexpr uint32_t ODLCS_TREE = 0x4000;
+constexpr uint32_t ODLCS_TREELINES = 0x8000;
+constexpr uint32_t ODLCFI_TEXT = 0x1;
+constexpr uint32_t ODLCFI_PARTIAL = 0x2;
+constexpr uint32_t ODLCFI_IMAGE = 0x4;
+constexpr uint32_t ODLCFI_CHECK = 0x8;
+constexpr uint32_t ODLCFI_PARAM = 0x10;
+constexpr uint32_t ODLCFI_WRAP = 0x100;
+constexpr uint32_t ODLCFI_BACKWARD = 0x200;
+constexpr uintptr_t ODLC_ROOT = 0xFFFF0000u;
+constexpr uintptr_t ODLC_FIRST = 0xFFFF0001u;
+constexpr uintptr_t ODLC_LAST = 0xFFFF0002u;
+constexpr uintptr_t ODLC_SORT = 0xFFFF0003u;
+constexpr int ODLC_CACHE_SLOTS = 128;
+constexpr int ODLC_NOTIFY_DELETING = -2055;
+constexpr int ODLC_NOTIFY_GETDATA = -2056;
+
+class CODListModel {
+public:
+    CODListModel();
+    virtual ~CODListModel();
+    CODListModel(const CODListModel&) = delete;
+    CODListModel& operator=(const CODListModel&) = delete;
+
+    // The parent's answer to a notification; none set means "not sent" (0).
+    std::function<long(ODLCNotify&)> m_notify;
+
+    void SetListStyle(uint32_t style) { m_dwListStyle = style; }
+    uint32_t GetListStyle() const { return m_dwListStyle; }
+    bool IsTree() const { return (m_dwListStyle & 0xC000) != 0; }
+    bool IsOwnerData() const { return (m_dwListStyle & ODLCS_OWNERDATA) != 0; }
+    char GetSeparator() const { return m_chSep; }
+    void SetSeparator(char sep) { m_chSep = sep; }
+
+    // ---- Columns (records only; the control shows them in its header) ----
+    int InsertColumn(int col, const ODLCColumn& rec);
+    bool DeleteColumnRecord(int col);
+    int GetColumnCount() const { return int(m_columns.size()); }
+    const ODLCColumn* GetColumn(int col) const;
+    bool SetColumnRecord(int col, const ODLCColumn& rec);
+    // Clamped to the column's limits; the stored width, or -1 for a bad column.
+    int ClampColumnWidth(int col, int width);
+
+    // ---- Rows ----
+    int InsertItem(const ODLCItem* item);
+    int InsertItem(const char* text, int image, int check, int valueD);
+    int DeleteItem(int pos);
+    int DeleteAllItems();
+    bool GetItem(ODLCItem* item);
+    bool SetItem(const ODLCItem* item);
+    int GetItemText(int pos, int col, char* buffer, int size);
+    std::string GetItemText(int pos, int col);
+    bool SetItemText(int pos, int col, const char* text);
+    int GetItemCount() const { return m_nRowCount; }
+    uint32_t GetItemData(int pos);
+    bool SetItemData(int pos, uint32_t data);
+    ODLCRow* GetRowRecord(int pos, int col);
+    ODLCRow& TopRow() { return m_rowTop; }
+
+    // ---- Order ----
+    int PositionToRow(int pos) const;
+    int RowToPosition(int row);
+    bool SetRowOrder(const std::vector<int>& order);
+    bool MoveRowUp(int pos);
+    bool MoveRowDown(int pos);
+    const std::vector<int>& GetRowOrder() const { return m_order; }
+
+    // ---- Owner data ----
+    void SetItemCount(int count);
+    void InvalidateRowCache(int row);
+    void SetCacheRows(bool on) { m_bCacheRows = on; }
+
+    // ---- Tree ----
+    ODLCTreeNode* InsertTreeItem(const ODLCItem* item, uintptr_t parent, uintptr_t after, int sortKey);
+    ODLCTreeNode* InsertTreeItem(const char* text, uintptr_t parent, uintptr_t after, int sortKey = -1);
+    bool DeleteTreeItem(ODLCTreeNode* node);
+    bool Expand(ODLCTreeNode* node, int code);
+    bool ExpandAll(ODLCTreeNode* node, int code, int maxDepth);
+    int GetChildCount(ODLCTreeNode* node, bool recursive) const;
+    ODLCTreeNode* GetNextNode(ODLCTreeNode* node, int code) const;
+    int GetNodeRow(const ODLCTreeNode* node) { return node ? RowToPosition(node->row) : -1; }
+    ODLCTreeNode* GetRowNode(int pos);
+    ODLCTreeNode* Root() { return &m_root; }
+    void RebuildOrder();
+
+    // ---- State, focus and selection ----
+    void SetPositionState(int pos, uint32_t value, uint32_t mask);
+    uint32_t GetRowState(int pos);
+    int GetFocusRow() const { return m_nFocusRow; }
+    int GetFocusColumn() const { return m_nFocusColumn; }
+    void SetFocusRow(int pos);
+    int GetNextSelected(int pos);
+    int GetFirstSelected() { return GetNextSelected(-2); }
+    int GetSelectedItems(int* buffer, int size);
+    // Selects (or deselects) positions first..last; with replace, every other row loses its
+    // selection. Asks the parent first (-2051, nonzero vetoes) and tells it after (-2052).
+    virtual void SelectRange(int first, int last, bool select, bool keepOthers);
+    void ClearSelection();
+    void SelectRow(int pos, bool keep) { SelectRange(pos, pos, true, keep); }
+    void SelectAll();
+    void InvertSelection();
+    int SelectByText(const char* pattern, bool keep);
+    int SelectByData(uint32_t value, bool keep);
+    const std::vector<int>& SelectedRows() const { return m_selected; }
+
+    // ---- Find, compare, sort ----
+    int FindItem(const ODLCFindInfo* info, int col, int start);
+    virtual int CompareCells(int rowA, int colA, int rowB, int colB);
+    static int CompareItems(const ODLCItem* a, const ODLCItem* b);
+    void SetCompareFunction(ODLCCompare fn, uint32_t data) { m_pfnCompare = fn; m_lCompareData = data; }
+    bool SortRows(int col, bool ascending);
+
+    // ---- Row text ----
+    // Shown columns in the given order; nullptr/empty order = every column in index order.
+    virtual std::string GetRowText(int pos, char sep, const std::vector<int>& shown);
+    std::string GetSelectionText(const std::vector<int>& shown);
+    void SetIndentString(const std::string& s) { m_strIndent = s; }
+
+    // ---- Colour table ----
+    int InsertTableColor(int index, uint32_t colour);
+    bool SetTableColor(int index, uint32_t colour);
+    bool RemoveTableColor(int index);
+    void ClearTableColors() { m_colors.clear(); }
+    uint32_t GetTableColor(int index) const;
+    int GetTableColorCount() const { return int(m_colors.size()); }
+
+protected:
+    long Notify(ODLCNotify& n);
+    static void FillRecord(ODLCRow& rec, const ODLCItem* item, char sep);
+    static void FreeNodes(ODLCTreeNode* node);
+    void SortRange(int col, int first, int last, bool ascending);
+    void SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive);
+    bool GetRowCell(int row, int col, ODLCCell* cell);
+    void DeleteRowCore(int row);
+    void DeleteSubtree(ODLCTreeNode* node);
+    void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
+    void WalkOrder(ODLCTreeNode* node);
+    ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
+    void RequestRowData(int pos, int col, ODLCRow* rec);
+    void RebuildMap();
+    void AddSelected(int row);
+    void RemoveSelected(int row);
+    ODLCRow* RowAtPosition(int pos);
+
+    uint32_t m_dwListStyle = 0;
+    char m_chSep = '|';
+    char m_chSep2 = '\t';
+    std::string m_strIndent = "  ";
+    std::vector<ODLCColumn> m_columns;
+    std::vector<ODLCRow> m_rows;
+    std::vector<int> m_order;
+    std::unordered_map<int, int> m_mapPos;
+    bool m_bRowMapDirty = false;
+    int m_nRowCount = 0;
+    std::vector<int> m_selected;  // row indices
+    int m_nFocusRow = -2;
+    int m_nFocusColumn = -1;
+    int m_nDefColumnWidth = 200;
+    ODLCTreeNode m_root;
+    ODLCRow m_rowTop;
+    bool m_bTopRowValid = false;
+    bool m_bCacheRows = true;
+    std::vector<ODLCCacheSlot> m_cache;
+    ODLCCompare m_pfnCompare = nullptr;
+    uint32_t m_lCompareData = 0;
+    std::vector<uint32_t> m_colors;
+};

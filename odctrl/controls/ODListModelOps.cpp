@@ -1,0 +1,404 @@
+// Row state, selection, find, compare and sort, row text and the colour table of the list model.
+#include "odctrl/controls/ODListModel.h"
+#include "odctrl/controls/ODMatchWildcard.h"
+
+#include "platform/log/LogFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kNotifyChanging = -2051;
+constexpr int kNotifyChanged = -2052;
+constexpr int kMaxTableColors = 4096;
+
+int Sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+// ---- State and focus ----
+
+void CODListModel::SetPositionState(int pos, uint32_t value, uint32_t mask)
+{
+    if (pos < -1 || pos >= m_nRowCount)
+        return;
+    ODLCRow* rec = pos == -1 ? &m_rowTop : (IsOwnerData() ? nullptr : RowAtPosition(pos));
+    if (rec)
+        rec->state = (rec->state & ~mask) | (value & mask);
+    InvalidateRowCache(PositionToRow(pos));
+}
+
+uint32_t CODListModel::GetRowState(int pos)
+{
+    if (IsOwnerData() && pos >= 0) {
+        ODLCRow* rec = GetRowRecord(pos, 0);
+        bool sel = std::find(m_selected.begin(), m_selected.end(), pos) != m_selected.end();
+        uint32_t state = rec ? rec->state & ~uint32_t(ODLCIS_SELECTED) : 0;
+        return state | (sel ? ODLCIS_SELECTED : 0) | (pos == m_nFocusRow ? ODLCIS_FOCUSED : 0);
+    }
+    ODLCRow* rec = pos >= -1 && pos < m_nRowCount ? RowAtPosition(pos) : nullptr;
+    return rec ? rec->state : 0;
+}
+
+void CODListModel::SetFocusRow(int pos)
+{
+    if (pos < -2 || pos >= m_nRowCount)
+        return;
+    if (pos == -1 && !(m_dwListStyle & ODLCS_TOPROW))
+        pos = -2;
+    SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
+    m_nFocusRow = pos;
+    if (pos >= -1)
+        SetPositionState(pos, ODLCIS_FOCUSED, ODLCIS_FOCUSED);
+}
+
+// ---- Selection ----
+
+void CODListModel::AddSelected(int row)
+{
+    if (std::find(m_selected.begin(), m_selected.end(), row) == m_selected.end())
+        m_selected.push_back(row);
+}
+
+void CODListModel::RemoveSelected(int row)
+{
+    m_selected.erase(std::remove(m_selected.begin(), m_selected.end(), row), m_selected.end());
+}
+
+int CODListModel::GetNextSelected(int pos)
+{
+    int from = pos < -2 ? -2 : pos;
+    for (int p = from + 1; p < m_nRowCount; ++p) {
+        if (p == -1 && !(m_dwListStyle & ODLCS_TOPROW))
+            continue;
+        if (GetRowState(p) & ODLCIS_SELECTED)
+            return p;
+    }
+    return -2;
+}
+
+int CODListModel::GetSelectedItems(int* buffer, int size)
+{
+    int n = 0;
+    for (int p = GetFirstSelected(); p != -2; p = GetNextSelected(p)) {
+        if (buffer && n < size)
+            buffer[n] = p;
+        ++n;
+    }
+    return n;
+}
+
+void CODListModel::ClearSelection()
+{
+    for (int row : m_selected) {
+        if (IsOwnerData() || row < 0 || row >= int(m_rows.size()))
+            continue;
+        m_rows[size_t(row)].state &= ~uint32_t(ODLCIS_SELECTED);
+    }
+    m_selected.clear();
+}
+
+void CODListModel::SelectRange(int first, int last, bool select, bool keepOthers)
+{
+    if (first > last)
+        std::swap(first, last);
+    first = std::max(first, (m_dwListStyle & ODLCS_TOPROW) ? -1 : 0);
+    last = std::min(last, m_nRowCount - 1);
+    if (select && (m_dwListStyle & ODLCS_SINGLESEL)) {
+        first = last;
+        keepOthers = false;
+    }
+    if (!keepOthers)
+        for (int p = GetFirstSelected(); p != -2; p = GetNextSelected(p))
+            if (p < first || p > last)
+                SetPositionState(p, 0, ODLCIS_SELECTED), RemoveSelected(PositionToRow(p));
+    for (int p = first; p <= last; ++p) {
+        bool is = (GetRowState(p) & ODLCIS_SELECTED) != 0;
+        if (is == select)
+            continue;
+        ODLCNotify n;
+        n.code = kNotifyChanging;
+        n.row = p;
+        n.state = select ? ODLCIS_SELECTED : 0;
+        n.node = GetRowNode(p);
+        if (Notify(n) != 0)
+            continue;
+        SetPositionState(p, select ? ODLCIS_SELECTED : 0, ODLCIS_SELECTED);
+        if (select)
+            AddSelected(PositionToRow(p));
+        else
+            RemoveSelected(PositionToRow(p));
+        n.code = kNotifyChanged;
+        Notify(n);
+    }
+}
+
+void CODListModel::InvertSelection()
+{
+    for (int p = 0; p < m_nRowCount; ++p) {
+        bool is = (GetRowState(p) & ODLCIS_SELECTED) != 0;
+        SelectRange(p, p, !is, true);
+    }
+}
+
+void CODListModel::SelectAll()
+{
+    if (m_nRowCount <= 0)
+        return;
+    SelectRange(0, m_nRowCount - 1, true, false);
+}
+
+int CODListModel::SelectByText(const char* pattern, bool keep)
+{
+    if (!keep)
+        ClearSelection();
+    int n = 0;
+    for (int p = 0; p < m_nRowCount; ++p)
+        if (MatchWildcard(pattern, GetItemText(p, 0).c_str()))
+            SelectRange(p, p, true, true), ++n;
+    return n;
+}
+
+int CODListModel::SelectByData(uint32_t value, bool keep)
+{
+    if (!keep)
+        ClearSelection();
+    int n = 0;
+    for (int p = 0; p < m_nRowCount; ++p)
+        if (GetItemData(p) <= value)
+            SelectRange(p, p, true, true), ++n;
+    return n;
+}
+
+// ---- Find ----
+
+int CODListModel::FindItem(const ODLCFindInfo* info, int col, int start)
+{
+    // Owner data has nothing to search; -2 says "not found" (0 would name a row).
+    if (!info || IsOwnerData() || col < 0 || col >= GetColumnCount())
+        return -2;
+    int step = (info->flags & ODLCFI_BACKWARD) ? -1 : 1;
+    bool wrap = (info->flags & ODLCFI_WRAP) != 0;
+    int low = (m_dwListStyle & ODLCS_TOPROW) ? -1 : 0;
+    int pos = start;
+    for (int guard = 0; guard <= m_nRowCount + 2; ++guard) {
+        pos += step;
+        if (pos >= m_nRowCount) {
+            if (!wrap)
+                return -2;
+            pos = low;
+        } else if (pos < low) {
+            if (!wrap)
+                return -2;
+            pos = m_nRowCount - 1;
+        }
+        if (pos == start)
+            return -2;
+        ODLCRow* rec = RowAtPosition(pos);
+        ODLCCell cell;
+        if (!rec || !CellStrGet(rec->cells, col, m_chSep, &cell))
+            continue;
+        uint32_t f = info->flags;
+        if ((f & ODLCFI_TEXT) && (cell.length < 0 || !info->text))
+            continue;
+        if ((f & ODLCFI_TEXT) && ((f & ODLCFI_PARTIAL) ? std::strncmp(cell.text.c_str(), info->text, std::strlen(info->text))
+                                                       : std::strcmp(cell.text.c_str(), info->text)) != 0)
+            continue;
+        if ((f & ODLCFI_IMAGE) && (cell.image == -1 || cell.image != info->iImage))
+            continue;
+        if ((f & ODLCFI_CHECK) && (cell.check == -1 || cell.check != info->nCheck))
+            continue;
+        if ((f & ODLCFI_PARAM) && rec->data != info->lParam)
+            continue;
+        return pos;
+    }
+    return -2;
+}
+
+// ---- Compare and sort ----
+
+bool CODListModel::GetRowCell(int row, int col, ODLCCell* cell)
+{
+    *cell = ODLCCell{};
+    ODLCRow* rec = row == -1 ? &m_rowTop : (row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr);
+    return rec && CellStrGet(rec->cells, col, m_chSep, cell);
+}
+
+int CODListModel::CompareCells(int rowA, int colA, int rowB, int colB)
+{
+    if (m_pfnCompare)
+        return m_pfnCompare(rowA, colA, rowB, colB, m_lCompareData);
+    ODLCCell a;
+    ODLCCell b;
+    GetRowCell(rowA, colA, &a);
+    GetRowCell(rowB, colB, &b);
+    if (a.length >= 0 || b.length >= 0)
+        return Sign(std::strcmp(a.text.c_str(), b.text.c_str()));
+    if (a.check != -1 || b.check != -1)
+        return Sign(a.check - b.check);
+    return Sign(a.image - b.image);
+}
+
+int CODListModel::CompareItems(const ODLCItem* a, const ODLCItem* b)
+{
+    if (!a || !b)
+        return -1;
+    const char* ta = (a->mask & ODLCIF_TEXT) && a->pszText ? a->pszText : "";
+    const char* tb = (b->mask & ODLCIF_TEXT) && b->pszText ? b->pszText : "";
+    if (*ta || *tb)
+        return Sign(std::strcmp(ta, tb));
+    if ((a->mask | b->mask) & ODLCIF_CHECK)
+        return Sign(a->nCheck - b->nCheck);
+    return Sign(a->iImage - b->iImage);
+}
+
+void CODListModel::SortRange(int col, int first, int last, bool ascending)
+{
+    if (first >= last)
+        return;
+    int pivot = m_order[size_t((first + last) / 2)];
+    int i = first;
+    int j = last;
+    auto cmp = [&](int row) { return ascending ? CompareCells(row, col, pivot, col) : CompareCells(pivot, col, row, col); };
+    while (i <= j) {
+        // Bounded scans: an inconsistent caller compare cannot run them off the range.
+        while (i < last && cmp(m_order[size_t(i)]) < 0)
+            ++i;
+        while (j > first && cmp(m_order[size_t(j)]) > 0)
+            --j;
+        if (i <= j) {
+            std::swap(m_order[size_t(i)], m_order[size_t(j)]);
+            ++i;
+            --j;
+        }
+    }
+    SortRange(col, first, j, ascending);
+    SortRange(col, i, last, ascending);
+}
+
+void CODListModel::SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive)
+{
+    ODLCTreeNode* sorted = nullptr;
+    while (ODLCTreeNode* c = node->firstChild) {
+        node->firstChild = c->nextSibling;
+        if (recursive && c->firstChild)
+            SortChildren(col, c, ascending, true);
+        ODLCTreeNode** link = &sorted;
+        while (*link) {
+            int r = CompareCells((*link)->row, col, c->row, col);
+            if (ascending ? r > 0 : r < 0)
+                break;
+            link = &(*link)->nextSibling;
+        }
+        c->nextSibling = *link;
+        *link = c;
+    }
+    node->firstChild = sorted;
+}
+
+bool CODListModel::SortRows(int col, bool ascending)
+{
+    if (IsOwnerData() || col < 0 || col >= GetColumnCount())
+        return false;
+    int focusRow = PositionToRow(m_nFocusRow);
+    if (IsTree()) {
+        SortChildren(col, &m_root, ascending, true);
+        RebuildOrder();
+    } else if (m_nRowCount > 0) {
+        SortRange(col, 0, m_nRowCount - 1, ascending);
+        m_bRowMapDirty = true;
+    }
+    if (m_nFocusRow >= 0)
+        m_nFocusRow = RowToPosition(focusRow);
+    return true;
+}
+
+// ---- Row text ----
+
+std::string CODListModel::GetRowText(int pos, char sep, const std::vector<int>& shown)
+{
+    std::vector<int> cols = shown;
+    if (cols.empty())
+        for (int c = 0; c < GetColumnCount(); ++c)
+            cols.push_back(c);
+    ODLCRow* rec = GetRowRecord(pos, cols.empty() ? 0 : cols[0]);
+    std::string out;
+    for (size_t k = 0; rec && k < cols.size(); ++k) {
+        if (k > 0)
+            out.push_back(sep);
+        if (k == 0 && IsTree() && rec->indent > 0) {
+            for (int i = 1; i < rec->indent; ++i)
+                out += m_strIndent;
+            out.push_back(rec->node && rec->node->firstChild ? '-' : ' ');
+        }
+        ODLCCell cell;
+        if (!CellStrGet(rec->cells, cols[k], m_chSep, &cell))
+            continue;
+        if (cell.length >= 0) {
+            // Only a single-byte separator is a separator; trail bytes of GBK stay.
+            for (size_t i = 0; i < cell.text.size(); ++i) {
+                bool lead = static_cast<unsigned char>(cell.text[i]) >= 0x80 && i + 1 < cell.text.size();
+                if (lead) {
+                    out.append(cell.text, i, 2);
+                    ++i;
+                } else {
+                    out.push_back(cell.text[i] == sep ? ' ' : cell.text[i]);
+                }
+            }
+        } else if (cell.image != -1 || cell.check != -1) {
+            char num[16];
+            std::snprintf(num, sizeof num, "%d", cell.image != -1 ? cell.image : cell.check);
+            out += num;
+        }
+    }
+    out.push_back('\n');
+    return out;
+}
+
+std::string CODListModel::GetSelectionText(const std::vector<int>& shown)
+{
+    std::string out;
+    for (int p = GetFirstSelected(); p != -2; p = GetNextSelected(p))
+        out += GetRowText(p, m_chSep2, shown);
+    return out;
+}
+
+// ---- Colour table ----
+
+int CODListModel::InsertTableColor(int index, uint32_t colour)
+{
+    if (index < 0 || index >= kMaxTableColors) {
+        TheLog().Printf("【CODListModel::InsertTableColor】index %d is out of range", index);
+        return -1;
+    }
+    if (index > int(m_colors.size()))
+        m_colors.resize(size_t(index), 0xFFFFFFFFu);
+    m_colors.insert(m_colors.begin() + index, colour);
+    return index;
+}
+
+bool CODListModel::SetTableColor(int index, uint32_t colour)
+{
+    if (index < 0 || index >= int(m_colors.size()))
+        return false;
+    m_colors[size_t(index)] = colour;
+    return true;
+}
+
+bool CODListModel::RemoveTableColor(int index)
+{
+    if (index < 0 || index >= int(m_colors.size()))
+        return false;
+    m_colors.erase(m_colors.begin() + index);
+    return true;
+}
+
+uint32_t CODListModel::GetTableColor(int index) const
+{
+    return index >= 0 && index < int(m_colors.size()) ? m_colors[size_t(index)] : 0xFFFFFFFFu;
+}

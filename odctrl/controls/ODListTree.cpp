@@ -1,0 +1,244 @@
+// The tree side of the list model: one node per row, linked under the root; the display order
+// is a pre-order walk through the expanded nodes.
+#include "odctrl/controls/ODListModel.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsUnder(const ODLCTreeNode* node, const ODLCTreeNode* ancestor)
+{
+    for (; node; node = node->parent)
+        if (node == ancestor)
+            return true;
+    return false;
+}
+
+// The nearest node at or above `node` whose ancestors are all expanded (so it is on display).
+ODLCTreeNode* ShownAncestor(ODLCTreeNode* node)
+{
+    ODLCTreeNode* shown = node;
+    for (ODLCTreeNode* p = node ? node->parent : nullptr; p && p->parent; p = p->parent)
+        if (!p->expanded)
+            shown = p;
+    return shown;
+}
+
+}  // namespace
+
+ODLCTreeNode* CODListModel::InsertTreeItem(const ODLCItem* item, uintptr_t parent, uintptr_t after, int sortKey)
+{
+    if (!(m_dwListStyle & ODLCS_TREELINES) || !item || item->iSubItem < 0 || item->iSubItem >= GetColumnCount())
+        return nullptr;
+    ODLCTreeNode* parentNode = parent == ODLC_ROOT || parent == 0 ? &m_root : reinterpret_cast<ODLCTreeNode*>(parent);
+    ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
+    auto* node = new ODLCTreeNode;
+    ODLCRow rec;
+    CellStrInit(rec.cells, GetColumnCount(), m_chSep);
+    m_rows.push_back(std::move(rec));
+    node->row = int(m_rows.size()) - 1;
+    node->sortKey = sortKey;
+    ODLCItem fill = *item;
+    fill.mask &= ~ODLCIF_INDENT;
+    ODLCRow& row = m_rows.back();
+    row.node = node;
+    FillRecord(row, &fill, m_chSep);
+    LinkNode(node, parentNode, after);
+    node->depth = parentNode == &m_root ? 1 : parentNode->depth + 1;
+    row.indent = node->depth;
+    RebuildOrder();
+    SetFocusRow(focus ? RowToPosition(ShownAncestor(focus)->row) : m_nFocusRow);
+    return node;
+}
+
+ODLCTreeNode* CODListModel::InsertTreeItem(const char* text, uintptr_t parent, uintptr_t after, int sortKey)
+{
+    ODLCItem item;
+    item.mask = ODLCIF_TEXT;
+    item.pszText = const_cast<char*>(text);
+    return InsertTreeItem(&item, parent, after, sortKey);
+}
+
+void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after)
+{
+    node->parent = parent;
+    ODLCTreeNode** link = &parent->firstChild;
+    if (after == ODLC_LAST) {
+        while (*link)
+            link = &(*link)->nextSibling;
+    } else if (after == ODLC_SORT) {
+        int keyNew = node->sortKey >= 0 ? node->sortKey : 0;
+        while (*link) {
+            int keySib = (*link)->sortKey >= 0 ? (*link)->sortKey : 0;
+            if (CompareCells(node->row, keyNew, (*link)->row, keySib) <= 0)
+                break;
+            link = &(*link)->nextSibling;
+        }
+    } else if (after != ODLC_FIRST) {
+        // After the named sibling; one that is not a child of this parent puts it last.
+        auto* prev = reinterpret_cast<ODLCTreeNode*>(after);
+        while (*link && *link != prev)
+            link = &(*link)->nextSibling;
+        if (*link)
+            link = &(*link)->nextSibling;
+    }
+    node->nextSibling = *link;
+    *link = node;
+}
+
+void CODListModel::RebuildOrder()
+{
+    m_nRowCount = 0;
+    m_order.clear();
+    WalkOrder(&m_root);
+    m_bRowMapDirty = true;
+}
+
+void CODListModel::WalkOrder(ODLCTreeNode* node)
+{
+    for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
+        ODLCRow& rec = m_rows[size_t(c->row)];
+        m_order.push_back(c->row);
+        ++m_nRowCount;
+        rec.state &= ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED);
+        rec.indent = c->depth;
+        if (c->firstChild)
+            rec.state |= c->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED;
+        if (c->expanded)
+            WalkOrder(c);
+    }
+}
+
+ODLCTreeNode* CODListModel::FocusSurvivor(ODLCTreeNode* gone)
+{
+    if (gone->nextSibling)
+        return gone->nextSibling;
+    ODLCTreeNode* prev = gone->parent ? gone->parent->firstChild : nullptr;
+    while (prev && prev->nextSibling != gone)
+        prev = prev->nextSibling;
+    if (prev)
+        return prev;
+    return gone->parent && gone->parent != &m_root ? gone->parent : nullptr;
+}
+
+void CODListModel::DeleteSubtree(ODLCTreeNode* node)
+{
+    while (ODLCTreeNode* child = node->firstChild) {
+        DeleteSubtree(child);
+        node->firstChild = child->nextSibling;
+        if (child->row >= 0 && child->row < int(m_rows.size()))
+            DeleteRowCore(child->row);
+        delete child;
+    }
+}
+
+bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
+{
+    if (!(m_dwListStyle & ODLCS_TREELINES) || !node || node == &m_root ||
+        reinterpret_cast<uintptr_t>(node) == ODLC_ROOT)
+        return false;
+    ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
+    if (focus && IsUnder(focus, node))
+        focus = FocusSurvivor(node);
+    DeleteSubtree(node);
+    if (node->row >= 0 && node->row < int(m_rows.size()))
+        DeleteRowCore(node->row);
+    ODLCTreeNode** link = &node->parent->firstChild;
+    while (*link && *link != node)
+        link = &(*link)->nextSibling;
+    if (*link)
+        *link = node->nextSibling;
+    delete node;
+    RebuildOrder();
+    m_nFocusRow = -2;
+    SetFocusRow(focus ? RowToPosition(ShownAncestor(focus)->row) : -2);
+    return true;
+}
+
+bool CODListModel::Expand(ODLCTreeNode* node, int code)
+{
+    if (!IsTree() || !node || node == &m_root || code < 0 || code > 2)
+        return false;
+    ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
+    node->expanded = code == 2 ? !node->expanded : uint32_t(code);
+    RebuildOrder();
+    if (!focus) {
+        m_nFocusRow = -2;
+        return true;
+    }
+    ODLCTreeNode* shown = ShownAncestor(focus);
+    m_nFocusRow = -2;
+    SetFocusRow(RowToPosition(shown->row));
+    // Rows that just went out of sight leave the selection.
+    std::vector<int> keep;
+    for (int r : m_selected) {
+        ODLCTreeNode* n = m_rows[size_t(r)].node;
+        if (n && n != node && IsUnder(n, node) && !node->expanded)
+            m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
+        else
+            keep.push_back(r);
+    }
+    m_selected.swap(keep);
+    return true;
+}
+
+bool CODListModel::ExpandAll(ODLCTreeNode* node, int code, int maxDepth)
+{
+    if (!IsTree() || !node)
+        return false;
+    if (maxDepth >= 0 && node->depth > maxDepth)
+        return true;
+    if (node != &m_root && !Expand(node, code))
+        return false;
+    for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling)
+        if (c->firstChild)
+            ExpandAll(c, code, maxDepth);
+    return true;
+}
+
+int CODListModel::GetChildCount(ODLCTreeNode* node, bool recursive) const
+{
+    int n = 0;
+    for (ODLCTreeNode* c = node ? node->firstChild : nullptr; c; c = c->nextSibling)
+        n += 1 + (recursive ? GetChildCount(c, true) : 0);
+    return n;
+}
+
+ODLCTreeNode* CODListModel::GetNextNode(ODLCTreeNode* node, int code) const
+{
+    if (!node && code != 5)
+        return nullptr;
+    switch (code) {
+    case 0:
+        while (node->parent && node->parent->parent)
+            node = node->parent;
+        return node;
+    case 1:
+        return node->nextSibling;
+    case 2: {
+        ODLCTreeNode* p = node->parent ? node->parent->firstChild : nullptr;
+        while (p && p->nextSibling != node)
+            p = p->nextSibling;
+        return p;
+    }
+    case 3:
+        return node->parent && node->parent->parent ? node->parent : nullptr;
+    case 4:
+        return node->firstChild;
+    case 5:
+        return m_order.empty() ? nullptr : m_rows[size_t(m_order[0])].node;
+    default:
+        return nullptr;
+    }
+}
+
+ODLCTreeNode* CODListModel::GetRowNode(int pos)
+{
+    if (!IsTree() || pos < 0)
+        return nullptr;
+    int row = PositionToRow(pos);
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].node : nullptr;
+}
