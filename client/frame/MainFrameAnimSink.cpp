@@ -8,6 +8,7 @@
 #include "client/game/ClientPlayer.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/ThemeSoundPhrases.h"
 #include "host/gdiplus/gdiplus.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
@@ -57,6 +58,23 @@ void DrawStripFrame(HDC dc, Gdiplus::Bitmap* image, int frames, int frame, int x
     graphics.DrawImage(image, x, y, (frame % frames) * width, 0, width, height, Gdiplus::UnitPixel);
 }
 
+// The phrase's text from the voice pack, on one line at the bubble point; the ini file is
+// read per frame because the bubble lives only a few frames.
+void DrawPhraseBubble(HDC dc, HFONT font, DWORD phraseId, int x, int y)
+{
+    const CString text = ReadPhraseText(phraseId, 0);
+    if (text.IsEmpty())
+        return;
+    HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColour = ::SetTextColor(dc, RGB(0, 0, 0));
+    ::TextOut(dc, x, y, LPCSTR(text), text.GetLength());
+    ::SetTextColor(dc, oldColour);
+    ::SetBkMode(dc, oldMode);
+    if (oldFont)
+        ::SelectObject(dc, oldFont);
+}
+
 }  // namespace
 
 void CMainFrame::OnAnimEvent(DWORD event, AnimSprite* sprite)
@@ -92,8 +110,8 @@ void CMainFrame::OnAnimEvent(DWORD event, AnimSprite* sprite)
         m_bCountdownRunning = FALSE;
         if (sprite->nUser == 3)
             ::SetTimer(m_hWnd, kTimerCountdownExpired, 10, nullptr);
-        // seam: otherwise, unless m_bCountdownHold, the countdown clock (CCtrlTimer) goes to
-        // position 4.
+        else if (!m_bCountdownHold)
+            StopCountdown();
     }
 }
 
@@ -132,7 +150,7 @@ void CMainFrame::OnAnimDraw(HDC dc, AnimSprite* sprite)
         return;
     }
     case kAnimPhrase:
-        // seam: the phrase bubble with the voice pack's phrase text (CThemeSoundWnd's phrases).
+        DrawPhraseBubble(dc, theme->m_hFont, sprite->nUser, x, y);
         return;
     default:
         // seam: the theme's standard sprite blit for the other frame animations.
@@ -152,9 +170,7 @@ void CMainFrame::Notify(int code, const BYTE* data, DWORD size)
         if (m_pGame == nullptr || chair >= DWORD(m_pGame->GetPlayerCount()))
             return;
         const CString text = body.Text(8);
-        // seam: the balloon tip (CBalloonTip) of display position GetDisplayPosition(chair)
-        // shows text at that position's rectangle.
-        TheLog().Printf("【CMainFrame::Notify】balloon for chair %u: %s", chair, LPCSTR(text));
+        ShowBalloon(GetDisplayPosition(int(chair)), std::string(LPCSTR(text)), 0);
         return;
     }
     if (code == 2) {

@@ -10,6 +10,8 @@
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/AvatarWnd.h"
+#include "client/windows/BalloonTip.h"
 #include "host/kernel/clock.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
@@ -37,6 +39,13 @@ struct TableLockScope {
     TableLockScope(const TableLockScope&) = delete;
     TableLockScope& operator=(const TableLockScope&) = delete;
 };
+
+// A discard or declaration ends what the first seat balloon was saying.
+void HideShownBalloon(CBalloonTip* balloon)
+{
+    if (balloon != nullptr && balloon->IsTipVisible())
+        balloon->Hide();
+}
 
 }  // namespace
 
@@ -187,7 +196,8 @@ void CMainFrame::HoverSeat(POINT pt)
 {
     const int position = SeatAtPoint(pt);
     if (position < 0) {
-        // seam: ShowSeatPopup's popup (the seat avatar window) is hidden here.
+        if (m_pAvatarWnd != nullptr && m_pAvatarWnd->IsWindowVisible())
+            m_pAvatarWnd->ShowWindow(SW_HIDE);
         return;
     }
     CMahJongObj* game = m_pGame;
@@ -202,8 +212,7 @@ void CMainFrame::HoverSeat(POINT pt)
     const BOOL kick = player != nullptr && !theApp.m_bWatcher;
     const BOOL sit = player == nullptr;
     const BOOL watch = player != nullptr;
-    // seam: ShowSeatPopup(position, kick, sit, watch) of the seat records.
-    (void)kick, (void)sit, (void)watch;
+    ShowSeatPopup(position, kick, sit, watch);
 }
 
 // ---- Hand tiles ----
@@ -285,7 +294,7 @@ void CMainFrame::DiscardPickedTile(CMahjongClientTile* tile)
         TableLockScope lock;
         own->ClearHintMarks();
     }
-    // seam: the remembered balloon tip (CBalloonTip) is hidden here when it is shown.
+    HideShownBalloon(m_pBalloon[0]);
     SendAction(std::move(request));
 }
 
@@ -415,7 +424,7 @@ void CMainFrame::OnDeclareTileMouse(UINT kind, UINT, int x, int y)
             TableLockScope lock;
             own->ClearHintMarks();
         }
-        // seam: the remembered balloon tip is hidden here.
+        HideShownBalloon(m_pBalloon[0]);
         ClearGameActionList();
         MarkTableDirty(ANIM_LAYER_SCENE);
     }

@@ -110,7 +110,10 @@ void CMainFrame::CFrameTableLink::SetServerInput(BOOL on)
 
 void CMainFrame::CFrameTableLink::PostVoice(DWORD action, DWORD code)
 {
-    // seam: the 0x7E9 handler (the table actions) plays it on the frame's thread.
+    // The render thread has the frame's thread play it; without a window there is no other
+    // thread to hand it to.
     if (m_pFrame->m_hWnd)
         ::PostMessage(m_pFrame->m_hWnd, WM_PLAY_VOICE, action, code);
+    else
+        m_pFrame->OnPlayVoiceMessage(action, LPARAM(code));
 }

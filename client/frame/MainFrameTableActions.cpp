@@ -11,6 +11,7 @@
 #include "client/game/GameVoice.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/CtrlTimer.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
@@ -325,15 +326,15 @@ void CMainFrame::OnCountdownExpired()
 
 void CMainFrame::StartCountdown(int state, int seconds)
 {
-    if (seconds <= 0)
+    if (seconds <= 0 || m_pClock == nullptr)
         return;
-    // seam: CCtrlTimer::Start(state, seconds) of the table clock, once the frame has one.
-    (void)state;
+    m_pClock->Start(state, seconds);
 }
 
 void CMainFrame::StopCountdown()
 {
-    // seam: CCtrlTimer::Start(4, 0) of the table clock, once the frame has one.
+    if (m_pClock != nullptr)
+        m_pClock->Start(CCtrlTimer::kAnimState, 0);
 }
 
 // ---- Table-level messages ----

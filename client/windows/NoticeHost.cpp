@@ -41,13 +41,13 @@ public:
 
     BOOL SendRequest(const ServerMessage& request) override
     {
-        // seam: CMainFrame::SendMsg(&request) once the frame's send operation is in; until then
-        // the request goes straight to the connection.
-        if (!theApp.HasSocket() || !theApp.GetSocket().IsOpen()) {
-            TheLog().Printf("【CAppNoticeHost::SendRequest】no connection for request 0x%X", unsigned(request.m_dwId));
+        // The frame's send operation holds the watcher restriction and the retry rule.
+        CMainFrame* frame = theApp.GetMainFrame();
+        if (frame == nullptr) {
+            TheLog().Printf("【CAppNoticeHost::SendRequest】no main frame for request 0x%X", unsigned(request.m_dwId));
             return FALSE;
         }
-        return theApp.GetSocket().SendRequest(&request);
+        return frame->SendMsg(&request);
     }
 
     void QuitGame() override
