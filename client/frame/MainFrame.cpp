@@ -172,7 +172,7 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
         if (CTheme* theme = theApp.GetTableTheme().GetTheme())
             theme->Relayout(cx, cy);
         m_nDragSeconds = m_bDragging ? int(std::time(nullptr) - std::time_t(m_dwDragStart)) : 0;
-        // seam: ApplyTheme(); LayoutChildren();  (the frame commands' re-application and layout)
+        LayoutChildren();
         Redraw(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
     }
     m_nFrameState = 0;
@@ -207,7 +207,6 @@ void CMainFrame::OnDestroy()
     KillTimer(kTimerCloseRetry);
     // The render thread draws for this window: it ends before the window does.
     m_canvas.Exit();
-    // seam: delete the seven claim-option groups (the table actions' option windows).
     theApp.GetTableTheme().SetNotifyWindow(nullptr);
     if (m_tipHtml.GetSafeHwnd())
         m_tipHtml.DestroyWindow();
@@ -341,5 +340,7 @@ void CMainFrame::PaintScene(HDC dc)
 {
     if (CMahjongClientObj* game = ClientGame())
         game->PaintTable(dc);
-    // seam: PaintClaimOptions(dc); PaintReadyHint(dc);  (the table actions' claim groups and hint)
+    // The user's claim choices and the ready hint lie over the table, under the sprites.
+    PaintClaimOptions(dc);
+    PaintReadyHint(dc);
 }

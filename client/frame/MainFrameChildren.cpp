@@ -228,20 +228,17 @@ int CMainFrame::CWindowHost::ChairAtPosition(int position)
 
 void CMainFrame::CWindowHost::OnKickSeat(int chair)
 {
-    // seam: m_pFrame->OnKickSeat(chair);  (the seats' kick choice)
-    TheLog().Printf("【CMainFrame::OnKickSeat】chair %d: the seat choices are not wired to the frame", chair);
+    m_pFrame->OnKickSeat(chair);
 }
 
 void CMainFrame::CWindowHost::OnSitSeat(int chair)
 {
-    // seam: m_pFrame->OnSitSeat(chair);
-    TheLog().Printf("【CMainFrame::OnSitSeat】chair %d: the seat choices are not wired to the frame", chair);
+    m_pFrame->OnSitSeat(chair);
 }
 
 void CMainFrame::CWindowHost::OnWatchSeat(int chair)
 {
-    // seam: m_pFrame->OnWatchSeat(chair);
-    TheLog().Printf("【CMainFrame::OnWatchSeat】chair %d: the seat choices are not wired to the frame", chair);
+    m_pFrame->OnWatchSeat(chair);
 }
 
 BOOL CMainFrame::CWindowHost::IsWatcher()

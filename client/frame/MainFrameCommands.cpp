@@ -9,8 +9,12 @@
 #include "client/frame/SeatChoices.h"
 #include "client/frame/CommandRequests.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/AvartNull.h"
+#include "client/windows/BalloonTip.h"
+#include "client/windows/CtrlTimer.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
+#include "client/windows/ThemeSoundWnd.h"
 #include "client/theme/Theme.h"
 #include "host/kernel/profile.h"
 #include "host/user/winuser.h"
@@ -37,6 +41,23 @@ constexpr DWORD kTrusteeshipBit = 32;
 constexpr int kCaptionIconWidth = 20;
 // The ready notice when the server sent none: a random tip of the table canvas.
 constexpr const char* kDefaultReadyNotice = "X";
+
+// Where a seat's speech balloon stands: beside the avatar at its top, on the side the style
+// (the balloon's body mode) opens to, with the tail pointing at the avatar's centre.
+struct BalloonAnchor {
+    POINT reference;
+    POINT tail;
+};
+
+BalloonAnchor BalloonAnchorOf(const RECT& avatar, int style)
+{
+    BalloonAnchor anchor{};
+    anchor.reference.x = (style & 1) ? avatar.left : avatar.right;
+    anchor.reference.y = avatar.top;
+    anchor.tail.x = (avatar.left + avatar.right) / 2;
+    anchor.tail.y = (avatar.top + avatar.bottom) / 2;
+    return anchor;
+}
 
 }  // namespace
 
@@ -72,12 +93,10 @@ void CMainFrame::OnPass()
         return;
     const DWORD counter = game->GetActionSeq();
     if (counter == 0) {
-        // seam: ShowActionButton(1, 0);
-        m_buttons[1].ShowWindow(SW_HIDE);
+        ShowActionButton(1, FALSE);
         return;
     }
-    // seam: SendAction(BuildPassReply(OwnChair(), counter));
-    SendTableRequest(BuildPassReply(OwnChair(), counter));
+    SendAction(BuildPassReply(OwnChair(), counter));
     m_canvas.PostDirty(ANIM_LAYER_SCENE);
     Invalidate(FALSE);
 }
@@ -91,8 +110,11 @@ void CMainFrame::OnWin()
         own->ClearHintMarks();
     FramePtr request = game->BuildWinRequest();
     game->ResetActionState();
-    // seam: SendAction(request.get()) once the table actions' send step is in.
-    SendTableRequest(std::move(request));
+    if (!request) {
+        TheLog().Printf("【CMainFrame::OnWin】no memory for the request");
+        return;
+    }
+    SendAction(std::move(request));
 }
 
 void CMainFrame::OnSkinStyle()
@@ -172,7 +194,12 @@ void CMainFrame::OnExchange()
 
 void CMainFrame::OnPhrasePanel()
 {
-    // seam: quick-phrase panel (CThemeSoundWnd) hidden when visible, else shown.
+    if (m_pThemeSoundWnd == nullptr || m_pThemeSoundWnd->GetSafeHwnd() == nullptr)
+        return;
+    if (m_pThemeSoundWnd->IsWindowVisible())
+        m_pThemeSoundWnd->ShowWindow(SW_HIDE);
+    else
+        m_pThemeSoundWnd->ShowPanel();
 }
 
 void CMainFrame::OnTrusteeship()
@@ -290,9 +317,14 @@ LRESULT CMainFrame::OnChatText(WPARAM, LPARAM lParam)
 void CMainFrame::ShowBalloon(int position, const std::string& text, int style)
 {
     m_balloonText[position & 3] = text;
-    // seam: the balloon tip (CBalloonTip) of the position shows the text at that position's
-    // rectangle with the style.
-    TheLog().Printf("【CMainFrame::ShowBalloon】position %d style %d: %s", position, style, text.c_str());
+    CBalloonTip* balloon = m_pBalloon[position & 3];
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    if (balloon == nullptr || balloon->GetSafeHwnd() == nullptr || theme == nullptr) {
+        TheLog().Printf("【CMainFrame::ShowBalloon】position %d has no balloon: %s", position, text.c_str());
+        return;
+    }
+    const BalloonAnchor anchor = BalloonAnchorOf(theme->m_mainWnd.rcAvatar[position & 3], style);
+    balloon->ShowTip(text.c_str(), anchor.reference.x, anchor.reference.y, anchor.tail.x, anchor.tail.y, style);
 }
 
 void CMainFrame::RecalcLayout()
@@ -314,9 +346,26 @@ void CMainFrame::RecalcLayout()
 
 void CMainFrame::LayoutChildren()
 {
-    // seam: place the chat control (m_rcChat), the option groups, the result and help windows,
-    // the countdown clock (m_rcTimer), the stake chooser (m_rcMultipleWnd, screen coordinates),
-    // the phrase panel and the seat placeholders up to the player count.
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    if (theme == nullptr)
+        return;
+    // The option groups take their places when they are offered; the stake chooser places itself
+    // when it is shown.
+    if (m_pResultWnd != nullptr)
+        m_pResultWnd->Relayout(theme->m_resultWnd.ptResultWnd.x, theme->m_resultWnd.ptResultWnd.y);
+    if (m_pClock != nullptr && m_pClock->GetSafeHwnd()) {
+        const RECT& rc = theme->m_rcTimer;
+        m_pClock->SetWindowPos(nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (m_pThemeSoundWnd != nullptr && m_pThemeSoundWnd->GetSafeHwnd() && m_pThemeSoundWnd->IsWindowVisible())
+        m_pThemeSoundWnd->ShowPanel();
+    const int seats = theApp.m_nPlayerCount < 0 ? 0 : (theApp.m_nPlayerCount > 4 ? 4 : theApp.m_nPlayerCount);
+    for (int position = 0; position < seats; ++position) {
+        if (m_pAvartNull[position] != nullptr)
+            m_pAvartNull[position]->MoveTo(theme->m_mainWnd.rcAvatar[position].left,
+                                           theme->m_mainWnd.rcAvatar[position].top);
+    }
 }
 
 void CMainFrame::ResetButtonImages()
@@ -332,8 +381,7 @@ void CMainFrame::PaintControls(CDC* dc)
         if (button.GetSafeHwnd() && button.IsWindowVisible())
             button.ExcludeFromClip(dc);
     }
-    // seam: CCtrlTimer::DrawOnTable(dc); exclude the visible chat control, countdown clock and
-    // the four CAvartNull placeholders from the clip region.
+    ExcludeChildrenFromClip(dc);
 }
 
 LRESULT CMainFrame::OnNcHitTest(CPoint point)

@@ -195,7 +195,7 @@ void CMainFrame::SetPlayerButtons()
 
 void CMainFrame::SetInitialButtonStates()
 {
-    // seam: LayoutChildren();  (the frame commands' layout of the table's controls)
+    LayoutChildren();
     for (int i : kDisabledAfterLayout)
         m_buttons[i].EnableWindow(FALSE);
     m_buttons[kSeatButton].EnableWindow(!theApp.m_bWatcher);

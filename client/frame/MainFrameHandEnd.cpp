@@ -8,8 +8,10 @@
 #include "client/frame/MainFrame.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/CtrlTimer.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
+#include "client/windows/ThemeSoundWnd.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"
@@ -49,11 +51,11 @@ void CMainFrame::OnWinShown(ServerMessage& message)
         TheLog().Printf("【CMainFrame::OnWinShown】chairs %d and %d are not both at the table: ignored", winner, from);
         return;
     }
-    // seam: the seven option groups (CMeldGroup) lose their offered mark.
+    HideClaimGroups();
     CMahjongClientObj* game = ClientGame();
     if (game)
         game->OnWinShown(message);
-    const int voiceField = 0;  // seam: the winner client player's voice field
+    const int voiceField = int(winnerPlayer->GetInfoWord(0));
     if (message.Extra() == 0) {
         PlayVoice(5, 0, voiceField, theApp.GetSettings()->Language, 0);
         return;
@@ -67,8 +69,7 @@ void CMainFrame::OnWinShown(ServerMessage& message)
     facts.ownSeat = theApp.GetOwnChair();
     facts.watcher = theApp.m_bWatcher != FALSE;
     facts.kongTile = m_pGame->IsKongTile(TileCode(body.U32Or(8))) != 0;
-    // seam: the frame's animation sink (CAnimSink of the mouse routing) in place of null.
-    const WinDisplay display = BuildWinDisplay(facts, nullptr);
+    const WinDisplay display = BuildWinDisplay(facts, &m_animSink);
     m_nWinAnimId = m_canvas.Sprites().Add(display.sprite);
     if (m_nWinAnimId != 0) {
         m_canvas.Sprites().Start(m_nWinAnimId);
@@ -86,7 +87,11 @@ void CMainFrame::OnOptionCheck(ServerMessage& message)
     const DWORD counter = Word(message, 4);
     const DWORD allowed = Word(message, 8);
     const DWORD current = game->GetActionSeq();
-    const std::vector<DWORD> offered;     // seam: the kinds of the offered CMeldGroup slots
+    std::vector<DWORD> offered;
+    for (int i = 0; i < m_nGroupCount; ++i) {
+        if (m_groups.IsVisible(i))
+            offered.push_back(m_groups.Kind(i));
+    }
     const bool winOffered = m_buttons[2].GetSafeHwnd() && m_buttons[2].IsWindowEnabled();
     if (OptionCheckPasses(counter, current, allowed, winOffered, offered))
         OnPass();
@@ -129,8 +134,7 @@ void CMainFrame::OnPhrase(ServerMessage& message)
     }
     const int position = DisplayPositionOfChair(chair);
     const DWORD phrase = body.U32Or(32);
-    // seam: the frame's animation sink in place of null.
-    const DWORD id = m_canvas.Sprites().Add(BuildPhraseBubble(kBubblePoints[position & 3], phrase, nullptr));
+    const DWORD id = m_canvas.Sprites().Add(BuildPhraseBubble(kBubblePoints[position & 3], phrase, &m_animSink));
     if (id != 0)
         m_canvas.Sprites().Start(id);
     m_nLastSpeaker = position;
@@ -205,7 +209,10 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
         for (DWORD id : m_inPlayAnims)
             m_canvas.Sprites().Start(id);
         const DWORD longest = LongestAnimation(m_inPlayRecords);
-        // seam: the countdown clock (CCtrlTimer) stops and hides.
+        if (m_pClock != nullptr && m_pClock->GetSafeHwnd()) {
+            m_pClock->Stop();
+            m_pClock->ShowWindow(SW_HIDE);
+        }
         if (longest > 0)
             PauseServerInput(int(longest));
         break;
@@ -216,13 +223,13 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
         if (!theApp.m_bWatcher) {
             m_buttons[11].EnableWindow(FALSE);
             m_buttons[13].EnableWindow(FALSE);
-            // seam: the quick-phrase panel (CThemeSoundWnd) hides.
+            if (m_pThemeSoundWnd != nullptr && m_pThemeSoundWnd->GetSafeHwnd())
+                m_pThemeSoundWnd->ShowWindow(SW_HIDE);
         }
         break;
     case 3: {
         m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
-        // seam: the frame's animation sink in place of null.
-        const DWORD id = m_canvas.Sprites().Add(BuildNoticeAnimation(nullptr));
+        const DWORD id = m_canvas.Sprites().Add(BuildNoticeAnimation(&m_animSink));
         if (id != 0)
             m_canvas.Sprites().Start(id);
         PlayVoice(5, 17, -1, 0, 0);

@@ -8,7 +8,11 @@
 #include "client/frame/CommandRequests.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/AvatarFrame.h"
+#include "client/windows/AvatarWnd.h"
+#include "client/windows/CtrlTimer.h"
 #include "client/windows/ResultWnd.h"
+#include "client/theme/Theme.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
@@ -28,6 +32,7 @@ constexpr DWORD kRecordChairOffset = 60;
 constexpr DWORD kLaunchNameField = 40;
 constexpr DWORD kStatusAway = 2;
 constexpr int kBorderWidth = 3;
+constexpr int kAvatarBorder = 0;  // the frame draws the seat's own border
 
 DWORD Word(const ServerMessage& message, DWORD offset)
 {
@@ -37,6 +42,35 @@ DWORD Word(const ServerMessage& message, DWORD offset)
 CMahjongClientPlayer* AsClient(CMahjongPlayer* player)
 {
     return dynamic_cast<CMahjongClientPlayer*>(player);
+}
+
+// The turn clock stops counting and leaves the table.
+void StopAndHideClock(CCtrlTimer* clock)
+{
+    if (clock == nullptr || clock->GetSafeHwnd() == nullptr)
+        return;
+    clock->Stop();
+    clock->ShowWindow(SW_HIDE);
+}
+
+// A hidden avatar window for a chair that has none. Without it the seat cannot be drawn, so a
+// failure ends the application (quit code 1) and answers false.
+bool MakeSeatAvatar(CAvatarFrame*& slot, CWnd* parent, const CMahjongPlayer& player, const PlayerRecord& record,
+                    LONG kind)
+{
+    if (slot != nullptr)
+        return true;
+    slot = new CAvatarFrame;
+    if (slot->Create(record, kind, parent, player.GetChair(), kAvatarBorder))
+        return true;
+    TheLog().Printf("【CMainFrame::OnReqBaseInfo】create no.%d avatar (%s[%s]) failed", player.GetChair(),
+                    player.GetName(), player.GetSecondName());
+    if (slot->GetSafeHwnd())
+        slot->DestroyWindow();
+    delete slot;
+    slot = nullptr;
+    ::PostQuitMessage(1);
+    return false;
 }
 
 }  // namespace
@@ -94,7 +128,7 @@ void CMainFrame::OnPlayerInfoList(ServerMessage& message)
         TheLog().Printf("【CMainFrame::OnPlayerInfoList】%u records announced, %u in the body", count, room);
         count = room;
     }
-    // seam: avatar kind theApp.GetModeCode(m_pGame mode word) for CAvatarFrame.
+    const LONG avatarKind = theApp.GetModeCode(int(m_pGame->GetInitParam().gameMode));
     for (DWORD i = 0; i < count; ++i) {
         const DWORD offset = 4 + i * kPlayerRecordSize;
         const int chair = int(body.U32Or(offset + kRecordChairOffset));
@@ -103,17 +137,17 @@ void CMainFrame::OnPlayerInfoList(ServerMessage& message)
             TheLog().Printf("【CMainFrame::OnPlayerInfoList】record %u names chair %d: ignored", i, chair);
             continue;
         }
-        if (player->HasInfo())
-            continue;
         PlayerRecord record;
         std::memcpy(&record, body.Bytes(offset, kPlayerRecordSize), sizeof(record));
-        player->SetPlayerInfo(record);
-        // seam: a hidden CAvatarFrame for the chair when the frame has none; a failure logs
-        // "【CMainFrame::OnReqBaseInfo】create no.%d avatar (%s[%s]) failed" and posts quit code 1.
+        if (!player->HasInfo())
+            player->SetPlayerInfo(record);
+        if (chair < 4 && !MakeSeatAvatar(m_pAvatarFrame[chair], this, *player, record, avatarKind))
+            return;
     }
-    // seam: chairs still without a player lose their CAvatarFrame.
     for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
         CMahjongClientPlayer* player = AsClient(m_pGame->GetSeatPlayer(chair));
+        if ((player == nullptr || !player->HasInfo()) && chair < 4)
+            DestroyChild(m_pAvatarFrame[chair]);
         if (player && player->HasInfo() && (player->GetStatus() & kStatusAway))
             player->SetAvatarAlpha(0, 0);
     }
@@ -185,21 +219,34 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
     // seam: the game object's ready flag and hand counter of the chair, its play reset (slot 1);
     // CScoreWnd prepares a new row; one client player state word per player set to 0.
     ClearInPlayAnimations();
-    // seam: the chair's CAvatarFrame is destroyed.
+    if (chair >= 0 && chair < 4)
+        DestroyChild(m_pAvatarFrame[chair]);
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
 
 void CMainFrame::ShowSeatPopup(int position, BOOL kick, BOOL sit, BOOL watch)
 {
-    // seam: the seat popup (CAvartNull's popup): buttons 192/193/194 enabled by kick/sit/watch,
-    // moved to the theme's seat rectangle of the position in screen coordinates, showing its player.
-    TheLog().Printf("【CMainFrame::ShowSeatPopup】position %d kick %d sit %d watch %d", position, kick, sit, watch);
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    const int chair = m_windowHost.ChairAtPosition(position);
+    if (m_pAvatarWnd == nullptr || m_pAvatarWnd->GetSafeHwnd() == nullptr || theme == nullptr || position < 0 ||
+        position > 3 || chair < 0) {
+        TheLog().Printf("【CMainFrame::ShowSeatPopup】no seat popup for position %d", position);
+        return;
+    }
+    m_pAvatarWnd->Button(0).EnableWindow(kick);
+    m_pAvatarWnd->Button(1).EnableWindow(sit);
+    m_pAvatarWnd->Button(2).EnableWindow(watch);
+    // The bar is a child of the frame: the seat's rectangle is already in its coordinates.
+    const RECT& seat = theme->m_mainWnd.rcAvatar[position];
+    m_pAvatarWnd->SetWindowPos(nullptr, seat.left, seat.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pAvatarWnd->ShowForChair(chair);
 }
 
 void CMainFrame::HidePopupAfterChoice()
 {
-    // seam: the seat popup hides itself here.
+    if (m_pAvatarWnd != nullptr && m_pAvatarWnd->GetSafeHwnd())
+        m_pAvatarWnd->ShowWindow(SW_HIDE);
 }
 
 void CMainFrame::OnKickSeat(int chair)
@@ -284,7 +331,7 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
     LaunchRecord& launch = TheLaunchRecord();
     launch.m_nSeat = LONG(*seat);
     theApp.m_bWatcher = body.U32Or(4) != 0;
-    // seam: the countdown clock (CCtrlTimer) stops and hides.
+    StopAndHideClock(m_pClock);
     if (m_pResultWnd && m_pResultWnd->GetSafeHwnd())
         m_pResultWnd->Show(nullptr, 0);
     if (!theApp.m_bWatcher) {

@@ -461,15 +461,35 @@ TEST_F(MainFrameTableTest, ClaimGroupsFollowThePointerAndAClickSendsTheGroupsReq
         EXPECT_EQ(own->HandTile(i)->m_bEnabled, inGroup ? 1 : 0) << i;
     }
 
-    // The picture of the offer: the table, the two groups and the win button.
+    // The scene the render thread composes carries the offered groups over the table.
     {
         HWND hwnd = frame->GetSafeHwnd();
-        HDC dc = ::GetDC(hwnd);
+        HDC window = ::GetDC(hwnd);
+        RECT client{};
+        ::GetClientRect(hwnd, &client);
+        HDC surfaces[2] = {::CreateCompatibleDC(window), ::CreateCompatibleDC(window)};
+        HBITMAP bits[2] = {::CreateCompatibleBitmap(window, client.right, client.bottom),
+                           ::CreateCompatibleBitmap(window, client.right, client.bottom)};
+        HGDIOBJ oldBits[2] = {::SelectObject(surfaces[0], bits[0]), ::SelectObject(surfaces[1], bits[1])};
         TheTableLock().Lock();
-        game->PaintTable(dc);
+        game->PaintTable(surfaces[0]);
         TheTableLock().Unlock();
-        frame->PaintClaimOptions(dc);
-        ::ReleaseDC(hwnd, dc);
+        frame->PaintScene(surfaces[1]);
+        int changed = 0;
+        for (int dy = 0; dy < 40; ++dy) {
+            for (int dx = 0; dx < 40; ++dx) {
+                const int x = group1.x + dx, y = group1.y + dy;
+                changed += ::GetPixel(surfaces[0], x, y) != ::GetPixel(surfaces[1], x, y);
+            }
+        }
+        EXPECT_GT(changed, 0) << "the second group is not drawn in the scene";
+        ::BitBlt(window, 0, 0, client.right, client.bottom, surfaces[1], 0, 0, SRCCOPY);
+        for (int i = 0; i < 2; ++i) {
+            ::SelectObject(surfaces[i], oldBits[i]);
+            ::DeleteObject(bits[i]);
+            ::DeleteDC(surfaces[i]);
+        }
+        ::ReleaseDC(hwnd, window);
         EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath("claim_offer.png").c_str()));
     }
 
