@@ -61,8 +61,11 @@ bool MakeSeatAvatar(CAvatarFrame*& slot, CWnd* parent, const CMahjongPlayer& pla
     if (slot != nullptr)
         return true;
     slot = new CAvatarFrame;
-    if (slot->Create(record, kind, parent, player.GetChair(), kAvatarBorder))
+    if (slot->Create(record, kind, parent, player.GetChair(), kAvatarBorder)) {
+        // The window tree only hosts the avatar control, which paints into the seat's area.
+        slot->ShowWindow(SW_HIDE);
         return true;
+    }
     TheLog().Printf("【CMainFrame::OnReqBaseInfo】create no.%d avatar (%s[%s]) failed", player.GetChair(),
                     player.GetName(), player.GetSecondName());
     if (slot->GetSafeHwnd())
