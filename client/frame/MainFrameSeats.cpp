@@ -174,7 +174,7 @@ void CMainFrame::OnOwnSeat(ServerMessage& message)
 
 void CMainFrame::OnOwnPlayerValue(ServerMessage& message)
 {
-    // seam: the own client player stores body word 0 (its setter of Part 4.137).
+    // seam: the own client player stores body word 0 once the client player has a setter for it.
     TheLog().Printf("【CMainFrame::OnOwnPlayerValue】own player's value %u", Word(message, 0));
 }
 
