@@ -179,10 +179,11 @@ TEST_F(ConfirmDialogsTest, NoticeOkActionsThroughTheButton)
         EXPECT_EQ(host.calls, c.calls);
         if (c.style == 64 && c.flag == 1) {
             ASSERT_EQ(host.requests.size(), 1u);
-            std::vector<BYTE> expected = {0x1B, 0x02, 0, 0, 24, 0, 0, 0, 1, 0, 0, 0};
-            char name[20] = {};
-            std::memcpy(name, "东风", std::strlen("东风"));
-            expected.insert(expected.end(), name, name + 20);
+            // The header (id, length), the mode word, then the name in its 20-byte field.
+            const BYTE head[12] = {0x1B, 0x02, 0, 0, 24, 0, 0, 0, 1, 0, 0, 0};
+            std::vector<BYTE> expected(head, head + 12);
+            expected.resize(12 + 20, 0);
+            std::memcpy(expected.data() + 12, "东风", std::strlen("东风"));
             EXPECT_EQ(host.requests[0], expected);
         }
     }
