@@ -46,8 +46,9 @@ std::atomic<IHostClock*> g_clock{nullptr};
 
 IHostClock& SystemClock()
 {
-    static CSystemClock clock;
-    return clock;
+    // Never destroyed: a thread still winding down while the process exits may ask the time.
+    static CSystemClock* clock = new CSystemClock;
+    return *clock;
 }
 
 IHostClock* SetHostClock(IHostClock* clock)
