@@ -26,6 +26,7 @@ void StretchImage(HDC dc, CTheme& theme, const char* file, const RECT& rc)
     int w = 0, h = 0;
     if (bmp == nullptr || !theme.Images().ImageSize(file, &w, &h) || theme.m_hMemDC == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> lock(theme.m_scratchLock);
     HGDIOBJ old = SelectObject(theme.m_hMemDC, bmp);
     StretchBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, theme.m_hMemDC, 0, 0, w, h, SRCCOPY);
     SelectObject(theme.m_hMemDC, old);
@@ -186,9 +187,11 @@ void CMahjongClientPlayer::PaintAvatarArea(HDC dc)
     if (w <= 0 || h <= 0)
         return;
     // The avatar area is dimmed by blending the table's own pixels back with the seat's alpha.
+    std::unique_lock<std::recursive_mutex> lock(theme->m_scratchLock);
     BitBlt(theme->m_hWorkDC, 0, 0, w, h, dc, rc.left, rc.top, SRCCOPY);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, m_nAvatarAlpha, 0};
     AlphaBlend(dc, rc.left, rc.top, w, h, theme->m_hWorkDC, 0, 0, w, h, blend);
+    lock.unlock();
     if (!HasInfo())
         return;
     SetBkMode(dc, TRANSPARENT);

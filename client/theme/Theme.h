@@ -14,6 +14,7 @@
 #include "uikit/images/AnimImage.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ public:
     int m_nHeight = 0;
     HBITMAP m_pBackBuffer = nullptr;  // the frame's, not owned
     char m_szThemeName[32] = "default0";
+    // The render thread and the window thread both draw through the two scratch DCs.
+    std::recursive_mutex m_scratchLock;  // guards m_hMemDC and m_hWorkDC while in use
     HDC m_hMemDC = nullptr;      // holds a picture only for the time of one drawing call
     HDC m_hWorkDC = nullptr;     // holds the work bitmap
     HBITMAP m_hWorkBitmap = nullptr;  // 800 x 201

@@ -102,6 +102,7 @@ void CTheme::Blit(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, i
 {
     if (m_hMemDC == nullptr || bitmap == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> lock(m_scratchLock);
     HGDIOBJ old = SelectObject(m_hMemDC, bitmap);
     BitBlt(dc, x, y, width, height, m_hMemDC, srcX, srcY, rop);
     SelectObject(m_hMemDC, old);
@@ -190,6 +191,7 @@ HRGN CTheme::RegionFromBitmap(HBITMAP bitmap, int corner, COLORREF key)
     if (!BitmapSize(bitmap, &width, &height))
         return nullptr;
     HRGN region = CreateRectRgn(0, 0, width, height);
+    std::lock_guard<std::recursive_mutex> lock(m_scratchLock);
     HDC memory = m_hMemDC != nullptr ? m_hMemDC : CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, bitmap);
     // Only the four corner squares are tested, and only pixels that lie in the bitmap.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -224,6 +225,33 @@ TEST_F(ThemeDrawTest, CornerSizeZeroTestsOnlyTheCornerPixelsInside)
     EXPECT_TRUE(InRegion(region, 2, 2));
     DeleteObject(region);
     DeleteObject(bitmap);
+}
+
+// The render thread blits through the scratch DC while the window thread cuts a window's region
+// through it; neither may see the other's picture selected.
+TEST_F(ThemeDrawTest, RenderThreadBlitsAndRegionCutsShareTheScratchDcSafely)
+{
+    const COLORREF key = RGB(255, 0, 255);
+    CBits big(96, 96, RGB(1, 2, 3));
+    HBITMAP large = big.Release();
+    CBits small(6, 6, key);
+    HBITMAP tiny = small.Release();
+    std::thread render([&] {
+        CBits screen(96, 96, RGB(0, 0, 0));
+        for (int i = 0; i < 400; ++i)
+            theme.Blit(screen.Dc(), 0, 0, 96, 96, large, 0, 0, SRCCOPY);
+        EXPECT_EQ(screen.Get(95, 95), RGB(1, 2, 3));
+    });
+    for (int i = 0; i < 400; ++i) {
+        HRGN region = theme.RegionFromBitmap(tiny, 1, key);
+        ASSERT_NE(region, nullptr);
+        EXPECT_FALSE(InRegion(region, 0, 0)) << "the corner of the small picture is cut, pass " << i;
+        EXPECT_TRUE(InRegion(region, 3, 3)) << "pass " << i;
+        DeleteObject(region);
+    }
+    render.join();
+    DeleteObject(large);
+    DeleteObject(tiny);
 }
 
 }  // namespace
