@@ -42,6 +42,7 @@ class CScoreWnd;
 class CRichToolTip;
 class CAvatarFrame;
 class CAvartNull;
+class CHelpWnd;
 class CAvatarWnd;
 class CBalloonTip;
 class CCtrlTimer;
@@ -223,6 +224,7 @@ public:
     void SetUpGameWindows();
     CResultWnd* GetResultWnd() const { return m_pResultWnd; }
     CScoreWnd* GetScoreWnd() const { return m_pScoreWnd; }
+    CHelpWnd* GetHelpWnd() const { return m_pHelpWnd; }
 
     // Seats and watchers (MainFrameSeats.cpp): handlers of the dispatch table.
     void OnPlayerInfoList(ServerMessage& message);  // 0xB066
@@ -376,7 +378,7 @@ public:
     CCtrlTimer* m_pClock = nullptr;              // the turn countdown clock
     CResultWnd* m_pResultWnd = nullptr;          // made by the game window set-up
     CThemeSoundWnd* m_pThemeSoundWnd = nullptr;  // the quick voice-phrase panel
-    CWnd* m_pHelpWnd = nullptr;                  // made by the game window set-up
+    CHelpWnd* m_pHelpWnd = nullptr;              // made by the game window set-up
     CScoreWnd* m_pScoreWnd = nullptr;            // made by the game window set-up
     CWnd* m_pSkinStyle = nullptr;                // the skin chooser, made by the game window set-up
     CDlgMultipleScore* m_pMultipleScore = nullptr;

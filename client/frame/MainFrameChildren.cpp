@@ -12,6 +12,7 @@
 #include "client/windows/AvatarWnd.h"
 #include "client/windows/BalloonTip.h"
 #include "client/windows/CtrlTimer.h"
+#include "client/windows/HelpWnd.h"
 #include "client/windows/DlgMultipleScore.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"

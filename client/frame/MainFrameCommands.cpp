@@ -12,6 +12,7 @@
 #include "client/windows/AvartNull.h"
 #include "client/windows/BalloonTip.h"
 #include "client/windows/CtrlTimer.h"
+#include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/windows/ThemeSoundWnd.h"
@@ -160,7 +161,12 @@ void CMainFrame::OnScreenshot()
 
 void CMainFrame::OnHelp()
 {
-    // seam: help window (CHelpWnd) hidden when visible, else shown at entry -1.
+    if (m_pHelpWnd == nullptr || !m_pHelpWnd->GetSafeHwnd())
+        return;
+    if (m_pHelpWnd->IsWindowVisible())
+        m_pHelpWnd->ShowWindow(SW_HIDE);
+    else
+        m_pHelpWnd->Show(-1);
 }
 
 void CMainFrame::OnMinimize()

@@ -9,6 +9,7 @@
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/windows/CtrlTimer.h"
+#include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/windows/ThemeSoundWnd.h"
@@ -192,7 +193,10 @@ void CMainFrame::NotifyWithText(DWORD code, const ServerMessage& message)
     const CString text = CBodyReader(&message).Text(kTextOffset);
     switch (code) {
     case 8: AppendChatLine(text, kChatColour, kChatSize); break;
-    case 9: /* seam: CHelpWnd takes the text */ break;
+    case 9:
+        if (m_pHelpWnd != nullptr)
+            m_pHelpWnd->SetAddress(text);
+        break;
     case 10: m_strNotice1 = LPCSTR(text); break;
     case 11: m_strNotice2 = LPCSTR(text); break;
     case 15: ShowMessage(text, 0); break;
@@ -286,8 +290,16 @@ void CMainFrame::SetUpGameWindows()
             DestroyChild(m_pScoreWnd);
         }
     }
-    // seam: the skin-style window ("SkinStyle") and CHelpWnd ("HelpWnd"), each only when missing;
-    // the sound object's notifications 4 and 3.
+    // seam: the skin-style window ("SkinStyle") only when missing.
+    if (m_pGame != nullptr && m_pHelpWnd == nullptr) {
+        m_pHelpWnd = new CHelpWnd(this);
+        if (!m_pHelpWnd->CreateWnd()) {
+            TheLog().Printf("【CMainFrame::OnReqBaseInfo】create help wnd failed!");
+            DestroyChild(m_pHelpWnd);
+            return;
+        }
+    }
+    // seam: the sound object's notifications 4 and 3.
     ApplySkin(theApp.GetSettings()->SkinBack);
     m_bReady = TRUE;
     m_buttons[4].EnableWindow(TRUE);

@@ -7,6 +7,7 @@
 // Decoding belongs to the toolkit's image loaders: they install a decoder here
 // (SetGdiplusImageDecoder); without one every load fails with Status InvalidParameter.
 
+#include "host/base/winerror.h"
 #include "host/gdi/wingdi.h"
 
 #include <cstddef>
@@ -25,9 +26,6 @@ private:
     std::vector<BYTE> m_data;
     ULONG m_refs = 1;
 };
-using HRESULT = LONG;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);
 // Copies the block's bytes (the block itself is freed when deleteOnRelease is set).
 HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, IStream** out);
 

@@ -6,9 +6,9 @@
 
 #include "host/base/handles.h"
 #include "host/base/windef.h"
+#include "host/base/winerror.h"
 #include "host/media/mmsystem.h"
 
-using HRESULT = LONG;
 
 constexpr HRESULT DS_OK = 0;
 constexpr HRESULT DSERR_GENERIC = HRESULT(0x80004005u);

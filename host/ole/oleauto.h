@@ -5,10 +5,10 @@
 
 #include "host/base/handles.h"
 #include "host/base/windef.h"
+#include "host/base/winerror.h"
 
 #include <string>
 
-using HRESULT = LONG;
 using DISPID = LONG;
 using VARTYPE = WORD;
 
@@ -46,10 +46,6 @@ inline bool operator<(const GUID& a, const GUID& b)
 // "{6C1A0001-0000-4000-8000-00000000C4A7}".
 std::string GuidToString(const GUID& guid);
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
-constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003u);
 constexpr HRESULT DISP_E_TYPEMISMATCH = HRESULT(0x80020005u);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000Eu);

@@ -1,16 +1,18 @@
 // themegen: draws the table's default theme into a share folder.
 //
-//   themegen SHARE-FOLDER [--no-voice] [--preview FOLDER]
+//   themegen SHARE-FOLDER [--no-voice] [--preview FOLDER] [--help FOLDER]
 //
 // SHARE-FOLDER gets TORVA.ini (the theme names), default.thm (the layout with every key the
 // table reads) and default0.thm .. default3.thm (timings and fonts), the four theme folders
 // default0 .. default3 (one table colour each), the tile sets tile0 and tile1, Share, ACartoon and
 // the voice pack under sound. Every picture file is one row of the theme's image table, drawn in
-// each letter it can be read with. --preview writes PNG sheets of the tiles for looking at.
+// each letter it can be read with. --preview writes PNG sheets of the tiles for looking at; --help
+// writes the fan help pages.
 
 #include "client/theme/Theme.h"
 #include "client/theme/ThemeImageTable.h"
 #include "client/theme/ThemeLayoutKeys.h"
+#include "tools/themegen/FanHelp.h"
 #include "tools/themegen/ThemeArt.h"
 #include "tools/themegen/TileArt.h"
 #include "tools/themegen/VoicePack.h"
@@ -245,17 +247,20 @@ void WritePreview(const std::string& folder)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: themegen SHARE-FOLDER [--no-voice] [--preview FOLDER]\n");
+        std::fprintf(stderr, "usage: themegen SHARE-FOLDER [--no-voice] [--preview FOLDER] [--help FOLDER]\n");
         return 2;
     }
     const std::string share = argv[1];
     bool voice = true;
     std::string preview;
+    std::string help;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-voice") == 0)
             voice = false;
         else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc)
             preview = argv[++i];
+        else if (std::strcmp(argv[i], "--help") == 0 && i + 1 < argc)
+            help = argv[++i];
     }
     for (int variant = 0; variant < 4; ++variant)
         MakeFolders(FolderPath(share, ThemeFolderKind::Theme, variant, 0));
@@ -315,6 +320,10 @@ int main(int argc, char** argv)
     ini << "[theme]\r\ntheme0=default0\r\ntheme1=default1\r\ntheme2=default2\r\ntheme3=default3\r\n";
     if (!preview.empty())
         WritePreview(preview);
+    if (!help.empty() && !WriteFanHelp(help)) {
+        std::fprintf(stderr, "themegen: cannot write the fan help into %s\n", help.c_str());
+        g_failed = true;
+    }
     if (speaker.joinable())
         speaker.join();
     if (!voiceOk)

@@ -7,6 +7,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "platform/net/LaunchRecord.h"
@@ -245,6 +246,24 @@ TEST_F(FrameSeatsHandEndTest, ScoreCommandTogglesTheScoreWindowAndLeavesAVisible
     frame->SendMessage(WM_COMMAND, 184, 0);
     EXPECT_FALSE(score->IsWindowVisible());
     EXPECT_TRUE(result->IsWindowVisible());
+}
+
+TEST_F(FrameSeatsHandEndTest, HelpCommandTogglesTheHelpWindowAndTheServerNamesItsAddress)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    CHelpWnd* help = frame->GetHelpWnd();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, 177, 0);
+    EXPECT_TRUE(help->IsWindowVisible());
+    EXPECT_EQ(std::string(help->GetBrowser().GetLocationURL()), std::string(CHelpWnd::HelpAddress(-1)));
+    frame->SendMessage(WM_COMMAND, 177, 0);
+    EXPECT_FALSE(help->IsWindowVisible());
+    Send(CBody().U32(9).Raw(std::string("http://rules.invalid/") + '\0').Frame(0xB021));
+    EXPECT_NE(std::string(help->GetLabelText()).find("http://rules.invalid/"), std::string::npos);
+    Send(CBody().U32(16).Frame(0xB021));
+    EXPECT_EQ(frame->GetHelpWnd(), help) << "made once per table";
 }
 
 TEST_F(FrameSeatsHandEndTest, WinWithExtraWordZeroShowsNoBanner)
