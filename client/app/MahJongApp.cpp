@@ -9,6 +9,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/windows/LoadingWnd.h"
 #include "client/windows/TilePickerDlg.h"
+#include "client/windows/TipsDlg.h"
 #include "host/kernel/cmdline.h"
 #include "host/kernel/registry.h"
 #include "host/user/winuser.h"
@@ -106,6 +107,7 @@ BOOL CMahJongApp::StartUp()
     InstallSkinPlatformUi();
     InstallGdiplusImageDecoder();
     InstallTilePickerFactory();
+    InstallTipsWindow();
     ReadPlatformVersion();
     SetRegistryKey("TessalyNet\\Game");
     InitGamePaths("TORVA", FALSE, nullptr);

@@ -4,7 +4,8 @@
 //
 // loading.png, loading-skin.png and loading-table.png (250 x 90: a panel with its text and the
 // track the running marker follows) and marker.png (4 x 5), which the resource module carries
-// as PNG resources 144, 147, 148 and 145.
+// as PNG resources 144, 147, 148 and 145; tips0.bmp .. tips9.bmp, the ten pieces of the tips
+// window's frame (corners and caption with magenta outside the rounded corners), bitmaps 29664-29673.
 
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
@@ -12,7 +13,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,106 @@ bool DrawMarker(const std::string& path)
     return saved;
 }
 
+// A 24-bit bottom-up BMP file of the bitmap, as the resource module carries bitmaps.
+bool SaveBmp(HBITMAP bitmap, int width, int height, const std::string& path)
+{
+    const int stride = (width * 3 + 3) & ~3;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    std::vector<BYTE> pixels(size_t(stride) * size_t(height));
+    HDC dc = CreateCompatibleDC(nullptr);
+    const int rows = GetDIBits(dc, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(dc);
+    if (rows != height)
+        return false;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
+    file.bfSize = file.bfOffBits + DWORD(pixels.size());
+    info.bmiHeader.biSizeImage = DWORD(pixels.size());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(BITMAPINFOHEADER));
+    out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+    return bool(out);
+}
+
+constexpr COLORREF kTipsKey = RGB(255, 0, 255);
+constexpr COLORREF kTipsBorder = RGB(40, 92, 150);
+constexpr int kTipsCaption = 28;
+constexpr int kTipsCorner = 16;
+constexpr int kTipsEdge = 4;
+
+// The caption band: a blue gradient, darker toward the bottom, with the border's top line.
+COLORREF CaptionColour(int y)
+{
+    return RGB(96 - y, 160 - y * 2, 220 - y * 2);
+}
+
+// A caption corner: the gradient inside a quarter circle of the corner's width, magenta outside.
+void DrawCaptionCorner(HDC dc, bool right)
+{
+    for (int y = 0; y < kTipsCaption; ++y) {
+        for (int x = 0; x < kTipsCorner; ++x) {
+            const int dx = right ? x : kTipsCorner - 1 - x;
+            const int dy = kTipsCorner - 1 - y;
+            const bool outside = y < kTipsCorner && dx > 0 && dy > 0 && dx * dx + dy * dy > (kTipsCorner - 1) * (kTipsCorner - 1);
+            const bool rim = !outside && (y == 0 || (right ? x == kTipsCorner - 1 : x == 0) ||
+                                          (y < kTipsCorner && dx * dx + dy * dy > (kTipsCorner - 2) * (kTipsCorner - 2)));
+            SetPixel(dc, x, y, outside ? kTipsKey : (rim ? kTipsBorder : CaptionColour(y)));
+        }
+    }
+}
+
+bool DrawTipsPiece(const std::string& folder, int piece)
+{
+    static const SIZE sizes[10] = {{kTipsCorner, kTipsCaption}, {4, kTipsCaption}, {kTipsCorner, kTipsCaption},
+                                   {kTipsEdge, 4},              {kTipsEdge, 4},    {kTipsEdge, kTipsEdge},
+                                   {4, kTipsEdge},              {kTipsEdge, kTipsEdge}, {8, 8},
+                                   {18 * 4, 16}};
+    const SIZE size = sizes[piece];
+    HDC dc = nullptr;
+    HBITMAP bitmap = NewBitmap(size.cx, size.cy, &dc);
+    switch (piece) {
+    case 0:
+    case 2:
+        DrawCaptionCorner(dc, piece == 2);
+        break;
+    case 1:
+        for (int y = 0; y < kTipsCaption; ++y)
+            Fill(dc, RECT{0, y, size.cx, y + 1}, y == 0 ? kTipsBorder : CaptionColour(y));
+        break;
+    case 8:
+        Fill(dc, RECT{0, 0, size.cx, size.cy}, RGB(250, 250, 246));
+        break;
+    case 9:
+        for (int frame = 0; frame < 4; ++frame) {
+            const COLORREF faces[4] = {RGB(70, 130, 200), RGB(220, 80, 60), RGB(170, 40, 30), RGB(150, 150, 150)};
+            const int left = frame * 18;
+            Fill(dc, RECT{left, 0, left + 18, 16}, CaptionColour(8));
+            Fill(dc, RECT{left + 1, 1, left + 17, 15}, faces[frame]);
+            for (int i = 0; i < 8; ++i) {
+                SetPixel(dc, left + 5 + i, 4 + i, RGB(255, 255, 255));
+                SetPixel(dc, left + 6 + i, 4 + i, RGB(255, 255, 255));
+                SetPixel(dc, left + 12 - i, 4 + i, RGB(255, 255, 255));
+                SetPixel(dc, left + 13 - i, 4 + i, RGB(255, 255, 255));
+            }
+        }
+        break;
+    default:
+        Fill(dc, RECT{0, 0, size.cx, size.cy}, kTipsBorder);
+        break;
+    }
+    const bool saved = SaveBmp(bitmap, size.cx, size.cy, folder + "/tips" + std::to_string(piece) + ".bmp");
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +197,8 @@ int main(int argc, char** argv)
     bool ok = DrawLoading(folder + "/loading.png", "正在进入牌桌，请稍候…") &&
               DrawLoading(folder + "/loading-skin.png", "正在更换皮肤，请稍候…") &&
               DrawLoading(folder + "/loading-table.png", "正在布置牌桌，请稍候…") && DrawMarker(folder + "/marker.png");
+    for (int piece = 0; ok && piece < 10; ++piece)
+        ok = DrawTipsPiece(folder, piece);
     if (!ok) {
         std::fprintf(stderr, "clientart: the pictures could not be written to %s\n", folder.c_str());
         return 1;
