@@ -5,7 +5,7 @@
 
 #include "odctrl/core/ODGradient.h"
 #include "odctrl/core/ODSkinImage.h"
-#include "odctrl/popups/ODTextMover.h"
+#include "odctrl/controls/ODTextMover.h"
 
 #include <memory>
 #include <vector>

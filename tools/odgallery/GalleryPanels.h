@@ -6,7 +6,7 @@
 #include "host/afx/Wnd.h"
 #include "host/gdi/afx/ImageList.h"
 #include "odctrl/popups/ODOwnerDrawMenu.h"
-#include "odctrl/popups/ODTextMover.h"
+#include "odctrl/controls/ODTextMover.h"
 
 class CMoverPanel : public CWnd {
 public:

@@ -16,7 +16,7 @@
 #include "host/user/input.h"
 #include "host/user/screen.h"
 #include "odctrl/core/ODCtrl.h"
-#include "odctrl/popups/ODTextMover.h"
+#include "odctrl/controls/ODTextMover.h"
 #include "tools/odgallery/GalleryFrame.h"
 #include "tools/odgallery/GalleryScript.h"
 

@@ -2,7 +2,7 @@
 // timer (manual clock), caption mode, hover and visited links, and a worker that moves while the
 // UI thread replaces the text.
 
-#include "odctrl/popups/ODTextMover.h"
+#include "odctrl/controls/ODTextMover.h"
 
 #include "host/afx/Wnd.h"
 #include "host/gdi/text.h"
@@ -48,13 +48,13 @@ TEST(TextMoverMarkupTest, ReadsRowAndCellAttributes)
         CODTextMover mover;
         mover.SetMarkup(c.markup);
         ASSERT_EQ(mover.GetRowCount(), c.rows) << c.markup;
-        ODTxtMovRowInfo info;
+        ODTextRowInfo info;
         ASSERT_TRUE(mover.GetRowInfo(0, &info));
         EXPECT_EQ(info.pos, c.rowPos) << c.markup;
         EXPECT_FLOAT_EQ(info.movingPos, c.moving) << c.markup;
         EXPECT_EQ(info.align, c.align) << c.markup;
         ASSERT_EQ(mover.GetCellCount(0), c.cells) << c.markup;
-        ODTxtMovCell cell;
+        ODTextCell cell;
         ASSERT_TRUE(mover.GetCell(0, 0, &cell));
         EXPECT_EQ(cell.text, c.text) << c.markup;
         EXPECT_EQ(cell.pos, c.cellPos) << c.markup;
@@ -70,7 +70,7 @@ TEST(TextMoverMarkupTest, PlainTextSplitsLinesAndFindsAddresses)
     mover.SetMarkup("see www.a.com,b now\r\n\n\rHTTP://x.cn)y\\nlast httpx");
     ASSERT_EQ(mover.GetRowCount(), 4);
     ASSERT_EQ(mover.GetCellCount(0), 3);
-    ODTxtMovCell cell;
+    ODTextCell cell;
     mover.GetCell(0, 1, &cell);
     EXPECT_EQ(cell.text, "www.a.com");
     EXPECT_EQ(cell.href, "www.a.com");
@@ -94,7 +94,7 @@ TEST(TextMoverMarkupTest, SetTextMakesOnePlainRowPerLineAndMarkupRoundTrips)
     mover.SetText("one\n\ntwo\n");
     ASSERT_EQ(mover.GetRowCount(), 4);
     EXPECT_EQ(mover.GetText(), "one\n \ntwo\n");
-    ODTxtMovRowInfo info;
+    ODTextRowInfo info;
     mover.GetRowInfo(1, &info);
     EXPECT_EQ(info.pos, 3);
 
@@ -107,7 +107,7 @@ TEST(TextMoverMarkupTest, SetTextMakesOnePlainRowPerLineAndMarkupRoundTrips)
     again.SetMarkup(written);
     EXPECT_EQ(again.GetMarkup(), written);
     EXPECT_EQ(again.GetText(), "ab\nc");
-    ODTxtMovCell cell;
+    ODTextCell cell;
     again.GetCell(0, 1, &cell);
     EXPECT_EQ(cell.tooltip, "tip");
     EXPECT_EQ(cell.visitedColor, RGB(9, 8, 7));

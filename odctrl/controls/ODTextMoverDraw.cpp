@@ -1,7 +1,7 @@
 // The moving text's layout and drawing: rows wrap around sideways and the block up and down
 // without a gap; the cell under the mouse is hot.
 
-#include "odctrl/popups/ODTextMover.h"
+#include "odctrl/controls/ODTextMover.h"
 
 #include "host/gdi/afx/DC.h"
 #include "host/gdi/text.h"
@@ -18,7 +18,7 @@ bool Overlaps(int a0, int a1, int b0, int b1)
 
 }  // namespace
 
-HFONT CODTextMover::MakeFont(const ODTxtMovCell& cell) const
+HFONT CODTextMover::MakeFont(const ODTextCell& cell) const
 {
     LOGFONTA font = cell.font ? *cell.font : m_font;
     font.lfUnderline = (cell.state & STATE_PLAIN) ? 0 : 1;
@@ -37,7 +37,7 @@ void CODTextMover::MeasureLocked(HDC dc)
     for (const Row& row : m_rows) {
         int width = 0;
         int height = 0;
-        for (const ODTxtMovCell& cell : row.cells) {
+        for (const ODTextCell& cell : row.cells) {
             HFONT font = MakeFont(cell);
             HGDIOBJ old = ::SelectObject(dc, font);
             SIZE size{0, 0};
@@ -60,6 +60,13 @@ SIZE CODTextMover::GetExtent() const
     for (int w : m_layout.widths)
         widest = std::max(widest, w);
     return SIZE{widest, m_layout.totalHeight};
+}
+
+SIZE CODTextMover::GetExtent(CDC* dc)
+{
+    if (dc)
+        Measure(dc->GetSafeHdc());
+    return GetExtent();
 }
 
 void CODTextMover::Draw(CDC* dc, const RECT* rect)
@@ -136,7 +143,7 @@ void CODTextMover::DrawRow(HDC dc, size_t row, int x, int y, std::vector<RECT>* 
     DrawCells(dc, row, offset >= 0.0f ? at - wrap : at + wrap, y, dirty);
 }
 
-COLORREF CODTextMover::CellColor(const ODTxtMovCell& cell) const
+COLORREF CODTextMover::CellColor(const ODTextCell& cell) const
 {
     const bool link = (cell.state & STATE_PLAIN) == 0;
     COLORREF color;
@@ -168,9 +175,9 @@ void CODTextMover::DrawCells(HDC dc, size_t row, int x, int y, std::vector<RECT>
             dirty->push_back(RECT{x, y, x + rowWidth, y + rowHeight});
         return;
     }
-    std::vector<ODTxtMovCell>& cells = m_rows[row].cells;
+    std::vector<ODTextCell>& cells = m_rows[row].cells;
     for (size_t c = 0; c < cells.size(); ++c) {
-        ODTxtMovCell& cell = cells[c];
+        ODTextCell& cell = cells[c];
         x += cell.pos;
         if (x >= m_rect.right)
             break;
@@ -214,10 +221,10 @@ BOOL CODTextMover::GetHotCellText(std::string* out, int which) const
     std::lock_guard<std::mutex> guard(m_lock);
     if (!out || !m_tracking || m_hotRow < 0 || m_hotRow >= int(m_rows.size()))
         return FALSE;
-    const std::vector<ODTxtMovCell>& cells = m_rows[size_t(m_hotRow)].cells;
+    const std::vector<ODTextCell>& cells = m_rows[size_t(m_hotRow)].cells;
     if (m_hotCell < 0 || m_hotCell >= int(cells.size()))
         return FALSE;
-    const ODTxtMovCell& cell = cells[size_t(m_hotCell)];
+    const ODTextCell& cell = cells[size_t(m_hotCell)];
     *out = which == 1 ? cell.href : which == 2 ? cell.tooltip : cell.text;
     return TRUE;
 }
@@ -227,7 +234,7 @@ void CODTextMover::MarkHotVisited()
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_tracking || m_hotRow < 0 || m_hotRow >= int(m_rows.size()))
         return;
-    std::vector<ODTxtMovCell>& cells = m_rows[size_t(m_hotRow)].cells;
+    std::vector<ODTextCell>& cells = m_rows[size_t(m_hotRow)].cells;
     if (m_hotCell >= 0 && m_hotCell < int(cells.size()) && (cells[size_t(m_hotCell)].state & STATE_LINK))
         cells[size_t(m_hotCell)].state = STATE_VISITED;
 }

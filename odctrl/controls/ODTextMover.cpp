@@ -1,6 +1,6 @@
 // The moving text: its content, settings and clock (the owner's timer or a worker of its own).
 
-#include "odctrl/popups/ODTextMover.h"
+#include "odctrl/controls/ODTextMover.h"
 
 #include "host/afx/Wnd.h"
 #include "host/kernel/clock.h"
@@ -23,7 +23,19 @@ const char* const kSkinKeys[CODTextMover::COLOR_COUNT] = {"TxtMovNormalColor", "
 
 }  // namespace
 
-COLORREF CODTextMover::s_skin[COLOR_COUNT] = {0x000000, 0x000000, 0xFF0000, 0x0000FF, 0x800080};
+namespace {
+
+constexpr COLORREF kStartColors[CODTextMover::COLOR_COUNT] = {0x000000, 0x000000, 0xFF0000, 0x0000FF, 0x800080};
+
+}  // namespace
+
+COLORREF CODTextMover::s_skin[COLOR_COUNT] = {kStartColors[0], kStartColors[1], kStartColors[2], kStartColors[3],
+                                              kStartColors[4]};
+
+void CODTextMover::ResetClassSkin()
+{
+    std::copy(std::begin(kStartColors), std::end(kStartColors), s_skin);
+}
 
 CODTextMover::CODTextMover()
 {
@@ -80,7 +92,7 @@ int CODTextMover::AddRow(int pos, int align, float movingPos, int maxOffset)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     Row row;
-    row.info = ODTxtMovRowInfo{pos, movingPos, maxOffset, align};
+    row.info = ODTextRowInfo{pos, movingPos, maxOffset, align};
     m_rows.push_back(std::move(row));
     m_rowOffsets.push_back(0.0f);
     return int(m_rows.size()) - 1;
@@ -93,7 +105,7 @@ void CODTextMover::AddCell(int row, const std::string& text, const std::string& 
     std::lock_guard<std::mutex> guard(m_lock);
     if (row < 0 || row >= int(m_rows.size()))
         return;
-    ODTxtMovCell cell;
+    ODTextCell cell;
     cell.text = text;
     cell.href = href;
     cell.tooltip = tooltip;
@@ -107,12 +119,12 @@ void CODTextMover::AddCell(int row, const std::string& text, const std::string& 
     m_rows[size_t(row)].cells.push_back(std::move(cell));
 }
 
-void CODTextMover::SetCell(int row, int cell, const ODTxtMovCell& record)
+void CODTextMover::SetCell(int row, int cell, const ODTextCell& record)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (row < 0 || row >= int(m_rows.size()) || cell < 0 || cell >= int(m_rows[size_t(row)].cells.size()))
         return;
-    ODTxtMovCell& target = m_rows[size_t(row)].cells[size_t(cell)];
+    ODTextCell& target = m_rows[size_t(row)].cells[size_t(cell)];
     target.text = record.text;
     target.href = record.href;
     target.tooltip = record.tooltip;
@@ -123,7 +135,7 @@ void CODTextMover::SetCell(int row, int cell, const ODTxtMovCell& record)
     target.state = record.href.empty() ? STATE_PLAIN : STATE_LINK;
 }
 
-BOOL CODTextMover::GetCell(int row, int cell, ODTxtMovCell* record) const
+BOOL CODTextMover::GetCell(int row, int cell, ODTextCell* record) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!record || row < 0 || row >= int(m_rows.size()) || cell < 0 ||
@@ -133,14 +145,14 @@ BOOL CODTextMover::GetCell(int row, int cell, ODTxtMovCell* record) const
     return TRUE;
 }
 
-void CODTextMover::SetRowInfo(int row, const ODTxtMovRowInfo& info)
+void CODTextMover::SetRowInfo(int row, const ODTextRowInfo& info)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (row >= 0 && row < int(m_rows.size()))
         m_rows[size_t(row)].info = info;
 }
 
-BOOL CODTextMover::GetRowInfo(int row, ODTxtMovRowInfo* info) const
+BOOL CODTextMover::GetRowInfo(int row, ODTextRowInfo* info) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!info || row < 0 || row >= int(m_rows.size()))

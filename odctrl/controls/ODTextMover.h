@@ -27,7 +27,7 @@
 class CDC;
 class CWnd;
 
-struct ODTxtMovCell {
+struct ODTextCell {
     std::string text;
     std::string href;     // non-empty makes the cell a link
     std::string tooltip;
@@ -39,7 +39,7 @@ struct ODTxtMovCell {
     UINT state = 1;                     // STATE_* bits
 };
 
-struct ODTxtMovRowInfo {
+struct ODTextRowInfo {
     int pos = 0;             // gap in pixels above the row
     float movingPos = 0.0f;  // sideways pixels per tick
     int maxOffset = 0;       // extra pixels in the row's wrap distance
@@ -49,6 +49,8 @@ struct ODTxtMovRowInfo {
 class CODTextMover {
 public:
     enum { STATE_PLAIN = 0x1, STATE_LINK = 0x2, STATE_HOT = 0x10, STATE_VISITED = 0x20 };
+    enum { CELL_PLAIN = STATE_PLAIN, CELL_LINK = STATE_LINK, CELL_HOT = STATE_HOT, CELL_VISITED = STATE_VISITED };
+    enum { HOT_TEXT = 0, HOT_HREF = 1, HOT_TOOLTIP = 2 };
     enum { COLOR_NORMAL, COLOR_FOCUS, COLOR_LINK, COLOR_LINK_FOCUS, COLOR_VISITED, COLOR_COUNT };
     enum { ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT };
 
@@ -60,23 +62,32 @@ public:
     // Class colours from the skin section ODTxtMov; each key's default is the value held.
     static void LoadSkin();
     static COLORREF GetSkinColor(int index);
+    // The class colours back to their start values (black, black, blue, red, purple).
+    static void ResetClassSkin();
     virtual void ApplySkin();
 
     // Content. Bad row or cell indices do nothing.
     void SetText(const std::string& text);
     void SetMarkup(const std::string& text);
     void ParseMarkup(const std::string& text);
+    // A null text is an empty one.
+    void SetText(const char* text) { SetText(std::string(text ? text : "")); }
+    void SetMarkup(const char* text) { SetMarkup(std::string(text ? text : "")); }
+    void ParseMarkup(const char* text) { ParseMarkup(std::string(text ? text : "")); }
     std::string GetText() const;
+    void GetText(std::string& out) const { out = GetText(); }
     std::string GetMarkup() const;
     void Clear();
     int AddRow(int pos, int align, float movingPos, int maxOffset);
     void AddCell(int row, const std::string& text, const std::string& href = "", const std::string& tooltip = "",
                  int pos = 0, COLORREF textColor = COLORREF(-1), COLORREF focusColor = COLORREF(-1),
                  COLORREF visitedColor = COLORREF(-1), const LOGFONTA* font = nullptr);
-    void SetCell(int row, int cell, const ODTxtMovCell& record);
-    BOOL GetCell(int row, int cell, ODTxtMovCell* record) const;
-    void SetRowInfo(int row, const ODTxtMovRowInfo& info);
-    BOOL GetRowInfo(int row, ODTxtMovRowInfo* info) const;
+    void SetCell(int row, int cell, const ODTextCell& record);
+    BOOL GetCell(int row, int cell, ODTextCell* record) const;
+    BOOL GetCell(int row, int cell, ODTextCell& record) const { return GetCell(row, cell, &record); }
+    void SetRowInfo(int row, const ODTextRowInfo& info);
+    BOOL GetRowInfo(int row, ODTextRowInfo* info) const;
+    BOOL GetRowInfo(int row, ODTextRowInfo& info) const { return GetRowInfo(row, &info); }
     int GetRowCount() const;
     int GetCellCount(int row) const;
 
@@ -123,11 +134,14 @@ public:
     void Draw(HDC dc, const RECT* rect);
     // Widest row and total height after the last Measure.
     SIZE GetExtent() const;
+    // Measured with the DC first.
+    SIZE GetExtent(CDC* dc);
 
     // Mouse.
     void TrackMouse(BOOL on, POINT point);
     // which: 0 text, 1 href, 2 tooltip. 1 when tracking is on and a cell is hot.
     BOOL GetHotCellText(std::string* out, int which) const;
+    BOOL GetHotCellText(std::string& out, int which) const { return GetHotCellText(&out, which); }
     void MarkHotVisited();
 
 protected:
@@ -137,8 +151,8 @@ protected:
 
 private:
     struct Row {
-        std::vector<ODTxtMovCell> cells;
-        ODTxtMovRowInfo info;
+        std::vector<ODTextCell> cells;
+        ODTextRowInfo info;
     };
     struct Layout {
         std::vector<int> widths, heights;
@@ -149,12 +163,12 @@ private:
     void ParsePlain(const std::string& text);
     void ParseRows(const std::string& text);
     void AddPlainLine(const std::string& line);
-    HFONT MakeFont(const ODTxtMovCell& cell) const;
+    HFONT MakeFont(const ODTextCell& cell) const;
     void DrawBlock(HDC dc, std::vector<RECT>* dirty);
     void DrawRows(HDC dc, int y, std::vector<RECT>* dirty);
     void DrawRow(HDC dc, size_t row, int x, int y, std::vector<RECT>* dirty);
     void DrawCells(HDC dc, size_t row, int x, int y, std::vector<RECT>* dirty);
-    COLORREF CellColor(const ODTxtMovCell& cell) const;
+    COLORREF CellColor(const ODTextCell& cell) const;
     void InvalidateAll(const std::vector<RECT>& rects);
     void WorkerLoop();
     void StopWorker();

@@ -1,6 +1,6 @@
 // The moving text's reading of plain text and TR/TD markup, and its writing back.
 
-#include "odctrl/popups/ODTextMover.h"
+#include "odctrl/controls/ODTextMover.h"
 
 #include <cctype>
 #include <cstdio>
@@ -117,7 +117,7 @@ void CODTextMover::SetText(const std::string& text)
         Row row;
         row.info.pos = m_lineSpacing;
         row.info.align = m_align;
-        ODTxtMovCell cell;
+        ODTextCell cell;
         cell.text = line;
         row.cells.push_back(std::move(cell));
         m_rows.push_back(std::move(row));
@@ -172,7 +172,7 @@ void CODTextMover::ParseRows(const std::string& text)
             if (cellEnd == std::string::npos || cellEnd > limit)
                 break;
             const std::string cellAttrs = text.substr(cellAt + 3, cellTag - cellAt - 3);
-            ODTxtMovCell cell;
+            ODTextCell cell;
             cell.text = text.substr(cellTag + 1, cellEnd - cellTag - 1);
             FindAttr(cellAttrs, "href", &cell.href);
             FindAttr(cellAttrs, "ToolTip", &cell.tooltip);
@@ -224,7 +224,7 @@ void CODTextMover::AddPlainLine(const std::string& line)
     auto plain = [&row](std::string text) {
         if (text.empty())
             return;
-        ODTxtMovCell cell;
+        ODTextCell cell;
         cell.text = std::move(text);
         row.cells.push_back(std::move(cell));
     };
@@ -237,7 +237,7 @@ void CODTextMover::AddPlainLine(const std::string& line)
         }
         plain(line.substr(from, at - from));
         const size_t end = LinkEnd(line, at);
-        ODTxtMovCell link;
+        ODTextCell link;
         link.text = link.href = line.substr(at, end - at);
         link.state = STATE_LINK;
         row.cells.push_back(std::move(link));
@@ -245,7 +245,7 @@ void CODTextMover::AddPlainLine(const std::string& line)
     }
     plain(line.substr(from));
     if (row.cells.empty()) {
-        ODTxtMovCell blank;
+        ODTextCell blank;
         blank.text = " ";
         row.cells.push_back(std::move(blank));
     }
@@ -260,7 +260,7 @@ std::string CODTextMover::GetText() const
     for (size_t r = 0; r < m_rows.size(); ++r) {
         if (r > 0)
             out += '\n';
-        for (const ODTxtMovCell& cell : m_rows[r].cells)
+        for (const ODTextCell& cell : m_rows[r].cells)
             out += cell.text;
     }
     return out;
@@ -290,7 +290,7 @@ std::string CODTextMover::GetMarkup() const
         if (row.info.align >= 0 && row.info.align <= 2)
             out += aligns[row.info.align];
         out += ">";
-        for (const ODTxtMovCell& cell : row.cells) {
+        for (const ODTextCell& cell : row.cells) {
             out += "<TD ";
             if (cell.pos != 0) {
                 std::snprintf(buffer, sizeof(buffer), "Pos = %d ", cell.pos);
