@@ -12,7 +12,10 @@
 #include "host/user/input.h"
 #include "host/user/vkeys.h"
 #include "odctrl/controls/ODComboBox.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "odctrl/core/ODCtrl.h"
 #include "odctrl/core/ODSkinLoaders.h"
+#include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "tests/odctrl/core/Canvas.h"
 
@@ -772,38 +775,83 @@ TEST_F(EditPaintTest, TheSelectionIsPaintedOnItsBackgroundColour)
     EXPECT_TRUE(canvas.Save("odctrl_edit_selection"));
 }
 
-// Pictures of the edit on a dialog face: normal, selected, password and read-only.
+// Pictures of the edit in the default skin on a dialog face: normal, selected, a focused password,
+// read-only and disabled.
 TEST_F(EditPaintTest, PicturesOfTheEditsStates)
 {
+    ASSERT_TRUE(ODCtrlInit((std::string(TORVA_ODCTRLS_DIR) + "/TORVA_skn0.ini").c_str(), OD_MODE_INI));
     m_parent.DestroyWindow();
     HBRUSH face = ::CreateSolidBrush(RGB(236, 240, 246));
     ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0, nullptr, face), "", WS_POPUP | WS_VISIBLE, 0, 0, 240,
-                                  170, nullptr, nullptr));
+                                  210, nullptr, nullptr));
     {
-        CODEdit normal, selected, password, readOnly;
+        CODEdit normal, selected, password, readOnly, disabled;
         ASSERT_TRUE(normal.Create(nullptr, nullptr, 0, RECT{10, 10, 230, 34}, &m_parent, 41));
         ASSERT_TRUE(selected.Create(nullptr, nullptr, 0, RECT{10, 50, 230, 74}, &m_parent, 42));
         ASSERT_TRUE(password.Create(nullptr, nullptr, ES_PASSWORD, RECT{10, 90, 230, 114}, &m_parent, 43));
         ASSERT_TRUE(readOnly.Create(nullptr, nullptr, ES_READONLY, RECT{10, 130, 230, 154}, &m_parent, 44));
+        ASSERT_TRUE(disabled.Create(nullptr, nullptr, 0, RECT{10, 170, 230, 194}, &m_parent, 45));
         normal.SetText("东风 east wind");
         selected.SetText("南风 south wind");
         selected.SetSel(0, 3);
-        password.SetText("");
         password.SetFocus();
         Type("hidden");
         readOnly.SetText("只读 read-only");
-        readOnly.EnableWindow(FALSE);
+        disabled.SetText("禁用 disabled");
+        disabled.EnableWindow(FALSE);
         ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        CCanvas canvas(240, 170, RGB(236, 240, 246));
+        CCanvas canvas(240, 210, RGB(236, 240, 246));
         HDC dc = ::GetDC(m_parent.GetSafeHwnd());
-        ::BitBlt(canvas.Dc(), 0, 0, 240, 170, dc, 0, 0, SRCCOPY);
+        ::BitBlt(canvas.Dc(), 0, 0, 240, 210, dc, 0, 0, SRCCOPY);
         ::ReleaseDC(m_parent.GetSafeHwnd(), dc);
         EXPECT_TRUE(canvas.Save("odctrl_edit_states"));
-        // The selected edit's selection shows in the picture.
+        // The skin's selection colour shows in the selected edit, and its border colour around it.
+        EXPECT_EQ(selected.GetSelBkgndColor(), ODCtrlGetThemeColor("ODEdit", "SelBkgndColor", 0));
         bool sawSelection = false;
         for (int x = 12; x < 228 && !sawSelection; ++x)
-            sawSelection = canvas.At(x, 60) == selected.GetSelBkgndColor();
+            for (int y = 52; y < 72 && !sawSelection; ++y)
+                sawSelection = canvas.At(x, y) == selected.GetSelBkgndColor();
         EXPECT_TRUE(sawSelection);
+        EXPECT_EQ(canvas.At(10, 60), ODCtrlGetThemeColor("ODEdit", "BorderColor", 0));
+    }
+    m_parent.DestroyWindow();
+    ::DeleteObject(face);
+    ODCtrlExit();
+}
+
+TEST_F(EditPaintTest, AThemeChangeKeepsTheValuesSetInCode)
+{
+    CODEdit edit;
+    Make(edit);
+    edit.SetBorder(-1, RGB(1, 2, 3));
+    const COLORREF systemSel = edit.GetSelBkgndColor();
+    ASSERT_TRUE(ODCtrlInit((std::string(TORVA_ODCTRLS_DIR) + "/TORVA_skn0.ini").c_str(), OD_MODE_INI));
+    edit.SendMessage(ODChangeThemeMsg(), 0, 0);
+    const COLORREF skinSel = ODCtrlGetThemeColor("ODEdit", "SelBkgndColor", systemSel);
+    EXPECT_NE(skinSel, systemSel);
+    EXPECT_EQ(edit.GetSelBkgndColor(), skinSel);
+    EXPECT_EQ(edit.Border().GetColor(0), RGB(1, 2, 3));
+    ODCtrlExit();
+}
+
+TEST_F(EditPaintTest, TheTransparentModeShowsTheParentBehindTheText)
+{
+    m_parent.DestroyWindow();
+    HBRUSH face = ::CreateSolidBrush(RGB(255, 0, 0));
+    ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0, nullptr, face), "", WS_POPUP | WS_VISIBLE, 0, 0, 240,
+                                  60, nullptr, nullptr));
+    {
+        CODEdit edit;
+        Make(edit);
+        edit.SetText("透明");
+        edit.SetBkMode(CODEdit::BK_PARENT);
+        ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        RECT client{};
+        edit.GetClientRect(&client);
+        CCanvas canvas(client.right, client.bottom);
+        Paint(edit, canvas);
+        const RECT area = edit.GetTextArea();
+        EXPECT_EQ(canvas.At(area.right - 3, area.bottom - 3), RGB(255, 0, 0));
     }
     m_parent.DestroyWindow();
     ::DeleteObject(face);
