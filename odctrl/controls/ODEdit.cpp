@@ -174,6 +174,38 @@ void CODEdit::NotifyChange()
         ::PostMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_CHANGE), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
+namespace {
+
+struct EditMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    BOOL send;
+};
+
+BOOL DeliverToEdit(HWND wnd, LPARAM lParam)
+{
+    const auto* m = reinterpret_cast<const EditMessage*>(lParam);
+    if (!ODHasWindowProp(wnd, "ODEdit", OD_TYPE_EDIT))
+        return TRUE;
+    if (m->send)
+        ::SendMessage(wnd, m->message, m->wParam, m->lParam);
+    else
+        ::PostMessage(wnd, m->message, m->wParam, m->lParam);
+    return TRUE;
+}
+
+}  // namespace
+
+void CODEdit::BroadcastToEdits(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL send)
+{
+    if (!::IsWindow(wnd))
+        return;
+    EditMessage m{message, wParam, lParam, send};
+    DeliverToEdit(wnd, reinterpret_cast<LPARAM>(&m));
+    ::EnumChildWindows(wnd, &DeliverToEdit, reinterpret_cast<LPARAM>(&m));
+}
+
 void CODEdit::KillTimers()
 {
     if (!HasWindow())
@@ -399,6 +431,12 @@ void CODEdit::OnContextMenu(POINT screen)
 {
     if (g_menuFactory == nullptr)
         return;
+    if (screen.x == -1 && screen.y == -1) {
+        // From the keyboard: the menu opens at the caret.
+        const RECT area = GetTextArea();
+        screen = POINT{area.left + GetCaretX() - m_nOffset, area.bottom};
+        ClientToScreen(&screen);
+    }
     // A read-only edit offers copying and selecting only: the changing items are greyed.
     const BOOL change = !IsReadOnly();
     const ODEditMenuItem items[6] = {{m_szMenuCut.value, CMD_CUT, change},       {m_szMenuCopy.value, CMD_COPY, TRUE},

@@ -84,6 +84,8 @@ public:
     void SelectAll();
     BOOL HasSel() const { return m_nSelStart >= 0 && m_nSelLength != 0; }
     int GetCaretPos() const { return m_nCaret; }
+    // The caret is drawn now: the edit has the focus and the blink is in its shown phase.
+    BOOL IsCaretShown() const { return m_bCaretOn && m_bCaretPhase; }
     int GetSelAnchor() const { return m_nSelAnchor; }
     int GetSelLength() const { return m_nSelLength; }
     void Clear();
@@ -141,6 +143,9 @@ public:
     virtual void DrawPasswordImages(CDC* dc, const RECT* rect);
     virtual void DrawPlainText(CDC* dc, const RECT* rect);
 
+    // Sends (send set) or posts the message to wnd when it is an edit, then to every edit among
+    // its descendants.
+    static void BroadcastToEdits(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL send);
     void KillTimers();
     void CancelDrag() { m_bDragging = FALSE; }
 

@@ -18,6 +18,7 @@
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "tests/odctrl/core/Canvas.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -665,6 +666,52 @@ TEST_F(EditTest, ReplaceWindowTakesTheItemsPlaceAndStyle)
     EXPECT_EQ(r.right - r.left, 120);
     EXPECT_TRUE(edit.IsReadOnly());
     EXPECT_FALSE(CODEdit().ReplaceWindow(nullptr));
+}
+
+TEST_F(EditTest, TheCaretBlinksWhileTheEditHasTheFocus)
+{
+    CManualClock clock;
+    CODEdit edit, other;
+    Make(edit);
+    ASSERT_TRUE(other.Create(nullptr, nullptr, 0, RECT{10, 50, 210, 74}, &m_parent, kEditId + 1));
+    edit.SetFocus();
+    Pump();
+    EXPECT_TRUE(edit.IsCaretShown());
+    clock.Advance(499);
+    Pump();
+    EXPECT_TRUE(edit.IsCaretShown());
+    clock.Advance(1);
+    Pump();
+    EXPECT_FALSE(edit.IsCaretShown());
+    clock.Advance(500);
+    Pump();
+    EXPECT_TRUE(edit.IsCaretShown());
+    Type("a");  // typing shows the caret at once
+    clock.Advance(500);
+    Pump();
+    EXPECT_FALSE(edit.IsCaretShown());
+    Type("b");
+    EXPECT_TRUE(edit.IsCaretShown());
+    other.SetFocus();
+    Pump();
+    EXPECT_FALSE(edit.IsCaretShown());
+    EXPECT_TRUE(other.IsCaretShown());
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(500);
+        Pump();
+        EXPECT_FALSE(edit.IsCaretShown());
+    }
+}
+
+TEST_F(EditTest, ABroadcastReachesTheEditsAmongTheDescendants)
+{
+    CODEdit a, b;
+    Make(a);
+    ASSERT_TRUE(b.Create(nullptr, nullptr, 0, RECT{10, 50, 210, 74}, &m_parent, kEditId + 1));
+    const std::string text = "广播";
+    CODEdit::BroadcastToEdits(m_parent.GetSafeHwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), TRUE);
+    EXPECT_EQ(a.GetText(), text);
+    EXPECT_EQ(b.GetText(), text);
 }
 
 // ---- Layout ----------------------------------------------------------------------------------
