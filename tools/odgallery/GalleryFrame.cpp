@@ -4,6 +4,7 @@
 
 #include "host/kernel/resource.h"
 #include "host/user/commctrl.h"
+#include "tests/host/user/TemplateBuilder.h"
 
 constexpr int kTabHeight = 26;
 constexpr UINT kTabsId = 50;
@@ -57,10 +58,15 @@ CGalleryFrame::~CGalleryFrame()
 BOOL CGalleryFrame::Open(int x, int y, int width, int height)
 {
     m_face = ::CreateSolidBrush(kGalleryFace);
-    if (!CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), m_face), "控件一览",
-                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
-                  nullptr, nullptr))
+    // The template's size is replaced by the pixel size below; its texts are ASCII.
+    CTemplateBuilder dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_SETFONT, 0, 0, 100, 100,
+                            "Gallery", false, 9, "SimSun");
+    const std::vector<BYTE> bytes = dialog.Bytes();
+    if (!CreateIndirect(bytes.data(), bytes.size(), nullptr))
         return FALSE;
+    SetWindowText("控件一览");
+    SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(SW_SHOW);
     RECT client{};
     GetClientRect(&client);
     HWND tabs = ::CreateWindowEx(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 4, 4,
@@ -114,10 +120,13 @@ LRESULT CGalleryFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
     }
+    // Enter and Escape do not end the gallery; its close box does.
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) && lParam == 0)
+        return 0;
     if (message == WM_CLOSE) {
         DestroyWindow();
         ::PostQuitMessage(0);
         return 0;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return CODDialog::WindowProc(message, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 
 #include "host/afx/Wnd.h"
 #include "odctrl/controls/ODTabCtrl.h"
+#include "odctrl/dialogs/ODDialog.h"
 
 #include <map>
 #include <memory>
@@ -36,10 +37,13 @@ private:
     HBRUSH m_face = nullptr;
 };
 
-// seam: the gallery's window becomes the skinned dialog (CODDialog) once the library has one.
-class CGalleryFrame : public CWnd {
+// The gallery's window is a modeless skinned dialog made from a template in memory.
+class CGalleryFrame : public CODDialog {
 public:
     ~CGalleryFrame() override;
+    CGalleryFrame(const CGalleryFrame&) = delete;
+    CGalleryFrame& operator=(const CGalleryFrame&) = delete;
+    CGalleryFrame() = default;
     BOOL Open(int x, int y, int width, int height);
     int AddPage(const char* name);
     CGalleryPage* Page(int index) const;

@@ -6,11 +6,14 @@
 #include "host/user/commctrl.h"
 #include "odctrl/controls/ODButton.h"
 #include "odctrl/controls/ODComboBox.h"
+#include "odctrl/controls/ODEdit.h"
 #include "odctrl/controls/ODListBox.h"
 #include "odctrl/controls/ODListCtrl.h"
 #include "odctrl/controls/ODScrollBarCtrl.h"
 #include "odctrl/controls/ODSpinButtonCtrl.h"
 #include "odctrl/controls/ODTabCtrl.h"
+#include "odctrl/dialogs/ODStatic.h"
+#include "odctrl/dialogs/ODWaitDlg.h"
 #include "odctrl/popups/ODMenuWnd.h"
 #include "odctrl/popups/ODProgressCtrl.h"
 #include "odctrl/popups/ODTooltip.h"
@@ -184,6 +187,45 @@ void BuildMovingText(CGalleryPage* page)
     }
 }
 
+void BuildDialogs(CGalleryPage* page)
+{
+    page->Label("编辑框、标签、链接与对话框", RECT{16, 12, 460, 28});
+    struct EditCase {
+        const char* name;
+        const char* text;
+        DWORD style;
+        BOOL readOnly;
+    };
+    const EditCase edits[] = {{"edit", "玩家昵称 Player", 0, FALSE},
+                              {"password", "secret", ES_PASSWORD, FALSE},
+                              {"readonly", "只读：不能修改", 0, TRUE}};
+    int y = 40;
+    for (const EditCase& e : edits) {
+        auto edit = std::make_unique<CODEdit>();
+        if (edit->Create(nullptr, "", WS_BORDER | ES_AUTOHSCROLL | e.style, RECT{16, y, 236, y + 24}, page,
+                         UINT(801 + (y - 40) / 32))) {
+            edit->SetText(e.text);
+            edit->SetReadOnly(e.readOnly);
+            page->Keep(std::move(edit), e.name);
+        }
+        y += 32;
+    }
+    auto label = std::make_unique<CODStatic>();
+    if (label->Create("", WS_CHILD | WS_VISIBLE, RECT{256, 40, 476, 64}, page, 811)) {
+        label->Text().SetMarkup("<TR MovingPos = -1><TD>标签里的滚动文字：东风局第二盘</TD></TR>");
+        label->Text().Run(TRUE);
+        page->Keep(std::move(label), "label");
+    }
+    auto link = std::make_unique<CODStatic>();
+    if (link->Create("", WS_CHILD | WS_VISIBLE, RECT{256, 72, 476, 96}, page, 812)) {
+        link->Text().SetMarkup("<TR><TD>帮助：</TD><TD href = https://example.org/help ToolTip = 打开帮助>游戏帮助页</TD></TR>");
+        page->Keep(std::move(link), "link");
+    }
+    Button(page, "waitbutton", "等待框…", BS_PUSHBUTTON, RECT{16, 150, 104, 176}, 813);
+    Button(page, "msgbutton", "消息框…", BS_PUSHBUTTON, RECT{116, 150, 204, 176}, 814);
+    page->Keep(std::make_unique<CODWaitDlg>(), "wait");
+}
+
 }  // namespace
 
 void BuildGalleryPages(CGalleryFrame* frame)
@@ -193,9 +235,9 @@ void BuildGalleryPages(CGalleryFrame* frame)
         void (*build)(CGalleryPage*);
     };
     const Family families[] = {
-        {"按钮", BuildButtons},          {"滚动条/微调", BuildScrolling},         {"列表框/组合框", BuildLists},
-        {"列表控件/表头", BuildListControl}, {"标签页", BuildTabs},             {"进度/提示/菜单", BuildProgressTipMenu},
-        {"滚动文字", BuildMovingText},
+        {"按钮", BuildButtons}, {"滚动条", BuildScrolling}, {"列表/组合框", BuildLists},
+        {"列表控件", BuildListControl}, {"标签页", BuildTabs}, {"进度/菜单", BuildProgressTipMenu},
+        {"滚动文字", BuildMovingText}, {"对话框", BuildDialogs},
     };
     for (const Family& family : families) {
         // Built while shown: transparent controls take their parent's picture when they start.

@@ -7,6 +7,8 @@
 #include "host/user/screen.h"
 #include "odctrl/controls/ODComboBox.h"
 #include "odctrl/controls/ODTabCtrl.h"
+#include "odctrl/dialogs/ODMsgDlg.h"
+#include "odctrl/dialogs/ODWaitDlg.h"
 #include "odctrl/popups/ODMenuWnd.h"
 #include "odctrl/popups/ODProgressCtrl.h"
 #include "odctrl/popups/ODTooltip.h"
@@ -15,7 +17,11 @@
 
 namespace {
 
-const char* const kSlugs[] = {"buttons", "scroll", "lists", "listctrl", "tabs", "popups", "movingtext", "more"};
+const char* const kSlugs[] = {"buttons", "scroll", "lists", "listctrl", "tabs", "popups", "movingtext", "dialogs", "more"};
+constexpr int kSlugCount = int(sizeof(kSlugs) / sizeof(kSlugs[0]));
+
+// Where the message box's picture goes while it is up (empty: none).
+std::string g_boxShot;
 
 POINT OnScreen(CWnd* wnd, int x, int y)
 {
@@ -153,6 +159,41 @@ void WalkMovingText(CGalleryPage* page)
     PumpFor(200);
 }
 
+void SaveBoxShot(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    if (!g_boxShot.empty() && !SaveScreenPng(g_boxShot.c_str()))
+        std::fprintf(stderr, "odgallery: %s could not be written\n", g_boxShot.c_str());
+    g_boxShot.clear();
+}
+
+// Typing into the edits, the wait dialog over the page, then a message box that counts down and
+// closes itself (its picture is taken while it is up).
+void WalkDialogs(CGalleryPage* page, const std::string& boxShot)
+{
+    if (CWnd* edit = page->Find("edit")) {
+        Click(OnScreen(edit, 150, 12));
+        InputText(" 东");
+        PumpMessages();
+    }
+    if (CWnd* readOnly = page->Find("readonly")) {
+        Click(OnScreen(readOnly, 40, 12));
+        InputText("x");
+        PumpMessages();
+    }
+    if (CWnd* link = page->Find("link"))
+        MoveTo(OnScreen(link, 80, 10));
+    PumpFor(300);
+    if (!boxShot.empty()) {
+        g_boxShot = boxShot;
+        ::SetTimer(nullptr, 0, 700, SaveBoxShot);
+        CODMsgDlg::Run("确定要离开牌桌吗？\n本局将由电脑托管。", "温馨提示", MB_YESNO | MB_ICONQUESTION, 2, FALSE, page);
+        PumpMessages();
+    }
+    if (auto* wait = dynamic_cast<CODWaitDlg*>(page->Find("wait")); wait && wait->Create(page, TRUE, "取消"))
+        PumpFor(300);
+}
+
 void ClosePopups(CGalleryPage* page)
 {
     if (auto* combo = dynamic_cast<CODComboBox*>(page->Find("combo")); combo && combo->GetDroppedState())
@@ -161,6 +202,8 @@ void ClosePopups(CGalleryPage* page)
         tip->HideTooltip();
     if (auto* menu = dynamic_cast<CODMenuWnd*>(page->Find("menu")); menu && menu->GetSafeHwnd())
         Key(VK_ESCAPE);
+    if (CWnd* wait = page->Find("wait"); wait && wait->GetSafeHwnd())
+        wait->DestroyWindow();
     MoveTo(POINT{2, 2});
 }
 
@@ -189,6 +232,7 @@ int RunGalleryWalk(CGalleryFrame* frame, const std::string& prefix)
 {
     using Walk = void (*)(CGalleryPage*);
     const Walk walks[] = {WalkButtons, WalkScrolling, WalkLists, WalkListControl, WalkTabs, WalkPopups, WalkMovingText};
+    const int walkCount = int(sizeof(walks) / sizeof(walks[0]));
     int failures = 0;
     for (int i = 0; i < frame->PageCount(); ++i) {
         RECT tab{};
@@ -198,11 +242,14 @@ int RunGalleryWalk(CGalleryFrame* frame, const std::string& prefix)
             frame->ShowPage(i);
         PumpMessages();
         CGalleryPage* page = frame->Page(i);
-        if (i < int(sizeof(walks) / sizeof(walks[0])))
+        const std::string slug = kSlugs[i < kSlugCount - 1 ? i : kSlugCount - 1];
+        if (i < walkCount)
             walks[i](page);
+        else if (slug == "dialogs")
+            WalkDialogs(page, prefix.empty() ? std::string() : prefix + "-msgbox.png");
         PumpMessages();
         if (!prefix.empty()) {
-            const std::string path = prefix + "-" + kSlugs[i < 7 ? i : 7] + ".png";
+            const std::string path = prefix + "-" + slug + ".png";
             if (!SaveScreenPng(path.c_str())) {
                 std::fprintf(stderr, "odgallery: %s could not be written\n", path.c_str());
                 ++failures;
