@@ -68,6 +68,7 @@ IMPLEMENT_DYNAMIC(CODMsgDlg, CODDialog)
 
 BEGIN_MESSAGE_MAP(CODMsgDlg, CODDialog)
 ON_WM_TIMER()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CODMsgDlg::CODMsgDlg(const char* text, const char* caption, UINT type, int timeoutSeconds, BOOL move, CWnd* parent)
@@ -79,6 +80,7 @@ CODMsgDlg::CODMsgDlg(const char* text, const char* caption, UINT type, int timeo
     m_strCaption = caption != nullptr ? caption : "";
     m_nType = type;
     m_nTimeout = timeoutSeconds;
+    m_pParentWnd = parent;
     m_bMove = move;
     SetBuiltInButtons();
     if (m_ids[ID_DIALOG] <= 0)
@@ -149,7 +151,7 @@ INT_PTR CODMsgDlg::DoModal()
 {
     if (m_pTemplate == nullptr) {
         TheLog().Printf("【CODMsgDlg::DoModal】no dialog template %d in the theme", m_ids[ID_DIALOG]);
-        ::MessageBox(nullptr, kNoTemplate, "", MB_OK);
+        ::MessageBox(m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr, kNoTemplate, "", MB_OK);
         return -1;
     }
     return CODDialog::DoModal();
@@ -204,9 +206,6 @@ BOOL CODMsgDlg::OnInitDialog()
         m_buttons[i].ShowWindow(shown ? SW_SHOW : SW_HIDE);
         m_buttons[i].EnableWindow(shown);
     }
-    const int focus = (m_nType & 0x300) == 0x300 ? 3 : (m_nType & 0x200) ? 2 : (m_nType & 0x100) ? 1 : 0;
-    if (focus < m_nButtons && m_buttons[focus].GetSafeHwnd() != nullptr)
-        GotoDlgCtrl(&m_buttons[focus]);
     const UINT icon = m_nType & 0xF0;
     const int spec = icon == 0x40 ? ICON_INFORMATION : icon == 0x20 ? ICON_QUESTION : icon == 0x10 ? ICON_STOP
                                                                                                  : ICON_WARNING;
@@ -232,6 +231,11 @@ BOOL CODMsgDlg::OnInitDialog()
     if (m_bMove && m_text.GetSafeHwnd() != nullptr)
         m_text.Text().Run(TRUE);
     CenterWindow(AfxGetMainWnd());
+    const int focus = (m_nType & 0x300) == 0x300 ? 3 : (m_nType & 0x200) ? 2 : (m_nType & 0x100) ? 1 : 0;
+    if (focus < m_nButtons && m_buttons[focus].GetSafeHwnd() != nullptr) {
+        SetDefID(GetButtonId(focus));
+        ::SetFocus(m_buttons[focus].GetSafeHwnd());
+    }
     return FALSE;  // the focus was placed on the default button
 }
 
@@ -296,6 +300,11 @@ BOOL CODMsgDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         }
     }
     return CODDialog::OnCommand(wParam, lParam);
+}
+
+void CODMsgDlg::OnClose()
+{
+    OnCancel();  // not through the button that happens to hold id 2
 }
 
 void CODMsgDlg::OnCancel()

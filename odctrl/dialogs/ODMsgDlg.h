@@ -49,6 +49,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnClose();
     DECLARE_MESSAGE_MAP()
 
 private:

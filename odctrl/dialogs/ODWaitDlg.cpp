@@ -86,7 +86,7 @@ BOOL CODWaitDlg::Create(CWnd* parent, BOOL withCaption, const char* buttonCaptio
     void* bytes = m_ids[ID_DIALOG] != 0 ? TheODTheme().GetDialogTemplate(m_ids[ID_DIALOG], &size) : nullptr;
     if (bytes == nullptr) {
         TheLog().Printf("【CODWaitDlg::Create】no dialog template %d in the theme", m_ids[ID_DIALOG]);
-        ::MessageBox(nullptr, kNoTemplate, "", MB_OK);
+        ::MessageBox(parent != nullptr ? parent->GetSafeHwnd() : nullptr, kNoTemplate, "", MB_OK);
         return FALSE;
     }
     const BOOL made = CreateIndirect(bytes, size, parent);

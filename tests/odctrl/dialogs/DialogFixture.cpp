@@ -13,16 +13,29 @@
 #include "odctrl/popups/ODProgressCtrl.h"
 #include "tests/odctrl/core/Canvas.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 BEGIN_MESSAGE_MAP(CScriptOwner, CWnd)
 ON_WM_ENTERIDLE()
 END_MESSAGE_MAP()
+
+void EndAnyDialog(HWND hwnd, int result)
+{
+    // A framework dialog runs its own loop; a message box the window manager's.
+    if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd)))
+        dialog->EndDialog(result);
+    else
+        ::EndDialog(hwnd, result);
+}
 
 void CScriptOwner::OnEnterIdle(UINT, CWnd* who)
 {
     if (m_next < m_steps.size())
         m_steps[m_next++](who ? who->GetSafeHwnd() : nullptr);
     else if (who)
-        ::EndDialog(who->GetSafeHwnd(), -2);
+        EndAnyDialog(who->GetSafeHwnd(), -2);
 }
 
 void DialogFixture::SetUp()
@@ -69,6 +82,32 @@ POINT DialogFixture::WindowToScreen(HWND hwnd, int x, int y)
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return POINT{r.left + x, r.top + y};
+}
+
+void DialogFixture::ReloadSkinWith(const std::string& section, const std::string& key, const std::string& value)
+{
+    std::ifstream in(DefaultSkin());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string out, line, current;
+    std::istringstream lines(text.str());
+    bool replaced = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '[')
+            current = line.substr(1, line.find(']') - 1);
+        if (current == section && line.rfind(key + "=", 0) == 0) {
+            line = key + "=" + value;
+            replaced = true;
+        }
+        out += line + "\n";
+    }
+    ASSERT_TRUE(replaced) << section << "." << key;
+    m_skinCopy = std::make_unique<CTempDir>();
+    std::filesystem::copy_file(std::string(TORVA_ODCTRLS_DIR) + "/ODCtrlRes_skn0.dll",
+                               m_skinCopy->File("ODCtrlRes_skn0.dll"));
+    std::ofstream(m_skinCopy->File("skin.ini"), std::ios::binary) << out;
+    ODCtrlExit();
+    ASSERT_TRUE(ODCtrlInit(m_skinCopy->File("skin.ini").c_str(), OD_MODE_INI));
 }
 
 std::vector<BYTE> CaptionTemplate(DWORD style, const std::string& title)

@@ -4,10 +4,13 @@
 
 #include "host/afx/Wnd.h"
 #include "tests/host/user/TemplateBuilder.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// Ends a framework dialog or a message box with the result.
+void EndAnyDialog(HWND hwnd, int result);
+
 class DialogFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -34,7 +40,13 @@ protected:
     // The point in screen coordinates of (x, y) in the window's own coordinates.
     static POINT WindowToScreen(HWND hwnd, int x, int y);
 
+    // Loads a copy of the default skin whose key of the section has the value (GBK); the copy
+    // lives in the fixture's folder.
+    void ReloadSkinWith(const std::string& section, const std::string& key, const std::string& value);
+
+    CManualClock m_clock;  // timers fire only when a test moves it
     CScriptOwner m_owner;
+    std::unique_ptr<CTempDir> m_skinCopy;
 };
 
 // A 180 x 90 dialog-unit dialog of the style with a label (1001), an OK and a Cancel button.

@@ -2,6 +2,9 @@
 // the modal loop, theme values and the picture of a dialog with its caption.
 
 #include "host/afx/MessageMap.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "odctrl/core/ODCtrl.h"
+#include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "odctrl/dialogs/ODDialog.h"
 #include "tests/odctrl/dialogs/DialogFixture.h"
@@ -231,6 +234,46 @@ TEST_F(DialogTest, NullWindowTextGivesAnEmptyTitle)
     dialog.SetWindowText("东风圈");
     dialog.Caption().Title().GetText(title);
     EXPECT_EQ(title, "东风圈");
+    dialog.DestroyWindow();
+}
+
+TEST_F(DialogTest, ThemeChangeReskinsTheFrameAndKeepsValuesSetInCode)
+{
+    CTestDialog dialog(kCaptionStyle);
+    ASSERT_TRUE(dialog.Make(&m_owner));
+    dialog.SetClientColors(RGB(1, 2, 3), RGB(4, 5, 6));
+    const COLORREF before = dialog.Border().GetColor(0);
+    ODCtrlExit();
+    ASSERT_TRUE(ODCtrlInit(DefaultSkin(1).c_str(), OD_MODE_INI));
+    const COLORREF themed = ODCtrlGetThemeColor("ODDialog", "BorderColor", 0);
+    ASSERT_NE(themed, before);
+    dialog.SendMessage(ODChangeThemeMsg(), 0, 0);
+    EXPECT_EQ(dialog.Border().GetColor(0), themed);
+    COLORREF start = 0, end = 0;
+    dialog.GetClientColors(&start, &end);
+    EXPECT_EQ(start, RGB(1, 2, 3));
+    EXPECT_EQ(end, RGB(4, 5, 6));
+    dialog.DestroyWindow();
+}
+
+TEST_F(DialogTest, BroadcastReachesTheDialogAndSkinnedDialogsAmongItsChildren)
+{
+    CTestDialog dialog(kCaptionStyle);
+    ASSERT_TRUE(dialog.Make(&m_owner));
+    CTestDialog inner(WS_CHILD | WS_VISIBLE);
+    ASSERT_TRUE(inner.Make(&dialog));
+    dialog.SetClientColors(RGB(9, 9, 9), COLORREF(-1));
+    inner.SetClientColors(RGB(9, 9, 9), COLORREF(-1));
+    const COLORREF before = inner.Border().GetColor(0);
+    ODCtrlExit();
+    ASSERT_TRUE(ODCtrlInit(DefaultSkin(2).c_str(), OD_MODE_INI));
+    CODDialog::BroadcastToDialogs(dialog.GetSafeHwnd(), ODChangeThemeMsg(), 0, 0, TRUE);
+    EXPECT_NE(inner.Border().GetColor(0), before);
+    EXPECT_EQ(inner.Border().GetColor(0), dialog.Border().GetColor(0));
+    // Nothing happens to a window that is no skinned dialog.
+    CODDialog::BroadcastToDialogs(m_owner.GetSafeHwnd(), WM_CLOSE, 0, 0, TRUE);
+    EXPECT_TRUE(::IsWindow(dialog.GetSafeHwnd()));
+    inner.DestroyWindow();
     dialog.DestroyWindow();
 }
 
