@@ -14,6 +14,8 @@
 // takes it only to move the offsets and collect the rectangles to repaint, then invalidates them
 // on the owner after letting go (it never waits for the owner's thread).
 
+#include "host/afx/Wnd.h"
+#include "host/gdi/afx/DC.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
 
@@ -23,9 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-class CDC;
-class CWnd;
 
 struct ODTextCell {
     std::string text;

@@ -147,8 +147,8 @@ void CODTextMover::ParseMarkup(const std::string& text)
         ParsePlain(text);
 }
 
-// Rows of cells; text outside the tags is ignored. A row without its end tag ends the reading, a
-// cell without its end tag ends its row's cells.
+// Rows of cells; text outside the tags is ignored. A row without its end tag ends the reading
+// (and is left out), a cell without its end tag ends its row's cells.
 void CODTextMover::ParseRows(const std::string& text)
 {
     size_t at = 0;
@@ -164,7 +164,9 @@ void CODTextMover::ParseRows(const std::string& text)
         row.info.movingPos = FindAttr(attrs, "MovingPos", &moving) ? float(std::atof(moving.c_str())) : 0.0f;
         row.info.maxOffset = IntAttr(attrs, "MaxOffset", 0);
         const size_t rowEnd = text.find("</TR>", tagEnd);
-        const size_t limit = rowEnd == std::string::npos ? text.size() : rowEnd;
+        if (rowEnd == std::string::npos)
+            return;
+        const size_t limit = rowEnd;
         size_t cellAt = tagEnd + 1;
         while ((cellAt = text.find("<TD", cellAt)) != std::string::npos && cellAt < limit) {
             const size_t cellTag = text.find('>', cellAt);
@@ -186,8 +188,6 @@ void CODTextMover::ParseRows(const std::string& text)
         }
         m_rows.push_back(std::move(row));
         m_rowOffsets.push_back(0.0f);
-        if (rowEnd == std::string::npos)
-            return;
         at = rowEnd + 5;
     }
 }

@@ -133,12 +133,17 @@ TEST(TextMoverTest, ClockRunsOnTheOwnersTimerAndRefusesAZeroInterval)
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
     CODTextMover mover;
-    EXPECT_FALSE(mover.Run(TRUE));  // no owner: it stays still
+    // Without an owner a worker of its own moves the text; it is joined when switched off.
+    EXPECT_TRUE(mover.Run(TRUE));
+    EXPECT_TRUE(mover.IsWorkerRunning());
+    EXPECT_FALSE(mover.Run(FALSE));
+    EXPECT_FALSE(mover.IsWorkerRunning());
     mover.Attach(&owner, 7, TRUE);
     EXPECT_EQ(mover.SetInterval(0), 0u);
     EXPECT_EQ(mover.GetInterval(), 25u);
     EXPECT_TRUE(mover.Run(TRUE));
     EXPECT_TRUE(mover.IsRunning());
+    EXPECT_FALSE(mover.IsWorkerRunning()) << "the owner's timer drives it";
     EXPECT_FALSE(mover.Run(FALSE));
     EXPECT_FALSE(mover.IsRunning());
     owner.DestroyWindow();
