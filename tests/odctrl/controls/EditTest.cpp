@@ -714,6 +714,41 @@ TEST_F(EditTest, ABroadcastReachesTheEditsAmongTheDescendants)
     EXPECT_EQ(b.GetText(), text);
 }
 
+struct TipRecord {
+    int made = 0;
+    std::vector<std::string> texts;
+    int relayed = 0;
+};
+TipRecord g_tip;
+class CRecordingTip final : public IODEditTip {
+public:
+    void SetText(LPCSTR text) override { g_tip.texts.emplace_back(text); }
+    void RelayEvent(const MSG*) override { ++g_tip.relayed; }
+};
+
+TEST_F(EditTest, TheTipIsMadeOnceAndFollowsTheTipText)
+{
+    g_tip = TipRecord{};
+    const ODEditTipFactory previous = ODSetEditTipFactory([](CWnd*, LPCSTR text) -> IODEditTip* {
+        ++g_tip.made;
+        g_tip.texts.emplace_back(text);
+        return new CRecordingTip();
+    });
+    {
+        CODEdit edit;
+        Make(edit);
+        EXPECT_STREQ(static_cast<const char*>(edit.SetTipText("输入名字")), "输入名字");
+        edit.SetTipText("second");
+        EXPECT_EQ(g_tip.made, 1);
+        ASSERT_EQ(g_tip.texts.size(), 2u);
+        EXPECT_EQ(g_tip.texts[1], "second");
+        MSG msg{edit.GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0, {}};
+        edit.PreTranslateMessage(&msg);
+        EXPECT_EQ(g_tip.relayed, 1);
+    }
+    ODSetEditTipFactory(previous);
+}
+
 // ---- Layout ----------------------------------------------------------------------------------
 
 TEST_F(EditTest, TheViewScrollsToKeepTheCaretInside)
