@@ -204,7 +204,11 @@ BOOL CODComboBox::CreateEditWnd()
     const RECT button = RectIn(m_button, *this);
     const BOOL dropList = IsDropList();
     const RECT r = dropList ? RECT{0, 0, 0, 0} : RECT{c.left, c.top, button.left, c.bottom};
-    return m_edit.Create(WS_CHILD | (dropList ? ES_READONLY : 0), r, this, ID_EDIT);
+    if (!m_edit.Create(nullptr, nullptr, dropList ? ES_READONLY : 0, r, this, ID_EDIT))
+        return FALSE;
+    if (dropList)
+        m_edit.ShowWindow(SW_HIDE);
+    return TRUE;
 }
 
 BOOL CODComboBox::CreateFromItem(UINT nID, CWnd* parent)

@@ -13,6 +13,7 @@
 #include "host/afx/StdControls.h"
 #include "odctrl/controls/ODButton.h"
 #include "odctrl/controls/ODComboLB.h"
+#include "odctrl/controls/ODEdit.h"
 #include "odctrl/core/ODNcMgrWnd.h"
 
 struct ODLISTITEM;
@@ -34,7 +35,7 @@ public:
     virtual BOOL CreateFromItem(UINT nID, CWnd* parent);
     virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID);
     virtual CODComboLB* GetListWnd() { return &m_list; }
-    virtual CEdit* GetEditWnd() { return &m_edit; }
+    virtual CODEdit* GetEditWnd() { return &m_edit; }
     virtual CODButton* GetButtonWnd() { return &m_button; }
     virtual void DrawSelection(CDC* dc, const RECT* rect);
 
@@ -110,7 +111,7 @@ private:
     BOOL IsPassword();
 
     CODComboLB m_list;
-    CEdit m_edit;
+    CODEdit m_edit;
     CODButton m_button;
     int m_nDroppedWidth = 200;
     int m_nDroppedHeight = 200;

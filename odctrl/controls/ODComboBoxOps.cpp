@@ -297,10 +297,8 @@ void CODComboBox::SetBkColor(COLORREF color, BOOL redraw)
 
 CString CODComboBox::GetText()
 {
-    CString text;
-    if (m_edit.GetSafeHwnd() != nullptr)
-        m_edit.GetWindowText(text);
-    return text;
+    // The field's own text: a password field answers no WM_GETTEXT.
+    return CString(m_edit.GetText().c_str());
 }
 
 void CODComboBox::SetEditText(const char* text)
@@ -308,7 +306,7 @@ void CODComboBox::SetEditText(const char* text)
     if (m_edit.GetSafeHwnd() == nullptr)
         return;
     m_bSettingText = TRUE;
-    m_edit.SetWindowText(text != nullptr ? text : "");
+    m_edit.SetText(text != nullptr ? text : "");
     m_bSettingText = FALSE;
 }
 
@@ -440,7 +438,7 @@ LRESULT CODComboBox::OnSetCurSelMsg(WPARAM wParam, LPARAM lParam)
 
 BOOL CODComboBox::IsPassword()
 {
-    return m_edit.GetSafeHwnd() != nullptr && (m_edit.GetStyle() & ES_PASSWORD) != 0;
+    return m_edit.GetSafeHwnd() != nullptr && m_edit.IsPassword();
 }
 
 LRESULT CODComboBox::OnGetTextMsg(WPARAM wParam, LPARAM lParam)

@@ -170,6 +170,8 @@ void CODMenuWnd::RegisterTimers()
 {
     for (int side = 0; side < SIDE_COUNT; ++side)
         m_sideStrip[side].Image().SetOwner(this, TIMER_STRIP_IMAGE + side, TRUE);
+    for (int side = 0; side < SIDE_COUNT; ++side)
+        m_sideStrip[side].Mover().Attach(m_hWnd, TIMER_STRIP_TEXT + side, TRUE);
     for (int i = 0; i < IMAGE_SPEC_COUNT; ++i)
         m_border.Image(i).SetOwner(this, TIMER_BORDER_IMAGE + i, TRUE);
 }
@@ -490,8 +492,10 @@ void CODMenuWnd::OnDestroy()
             else if (owner)
                 ::SetFocus(owner);
         }
-        for (CODTxtMov& strip : m_sideStrip)
+        for (CODTxtMov& strip : m_sideStrip) {
             strip.Image().StopAnimation(TRUE);
+            strip.Mover().Run(FALSE);
+        }
         for (int i = 0; i < IMAGE_SPEC_COUNT; ++i)
             m_border.Image(i).StopAnimation(TRUE);
         FreeContents(true);

@@ -8,7 +8,7 @@
 //     m_menu.Popup(0, screen.x, screen.y, this);
 //
 // Timers: item images use their index in the owned-image list; 60010 + side the side strips'
-// images; 60030 + n the border images (n 0..7); 60099 opens the hovered sub-menu, 60999 closes
+// images; 60020 + side their moving texts; 60030 + n the border images (n 0..7); 60099 opens the hovered sub-menu, 60999 closes
 // the one the pointer left. A command, Escape, focus leaving the menu tree or the application
 // losing the foreground destroys the top-level window; Create again before the next use.
 // UI thread only.
@@ -33,6 +33,7 @@ public:
         NAMED_ITEM_BK_MOVE, NAMED_ITEM_EDGE_MOVE, NAMED_ITEM_TEXT_NORMAL, NAMED_ITEM_TEXT_DISABLE, NAMED_COUNT
     };
     static constexpr UINT TIMER_STRIP_IMAGE = 60010;
+    static constexpr UINT TIMER_STRIP_TEXT = 60020;
     static constexpr UINT TIMER_BORDER_IMAGE = 60030;
     static constexpr UINT TIMER_OPEN_SUB = 60099;
     static constexpr UINT TIMER_CLOSE_SUB = 60999;

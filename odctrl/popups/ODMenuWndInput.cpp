@@ -184,6 +184,11 @@ void CODMenuWnd::OnTimer(UINT_PTR id)
             strip.Image().OnAnimationTimer();
         return;
     }
+    if (id >= TIMER_STRIP_TEXT && id < TIMER_STRIP_TEXT + SIDE_COUNT) {
+        if (m_sideEnabled[id - TIMER_STRIP_TEXT])
+            m_sideStrip[id - TIMER_STRIP_TEXT].Mover().Step();
+        return;
+    }
     if (id >= TIMER_BORDER_IMAGE && id < TIMER_BORDER_IMAGE + IMAGE_SPEC_COUNT) {
         m_border.Image(int(id - TIMER_BORDER_IMAGE)).OnAnimationTimer();
         return;

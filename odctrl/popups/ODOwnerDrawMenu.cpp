@@ -175,6 +175,8 @@ BOOL CODOwnerDrawMenu::AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, CIm
     if (list && index >= 0 && index < list->GetImageCount()) {
         data->imageList = list;
         data->imageIndex = index;
+    } else if (id != 0 && !(flags & MF_POPUP)) {
+        data->globalIndex = FindCommandImage(UINT(id));
     }
     if (!::AppendMenu(m_hMenu, flags, id, reinterpret_cast<LPCSTR>(data.get()))) {
         TheLog().Printf("【CODOwnerDrawMenu::AppendImageItem】item not appended");
@@ -184,15 +186,18 @@ BOOL CODOwnerDrawMenu::AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, CIm
     return TRUE;
 }
 
-CODOwnerDrawMenu* CODOwnerDrawMenu::AppendPopup(LPCSTR text)
+CODOwnerDrawMenu* CODOwnerDrawMenu::AppendPopup(LPCSTR text, UINT flags)
 {
     auto popup = std::make_unique<CODOwnerDrawMenu>();
     if (!popup->CreatePopupMenu())
         return nullptr;
     popup->m_imageWidth = m_imageWidth;
     popup->m_imageHeight = m_imageHeight;
+    popup->m_maskColor = m_maskColor;
+    popup->m_maskColorSet = m_maskColorSet;
+    popup->m_disabledStyle = m_disabledStyle;
     HMENU handle = popup->GetSafeHmenu();
-    if (!AppendImageItem(text, MF_POPUP, reinterpret_cast<UINT_PTR>(handle)))
+    if (!AppendImageItem(text, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(handle)))
         return nullptr;
     Look().ownedPopups.push_back(handle);
     m_popups.push_back(std::move(popup));
@@ -303,7 +308,10 @@ void CODOwnerDrawMenu::DrawDisabledImage(CDC* dc, const ODMenuItemData& data, in
     HBRUSH faceBrush = ::CreateSolidBrush(face);
     ::FillRect(mem, &all, faceBrush);
     ::DeleteObject(faceBrush);
-    ::ImageList_Draw(data.imageList->GetSafeHandle(), data.imageIndex, mem, 0, 0, ILD_TRANSPARENT);
+    HIMAGELIST list = nullptr;
+    int index = -1;
+    if (ImageOf(data, &list, &index))
+        ::ImageList_Draw(list, index, mem, 0, 0, ILD_TRANSPARENT);
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     dc->FillSolidRect(x, y, m_imageWidth, m_imageHeight, ground);
     for (int pass = 0; pass < 2; ++pass)
@@ -337,7 +345,9 @@ void CODOwnerDrawMenu::DrawClassic(CDC* dc, const DRAWITEMSTRUCT& dis, const ODM
         dc->DrawEdge(&line, EDGE_ETCHED, BF_TOP);
         return;
     }
-    const bool hasImage = data.imageList && data.imageIndex >= 0;
+    HIMAGELIST list = nullptr;
+    int index = -1;
+    const bool hasImage = ImageOf(data, &list, &index) != FALSE;
     const int dy = std::max(0, int((r.bottom - r.top - m_imageHeight - 4) / 2));
     COLORREF text = ::GetSysColor(COLOR_MENUTEXT);
     if (selected) {
@@ -362,8 +372,7 @@ void CODOwnerDrawMenu::DrawClassic(CDC* dc, const DRAWITEMSTRUCT& dis, const ODM
         if (grayed)
             DrawDisabledImage(dc, data, r.left + 2, r.top + dy + 2, back);
         else
-            ::ImageList_Draw(data.imageList->GetSafeHandle(), data.imageIndex, dc->GetSafeHdc(), r.left + 2,
-                             r.top + dy + 2, ILD_TRANSPARENT);
+            ::ImageList_Draw(list, index, dc->GetSafeHdc(), r.left + 2, r.top + dy + 2, ILD_TRANSPARENT);
     } else if (checked) {
         const RECT check{r.left, r.top + dy, r.left + m_imageWidth, r.top + dy + m_imageHeight};
         FillRect(dc, check, selected ? back : Lighten(back, 0.6));
@@ -419,17 +428,25 @@ void CODOwnerDrawMenu::DrawXP(CDC* dc, const DRAWITEMSTRUCT& dis, const ODMenuIt
     const RECT box{r.left + 1, r.top + 1, r.left + g - 1, r.bottom - 1};
     const int x = r.left + (g - m_imageWidth + 1) / 2;
     const int y = std::max(0, int(r.top + (r.bottom - r.top - m_imageHeight + 1) / 2));
-    const bool hasImage = data.imageList && data.imageIndex >= 0;
+    HIMAGELIST list = nullptr;
+    int index = -1;
+    const bool hasImage = ImageOf(data, &list, &index) != FALSE;
+    // The command's faded and shadow pictures follow its image in the process-wide list.
+    const bool variants = !data.imageList && hasImage && HasImageVariants(UINT(data.id));
     if (hasImage) {
-        HIMAGELIST list = data.imageList->GetSafeHandle();
         if (grayed) {
             DrawDisabledImage(dc, data, x, y, selected ? selFill : gutter);
         } else if (checked) {
             FillRect(dc, box, selected ? selFill : Lighten(highlight, 0.85));
             FrameRect(dc, box, highlight);
-            ::ImageList_Draw(list, data.imageIndex, dc->GetSafeHdc(), x - 1, y - 1, ILD_TRANSPARENT);
+            ::ImageList_Draw(list, index, dc->GetSafeHdc(), x - 1, y - 1, ILD_TRANSPARENT);
+        } else if (selected && variants) {
+            ::ImageList_Draw(list, index + 2, dc->GetSafeHdc(), x + 1, y + 1, ILD_TRANSPARENT);
+            ::ImageList_Draw(list, index, dc->GetSafeHdc(), x - 1, y - 1, ILD_TRANSPARENT);
+        } else if (!selected && variants) {
+            ::ImageList_Draw(list, index + 1, dc->GetSafeHdc(), x, y, ILD_TRANSPARENT);
         } else {
-            ::ImageList_Draw(list, data.imageIndex, dc->GetSafeHdc(), selected ? x - 1 : x, selected ? y - 1 : y,
+            ::ImageList_Draw(list, index, dc->GetSafeHdc(), selected ? x - 1 : x, selected ? y - 1 : y,
                              ILD_TRANSPARENT);
         }
     } else if (checked) {

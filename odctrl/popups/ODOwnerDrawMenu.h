@@ -21,7 +21,8 @@
 
 struct ODMenuItemData {
     std::string text;  // the label, a TAB and the accelerator text may follow
-    int imageIndex = -1;
+    int imageIndex = -1;   // in imageList
+    int globalIndex = -1;  // in the process-wide command image list
     UINT flags = 0;
     UINT_PTR id = 0;  // command id, or the popup's handle
     CImageList* imageList = nullptr;
@@ -38,8 +39,38 @@ public:
 
     // id 0 makes a separator. The image is cell index of list (null or -1: none).
     BOOL AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, CImageList* list = nullptr, int index = -1);
+    // The image from a bitmap resource (-1: the command's registered image, if any); the bitmap
+    // is masked with the mask colour.
+    BOOL AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, int bitmapId);
     // A new owned popup appended under the text; null when it cannot be made.
-    CODOwnerDrawMenu* AppendPopup(LPCSTR text);
+    CODOwnerDrawMenu* AppendPopup(LPCSTR text, UINT flags = 0);
+
+    // A menu from a menu template: the resource (the resource module, else the program's own) or
+    // bytes in memory. Items with an accelerator have their labels padded to line the
+    // accelerators up; the top-level items stay plain strings for a menu bar. FALSE when the
+    // resource is missing or the template is damaged.
+    BOOL LoadMenu(UINT resourceId);
+    BOOL LoadMenu(LPCSTR resourceName);
+    BOOL LoadMenuTemplate(const BYTE* bytes, size_t size);
+    // The images of a toolbar resource given to the menu items of the buttons' commands.
+    BOOL AddToolbarImages(UINT toolbarId);
+    BOOL AddToolbarImageSets(const UINT* toolbarIds, int count);
+    // The command's image from another list: registered process-wide and shown by every item of
+    // the command in this menu and its popups. FALSE when the image cannot be taken.
+    BOOL SetCommandImage(UINT id, CImageList* list, int index);
+    void SetMaskColor(COLORREF color)
+    {
+        m_maskColor = color;
+        m_maskColorSet = TRUE;
+    }
+    void ClearMaskColor() { m_maskColorSet = FALSE; }
+    COLORREF GetMaskColor() const;
+
+    CODOwnerDrawMenu* GetSubMenu(int position) const;
+    CODOwnerDrawMenu* GetSubMenu(LPCSTR text) const;
+    // The menu holding the command (this one or a popup, searched in depth) and its position.
+    CODOwnerDrawMenu* FindItemById(UINT id, int* position);
+    ODMenuItemData* FindItemData(UINT id);
     ODMenuItemData* GetItemData(int position) const;
     int GetItemCount() const { return int(m_itemData.size()); }
 
@@ -61,8 +92,23 @@ public:
     static COLORREF Lighten(COLORREF color, double factor);
     static int VersionCode();
 
+    // The process-wide command images: the index of the command's image (-1 none), whether its
+    // faded and shadow variants follow it, and how many images the list holds.
+    static int FindCommandImage(UINT id);
+    static BOOL HasImageVariants(UINT id);
+    static int GetCommandImageCount();
+    static CImageList* GetCommandImageList();
+    static int RegisterCommandImage(UINT id, CImageList* list, int index);
+    static void SetImageEffects(BOOL on);
+
 private:
     int Margin() const;
+    BOOL ReadLevel(class CMenuTemplateReader& reader, int depth);
+    void AlignAccelerators();
+    void MakeTopLevelPlain();
+    void ApplyCommandImage(UINT id, int globalIndex);
+    // The list and index an item's image is drawn from; FALSE when it has none.
+    static BOOL ImageOf(const ODMenuItemData& data, HIMAGELIST* list, int* index);
     void DrawClassic(CDC* dc, const DRAWITEMSTRUCT& dis, const ODMenuItemData& data);
     void DrawXP(CDC* dc, const DRAWITEMSTRUCT& dis, const ODMenuItemData& data);
     void DrawLabel(CDC* dc, RECT r, const ODMenuItemData& data, COLORREF color);
@@ -74,4 +120,6 @@ private:
     int m_imageWidth = 16;
     int m_imageHeight = 15;
     BOOL m_disabledStyle = FALSE;
+    COLORREF m_maskColor = RGB(192, 192, 192);
+    BOOL m_maskColorSet = FALSE;
 };

@@ -4,7 +4,7 @@
 
 CODTxtMov::CODTxtMov()
 {
-    m_gradient.SetColors(0xFF0000, 0xFF0000);
+    m_gradient.SetColors(m_colors[0], m_colors[1]);
 }
 
 int CODTxtMov::SetThickness(int thickness)
@@ -14,6 +14,14 @@ int CODTxtMov::SetThickness(int thickness)
     return old;
 }
 
+int CODTxtMov::AddItem(std::unique_ptr<CODSkinImage> image, POINT offset)
+{
+    if (!image)
+        return -1;
+    m_items.push_back(Item{std::move(image), offset});
+    return int(m_items.size()) - 1;
+}
+
 void CODTxtMov::Draw(CDC* dc, const RECT* band)
 {
     if (!dc || !band || band->right <= band->left || band->bottom <= band->top)
@@ -21,4 +29,13 @@ void CODTxtMov::Draw(CDC* dc, const RECT* band)
     m_gradient.Draw(dc, *band, 0, -1, 0);
     if (!m_image.IsEmpty())
         m_image.Draw(dc, band, 0);
+    for (const Item& item : m_items) {
+        if (item.image->IsEmpty())
+            continue;
+        const SIZE size = item.image->GetFrameSize();
+        const RECT at{band->left + item.offset.x, band->top + item.offset.y, band->left + item.offset.x + size.cx,
+                      band->top + item.offset.y + size.cy};
+        item.image->Draw(dc, &at, 0);
+    }
+    m_mover.Draw(dc, band);
 }

@@ -1,0 +1,217 @@
+// The skinned label and its links in the default control skin: link hit tests, the cursor and
+// tip, opening through the page opener (http, https and mailto only), transparency over a
+// skinned dialog, and stopping a moving text under the mouse.
+
+#include "host/kernel/desktopopen.h"
+#include "odctrl/dialogs/ODDialog.h"
+#include "odctrl/dialogs/ODStatic.h"
+#include "tests/odctrl/dialogs/DialogFixture.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The snapshot of the parent is a 16-bit picture: a colour comes back within a few steps.
+bool Near(COLORREF a, COLORREF b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8)
+            return false;
+    return true;
+}
+
+class StaticTest : public DialogFixture {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        m_previous = SetDesktopOpener([this](const std::vector<std::string>& argv) {
+            m_opened.push_back(argv.empty() ? "" : argv.back());
+            return TRUE;
+        });
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 50, 50, 400, 200,
+                                      nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        SetDesktopOpener(m_previous);
+        DialogFixture::TearDown();
+    }
+    void MakeLabel(CODStatic& label, const char* text)
+    {
+        ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE, RECT{10, 10, 310, 40}, &m_parent, 100));
+        label.SetWindowText(text);
+        label.UpdateWindow();
+    }
+    static constexpr int kTextRow = 6;  // inside the first text row (the text stands at the top)
+    // The first x on the text row where the mouse finds a link; -1 for none.
+    static int FirstLinkX(CODStatic& label)
+    {
+        RECT client{};
+        label.GetClientRect(&client);
+        for (int x = 0; x < client.right; ++x) {
+            label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, kTextRow));
+            std::string href;
+            if (label.Text().GetHotCellText(href, CODTextMover::HOT_HREF) && !href.empty())
+                return x;
+        }
+        return -1;
+    }
+    void Click(CODStatic& label, int x)
+    {
+        label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, kTextRow));
+        label.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, kTextRow));
+        label.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, kTextRow));
+    }
+
+    CWnd m_parent;
+    std::vector<std::string> m_opened;
+    DesktopOpener m_previous;
+};
+
+TEST_F(StaticTest, OnlyWebAndMailAddressesMayBeOpened)
+{
+    const struct {
+        const char* address;
+        BOOL ok;
+    } cases[] = {
+        {"http://example.org", TRUE},  {"HTTPS://example.org/a?b=1", TRUE}, {"mailto:desk@example.org", TRUE},
+        {"https://", FALSE},           {"file:///etc/passwd", FALSE},       {"javascript:alert(1)", FALSE},
+        {"www.example.org", FALSE},    {"/usr/bin/xterm", FALSE},           {"", FALSE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CODStatic::IsOpenableAddress(c.address), c.ok) << c.address;
+    EXPECT_FALSE(CODStatic::IsOpenableAddress(nullptr));
+}
+
+TEST_F(StaticTest, MouseOverALinkShowsTheLinkCursorAndItsTip)
+{
+    CODStatic label;
+    MakeLabel(label, "<TR><TD>规则见</TD><TD Pos=6 href=https://example.org/rules ToolTip=打开规则>规则页面</TD></TR>");
+    label.SetTipText("标签");
+    const int x = FirstLinkX(label);
+    ASSERT_GT(x, 0);
+    EXPECT_NE(label.GetShownCursor(), nullptr);  // the skin's link cursor
+    EXPECT_EQ(label.GetShownTip(), "打开规则");
+    std::string href;
+    label.Text().GetHotCellText(href, CODTextMover::HOT_HREF);
+    EXPECT_EQ(href, "https://example.org/rules");
+    // Left of the link: the plain cell, the label's own cursor and tip.
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, kTextRow));
+    EXPECT_TRUE(label.Text().GetHotCellText(href, CODTextMover::HOT_HREF));
+    EXPECT_EQ(href, "");
+    EXPECT_EQ(label.GetShownTip(), "标签");
+}
+
+TEST_F(StaticTest, ClickOnALinkOpensItOnceAndMarksItVisited)
+{
+    CODStatic label;
+    MakeLabel(label, "<TR><TD>客服：</TD><TD href=mailto:desk@example.org>desk@example.org</TD></TR>");
+    const int x = FirstLinkX(label);
+    ASSERT_GT(x, 0);
+    Click(label, x + 2);
+    EXPECT_EQ(m_opened, (std::vector<std::string>{"mailto:desk@example.org"}));
+    ODTextCell cell;
+    ASSERT_TRUE(label.Text().GetCell(0, 1, cell));
+    EXPECT_EQ(cell.state, CODTextMover::CELL_VISITED);
+    // A click on the plain text opens nothing.
+    Click(label, 1);
+    EXPECT_EQ(m_opened.size(), 1u);
+}
+
+TEST_F(StaticTest, AddressesOfOtherSchemesAreRefusedAndStayUnvisited)
+{
+    for (const char* address : {"file:///etc/passwd", "smb://host/share", "C:\\Windows\\notepad.exe"}) {
+        CODStatic label;
+        const std::string markup = std::string("<TR><TD href=") + address + ">打开</TD></TR>";
+        MakeLabel(label, markup.c_str());
+        const int x = FirstLinkX(label);
+        ASSERT_GE(x, 0) << address;
+        Click(label, x + 1);
+        ODTextCell cell;
+        ASSERT_TRUE(label.Text().GetCell(0, 0, cell));
+        EXPECT_EQ(cell.state & CODTextMover::CELL_VISITED, 0) << address;
+        EXPECT_NE(cell.state & CODTextMover::CELL_LINK, 0) << address;
+        label.DestroyWindow();
+    }
+    EXPECT_TRUE(m_opened.empty());
+}
+
+TEST_F(StaticTest, PlainTextFindsWebWordsAsLinks)
+{
+    CODStatic label;
+    MakeLabel(label, "详见 http://example.org/a,b 或 www.example.org");
+    ASSERT_EQ(label.Text().GetRowCount(), 1);
+    std::vector<std::string> links;
+    for (int i = 0; i < label.Text().GetCellCount(0); ++i) {
+        ODTextCell cell;
+        label.Text().GetCell(0, i, cell);
+        if (!cell.href.empty())
+            links.push_back(cell.href);
+    }
+    // A comma ends the word; a Chinese character never starts one.
+    EXPECT_EQ(links, (std::vector<std::string>{"http://example.org/a", "www.example.org"}));
+}
+
+TEST_F(StaticTest, LabelWithoutLinksKeepsItsCursorAndTipAndNullTextIsEmpty)
+{
+    CODStatic label;
+    MakeLabel(label, "东风东局");
+    label.SetTipText("当前局");
+    EXPECT_EQ(FirstLinkX(label), -1);
+    EXPECT_EQ(label.GetShownCursor(), nullptr);  // the skin's NormalCursor is 0
+    EXPECT_EQ(label.GetShownTip(), "当前局");
+    label.SendMessage(WM_SETTEXT, 0, 0);
+    std::string text = "x";
+    label.Text().GetText(text);
+    EXPECT_EQ(text, " ");  // one empty line holds a single blank
+}
+
+TEST_F(StaticTest, TransparentLabelShowsTheDialogGradientAfterTheDialogRepaints)
+{
+    class CHost : public CODDialog {
+    public:
+        CHost() : m_template(CaptionTemplate(WS_POPUP | WS_CAPTION, "Host")) {}
+        std::vector<BYTE> m_template;
+    } dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(dialog.m_template.data(), dialog.m_template.size(), &m_owner));
+    dialog.SetClientColors(RGB(200, 40, 40), COLORREF(-1));
+    CODStatic label;
+    ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE, RECT{150, 20, 260, 44}, &dialog, 200));
+    ASSERT_EQ(label.GetBkMode(), CODStatic::BK_TRANSPARENT);  // the default skin's BkMode 2
+    dialog.ShowWindow(SW_SHOW);
+    dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC dc = ::GetDC(label.GetSafeHwnd());
+    EXPECT_TRUE(Near(::GetPixel(dc, 100, 20), RGB(200, 40, 40)));
+    ::ReleaseDC(label.GetSafeHwnd(), dc);
+    // A new colour reaches the label with the dialog's next paint.
+    dialog.SetClientColors(RGB(30, 90, 200), COLORREF(-1));
+    dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    dc = ::GetDC(label.GetSafeHwnd());
+    EXPECT_TRUE(Near(::GetPixel(dc, 100, 20), RGB(30, 90, 200)));
+    ::ReleaseDC(label.GetSafeHwnd(), dc);
+    dialog.DestroyWindow();
+}
+
+TEST_F(StaticTest, MovingTextStopsUnderTheMouseOnlyWithStopOnFocus)
+{
+    for (BOOL stop : {TRUE, FALSE}) {
+        CODStatic label;
+        MakeLabel(label, "<TR MovingPos=1 MaxOffset=400><TD href=https://example.org>滚动公告</TD></TR>");
+        label.SetStopOnFocus(stop);
+        ASSERT_TRUE(label.Text().Run(TRUE));
+        m_clock.Advance(25);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        EXPECT_FLOAT_EQ(label.Text().GetRowOffset(0), 1.0f);
+        ASSERT_GE(FirstLinkX(label), 0);
+        EXPECT_EQ(label.Text().IsRunning(), !stop) << stop;
+        label.DestroyWindow();
+    }
+}
+
+}  // namespace

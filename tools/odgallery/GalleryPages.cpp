@@ -1,0 +1,250 @@
+// One page per family of controls, filled with the library's controls in their default skin.
+
+#include "tools/odgallery/GalleryFrame.h"
+#include "tools/odgallery/GalleryPanels.h"
+
+#include "host/user/commctrl.h"
+#include "odctrl/controls/ODButton.h"
+#include "odctrl/controls/ODComboBox.h"
+#include "odctrl/controls/ODEdit.h"
+#include "odctrl/controls/ODListBox.h"
+#include "odctrl/controls/ODListCtrl.h"
+#include "odctrl/controls/ODScrollBarCtrl.h"
+#include "odctrl/controls/ODSpinButtonCtrl.h"
+#include "odctrl/controls/ODTabCtrl.h"
+#include "odctrl/dialogs/ODStatic.h"
+#include "odctrl/dialogs/ODWaitDlg.h"
+#include "odctrl/popups/ODMenuWnd.h"
+#include "odctrl/popups/ODProgressCtrl.h"
+#include "odctrl/popups/ODTooltip.h"
+
+#include <string>
+
+namespace {
+
+const char* const kSeats[] = {"东风 East", "南风 South", "西风 West", "北风 North", "红中 Red dragon", "发财 Green dragon",
+                              "白板 White dragon", "一万 One of characters", "九筒 Nine of dots", "五条 Five of bamboo",
+                              "梅 Plum", "兰 Orchid", "竹 Bamboo", "菊 Chrysanthemum"};
+
+CODButton* Button(CGalleryPage* page, const char* name, const char* text, DWORD style, const RECT& r, UINT id)
+{
+    HWND hwnd = page->MakeChild("Button", text, style, r, id);
+    auto button = std::make_unique<CODButton>();
+    if (!hwnd || !button->SubclassWindow(hwnd))
+        return nullptr;
+    return page->Keep(std::move(button), name);
+}
+
+void BuildButtons(CGalleryPage* page)
+{
+    page->Label("按钮：普通、禁用、复选、单选、链接", RECT{16, 12, 400, 28});
+    if (CODButton* ok = Button(page, "ok", "确定", BS_PUSHBUTTON, RECT{16, 40, 104, 66}, 101))
+        ok->SetTipText("<b>确定</b><br>开始新的一局", TRUE);
+    Button(page, "cancel", "取消", BS_PUSHBUTTON, RECT{116, 40, 204, 66}, 102);
+    if (CWnd* disabled = Button(page, "disabled", "禁用", BS_PUSHBUTTON, RECT{216, 40, 304, 66}, 103))
+        disabled->EnableWindow(FALSE);
+    if (CODButton* remember = Button(page, "check", "记住密码", BS_AUTOCHECKBOX, RECT{16, 84, 140, 102}, 104))
+        remember->SetCheckState(1, FALSE);
+    Button(page, "check2", "自动托管", BS_AUTOCHECKBOX, RECT{16, 108, 140, 126}, 105);
+    if (CODButton* a = Button(page, "radio1", "四人场", BS_AUTORADIOBUTTON | WS_GROUP, RECT{180, 84, 300, 102}, 106))
+        a->SetCheckState(1, FALSE);
+    Button(page, "radio2", "二人场", BS_AUTORADIOBUTTON, RECT{180, 108, 300, 126}, 107);
+    if (CODButton* link = Button(page, "link", "游戏帮助", BS_PUSHBUTTON, RECT{16, 144, 140, 166}, 108))
+        link->SetLink("https://example.org/help");
+}
+
+void BuildScrolling(CGalleryPage* page)
+{
+    page->Label("滚动条与微调按钮", RECT{16, 12, 400, 28});
+    auto vertical = std::make_unique<CODScrollBarCtrl>();
+    auto horizontal = std::make_unique<CODScrollBarCtrl>();
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    info.nMin = 0;
+    info.nMax = 99;
+    info.nPage = 20;
+    info.nPos = 30;
+    if (vertical->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{16, 40, 33, 240}, page, 201)) {
+        vertical->SetScrollInfo(&info, TRUE);
+        page->Keep(std::move(vertical), "vbar");
+    }
+    info.nPos = 60;
+    if (horizontal->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{60, 40, 360, 57}, page, 202)) {
+        horizontal->SetScrollInfo(&info, TRUE);
+        page->Keep(std::move(horizontal), "hbar");
+    }
+    const DWORD styles[2] = {0, UDS_HORZ};
+    const RECT places[2] = {{60, 90, 78, 130}, {100, 100, 140, 118}};
+    const char* const names[2] = {"spin", "hspin"};
+    for (int i = 0; i < 2; ++i) {
+        HWND hwnd = page->MakeChild(UPDOWN_CLASSA, "", styles[i], places[i], UINT(203 + i));
+        auto spin = std::make_unique<CODSpinButtonCtrl>();
+        if (!hwnd || !spin->SubclassWindow(hwnd))
+            continue;
+        spin->SetRange32(0, 10);
+        spin->SetPos32(5);
+        page->Keep(std::move(spin), names[i]);
+    }
+}
+
+void BuildLists(CGalleryPage* page)
+{
+    page->Label("列表框与组合框", RECT{16, 12, 400, 28});
+    auto list = std::make_unique<CODListBox>();
+    if (list->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER, RECT{16, 40, 216, 240}, page, 301)) {
+        for (int i = 0; i < 14; ++i)
+            list->AddString(kSeats[i], DWORD(i));
+        list->SetCurSel(2);
+        page->Keep(std::move(list), "listbox");
+    }
+    auto combo = std::make_unique<CODComboBox>();
+    if (combo->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST, RECT{240, 40, 420, 64}, page, 302)) {
+        for (int i = 0; i < 8; ++i)
+            combo->AddString(kSeats[i]);
+        combo->SetCurSel(0);
+        page->Keep(std::move(combo), "combo");
+    }
+}
+
+void BuildListControl(CGalleryPage* page)
+{
+    page->Label("列表控件与表头", RECT{16, 12, 400, 28});
+    auto list = std::make_unique<CODListCtrl>();
+    if (!list->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{16, 40, 476, 300}, page, 401))
+        return;
+    list->InsertColumn(0, "玩家 Player", 180);
+    list->InsertColumn(1, "积分 Score", 90, HDF_RIGHT);
+    list->InsertColumn(2, "番数 Fans", 90, HDF_RIGHT);
+    for (int i = 0; i < 12; ++i) {
+        list->InsertItem(kSeats[i]);
+        list->SetItemText(i, 1, std::to_string(1000 - i * 37).c_str());
+        list->SetItemText(i, 2, std::to_string(i % 7 + 1).c_str());
+    }
+    page->Keep(std::move(list), "listctrl");
+}
+
+void BuildTabs(CGalleryPage* page)
+{
+    page->Label("标签页（放不下时出现左右箭头）", RECT{16, 12, 400, 28});
+    HWND hwnd = page->MakeChild(WC_TABCONTROLA, "", WS_CLIPSIBLINGS, RECT{16, 40, 236, 180}, 501);
+    auto tabs = std::make_unique<CODTabCtrl>();
+    if (!hwnd || !tabs->SubclassWindow(hwnd))
+        return;
+    const char* const names[] = {"规则说明", "计分方式", "游戏设置", "房间", "好友", "牌局记录", "帮助", "关于"};
+    for (int i = 0; i < 8; ++i)
+        tabs->InsertItem(i, names[i]);
+    tabs->SetCurSel(1);
+    page->Keep(std::move(tabs), "tabs");
+}
+
+void BuildProgressTipMenu(CGalleryPage* page)
+{
+    page->Label("进度条、提示与菜单", RECT{16, 12, 400, 28});
+    auto across = std::make_unique<CODProgressCtrl>();
+    if (across->Create(WS_CHILD | WS_VISIBLE, RECT{16, 40, 256, 62}, page, 601)) {
+        across->SetRange32(0, 100);
+        across->SetPos(35);
+        page->Keep(std::move(across), "progress");
+    }
+    auto upright = std::make_unique<CODProgressCtrl>();
+    if (upright->Create(WS_CHILD | WS_VISIBLE | PBS_VERTICAL, RECT{330, 80, 352, 230}, page, 602)) {
+        upright->SetRange32(0, 100);
+        upright->SetPos(70);
+        page->Keep(std::move(upright), "vprogress");
+    }
+    auto tip = std::make_unique<CODTooltip>();
+    if (tip->Create(page, TRUE))
+        page->Keep(std::move(tip), "tip");
+    auto preview = std::make_unique<CMenuPreview>();
+    if (preview->Create(page, RECT{16, 80, 316, 230}))
+        page->Keep(std::move(preview), "odmenu");
+    page->Keep(std::make_unique<CODMenuWnd>(FALSE), "menu");
+    Button(page, "menubutton", "菜单…", BS_PUSHBUTTON, RECT{380, 40, 460, 64}, 603);
+}
+
+void BuildMovingText(CGalleryPage* page)
+{
+    page->Label("滚动文字：左右移动的行、上下滚动的块、链接", RECT{16, 12, 460, 28});
+    auto marquee = std::make_unique<CMoverPanel>();
+    if (marquee->Create(page, RECT{16, 40, 436, 110}, RGB(255, 255, 240))) {
+        CODTextMover& m = marquee->Mover();
+        m.SetMarkup("<TR Align = CENTER MovingPos = -1.5><TD TextColor = 200,0,0>东风局</TD>"
+                    "<TD Pos = 8>第二盘</TD><TD Pos = 8 href = https://example.org/rules ToolTip = 规则>查看规则</TD></TR>"
+                    "<TR Pos = 6 MovingPos = 1><TD TextColor = 0,110,0>欢迎来到牌桌</TD></TR>"
+                    "<TR Pos = 6 Align = RIGHT><TD>静止的一行</TD></TR>");
+        m.Run(TRUE);
+        page->Keep(std::move(marquee), "marquee");
+    }
+    auto scroller = std::make_unique<CMoverPanel>();
+    if (scroller->Create(page, RECT{16, 124, 436, 214}, RGB(245, 250, 255))) {
+        CODTextMover& m = scroller->Mover();
+        m.SetLineSpacing(4);
+        m.SetMarkup("公告：今晚八点比赛开始\\n报名请访问 www.example.org/match 或问客服\\n\\n祝各位好运");
+        m.SetSpeed(-0.5f);
+        m.Run(TRUE);
+        page->Keep(std::move(scroller), "scroller");
+    }
+}
+
+void BuildDialogs(CGalleryPage* page)
+{
+    page->Label("编辑框、标签、链接与对话框", RECT{16, 12, 460, 28});
+    struct EditCase {
+        const char* name;
+        const char* text;
+        DWORD style;
+        BOOL readOnly;
+    };
+    const EditCase edits[] = {{"edit", "玩家昵称 Player", 0, FALSE},
+                              {"password", "secret", ES_PASSWORD, FALSE},
+                              {"readonly", "只读：不能修改", 0, TRUE}};
+    int y = 40;
+    for (const EditCase& e : edits) {
+        auto edit = std::make_unique<CODEdit>();
+        if (edit->Create(nullptr, "", WS_BORDER | ES_AUTOHSCROLL | e.style, RECT{16, y, 236, y + 24}, page,
+                         UINT(801 + (y - 40) / 32))) {
+            edit->SetText(e.text);
+            edit->SetReadOnly(e.readOnly);
+            page->Keep(std::move(edit), e.name);
+        }
+        y += 32;
+    }
+    auto label = std::make_unique<CODStatic>();
+    if (label->Create("", WS_CHILD | WS_VISIBLE, RECT{256, 40, 476, 64}, page, 811)) {
+        label->Text().SetMarkup("<TR MovingPos = -1><TD>标签里的滚动文字：东风局第二盘</TD></TR>");
+        label->Text().Run(TRUE);
+        page->Keep(std::move(label), "label");
+    }
+    auto link = std::make_unique<CODStatic>();
+    if (link->Create("", WS_CHILD | WS_VISIBLE, RECT{256, 72, 476, 96}, page, 812)) {
+        link->Text().SetMarkup("<TR><TD>帮助：</TD><TD href = https://example.org/help ToolTip = 打开帮助>游戏帮助页</TD></TR>");
+        page->Keep(std::move(link), "link");
+    }
+    Button(page, "waitbutton", "等待框…", BS_PUSHBUTTON, RECT{16, 150, 104, 176}, 813);
+    Button(page, "msgbutton", "消息框…", BS_PUSHBUTTON, RECT{116, 150, 204, 176}, 814);
+    page->Keep(std::make_unique<CODWaitDlg>(), "wait");
+}
+
+}  // namespace
+
+void BuildGalleryPages(CGalleryFrame* frame)
+{
+    struct Family {
+        const char* name;
+        void (*build)(CGalleryPage*);
+    };
+    const Family families[] = {
+        {"按钮", BuildButtons}, {"滚动条", BuildScrolling}, {"列表/组合框", BuildLists},
+        {"列表控件", BuildListControl}, {"标签页", BuildTabs}, {"进度/菜单", BuildProgressTipMenu},
+        {"滚动文字", BuildMovingText}, {"对话框", BuildDialogs},
+    };
+    for (const Family& family : families) {
+        // Built while shown: transparent controls take their parent's picture when they start.
+        const int index = frame->AddPage(family.name);
+        if (index < 0)
+            continue;
+        frame->ShowPage(index);
+        family.build(frame->Page(index));
+    }
+}
