@@ -6,12 +6,14 @@
 #include "host/kernel/globalmem.h"
 #include "host/kernel/module.h"
 #include "host/kernel/resource.h"
+#include "host/ole/listview.h"
 #include "odctrl/controls/ODListColumnLayout.h"
 #include "odctrl/core/ODBroadcast.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/log/LogFile.h"
+#include "uikit/images/MemImageList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,6 +104,9 @@ ON_WM_KILLFOCUS()
 ON_MESSAGE(WM_HSCROLL, OnHScrollMsg)
 ON_MESSAGE(WM_VSCROLL, OnVScrollMsg)
 ON_MESSAGE(WM_SETFONT, OnSetFontMsg)
+ON_MESSAGE(LVM_FINDITEMA, OnFindItem)
+ON_MESSAGE(LVM_GETITEMTEXTA, OnGetItemText)
+ON_MESSAGE(LVM_SETITEMTEXTA, OnSetItemText)
 END_MESSAGE_MAP()
 
 CODListCtrl::CODListCtrl()
@@ -142,6 +147,8 @@ CODListCtrl::~CODListCtrl()
     m_model.m_notify = nullptr;
     if (m_hWnd != nullptr)
         DestroyWindow();
+    delete m_pImageList;
+    delete m_pCheckImageList;
 }
 
 void CODListCtrl::LoadSkin()
@@ -247,6 +254,8 @@ void CODListCtrl::ApplyFont()
     dc.GetTextMetrics(&tm);
     dc.SelectObject(old);
     m_nRowHeight = tm.tmHeight + tm.tmExternalLeading + 2 + ((GetListStyle() & ODLCS_HGRID) ? 1 : 0);
+    if (m_pImageList != nullptr && m_nRowHeight <= m_cyImage + 1)
+        m_nRowHeight = m_cyImage + 1;
     m_cxCheck = m_cyCheck = m_nRowHeight - 2;
     if (m_wndHeader.m_hWnd != nullptr)
         m_wndHeader.SendMessage(WM_SETFONT, WPARAM(HFONT(font.Detach())), FALSE);

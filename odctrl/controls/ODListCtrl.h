@@ -21,6 +21,8 @@
 #include <vector>
 
 class CODListCtrl;
+class CImageList;
+class CMemImageList;
 
 // The list's header: a right press on a column goes to the list first (-2066).
 class CODListHeaderCtrl : public CODHeaderCtrl {
@@ -91,6 +93,7 @@ public:
     DWORD GetListStyle() const { return m_model.GetListStyle(); }
     BOOL ModifyListStyle(DWORD remove, DWORD add);
     void SetNotifyMask(DWORD mask) { m_dwNotifyMask = mask; }
+    DWORD GetNotifyMask() const { return m_dwNotifyMask; }
 
     // ---- Columns ----
     int InsertColumn(int col, const ODLCColumn& rec);
@@ -136,6 +139,16 @@ public:
     int GetScrollPosition(int bar);
     const RECT& GetItemArea() const { return m_rcClient; }
 
+    // ---- Images ----
+    // Copies the cell images and the check-box images (index = check state) into the list's own
+    // lists; a null argument leaves that list as it is. The header shows the cell images. Rows
+    // grow to the image height + 1. FALSE when a list's image size cannot be read.
+    BOOL SetImageList(CImageList* images, CImageList* checks);
+    CMemImageList* GetImageList() const { return m_pImageList; }
+    CMemImageList* GetCheckImageList() const { return m_pCheckImageList; }
+    // 0 tints by the row's 0x80/0x100 bits, 1 tints selected rows, 2 the focused row, 3 both.
+    void SetImageHighlightMode(UINT mode) { m_nImageHighlightMode = mode; }
+
     // ---- Look ----
     COLORREF SetColor(int index, COLORREF colour, BOOL redraw);
     COLORREF GetColor(int index) const;
@@ -149,6 +162,9 @@ public:
     virtual void DrawList(CDC* dc);
     virtual void DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd);
     virtual int DrawCell(CDC* dc, RECT cell, int pos, int col, UINT state);
+    // Each returns the width it used (the reserved width when the column reserves one).
+    virtual int DrawCellImage(CDC* dc, const RECT& cell, const ODLCCell& c, UINT state, int col);
+    virtual int DrawCellCheck(CDC* dc, const RECT& cell, const ODLCCell& c, int col);
     virtual void DrawExpandButton(CDC* dc, RECT rect, BOOL expanded);
     virtual void SelectRange(int first, int last, BOOL select, BOOL keepOthers);
 
@@ -178,6 +194,9 @@ protected:
     afx_msg LRESULT OnHScrollMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnVScrollMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetFontMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFindItem(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetItemText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetItemText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -185,8 +204,13 @@ private:
     void RecalcLayout(int cx, int cy);
     void ApplyFont();
     void RefitScroll();
+    class CSBContainerWnd* Container() const;
+    BOOL GetBarInfo(int bar, SCROLLINFO* si);
+    void SetBarInfo(int bar, SCROLLINFO* si, BOOL show);
+    void GrowRowsForImages();
     void InvalidateRow(int pos);
     void MoveFocus(int pos, UINT flags);
+    void ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags);
     void OnHeaderItemChanged(NMHEADERA* nm);
     void OnHeaderItemClick(NMHEADERA* nm);
     void OnEditEnd(const struct ODLCEditEnd* rec);
@@ -224,4 +248,9 @@ private:
     RECT m_rcHeader{0, 0, 0, 0};
     RECT m_rcTopRow{0, 0, 0, 0};
     RECT m_rcClient{0, 0, 0, 0};
+    CMemImageList* m_pImageList = nullptr;       // owned
+    CMemImageList* m_pCheckImageList = nullptr;  // owned
+    int m_cxImage = 0;
+    int m_cyImage = 0;
+    UINT m_nImageHighlightMode = 0;
 };

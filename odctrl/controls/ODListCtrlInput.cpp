@@ -58,14 +58,29 @@ void CODListCtrl::OnLButtonDown(UINT flags, CPoint point)
     ODLCHitTestInfo info;
     info.pt = point;
     int pos = HitTest(&info);
+    if (pos >= 0 && (info.flags & ODLCHT_BUTTON)) {
+        Expand(info.node, 2);
+        return;
+    }
+    ClickRow(pos, info, flags);
+    // The parent hears of the click after the selection moved.
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2049);
+    n.pt = info.pt;
+    n.nHitFlags = info.flags;
+    n.node = info.node;
+    n.row = pos;
+    n.column = info.column;
+    n.data = pos >= 0 && !(GetListStyle() & ODLCS_OWNERDATA) ? m_model.GetItemData(pos) : 0;
+    SendNotify(&n);
+}
+
+void CODListCtrl::ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags)
+{
     if (pos == -2) {
         // Below the rows: the selection goes, without row notices.
         m_model.ClearSelection();
         Invalidate(FALSE);
-        return;
-    }
-    if (info.flags & ODLCHT_BUTTON) {
-        Expand(info.node, 2);
         return;
     }
     if ((GetListStyle() & ODLCS_CELLFOCUS) && !(flags & (MK_CONTROL | MK_SHIFT)) && pos == m_model.GetFocusRow() &&
@@ -113,6 +128,18 @@ void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
     const int lowest = (GetListStyle() & ODLCS_TOPROW) ? -1 : 0;
     int target = -3;
     m_bCharEdits = FALSE;
+    // The parent sees the key first; a nonzero answer takes it.
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2059);
+    n.nParam = int(key);
+    n.row = focus;
+    n.column = m_nFocusColumn;
+    n.node = m_model.GetRowNode(focus);
+    n.data = focus >= 0 && !(GetListStyle() & ODLCS_OWNERDATA) ? m_model.GetItemData(focus) : 0;
+    if (SendNotify(&n) != 0) {
+        Default();
+        return;
+    }
     switch (key) {
     case VK_UP:
         if (focus > lowest)
@@ -206,6 +233,8 @@ int CODListCtrl::MeasureCellText(int pos, int col, BOOL textOnly)
         width += m_nRowHeight * rec->indent;
     if (!CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell))
         return width;
+    if (!textOnly && cell.image >= 0 && m_pImageList != nullptr)
+        width += m_cxImage + m_nCellSpacing;
     if (!textOnly && cell.check != -1)
         width += m_cxCheck + m_nCellSpacing;
     if (cell.length >= 0) {
@@ -259,6 +288,8 @@ BOOL CODListCtrl::BeginEdit(int pos, int headerPos, UINT firstChar)
         return FALSE;
     if (headerPos == 0 && m_model.IsTree() && rec->indent >= 0)
         rc.left += m_nRowHeight * rec->indent;
+    if (cell.image >= 0 && m_pImageList != nullptr)
+        rc.left += m_cxImage + m_nCellSpacing;
     if (cell.check != -1)
         rc.left += m_cxCheck + m_nCellSpacing;
     rc.left += m_nCellSpacing - 2;
@@ -345,7 +376,7 @@ LRESULT CODListCtrl::OnVScrollMsg(WPARAM wParam, LPARAM)
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
         SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        ::GetScrollInfo(m_hWnd, SB_VERT, &si);
+        GetBarInfo(SB_VERT, &si);
         pos = si.nTrackPos;
         break;
     }
@@ -384,7 +415,7 @@ LRESULT CODListCtrl::OnHScrollMsg(WPARAM wParam, LPARAM)
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
         SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
+        GetBarInfo(SB_HORZ, &si);
         pos = si.nTrackPos;
         break;
     }
