@@ -85,12 +85,10 @@ BOOL CODComboLC::IsOwnWindow(HWND hwnd, BOOL* isBar) const
 void CODComboLC::OnKillFocus(CWnd* newWnd)
 {
     BOOL isBar = FALSE;
-    if (IsOwnWindow(newWnd != nullptr ? newWnd->GetSafeHwnd() : nullptr, &isBar)) {
-        // The list takes the keys; working the scroll bars keeps the drop-down open.
-        if (!isBar)
-            m_pList->SetFocus();
+    // The focus going to the list (which takes the keys) or to the scroll bars keeps the
+    // drop-down open; it is already on its way there, so it is not set again here.
+    if (IsOwnWindow(newWnd != nullptr ? newWnd->GetSafeHwnd() : nullptr, &isBar))
         return;
-    }
     Default();
     if (m_pOwner != nullptr && IsWindowVisible())
         Close(TRUE);
