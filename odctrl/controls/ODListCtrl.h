@@ -243,6 +243,7 @@ private:
     HWND m_hwndEdit = nullptr;
     BOOL m_bTreeLines = FALSE;
     BOOL m_bInLayout = FALSE;
+    BOOL m_bInBarShow = FALSE;
     BOOL m_bColumnOrderDirty = FALSE;
     std::string m_strEmptyText;
     RECT m_rcHeader{0, 0, 0, 0};

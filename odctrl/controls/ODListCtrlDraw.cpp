@@ -81,10 +81,12 @@ void CODListCtrl::SetBarInfo(int bar, SCROLLINFO* si, BOOL show)
 {
     if (CSBContainerWnd* box = Container()) {
         box->SetScrollInfo(bar, si, TRUE);
-        // Showing or hiding a bar resizes this list; only a change is passed on.
-        const BOOL shown = bar == SB_HORZ ? box->IsHorzVisible() : box->IsVertVisible();
-        if ((shown != FALSE) != (show != FALSE))
+        // Showing or hiding a bar resizes this list, which refits its bars: once is enough.
+        if (!m_bInBarShow) {
+            m_bInBarShow = TRUE;
             box->ShowScrollBar(bar, show);
+            m_bInBarShow = FALSE;
+        }
         return;
     }
     ::SetScrollInfo(m_hWnd, bar, si, TRUE);
