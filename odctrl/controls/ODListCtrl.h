@@ -48,6 +48,15 @@ struct ODLCNMHDR {
     ODLCItem* item;
 };
 
+// What the pointer rests on when the cell-tip hook is called.
+struct ODLCHoverInfo {
+    int position = -2;
+    int column = -1;
+    int headerPos = -1;
+    RECT rect{0, 0, 0, 0};  // the cell's text area, client coordinates
+    std::string text;
+};
+
 struct ODLCHitTestInfo {
     POINT pt{0, 0};
     UINT flags = 0;
@@ -155,6 +164,7 @@ public:
     void SetEmptyText(const char* text) { m_strEmptyText = text ? text : ""; }
     void SetTreeLines(BOOL on) { m_bTreeLines = on; }
     BOOL HasFocus() const { return m_bHasFocus; }
+    int GetCellSpacing() const { return m_nCellSpacing; }
 
     LRESULT SendNotify(ODLCNMHDR* n);
     LRESULT NotifyCode(int code, int row, int col, UINT state = 0);
@@ -175,6 +185,11 @@ public:
     // Closes the editor; with save the text (or the editor's own text when null) goes to the cell.
     virtual void EndEdit(BOOL save, const char* text);
     HWND GetEditWnd() const { return m_hwndEdit; }
+    // Called (with the cell-tips style) when the pointer rests on a cell's text while the list
+    // has the focus; this class shows nothing, a derived list shows its tip here.
+    virtual void ShowCellTip(const ODLCHoverInfo& hover);
+    // The part of a cell its text is drawn in (after indent, image and check box).
+    BOOL GetCellTextRect(int pos, int headerPos, RECT* out);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -185,6 +200,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);

@@ -108,11 +108,65 @@ void CODListCtrl::OnLButtonDblClk(UINT, CPoint point)
     ODLCHitTestInfo info;
     info.pt = point;
     int pos = HitTest(&info);
-    if (pos < 0)
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2050);
+    n.pt = info.pt;
+    n.nHitFlags = info.flags;
+    n.node = info.node;
+    n.row = pos;
+    n.column = info.column;
+    if (SendNotify(&n) != 0) {
+        Default();
         return;
-    ODLCRow* rec = m_model.GetRowRecord(pos, -1);
-    if (rec && (rec->state & (ODLCIS_COLLAPSED | ODLCIS_EXPANDED)) && NotifyCode(-2050, pos, info.column) == 0)
-        Expand(info.node, 2);
+    }
+    ODLCRow* rec = pos >= 0 ? m_model.GetRowRecord(pos, -1) : nullptr;
+    if (rec && (rec->state & (ODLCIS_COLLAPSED | ODLCIS_EXPANDED)) && Expand(info.node, 2))
+        NotifyCode(-2065, pos, info.column);
+}
+
+void CODListCtrl::ShowCellTip(const ODLCHoverInfo& hover)
+{
+    (void)hover;
+}
+
+BOOL CODListCtrl::GetCellTextRect(int pos, int headerPos, RECT* out)
+{
+    RECT rc{};
+    if (out == nullptr || !GetRowRect(pos, headerPos, &rc) || headerPos < 0)
+        return FALSE;
+    const int col = GetColumnAtHeaderPos(headerPos);
+    ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    ODLCCell cell;
+    const bool has = rec != nullptr && CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell);
+    if (headerPos == 0 && rec != nullptr && m_model.IsTree() && rec->indent >= 0)
+        rc.left += m_nRowHeight * rec->indent;
+    rc.left += m_nCellSpacing;
+    if (has && cell.image >= 0 && m_pImageList != nullptr)
+        rc.left += m_cxImage + m_nCellSpacing;
+    if (has && cell.check != -1)
+        rc.left += m_cxCheck + m_nCellSpacing;
+    rc.right -= m_nCellSpacing;
+    *out = rc;
+    return rc.right > rc.left;
+}
+
+void CODListCtrl::OnMouseMove(UINT flags, CPoint point)
+{
+    if (m_bHasFocus && flags == 0 && (GetListStyle() & ODLCS_CELLTIPS) && m_hwndEdit == nullptr) {
+        ODLCHitTestInfo info;
+        info.pt = point;
+        const int pos = HitTest(&info);
+        ODLCHoverInfo hover;
+        if (pos >= -1 && (info.flags & ODLCHT_TEXT) && GetCellTextRect(pos, info.headerPos, &hover.rect)) {
+            hover.text = m_model.GetItemText(pos, info.column);
+            hover.position = pos;
+            hover.column = info.column;
+            hover.headerPos = info.headerPos;
+            if (!hover.text.empty())
+                ShowCellTip(hover);
+        }
+    }
+    Default();
 }
 
 UINT CODListCtrl::OnGetDlgCode()
