@@ -46,6 +46,10 @@ struct ODLCNMHDR {
     UINT state;
     DWORD data;
     ODLCItem* item;
+    // Begin edit (-2057): the cell's rectangle, and the editor window a parent that takes the
+    // edit may fill in (a CODListCombo, say) for the list to use.
+    RECT rect;
+    HWND hwndEditor;
 };
 
 // What the pointer rests on when the cell-tip hook is called.

@@ -335,10 +335,28 @@ BOOL CODListCtrl::BeginEdit(int pos, int headerPos, UINT firstChar)
         return FALSE;
     const bool hasText = CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell) && cell.length >= 0;
     const UINT state = rec->state;
-    if (NotifyCode(-2057, pos, col, firstChar) != 0 || !hasText)
-        return FALSE;
     RECT rc{};
     if (!GetRowRect(pos, headerPos, &rc))
+        return FALSE;
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2057);
+    n.nParam = int(firstChar);
+    n.row = pos;
+    n.column = col;
+    n.state = state;
+    n.node = m_model.GetRowNode(pos);
+    n.rect = rc;
+    if (SendNotify(&n) != 0) {
+        // The parent takes the edit; with its own editor window the list works with that one.
+        if (n.hwndEditor == nullptr || !::IsWindow(n.hwndEditor))
+            return FALSE;
+        m_nEditItem = m_model.PositionToRow(pos);
+        m_nEditColumn = col;
+        m_hwndEdit = n.hwndEditor;
+        ::SetFocus(m_hwndEdit);
+        return TRUE;
+    }
+    if (!hasText)
         return FALSE;
     if (headerPos == 0 && m_model.IsTree() && rec->indent >= 0)
         rc.left += m_nRowHeight * rec->indent;
