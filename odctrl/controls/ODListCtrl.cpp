@@ -8,6 +8,7 @@
 #include "host/kernel/resource.h"
 #include "host/ole/listview.h"
 #include "odctrl/controls/ODListColumnLayout.h"
+#include "odctrl/controls/ODListDragBox.h"
 #include "odctrl/core/ODBroadcast.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
@@ -146,6 +147,7 @@ CODListCtrl::CODListCtrl()
 CODListCtrl::~CODListCtrl()
 {
     m_model.m_notify = nullptr;
+    m_pChooser = nullptr;
     if (m_hWnd != nullptr)
         DestroyWindow();
     delete m_pImageList;
@@ -449,6 +451,17 @@ void CODListCtrl::SyncColumnOrder()
     if (m_nFocusColumn >= GetShownColumnCount())
         m_nFocusColumn = GetShownColumnCount() - 1;
     m_bColumnOrderDirty = FALSE;
+    if (m_pChooser != nullptr && m_pChooser->GetListCtrl() == this)
+        m_pChooser->Fill();
+}
+
+void CODListCtrl::SetColumnChooser(CODListDragBox* chooser)
+{
+    m_pChooser = chooser;
+    if (m_wndHeader.m_hWnd != nullptr)
+        m_wndHeader.SetOption(5, DWORD(reinterpret_cast<uintptr_t>(chooser != nullptr ? chooser->GetSafeHwnd() : nullptr)));
+    if (chooser != nullptr && chooser->SetListCtrl(this))
+        chooser->Fill();
 }
 
 int CODListCtrl::GetColumnAtHeaderPos(int pos) const

@@ -128,6 +128,10 @@ public:
     BOOL SaveColumns(const char* section, const char* entry);
     BOOL LoadColumns(const char* section, const char* entry);
     void SyncColumnOrder();
+    // A column chooser holding the hidden columns; null detaches it. The list refills it as its
+    // columns change.
+    void SetColumnChooser(class CODListDragBox* chooser);
+    class CODListDragBox* GetColumnChooser() const { return m_pChooser; }
 
     // ---- Rows through the model, with repaint and scroll refit ----
     int InsertItem(const char* text, int image = -1, int check = -1, int valueD = -1);
@@ -274,4 +278,5 @@ private:
     int m_cxImage = 0;
     int m_cyImage = 0;
     UINT m_nImageHighlightMode = 0;
+    class CODListDragBox* m_pChooser = nullptr;  // not owned
 };
