@@ -18,6 +18,7 @@ constexpr UINT LVIF_TEXT = 0x0001;
 constexpr UINT LVFI_PARAM = 0x0001;
 constexpr UINT LVFI_STRING = 0x0002;
 constexpr UINT LVFI_PARTIAL = 0x0008;
+constexpr UINT LVFI_WRAP = 0x0020;
 
 struct LVITEMA {
     UINT mask;

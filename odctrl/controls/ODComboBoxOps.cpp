@@ -407,6 +407,8 @@ void CODComboBox::DrawSelection(CDC* dc, const RECT* rect)
     ODLISTITEM item{};
     if (dc == nullptr || rect == nullptr || list == nullptr || row < 0 || !list->GetItem(row, &item))
         return;
+    RECT r = *rect;
+    list->DrawItemImage(dc, row, &r, 0);
     if (!(item.mask & OD_LIF_TEXT) || item.text == nullptr)
         return;
     LOGFONT lf{};
@@ -416,7 +418,6 @@ void CODComboBox::DrawSelection(CDC* dc, const RECT* rect)
         return;
     HGDIOBJ old = ::SelectObject(dc->GetSafeHdc(), font);
     dc->SetTextColor(list->GetColor(CODListBox::CLR_NORMALTEXT));
-    RECT r = *rect;
     dc->DrawText(item.text, int(std::strlen(item.text)), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     ::SelectObject(dc->GetSafeHdc(), old);
     ::DeleteObject(font);

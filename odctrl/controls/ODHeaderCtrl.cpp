@@ -343,6 +343,9 @@ BOOL CODHeaderCtrl::SetOption(int option, DWORD value)
     case 5:
         m_hDropTarget = reinterpret_cast<HWND>(uintptr_t(value));
         break;
+    case 6:
+        EnableToolTips(value != 0);
+        break;
     case 7:
         m_nFitMode = int(value);
         if (value == 1 && m_hWnd != nullptr)
@@ -350,7 +353,6 @@ BOOL CODHeaderCtrl::SetOption(int option, DWORD value)
         break;
     case 3:
     case 4:
-    case 6:
         break;
     default:
         return FALSE;

@@ -91,7 +91,16 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT) override {}
     void DrawBackground(CDC* dc, const RECT& rect);
 
+    // ---- Tips ----
+    enum : UINT { TOOL_ID = 0xFF37ED5D };
+    // The item under the point (client coordinates) is the tool; its rectangle bounds the tip.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* info) const override;
+    // The tip text of the item under the pointer, cut to 79 bytes between characters; empty for
+    // none or an item without a tip.
+    std::string GetTipTextAtCursor() const;
+
 protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnPaint();

@@ -35,6 +35,12 @@ BOOL CODFHDragWnd::Create(const RECT& screen, CODHeaderCtrl* header, int item)
                     screen.top, screen.right - screen.left, screen.bottom - screen.top, nullptr, nullptr);
 }
 
+BOOL CODFHDragWnd::CreateText(const RECT& screen, CODHeaderCtrl* header, const char* text)
+{
+    m_strText = text != nullptr ? text : "";
+    return Create(screen, header, -1);
+}
+
 LRESULT CODFHDragWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAINT) {
@@ -58,6 +64,14 @@ void CODFHDragWnd::DrawGhost(CDC* dc)
     CFont font;
     font.CreateFontIndirect(&m_pHeader->GetLogFont());
     CFont* old = dc->SelectObject(&font);
+    if (m_nItem < 0) {
+        dc->SetTextColor(m_pHeader->GetTextColorValue());
+        RECT inner{client.left + m_pHeader->GetMargin(), client.top, client.right - m_pHeader->GetMargin(),
+                   client.bottom};
+        dc->DrawText(m_strText.c_str(), -1, &inner, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        dc->SelectObject(old);
+        return;
+    }
     char text[80] = {};
     HDITEMA item{};
     item.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_BITMAP | HDI_IMAGE;

@@ -9,12 +9,18 @@
 
 #include "host/afx/Wnd.h"
 
+#include <string>
+
 class CODHeaderCtrl;
 
 class CODFHDragWnd : public CWnd {
 public:
     // The dragged item's rectangle in screen coordinates.
     BOOL Create(const RECT& screen, CODHeaderCtrl* header, int item);
+    // A ghost of a title that is not in the header (a column dragged in from a chooser), drawn
+    // in the header's look.
+    BOOL CreateText(const RECT& screen, CODHeaderCtrl* header, const char* text);
+    const std::string& GetText() const { return m_strText; }
     int GetItem() const { return m_nItem; }
 
 protected:
@@ -26,6 +32,7 @@ private:
 
     CODHeaderCtrl* m_pHeader = nullptr;
     int m_nItem = -1;
+    std::string m_strText;
 };
 
 class CODFHDropWnd : public CWnd {

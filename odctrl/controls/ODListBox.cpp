@@ -7,6 +7,7 @@
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/log/LogFile.h"
+#include "uikit/images/MemImageList.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,6 +136,18 @@ CODListBox::~CODListBox()
     if (m_hWnd != nullptr)
         DestroyWindow();
     ResetContent();
+    delete m_pImageList;
+}
+
+void CODListBox::SetImageList(CImageList* list)
+{
+    if (m_pImageList == nullptr)
+        m_pImageList = new CMemImageList();
+    else
+        m_pImageList->Clear();
+    if (list != nullptr && !m_pImageList->CreateFromImageList(list))
+        TheLog().Printf("【CODListBox::SetImageList】the images cannot be copied");
+    Repaint(TRUE);
 }
 
 const char* CODListBox::GetWndClassName() const

@@ -15,6 +15,9 @@
 #include "host/base/CString.h"
 #include "odctrl/controls/ODScrollCtrl.h"
 
+class CImageList;
+class CMemImageList;
+
 struct ODLISTITEM {
     int height;
     char* text;
@@ -106,6 +109,13 @@ public:
     void SetFont(CFont* font, BOOL redraw);
     void GetLogFont(LOGFONT* out) const;
     int SetTextIndent(int indent);
+    // Copies the images of a system image list into the list box's own list (made on first use,
+    // emptied on later calls) and repaints. Rows with OD_LIF_IMAGE show their image.
+    void SetImageList(CImageList* list);
+    CMemImageList* GetImageList() const { return m_pImageList; }
+    // Draws a row's image with its top-left corner at r; for an image left of the text (position
+    // 0) r->left moves past it. FALSE, nothing drawn, for a row without an image or no list.
+    BOOL DrawItemImage(CDC* dc, int index, RECT* r, UINT flags);
     COLORREF SetBkColor(COLORREF color, BOOL redraw) { return SetColor(CLR_NORMALBK, color, redraw); }
     COLORREF SetSelBkColor(COLORREF color, BOOL redraw) { return SetColor(CLR_SELBK, color, redraw); }
     COLORREF SetTextColor(COLORREF color, BOOL redraw) { return SetColor(CLR_NORMALTEXT, color, redraw); }
@@ -154,6 +164,7 @@ private:
     SIZE m_line{14, 14};
     int m_nTopIndex = -1;
     int m_nMeasuredWidth = 0;
+    CMemImageList* m_pImageList = nullptr;  // owned
     int m_nIndent = 0;
     COLORREF m_colors[CLR_COUNT];
     LOGFONT m_font{};

@@ -2,6 +2,8 @@
 
 #include "odctrl/controls/ODListBox.h"
 
+#include "uikit/images/MemImageList.h"
+
 #include <cstring>
 
 void CODListBox::OnDraw(CDC* dc)
@@ -61,18 +63,40 @@ void CODListBox::DrawTextRows(CDC* dc, const RECT& client)
             break;
         const ODLISTITEM* item = m_items.At(i);
         r.left += m_nIndent;
-        if (!(item->mask & OD_LIF_TEXT))
-            continue;
-        // The current row (under the mouse or moved to with the keys) is the highlighted one.
-        const BOOL current = i == m_nCurrent;
-        const COLORREF back = m_colors[current ? CLR_SELBK : CLR_NORMALBK];
-        if (back != none)
-            dc->FillSolidRect(&r, back);
-        dc->SetTextColor(m_colors[current ? CLR_SELTEXT : CLR_NORMALTEXT]);
         RECT text = r;
-        if (item->text != nullptr)
-            dc->DrawText(item->text, int(std::strlen(item->text)), &text, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+        const int oldMode = dc->GetBkMode();
+        if (DrawItemImage(dc, i, &text, (item->state & OD_LIS_SELECTED) ? CMemImageList::kFocused : 0)) {
+            // The fill starts after the image; text over the image is drawn transparently.
+            r.left += m_pImageList->GetItemWidth() + 2;
+            if (item->imagePos == 1)
+                dc->SetBkMode(TRANSPARENT);
+        }
+        if (item->mask & OD_LIF_TEXT) {
+            // The current row (under the mouse or moved to with the keys) is the highlighted one.
+            const BOOL current = i == m_nCurrent;
+            const COLORREF back = m_colors[current ? CLR_SELBK : CLR_NORMALBK];
+            if (back != none)
+                dc->FillSolidRect(&r, back);
+            dc->SetTextColor(m_colors[current ? CLR_SELTEXT : CLR_NORMALTEXT]);
+            if (item->text != nullptr)
+                dc->DrawText(item->text, int(std::strlen(item->text)), &text, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+        }
+        dc->SetBkMode(oldMode);
     }
     ::SelectObject(dc->GetSafeHdc(), oldFont);
     ::DeleteObject(font);
+}
+
+BOOL CODListBox::DrawItemImage(CDC* dc, int index, RECT* r, UINT flags)
+{
+    const ODLISTITEM* item = m_items.At(index);
+    if (dc == nullptr || r == nullptr || item == nullptr || !(item->mask & OD_LIF_IMAGE) || item->image < 0 ||
+        m_pImageList == nullptr || item->image >= m_pImageList->GetCount())
+        return FALSE;
+    if (item->imagePos != 0 && item->imagePos != 1)
+        return FALSE;
+    m_pImageList->Draw(dc->GetSafeHdc(), item->image, r->left, r->top, flags);
+    if (item->imagePos == 0)
+        r->left += m_pImageList->GetItemWidth() + 2;
+    return TRUE;
 }

@@ -6,12 +6,15 @@
 #include "host/kernel/globalmem.h"
 #include "host/kernel/module.h"
 #include "host/kernel/resource.h"
+#include "host/ole/listview.h"
 #include "odctrl/controls/ODListColumnLayout.h"
+#include "odctrl/controls/ODListDragBox.h"
 #include "odctrl/core/ODBroadcast.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/log/LogFile.h"
+#include "uikit/images/MemImageList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,6 +96,7 @@ ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
 ON_WM_KEYDOWN()
 ON_WM_GETDLGCODE()
 ON_WM_CHAR()
@@ -102,6 +106,9 @@ ON_WM_KILLFOCUS()
 ON_MESSAGE(WM_HSCROLL, OnHScrollMsg)
 ON_MESSAGE(WM_VSCROLL, OnVScrollMsg)
 ON_MESSAGE(WM_SETFONT, OnSetFontMsg)
+ON_MESSAGE(LVM_FINDITEMA, OnFindItem)
+ON_MESSAGE(LVM_GETITEMTEXTA, OnGetItemText)
+ON_MESSAGE(LVM_SETITEMTEXTA, OnSetItemText)
 END_MESSAGE_MAP()
 
 CODListCtrl::CODListCtrl()
@@ -140,8 +147,11 @@ CODListCtrl::CODListCtrl()
 CODListCtrl::~CODListCtrl()
 {
     m_model.m_notify = nullptr;
+    m_pChooser = nullptr;
     if (m_hWnd != nullptr)
         DestroyWindow();
+    delete m_pImageList;
+    delete m_pCheckImageList;
 }
 
 void CODListCtrl::LoadSkin()
@@ -247,6 +257,8 @@ void CODListCtrl::ApplyFont()
     dc.GetTextMetrics(&tm);
     dc.SelectObject(old);
     m_nRowHeight = tm.tmHeight + tm.tmExternalLeading + 2 + ((GetListStyle() & ODLCS_HGRID) ? 1 : 0);
+    if (m_pImageList != nullptr && m_nRowHeight <= m_cyImage + 1)
+        m_nRowHeight = m_cyImage + 1;
     m_cxCheck = m_cyCheck = m_nRowHeight - 2;
     if (m_wndHeader.m_hWnd != nullptr)
         m_wndHeader.SendMessage(WM_SETFONT, WPARAM(HFONT(font.Detach())), FALSE);
@@ -439,6 +451,17 @@ void CODListCtrl::SyncColumnOrder()
     if (m_nFocusColumn >= GetShownColumnCount())
         m_nFocusColumn = GetShownColumnCount() - 1;
     m_bColumnOrderDirty = FALSE;
+    if (m_pChooser != nullptr && m_pChooser->GetListCtrl() == this)
+        m_pChooser->Fill();
+}
+
+void CODListCtrl::SetColumnChooser(CODListDragBox* chooser)
+{
+    m_pChooser = chooser;
+    if (m_wndHeader.m_hWnd != nullptr)
+        m_wndHeader.SetOption(5, DWORD(reinterpret_cast<uintptr_t>(chooser != nullptr ? chooser->GetSafeHwnd() : nullptr)));
+    if (chooser != nullptr && chooser->SetListCtrl(this))
+        chooser->Fill();
 }
 
 int CODListCtrl::GetColumnAtHeaderPos(int pos) const

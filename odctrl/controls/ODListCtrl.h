@@ -21,6 +21,8 @@
 #include <vector>
 
 class CODListCtrl;
+class CImageList;
+class CMemImageList;
 
 // The list's header: a right press on a column goes to the list first (-2066).
 class CODListHeaderCtrl : public CODHeaderCtrl {
@@ -44,6 +46,19 @@ struct ODLCNMHDR {
     UINT state;
     DWORD data;
     ODLCItem* item;
+    // Begin edit (-2057): the cell's rectangle, and the editor window a parent that takes the
+    // edit may fill in (a CODListCombo, say) for the list to use.
+    RECT rect;
+    HWND hwndEditor;
+};
+
+// What the pointer rests on when the cell-tip hook is called.
+struct ODLCHoverInfo {
+    int position = -2;
+    int column = -1;
+    int headerPos = -1;
+    RECT rect{0, 0, 0, 0};  // the cell's text area, client coordinates
+    std::string text;
 };
 
 struct ODLCHitTestInfo {
@@ -91,6 +106,7 @@ public:
     DWORD GetListStyle() const { return m_model.GetListStyle(); }
     BOOL ModifyListStyle(DWORD remove, DWORD add);
     void SetNotifyMask(DWORD mask) { m_dwNotifyMask = mask; }
+    DWORD GetNotifyMask() const { return m_dwNotifyMask; }
 
     // ---- Columns ----
     int InsertColumn(int col, const ODLCColumn& rec);
@@ -112,6 +128,10 @@ public:
     BOOL SaveColumns(const char* section, const char* entry);
     BOOL LoadColumns(const char* section, const char* entry);
     void SyncColumnOrder();
+    // A column chooser holding the hidden columns; null detaches it. The list refills it as its
+    // columns change.
+    void SetColumnChooser(class CODListDragBox* chooser);
+    class CODListDragBox* GetColumnChooser() const { return m_pChooser; }
 
     // ---- Rows through the model, with repaint and scroll refit ----
     int InsertItem(const char* text, int image = -1, int check = -1, int valueD = -1);
@@ -136,12 +156,23 @@ public:
     int GetScrollPosition(int bar);
     const RECT& GetItemArea() const { return m_rcClient; }
 
+    // ---- Images ----
+    // Copies the cell images and the check-box images (index = check state) into the list's own
+    // lists; a null argument leaves that list as it is. The header shows the cell images. Rows
+    // grow to the image height + 1. FALSE when a list's image size cannot be read.
+    BOOL SetImageList(CImageList* images, CImageList* checks);
+    CMemImageList* GetImageList() const { return m_pImageList; }
+    CMemImageList* GetCheckImageList() const { return m_pCheckImageList; }
+    // 0 tints by the row's 0x80/0x100 bits, 1 tints selected rows, 2 the focused row, 3 both.
+    void SetImageHighlightMode(UINT mode) { m_nImageHighlightMode = mode; }
+
     // ---- Look ----
     COLORREF SetColor(int index, COLORREF colour, BOOL redraw);
     COLORREF GetColor(int index) const;
     void SetEmptyText(const char* text) { m_strEmptyText = text ? text : ""; }
     void SetTreeLines(BOOL on) { m_bTreeLines = on; }
     BOOL HasFocus() const { return m_bHasFocus; }
+    int GetCellSpacing() const { return m_nCellSpacing; }
 
     LRESULT SendNotify(ODLCNMHDR* n);
     LRESULT NotifyCode(int code, int row, int col, UINT state = 0);
@@ -149,6 +180,9 @@ public:
     virtual void DrawList(CDC* dc);
     virtual void DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd);
     virtual int DrawCell(CDC* dc, RECT cell, int pos, int col, UINT state);
+    // Each returns the width it used (the reserved width when the column reserves one).
+    virtual int DrawCellImage(CDC* dc, const RECT& cell, const ODLCCell& c, UINT state, int col);
+    virtual int DrawCellCheck(CDC* dc, const RECT& cell, const ODLCCell& c, int col);
     virtual void DrawExpandButton(CDC* dc, RECT rect, BOOL expanded);
     virtual void SelectRange(int first, int last, BOOL select, BOOL keepOthers);
 
@@ -159,6 +193,11 @@ public:
     // Closes the editor; with save the text (or the editor's own text when null) goes to the cell.
     virtual void EndEdit(BOOL save, const char* text);
     HWND GetEditWnd() const { return m_hwndEdit; }
+    // Called (with the cell-tips style) when the pointer rests on a cell's text while the list
+    // has the focus; this class shows nothing, a derived list shows its tip here.
+    virtual void ShowCellTip(const ODLCHoverInfo& hover);
+    // The part of a cell its text is drawn in (after indent, image and check box).
+    BOOL GetCellTextRect(int pos, int headerPos, RECT* out);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -169,6 +208,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
@@ -178,6 +218,9 @@ protected:
     afx_msg LRESULT OnHScrollMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnVScrollMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetFontMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFindItem(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetItemText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetItemText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -185,8 +228,13 @@ private:
     void RecalcLayout(int cx, int cy);
     void ApplyFont();
     void RefitScroll();
+    class CSBContainerWnd* Container() const;
+    BOOL GetBarInfo(int bar, SCROLLINFO* si);
+    void SetBarInfo(int bar, SCROLLINFO* si, BOOL show);
+    void GrowRowsForImages();
     void InvalidateRow(int pos);
     void MoveFocus(int pos, UINT flags);
+    void ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags);
     void OnHeaderItemChanged(NMHEADERA* nm);
     void OnHeaderItemClick(NMHEADERA* nm);
     void OnEditEnd(const struct ODLCEditEnd* rec);
@@ -219,9 +267,16 @@ private:
     HWND m_hwndEdit = nullptr;
     BOOL m_bTreeLines = FALSE;
     BOOL m_bInLayout = FALSE;
+    BOOL m_bInBarShow = FALSE;
     BOOL m_bColumnOrderDirty = FALSE;
     std::string m_strEmptyText;
     RECT m_rcHeader{0, 0, 0, 0};
     RECT m_rcTopRow{0, 0, 0, 0};
     RECT m_rcClient{0, 0, 0, 0};
+    CMemImageList* m_pImageList = nullptr;       // owned
+    CMemImageList* m_pCheckImageList = nullptr;  // owned
+    int m_cxImage = 0;
+    int m_cyImage = 0;
+    UINT m_nImageHighlightMode = 0;
+    class CODListDragBox* m_pChooser = nullptr;  // not owned
 };

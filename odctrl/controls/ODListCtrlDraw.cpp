@@ -2,6 +2,7 @@
 #include "odctrl/controls/ODListCtrl.h"
 
 #include "host/afx/PaintDC.h"
+#include "odctrl/controls/SBContainerWnd.h"
 #include "odctrl/core/ODDrawSurfaces.h"
 
 #include <algorithm>
@@ -59,10 +60,43 @@ void CODListCtrl::RefitScroll()
     ScrollTo(SB_VERT, GetScrollPosition(SB_VERT));
 }
 
+// Inside a scroll-bar container the container's skinned bars are the list's bars.
+CSBContainerWnd* CODListCtrl::Container() const
+{
+    CWnd* parent = m_hWnd != nullptr ? GetParent() : nullptr;
+    auto* box = dynamic_cast<CSBContainerWnd*>(parent);
+    return box != nullptr && box->GetClient() == this ? box : nullptr;
+}
+
+BOOL CODListCtrl::GetBarInfo(int bar, SCROLLINFO* si)
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    if (CSBContainerWnd* box = Container())
+        return box->GetScrollInfo(bar, si, si->fMask);
+    return ::GetScrollInfo(m_hWnd, bar, si);
+}
+
+void CODListCtrl::SetBarInfo(int bar, SCROLLINFO* si, BOOL show)
+{
+    if (CSBContainerWnd* box = Container()) {
+        box->SetScrollInfo(bar, si, TRUE);
+        // Showing or hiding a bar resizes this list, which refits its bars: once is enough.
+        if (!m_bInBarShow) {
+            m_bInBarShow = TRUE;
+            box->ShowScrollBar(bar, show);
+            m_bInBarShow = FALSE;
+        }
+        return;
+    }
+    ::SetScrollInfo(m_hWnd, bar, si, TRUE);
+    ::ShowScrollBar(m_hWnd, bar, show);
+}
+
 int CODListCtrl::GetScrollPosition(int bar)
 {
     SCROLLINFO si{sizeof si, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
-    if (m_hWnd == nullptr || !::GetScrollInfo(m_hWnd, bar, &si))
+    if (!GetBarInfo(bar, &si))
         return 0;
     int limit = bar == SB_VERT ? std::max(0, m_model.GetItemCount() - 1) : m_nTotalColumnWidth;
     return std::clamp(si.nPos, 0, std::max(0, limit));
@@ -115,8 +149,7 @@ void CODListCtrl::ScrollTo(int bar, int pos)
         si.nMax = count > page ? count - 1 : 0;
         si.nPos = first;
     }
-    ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
-    ::ShowScrollBar(m_hWnd, bar, si.nMax > si.nMin);
+    SetBarInfo(bar, &si, si.nMax > si.nMin);
     if (bar == SB_HORZ && m_wndHeader.m_hWnd != nullptr) {
         const int hpos = GetScrollPosition(SB_HORZ);
         const UINT show = (GetListStyle() & ODLCS_NOHEADER) ? SWP_HIDEWINDOW : SWP_SHOWWINDOW;
@@ -251,6 +284,13 @@ int CODListCtrl::HitTest(ODLCHitTestInfo* info)
         ODLCCell c;
         bool has = rec && CellStrGet(rec->cells, info->column, m_model.GetSeparator(), &c);
         int x = left + m_nCellSpacing;
+        if (has && c.image >= 0 && m_pImageList != nullptr) {
+            if (pt.x >= x && pt.x < x + m_cxImage) {
+                info->flags |= ODLCHT_IMAGE;
+                return pos;
+            }
+            x += m_cxImage + m_nCellSpacing;
+        }
         if (has && c.check != -1) {
             if (pt.x >= x && pt.x < x + m_cxCheck) {
                 info->flags |= ODLCHT_CHECK;
@@ -445,20 +485,23 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
         dc->SelectObject(oldFont);
 }
 
-int CODListCtrl::DrawCell(CDC* dc, RECT cell, int pos, int col, UINT)
+int CODListCtrl::DrawCell(CDC* dc, RECT cell, int pos, int col, UINT state)
 {
     ODLCRow* rec = m_model.GetRowRecord(pos, col);
     ODLCCell c;
     if (!rec || !CellStrGet(rec->cells, col, m_model.GetSeparator(), &c) || cell.right <= cell.left)
         return 0;
-    if (c.check != -1) {
-        if (cell.right - cell.left <= m_cxCheck)
-            return 0;
-        RECT box{cell.left, (cell.top + cell.bottom - m_cyCheck) / 2, cell.left + m_cxCheck,
-                 (cell.top + cell.bottom - m_cyCheck) / 2 + m_cyCheck};
-        DrawCheck(dc, box, c.check);
-        cell.left += m_cxCheck + m_nCellSpacing;
-    }
+    // Image, check box and text left to right; a part that has no room ends the cell.
+    int used = DrawCellImage(dc, cell, c, state | (rec->state & 0x180), col);
+    if (used > 0)
+        cell.left += used + m_nCellSpacing;
+    else if (c.image >= 0 && m_pImageList != nullptr)
+        return 0;
+    used = DrawCellCheck(dc, cell, c, col);
+    if (used > 0)
+        cell.left += used + m_nCellSpacing;
+    else if (c.check != -1)
+        return 0;
     if (c.length < 0 || cell.right <= cell.left)
         return 0;
     const ODLCColumn* column = m_model.GetColumn(col);

@@ -58,14 +58,29 @@ void CODListCtrl::OnLButtonDown(UINT flags, CPoint point)
     ODLCHitTestInfo info;
     info.pt = point;
     int pos = HitTest(&info);
+    if (pos >= 0 && (info.flags & ODLCHT_BUTTON)) {
+        Expand(info.node, 2);
+        return;
+    }
+    ClickRow(pos, info, flags);
+    // The parent hears of the click after the selection moved.
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2049);
+    n.pt = info.pt;
+    n.nHitFlags = info.flags;
+    n.node = info.node;
+    n.row = pos;
+    n.column = info.column;
+    n.data = pos >= 0 && !(GetListStyle() & ODLCS_OWNERDATA) ? m_model.GetItemData(pos) : 0;
+    SendNotify(&n);
+}
+
+void CODListCtrl::ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags)
+{
     if (pos == -2) {
         // Below the rows: the selection goes, without row notices.
         m_model.ClearSelection();
         Invalidate(FALSE);
-        return;
-    }
-    if (info.flags & ODLCHT_BUTTON) {
-        Expand(info.node, 2);
         return;
     }
     if ((GetListStyle() & ODLCS_CELLFOCUS) && !(flags & (MK_CONTROL | MK_SHIFT)) && pos == m_model.GetFocusRow() &&
@@ -93,11 +108,65 @@ void CODListCtrl::OnLButtonDblClk(UINT, CPoint point)
     ODLCHitTestInfo info;
     info.pt = point;
     int pos = HitTest(&info);
-    if (pos < 0)
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2050);
+    n.pt = info.pt;
+    n.nHitFlags = info.flags;
+    n.node = info.node;
+    n.row = pos;
+    n.column = info.column;
+    if (SendNotify(&n) != 0) {
+        Default();
         return;
-    ODLCRow* rec = m_model.GetRowRecord(pos, -1);
-    if (rec && (rec->state & (ODLCIS_COLLAPSED | ODLCIS_EXPANDED)) && NotifyCode(-2050, pos, info.column) == 0)
-        Expand(info.node, 2);
+    }
+    ODLCRow* rec = pos >= 0 ? m_model.GetRowRecord(pos, -1) : nullptr;
+    if (rec && (rec->state & (ODLCIS_COLLAPSED | ODLCIS_EXPANDED)) && Expand(info.node, 2))
+        NotifyCode(-2065, pos, info.column);
+}
+
+void CODListCtrl::ShowCellTip(const ODLCHoverInfo& hover)
+{
+    (void)hover;
+}
+
+BOOL CODListCtrl::GetCellTextRect(int pos, int headerPos, RECT* out)
+{
+    RECT rc{};
+    if (out == nullptr || !GetRowRect(pos, headerPos, &rc) || headerPos < 0)
+        return FALSE;
+    const int col = GetColumnAtHeaderPos(headerPos);
+    ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    ODLCCell cell;
+    const bool has = rec != nullptr && CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell);
+    if (headerPos == 0 && rec != nullptr && m_model.IsTree() && rec->indent >= 0)
+        rc.left += m_nRowHeight * rec->indent;
+    rc.left += m_nCellSpacing;
+    if (has && cell.image >= 0 && m_pImageList != nullptr)
+        rc.left += m_cxImage + m_nCellSpacing;
+    if (has && cell.check != -1)
+        rc.left += m_cxCheck + m_nCellSpacing;
+    rc.right -= m_nCellSpacing;
+    *out = rc;
+    return rc.right > rc.left;
+}
+
+void CODListCtrl::OnMouseMove(UINT flags, CPoint point)
+{
+    if (m_bHasFocus && flags == 0 && (GetListStyle() & ODLCS_CELLTIPS) && m_hwndEdit == nullptr) {
+        ODLCHitTestInfo info;
+        info.pt = point;
+        const int pos = HitTest(&info);
+        ODLCHoverInfo hover;
+        if (pos >= -1 && (info.flags & ODLCHT_TEXT) && GetCellTextRect(pos, info.headerPos, &hover.rect)) {
+            hover.text = m_model.GetItemText(pos, info.column);
+            hover.position = pos;
+            hover.column = info.column;
+            hover.headerPos = info.headerPos;
+            if (!hover.text.empty())
+                ShowCellTip(hover);
+        }
+    }
+    Default();
 }
 
 UINT CODListCtrl::OnGetDlgCode()
@@ -113,6 +182,18 @@ void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
     const int lowest = (GetListStyle() & ODLCS_TOPROW) ? -1 : 0;
     int target = -3;
     m_bCharEdits = FALSE;
+    // The parent sees the key first; a nonzero answer takes it.
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2059);
+    n.nParam = int(key);
+    n.row = focus;
+    n.column = m_nFocusColumn;
+    n.node = m_model.GetRowNode(focus);
+    n.data = focus >= 0 && !(GetListStyle() & ODLCS_OWNERDATA) ? m_model.GetItemData(focus) : 0;
+    if (SendNotify(&n) != 0) {
+        Default();
+        return;
+    }
     switch (key) {
     case VK_UP:
         if (focus > lowest)
@@ -206,6 +287,8 @@ int CODListCtrl::MeasureCellText(int pos, int col, BOOL textOnly)
         width += m_nRowHeight * rec->indent;
     if (!CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell))
         return width;
+    if (!textOnly && cell.image >= 0 && m_pImageList != nullptr)
+        width += m_cxImage + m_nCellSpacing;
     if (!textOnly && cell.check != -1)
         width += m_cxCheck + m_nCellSpacing;
     if (cell.length >= 0) {
@@ -252,13 +335,33 @@ BOOL CODListCtrl::BeginEdit(int pos, int headerPos, UINT firstChar)
         return FALSE;
     const bool hasText = CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell) && cell.length >= 0;
     const UINT state = rec->state;
-    if (NotifyCode(-2057, pos, col, firstChar) != 0 || !hasText)
-        return FALSE;
     RECT rc{};
     if (!GetRowRect(pos, headerPos, &rc))
         return FALSE;
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2057);
+    n.nParam = int(firstChar);
+    n.row = pos;
+    n.column = col;
+    n.state = state;
+    n.node = m_model.GetRowNode(pos);
+    n.rect = rc;
+    if (SendNotify(&n) != 0) {
+        // The parent takes the edit; with its own editor window the list works with that one.
+        if (n.hwndEditor == nullptr || !::IsWindow(n.hwndEditor))
+            return FALSE;
+        m_nEditItem = m_model.PositionToRow(pos);
+        m_nEditColumn = col;
+        m_hwndEdit = n.hwndEditor;
+        ::SetFocus(m_hwndEdit);
+        return TRUE;
+    }
+    if (!hasText)
+        return FALSE;
     if (headerPos == 0 && m_model.IsTree() && rec->indent >= 0)
         rc.left += m_nRowHeight * rec->indent;
+    if (cell.image >= 0 && m_pImageList != nullptr)
+        rc.left += m_cxImage + m_nCellSpacing;
     if (cell.check != -1)
         rc.left += m_cxCheck + m_nCellSpacing;
     rc.left += m_nCellSpacing - 2;
@@ -345,7 +448,7 @@ LRESULT CODListCtrl::OnVScrollMsg(WPARAM wParam, LPARAM)
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
         SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        ::GetScrollInfo(m_hWnd, SB_VERT, &si);
+        GetBarInfo(SB_VERT, &si);
         pos = si.nTrackPos;
         break;
     }
@@ -384,7 +487,7 @@ LRESULT CODListCtrl::OnHScrollMsg(WPARAM wParam, LPARAM)
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
         SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
+        GetBarInfo(SB_HORZ, &si);
         pos = si.nTrackPos;
         break;
     }

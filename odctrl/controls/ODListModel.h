@@ -118,6 +118,7 @@ constexpr uint32_t ODLCS_NOSORT = 0x80;
 constexpr uint32_t ODLCS_TOPROW = 0x200;
 constexpr uint32_t ODLCS_OWNERDATA = 0x800;
 constexpr uint32_t ODLCS_CELLFOCUS = 0x1000;
+constexpr uint32_t ODLCS_CELLTIPS = 0x2000;
 constexpr uint32_t ODLCS_TREE = 0x4000;
 constexpr uint32_t ODLCS_TREELINES = 0x8000;
 constexpr uint32_t ODLCFI_TEXT = 0x1;

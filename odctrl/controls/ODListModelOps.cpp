@@ -185,7 +185,8 @@ int CODListModel::FindItem(const ODLCFindInfo* info, int col, int start)
     int step = (info->flags & ODLCFI_BACKWARD) ? -1 : 1;
     bool wrap = (info->flags & ODLCFI_WRAP) != 0;
     int low = (m_dwListStyle & ODLCS_TOPROW) ? -1 : 0;
-    int pos = start;
+    // -2 starts before the first row (after the last, searching backwards).
+    int pos = start == -2 ? (step > 0 ? low - 1 : m_nRowCount) : start;
     for (int guard = 0; guard <= m_nRowCount + 2; ++guard) {
         pos += step;
         if (pos >= m_nRowCount) {

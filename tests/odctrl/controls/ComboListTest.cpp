@@ -1,0 +1,323 @@
+// The combo list and its list-control drop-down: opening, choosing with the mouse and the keys,
+// cancelling, the notices in the order the parent gets them, the operations that leave the list
+// alone, the wheel over the drop-down, a template combo replaced, and a picture of it open.
+
+#include "odctrl/controls/ODComboList.h"
+#include "odctrl/controls/ODListCtrl.h"
+#include "odctrl/controls/SBContainerWnd.h"
+
+#include "host/afx/WinApp.h"
+#include "host/afx/WinThread.h"
+#include "host/user/input.h"
+#include "odctrl/core/ODCtrl.h"
+#include "odctrl/core/ODDataExchange.h"
+#include "odctrl/core/ODSkinLoaders.h"
+#include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/core/ODWindowProps.h"
+#include "tests/odctrl/core/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kComboId = 23;
+
+class CComboParent : public CWnd {
+public:
+    std::vector<UINT> codes;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && LOWORD(wParam) == kComboId)
+            codes.push_back(HIWORD(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The program's loop: the window tree sees each message before it is dispatched.
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (AfxPreTranslateMessage(&msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+void Key(UINT vk)
+{
+    InputKey(vk, TRUE);
+    InputKey(vk, FALSE);
+    Pump();
+}
+
+class ComboListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CODComboList::ResetClassSkin();
+        CODListCtrl::ResetClassSkin();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 300, nullptr,
+                                      nullptr));
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        CODComboList::ResetClassSkin();
+    }
+    void Make(CODComboList& combo, DWORD kind = CBS_DROPDOWNLIST)
+    {
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | kind, RECT{20, 20, 180, 42}, &m_parent, kComboId));
+        for (const char* seat : {"东家", "南家", "西家", "北家"})
+            ASSERT_GE(combo.AddString(seat), 0);
+        Pump();
+    }
+    void ClickRow(CODListCtrl* list, int pos)
+    {
+        RECT row{};
+        ASSERT_TRUE(list->GetRowRect(pos, 0, &row));
+        POINT at{row.left + 20, (row.top + row.bottom) / 2};
+        list->ClientToScreen(&at);
+        InputMouseMove(at.x, at.y);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+    }
+    CComboParent m_parent;
+};
+
+TEST(ComboListLoader, TheLoaderJoinsItsSlot)
+{
+    EXPECT_EQ(ODGetSkinLoader(OD_SKIN_COMBOLIST), &CODComboList::LoadSkin);
+}
+
+TEST_F(ComboListTest, TheDropDownHoldsOneColumnAndOpensBelowTheFace)
+{
+    CODComboList combo;
+    Make(combo);
+    EXPECT_TRUE(ODHasWindowProp(combo.GetSafeHwnd(), "ODComboBox", OD_TYPE_COMBOBOX));
+    EXPECT_FALSE(combo.GetEditWnd()->IsWindowVisible());  // a drop-list shows no edit field
+    CODListCtrl* list = combo.GetListWnd()->GetListCtrl();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetShownColumnCount(), 1);
+    EXPECT_EQ(list->Model().GetColumn(0)->text, "Column0");
+    EXPECT_EQ(combo.GetCount(), 4);
+    combo.ToggleDropDown(FALSE);
+    EXPECT_TRUE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_TRUE(combo.GetDroppedState());
+    EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
+    EXPECT_EQ(m_parent.codes, std::vector<UINT>{CBN_DROPDOWN});
+    RECT drop{}, face{};
+    combo.GetListWnd()->GetWindowRect(&drop);
+    combo.GetWindowRect(&face);
+    EXPECT_EQ(drop.top, face.bottom);
+    EXPECT_EQ(drop.right - drop.left, face.right - face.left);
+}
+
+TEST_F(ComboListTest, ChoosingARowWithTheMouseReportsTheChangeAroundTheClose)
+{
+    CODComboList combo;
+    Make(combo);
+    combo.ToggleDropDown(FALSE);
+    m_parent.codes.clear();
+    ClickRow(combo.GetListWnd()->GetListCtrl(), 2);
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+    EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_STREQ(combo.GetText(), "西家");
+    EXPECT_EQ(::GetFocus(), combo.GetEditWnd()->GetSafeHwnd());
+}
+
+TEST_F(ComboListTest, ArrowsMoveTheChoiceWhileOpenAndEnterCloses)
+{
+    CODComboList combo;
+    Make(combo, CBS_DROPDOWN);
+    combo.ToggleDropDown(FALSE);
+    m_parent.codes.clear();
+    Key(VK_DOWN);  // no focus row yet: the first row
+    Key(VK_DOWN);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_STREQ(combo.GetText(), "南家");
+    EXPECT_TRUE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELCHANGE}));
+    m_parent.codes.clear();
+    Key(VK_RETURN);
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_STREQ(combo.GetText(), "南家");
+}
+
+TEST_F(ComboListTest, EscapeCancelsAndKeepsTheText)
+{
+    CODComboList combo;
+    Make(combo, CBS_DROPDOWN);
+    combo.SetCurSel(3);
+    combo.ToggleDropDown(FALSE);
+    m_parent.codes.clear();
+    Key(VK_ESCAPE);
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+    EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_STREQ(combo.GetText(), "北家");
+    EXPECT_FALSE(combo.GetListWnd()->HandleKey('A'));
+}
+
+TEST_F(ComboListTest, TheFocusLeavingTheDropDownCancelsIt)
+{
+    CODComboList combo;
+    Make(combo);
+    combo.ToggleDropDown(FALSE);
+    m_parent.codes.clear();
+    m_parent.SetFocus();
+    Pump();
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+    EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_FALSE(combo.GetDroppedState());
+}
+
+TEST_F(ComboListTest, OperationsThatLeaveTheListAlone)
+{
+    CODComboList combo;
+    Make(combo);
+    EXPECT_EQ(combo.FindStringExact(-1, "东家"), -1);
+    EXPECT_EQ(combo.SelectString(-1, "东家"), -1);
+    combo.ResetContent();
+    EXPECT_EQ(combo.GetCount(), 4);
+    EXPECT_EQ(combo.SetTopIndex(2), 0);
+    EXPECT_EQ(combo.GetTopIndex(), 0);
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    m_parent.codes.clear();
+    EXPECT_EQ(combo.SetCurSel(1), 1);
+    EXPECT_EQ(m_parent.codes, std::vector<UINT>{CBN_SELCHANGE});
+    EXPECT_EQ(combo.SendMessage(CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(combo.SendMessage(CB_SETCURSEL, 9, 0), 0);
+    EXPECT_EQ(combo.SetCurSel(-1), -1);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    CString text;
+    combo.GetLBText(0, text);
+    EXPECT_STREQ(text, "东家");
+    combo.GetLBText(9, text);  // out of range: left as it was
+    EXPECT_STREQ(text, "东家");
+    EXPECT_EQ(combo.InsertString(0, "庄家"), 0);
+    combo.GetLBText(0, text);
+    EXPECT_STREQ(text, "庄家");
+    EXPECT_EQ(combo.SetItemData(4, 77), 0);
+    EXPECT_EQ(combo.GetItemData(4), 77u);
+    EXPECT_EQ(combo.SetItemData(9, 1), -1);
+    EXPECT_EQ(combo.DeleteString(0), 1);
+    EXPECT_EQ(combo.GetCount(), 4);
+}
+
+TEST_F(ComboListTest, TheFieldHeightIsTheClientHeight)
+{
+    CODComboList combo;
+    Make(combo, CBS_DROPDOWN);
+    EXPECT_EQ(combo.SetItemHeight(-1, 26), 0);
+    RECT c{};
+    combo.GetClientRect(&c);
+    EXPECT_EQ(c.bottom - c.top, 26);
+    RECT edit{};
+    combo.GetEditWnd()->GetWindowRect(&edit);
+    EXPECT_EQ(edit.bottom - edit.top, 26);
+}
+
+TEST_F(ComboListTest, TheWheelOverTheDropDownScrollsTheList)
+{
+    CODComboList combo;
+    Make(combo);
+    for (int i = 0; i < 30; ++i)
+        combo.AddString(("第" + std::to_string(i) + "局").c_str());
+    combo.SetDroppedHeight(120);
+    combo.ToggleDropDown(FALSE);
+    Pump();
+    CODListCtrl* list = combo.GetListWnd()->GetListCtrl();
+    EXPECT_TRUE(combo.GetListWnd()->GetContainer()->IsVertVisible());
+    EXPECT_EQ(list->GetTopPosition(), 0);
+    combo.GetListWnd()->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+    Pump();
+    EXPECT_EQ(list->GetTopPosition(), 3);
+    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(combo.GetListWnd()->GetContainer()->GetScrollInfo(SB_VERT, &si, SIF_POS));
+    EXPECT_EQ(si.nPos, 3);
+    EXPECT_TRUE(combo.GetDroppedState());
+}
+
+TEST_F(ComboListTest, DDXReplacesATemplateComboWithADropDown)
+{
+    HWND old = ::CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 30, 60, 120, 24,
+                                m_parent.GetSafeHwnd(), HMENU(INT_PTR(kComboId)), nullptr, nullptr);
+    ASSERT_NE(old, nullptr);
+    for (const char* s : {"一局", "两局", "四局"})
+        ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(s));
+    CODComboList combo;
+    CDataExchange dx(&m_parent, FALSE);
+    DDX_ODControl(&dx, kComboId, &combo);
+    EXPECT_FALSE(dx.m_bFailed);
+    ASSERT_NE(combo.GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(::IsWindow(old));
+    EXPECT_EQ(::GetDlgItem(m_parent.GetSafeHwnd(), kComboId), combo.GetSafeHwnd());
+    EXPECT_EQ(combo.GetCount(), 3);
+    CString text;
+    combo.GetLBText(2, text);
+    EXPECT_STREQ(text, "四局");
+    RECT r{};
+    combo.GetWindowRect(&r);
+    m_parent.ScreenToClient(&r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 60);
+    EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());
+}
+
+// An open drop-down combo list in the default control skin; the popup is a window of its own
+// and is copied in where it shows.
+TEST_F(ComboListTest, AnOpenComboListInTheDefaultSkinIsPainted)
+{
+    ODRegisterSkinLoader(OD_SKIN_LISTCTRL, &CODListCtrl::LoadSkin);
+    ASSERT_TRUE(ODCtrlInit((std::string(TORVA_ODCTRLS_DIR) + "/TORVA_skn0.ini").c_str(), OD_MODE_INI));
+    m_parent.DestroyWindow();
+    HBRUSH face = ::CreateSolidBrush(RGB(236, 240, 246));
+    ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0, nullptr, face), "", WS_POPUP | WS_VISIBLE, 0, 0, 240, 200,
+                                  nullptr, nullptr));
+    {
+        CODComboList combo;
+        combo.SetColumnName("局数");
+        Make(combo, CBS_DROPDOWN);
+        for (const char* more : {"庄家", "闲家", "旁观", "电脑", "托管"})
+            combo.AddString(more);
+        combo.GetListWnd()->GetListCtrl()->ApplySkin();
+        combo.SetDroppedHeight(130);
+        combo.SetCurSel(2);
+        combo.ToggleDropDown(FALSE);
+        Pump();
+        ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(combo.GetListWnd()->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        combo.GetListWnd()->GetContainer()->GetScrollBar(SB_VERT)->DrawBar(FALSE);
+        CCanvas canvas(240, 200, RGB(236, 240, 246));
+        HDC dc = ::GetDC(nullptr);  // the screen: the drop-down is a window of its own
+        ::BitBlt(canvas.Dc(), 0, 0, 240, 200, dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(nullptr, dc);
+        EXPECT_TRUE(canvas.Save("odctrl_combolist_open"));
+        EXPECT_TRUE(combo.GetDroppedState());
+        EXPECT_TRUE(combo.GetListWnd()->GetContainer()->IsVertVisible());
+        // The selected row shows in the selection colour.
+        CODListCtrl* list = combo.GetListWnd()->GetListCtrl();
+        RECT row{};
+        ASSERT_TRUE(list->GetRowRect(2, 0, &row));
+        POINT at{row.left + 70, (row.top + row.bottom) / 2};
+        list->ClientToScreen(&at);
+        EXPECT_EQ(canvas.At(at.x, at.y), list->GetColor(2));
+        combo.ToggleDropDown(TRUE);
+    }
+    m_parent.DestroyWindow();
+    ::DeleteObject(face);
+    ODCtrlExit();
+}
+
+}  // namespace
