@@ -88,7 +88,12 @@ void CKQSocket::DeliverPending()
             m_bPendingPosted = TRUE;
             RepostNotification(WSAMAKESELECTREPLY(FD_READ, 0));
         }
+        // A reply goes back to its waiting request before anything behind it: the request may
+        // switch notifications off as soon as it has its answer (the login does).
+        const bool answersWait = m_replies.Awaits(frame->m_dwId);
         HandleFrame(std::move(frame));
+        if (answersWait)
+            return;
     }
     if (m_pending.empty() && m_bStreamBroken && IsOpen())
         OnClose(m_nStreamError);

@@ -237,3 +237,24 @@ TEST_F(KQSocketBurstTest, TheEndOfTheStreamComesAfterTheFramesBeforeIt)
         m_socket.Close();
     }
 }
+
+TEST_F(KQSocketBurstTest, FramesBehindAReplyWaitForTheRequestThatGotIt)
+{
+    // The login's case: the reply and the first game frames come in one read, and the request
+    // switches notifications off as soon as it has its answer.
+    const std::string bytes = BuildFrame(0x80002600, "answer", 1) + Burst(3);
+    CFakeGameServer server;
+    server.ExpectFrame(0x2600).Send(bytes);
+    server.Start();
+    ASSERT_TRUE(ConnectTo(server));
+    FramePtr request = MakeFrame(0x2600, "q", 1);
+    FramePtr reply;
+    ASSERT_TRUE(m_socket.SendRequest(request.get(), CKQSocket::ReplyWait::Keep, &reply));
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(m_socket.m_passedOn.empty()) << "nothing after the reply before the request returned";
+    m_socket.PauseNotify();
+    PumpPending();
+    EXPECT_TRUE(m_socket.m_passedOn.empty());
+    m_socket.ResumeNotify();
+    EXPECT_EQ(m_socket.PassedOnIds(), Ids(3));
+}
