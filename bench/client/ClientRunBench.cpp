@@ -1,7 +1,8 @@
 // The real client program (headless) against the local game server in this process: start-up
 // until the server receives the client's ready message, and the client's resident memory at the
-// table once three whole hands have been played (the client's seat goes to trusteeship after a
-// one-second countdown, so the hands play themselves). Counters give each figure beside its goal.
+// table once three whole hands have been played. Headless nobody clicks the start button, so once
+// the client is ready the table takes seat 0's hand-ready request as if it had come; the seat then
+// goes to trusteeship after a one-second countdown and the hands play themselves. Counters give each figure beside its goal.
 // The program torva and its share folder are taken from beside this benchmark (bin/, data/).
 // Run by hand:
 //   build-rel/bin/bench_client --benchmark_filter=Client
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr DWORD kReady = 0xB003;
+constexpr DWORD kHandReady = 0xB003;  // the start button's request
+constexpr DWORD kPlatformReady = 0x208;  // the client's ready message, sent once the table shows
 
 double Now()
 {
@@ -112,7 +114,7 @@ double ResidentBytes(pid_t pid)
 bool ReadySeen(CGameServer& server)
 {
     for (const auto& [seat, frame] : server.Table().Received())
-        if (seat == 0 && frame && frame->m_dwId == kReady)
+        if (seat == 0 && frame && frame->m_dwId == kPlatformReady)
             return true;
     return false;
 }
@@ -186,8 +188,13 @@ void BM_ClientMemoryAfterThreeHands(benchmark::State& state)
     for (auto _ : state) {
         CBenchTable table;
         const double start = Now();
-        if (!table.Start(1) ||
-            !table.PumpUntil([&] { return table.server->Table().History().size() >= 3; }, 600)) {
+        if (!table.Start(1) || !table.PumpUntil([&] { return ReadySeen(*table.server); }, 60)) {
+            state.SkipWithError(("the client did not send its ready message; see " + table.home).c_str());
+            return;
+        }
+        FramePtr startRequest = AllocFrame(kHandReady, 4);
+        table.server->Table().OnRequest(0, *startRequest);
+        if (!table.PumpUntil([&] { return table.server->Table().History().size() >= 3; }, 600)) {
             state.SkipWithError(("three hands were not played; see " + table.home).c_str());
             return;
         }
