@@ -58,6 +58,10 @@ void CKQSocket::Reset()
     m_bReadPending = FALSE;
     m_nHold = 0;
     m_assembler.Reset();
+    m_pending.clear();
+    m_bStreamBroken = FALSE;
+    m_nStreamError = 0;
+    m_bPendingPosted = FALSE;
     m_proxy.m_bEnabled = FALSE;
     m_nWaitDepth = 0;
     m_nDispatchDepth = 0;
@@ -244,7 +248,7 @@ void CKQSocket::ReArm()
     if (!IsOpen() || m_nHold != 0)
         return;
     AsyncSelect(FD_ALL_EVENTS);
-    if (m_bReadPending) {
+    if (m_bReadPending || !m_pending.empty()) {
         m_bReadPending = FALSE;
         OnReceive(0);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// CKQSocket: the connection to the game server. Frames (ServerMessage) go out whole and come in
-// one per receive notification on the UI thread; a request may wait for its reply in one of ten
+// CKQSocket: the connection to the game server. Frames (ServerMessage) go out whole; a receive
+// notification on the UI thread reads everything the socket holds and hands each whole frame on,
+// one per handler call, until the queue is empty or notifications are switched off. A request may wait for its reply in one of ten
 // reply slots while the wait keeps handling the thread's messages (so other frames, timers and
 // nested waits go on inside it). Frames no waiting request keeps go to OnPlatformMessage, which
 // handles the platform's own messages and leaves the rest to the game's socket derived from this
@@ -15,6 +16,7 @@
 #include "platform/net/ReplySlotTable.h"
 #include "platform/net/ServerMessage.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -88,7 +90,8 @@ public:
     virtual void RegisterMPID(const ServerMessage* frame);
     virtual void OnTipMessage(const ServerMessage* frame);
 
-    // Notifications off and on; a frame that arrives meanwhile is read at once on resume.
+    // Notifications off and on. While they are off no frame is handed on, not even one already
+    // read; on resume the frames waiting (read or still in the socket) are handed on at once.
     void PauseNotify();
     void ResumeNotify();
     void HoldNotify();
@@ -180,6 +183,14 @@ protected:
 
     void Reset();
     void ReArm();
+    // A read notification that finds frames still waiting goes to OnReceive, not to the end-of-
+    // stream check: the end is told only after the frames before it.
+    BOOL DeferNotification(LPARAM lParam) override;
+    BOOL CanDeliver() const { return m_bEventsOn && m_nHold == 0; }
+    // Reads what the socket holds now and queues the whole frames. FALSE when the socket closed.
+    BOOL ReadAvailable();
+    // Hands the waiting frames on, one per handler call, while notifications stay on.
+    void DeliverPending();
     // A whole, unpacked frame: to its waiting request, else to the dispatcher.
     void HandleFrame(FramePtr frame);
     // The SOCKS handshake the proxy settings ask for, to the real host and port.
@@ -216,6 +227,16 @@ protected:
     BOOL m_bReadPending = FALSE;
     int m_nHold = 0;
     CFrameAssembler m_assembler;
+    // Whole frames read but not handed on yet: behind the one being handled, or held by a pause.
+    std::deque<FramePtr> m_pending;
+    std::vector<BYTE> m_readBuffer;
+    // The stream broke after the waiting frames: the socket closes with this error once they are
+    // handed on.
+    BOOL m_bStreamBroken = FALSE;
+    int m_nStreamError = 0;
+    // A read notification is in the queue for the frames waiting behind the one being handled, so
+    // a message loop inside its handler hands them on as it would frames still in the socket.
+    BOOL m_bPendingPosted = FALSE;
     int m_nDispatchDepth = 0;
     CReplySlotTable m_replies;
     int m_nWaitDepth = 0;

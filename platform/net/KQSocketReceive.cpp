@@ -1,14 +1,26 @@
-// The receive side of CKQSocket: one frame at most per notification, cut by the frame assembler
-// (header first, checked before anything is allocated, then unpacked); then the reply slots, and
-// the dispatcher for what no request keeps.
+// The receive side of CKQSocket: a notification reads everything the socket holds, the frame
+// assembler cuts it into whole frames (header first, checked before anything is allocated, then
+// unpacked), and the frames are handed on one per handler call: to the reply slots, then to the
+// dispatcher for what no request keeps. A pause stops the handing on between two frames.
 
 #include "platform/net/KQSocket.h"
 
 #include "host/kernel/clock.h"
 #include "platform/log/LogFile.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
+
+namespace {
+
+// One read's room: the largest frame fits whole.
+constexpr DWORD kReadChunk = 0x10000;
+// At most this much is read per notification; what is left is announced again, so a flood of
+// frames cannot keep the thread from its other messages for long.
+constexpr DWORD kReadLimit = 0x40000;
+
+} // namespace
 
 void CKQSocket::OnReceive(int nErrorCode)
 {
@@ -17,39 +29,87 @@ void CKQSocket::OnReceive(int nErrorCode)
         OnClose(nErrorCode);
         return;
     }
-    if (!m_bEventsOn || m_nHold != 0) {
+    if (!CanDeliver()) {
         m_bReadPending = TRUE;  // the data stays in the socket until notifications are back
         return;
     }
+    if (!ReadAvailable())
+        return;
+    DeliverPending();
+}
+
+BOOL CKQSocket::ReadAvailable()
+{
+    if (m_bStreamBroken)
+        return TRUE;  // nothing after the fault can be trusted; the socket closes once the queue is empty
     DWORD available = 0;
     if (!IOCtl(FIONREAD_REQUEST, &available) || available == 0) {
-        AsyncSelect(0);
-        AsyncSelect(FD_ALL_EVENTS);
-        return;
+        if (m_pending.empty()) {
+            AsyncSelect(0);
+            AsyncSelect(FD_ALL_EVENTS);
+        }
+        return TRUE;
     }
-    // Never past the frame under way, so one notification hands on one frame at most.
-    DWORD wanted = m_assembler.Wanted();
-    if (wanted > available)
-        wanted = available;
-    std::vector<BYTE> chunk(wanted);
-    int got = Receive(chunk.data(), int(wanted));
-    if (got == 0) {
-        OnClose(0);
-        return;
-    }
-    if (got < 0) {
-        int error = GetLastError();
-        if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS)
+    available = std::min(available, kReadLimit);
+    if (m_readBuffer.size() < kReadChunk)
+        m_readBuffer.resize(kReadChunk);
+    while (available > 0) {
+        const int got = Receive(m_readBuffer.data(), int(std::min(available, kReadChunk)));
+        if (got == 0) {
+            OnClose(0);
+            return FALSE;
+        }
+        if (got < 0) {
+            const int error = GetLastError();
+            if (error == WSAEWOULDBLOCK || error == WSAEINPROGRESS)
+                return TRUE;
             OnClose(error);
-        return;
+            return FALSE;
+        }
+        available -= std::min(available, DWORD(got));
+        CFrameAssembler::Result cut = m_assembler.Append(m_readBuffer.data(), size_t(got));
+        for (FramePtr& frame : cut.frames)
+            m_pending.push_back(std::move(frame));
+        if (cut.error != CFrameAssembler::Error::None) {
+            m_bStreamBroken = TRUE;
+            m_nStreamError = cut.error == CFrameAssembler::Error::TooLarge ? WSAEMSGSIZE : 0;
+            return TRUE;
+        }
     }
-    CFrameAssembler::Result cut = m_assembler.Append(chunk.data(), size_t(got));
-    if (cut.error != CFrameAssembler::Error::None) {
-        OnClose(cut.error == CFrameAssembler::Error::TooLarge ? WSAEMSGSIZE : m_nCloseError);
-        return;
-    }
-    for (FramePtr& frame : cut.frames)
+    return TRUE;
+}
+
+void CKQSocket::DeliverPending()
+{
+    while (!m_pending.empty() && CanDeliver() && IsOpen()) {
+        FramePtr frame = std::move(m_pending.front());
+        m_pending.pop_front();
+        if (!m_pending.empty() && !m_bPendingPosted) {
+            m_bPendingPosted = TRUE;
+            RepostNotification(WSAMAKESELECTREPLY(FD_READ, 0));
+        }
+        // A reply goes back to its waiting request before anything behind it: the request may
+        // switch notifications off as soon as it has its answer (the login does).
+        const bool answersWait = m_replies.Awaits(frame->m_dwId);
         HandleFrame(std::move(frame));
+        if (answersWait)
+            return;
+    }
+    if (m_pending.empty() && m_bStreamBroken && IsOpen())
+        OnClose(m_nStreamError);
+}
+
+BOOL CKQSocket::DeferNotification(LPARAM lParam)
+{
+    if (CSocket::DeferNotification(lParam))
+        return TRUE;
+    if (WSAGETSELECTEVENT(lParam) != FD_READ)
+        return FALSE;
+    m_bPendingPosted = FALSE;
+    if (m_pending.empty() && !m_bStreamBroken)
+        return FALSE;
+    OnReceive(0);
+    return TRUE;
 }
 
 void CKQSocket::HandleFrame(FramePtr frame)

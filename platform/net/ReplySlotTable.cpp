@@ -56,6 +56,14 @@ FramePtr CReplySlotTable::Offer(FramePtr frame)
     return frame;
 }
 
+bool CReplySlotTable::Awaits(DWORD id) const
+{
+    for (const Slot& slot : m_slots)
+        if (slot.inUse && !slot.received && slot.expectedId == id)
+            return true;
+    return false;
+}
+
 void CReplySlotTable::Clear()
 {
     for (Slot& slot : m_slots) {

@@ -31,6 +31,8 @@ public:
     // not returned yet: a nested wait runs inside it) is passed over, so a second reply of the
     // same id reaches the next wait.
     FramePtr Offer(FramePtr frame);
+    // Whether a frame of this id would answer a request still waiting.
+    bool Awaits(DWORD id) const;
     // Frees every slot and makes every ticket stale.
     void Clear();
     int InUse() const;

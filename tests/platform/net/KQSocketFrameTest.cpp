@@ -168,9 +168,8 @@ TEST_F(KQSocketTest, DataArrivingWhileNotificationsArePausedWaitsForTheResume)
     PumpPending();
     EXPECT_EQ(m_socket.GetBufferedSize(nullptr), 0u);
     m_socket.ResumeNotify();
-    EXPECT_EQ(m_socket.GetBufferedSize(nullptr), 8u) << "read at once on resume";
-    ASSERT_TRUE(WaitPassedOn(2));
-    EXPECT_EQ(m_socket.PassedOnIds(), (std::vector<DWORD>{0x1900, 0x1901}));
+    EXPECT_EQ(m_socket.PassedOnIds(), (std::vector<DWORD>{0x1900, 0x1901})) << "read and handed on at the resume";
+    EXPECT_EQ(m_socket.GetBufferedSize(nullptr), 0u);
 }
 
 TEST_F(KQSocketTest, AnExceptionInTheDispatcherDropsOnlyThatFrame)
