@@ -13,6 +13,8 @@
 #include "client/windows/BalloonTip.h"
 #include "client/windows/CtrlTimer.h"
 #include "client/windows/DlgMultipleScore.h"
+#include "client/windows/DlgWinFail.h"
+#include "client/windows/OptionCheckDlg.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/windows/ThemeSoundWnd.h"
@@ -47,7 +49,8 @@ BOOL CMainFrame::CreateChildWindows(CTheme* theme)
         TheLog().Printf("【CMainFrame::OnCreate】the phrase panel cannot be made");
         return FALSE;
     }
-    // seam: m_pOptionCheck = new COptionCheckDlg; create it from dialog template 121 (fatal).
+    if (!CreateDialogPopups())
+        return FALSE;
     m_pMultipleScore = new CDlgMultipleScore(this);
     if (!m_pMultipleScore->CreateWnd()) {
         TheLog().Printf("【CMainFrame::OnCreate】the stake chooser cannot be made");
@@ -64,7 +67,12 @@ BOOL CMainFrame::CreateChildWindows(CTheme* theme)
     }
     if (!CreateTipHtml(theme))
         return FALSE;
-    // seam: m_pWinFail = new CDlgWinFail; create it as a hidden popup of class "ExchangeWnd" (fatal).
+    m_pWinFail = new CDlgWinFail(this);
+    m_pWinFail->SetCommandSink([this](UINT command) { OnWinFailCommand(command); });
+    if (!m_pWinFail->CreatePopup()) {
+        TheLog().Printf("【CMainFrame::OnCreate】the exchange panel cannot be made");
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -188,12 +196,12 @@ void CMainFrame::DestroyChildWindows()
     DestroyChild(m_pScoreWnd);
     DestroyChild(m_pSkinStyle);
     DestroyChild(m_pHelpWnd);
-    // seam: DestroyChild(m_pOptionCheck);
+    DestroyChild(m_pOptionCheck);
     DestroyChild(m_pMultipleScore);
     for (CBalloonTip*& balloon : m_pBalloon)
         DestroyChild(balloon);
     DestroyChild(m_pNoticeBalloon);
-    // seam: DestroyChild(m_pWinFail);
+    DestroyChild(m_pWinFail);
     DestroyChild(m_pAvatarWnd);
     // The clock, the placeholders and the seats' avatars are children of this window: they
     // lost their windows with it, and only their objects are left.

@@ -12,6 +12,7 @@
 #include "client/windows/AvartNull.h"
 #include "client/windows/BalloonTip.h"
 #include "client/windows/CtrlTimer.h"
+#include "client/windows/DlgWinFail.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/windows/ThemeSoundWnd.h"
@@ -189,7 +190,7 @@ void CMainFrame::OnExit()
 
 void CMainFrame::OnExchange()
 {
-    // seam: modal exchange dialog (CExchangeDlg) with the frame's exchange record.
+    RunExchangeDialog(nullptr);
 }
 
 void CMainFrame::OnPhrasePanel()
@@ -360,6 +361,8 @@ void CMainFrame::LayoutChildren()
     }
     if (m_pThemeSoundWnd != nullptr && m_pThemeSoundWnd->GetSafeHwnd() && m_pThemeSoundWnd->IsWindowVisible())
         m_pThemeSoundWnd->ShowPanel();
+    if (m_pWinFail != nullptr)
+        m_pWinFail->Redraw(0);
     const int seats = theApp.m_nPlayerCount < 0 ? 0 : (theApp.m_nPlayerCount > 4 ? 4 : theApp.m_nPlayerCount);
     for (int position = 0; position < seats; ++position) {
         if (m_pAvartNull[position] != nullptr)
