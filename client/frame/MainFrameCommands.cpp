@@ -16,6 +16,7 @@
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/windows/ThemeSoundWnd.h"
+#include "client/windows/VoicePackDlg.h"
 #include "client/theme/Theme.h"
 #include "host/kernel/profile.h"
 #include "host/user/winuser.h"
@@ -150,8 +151,13 @@ void CMainFrame::OnOptions()
 {
     if (!theApp.m_bLaunchOption || !m_bReady)
         return;
-    // seam: the options dialog (Part of the information dialogs) on a copy of the settings; on OK
-    // the copy becomes the settings, theApp applies them and m_bShowNote = settings.ShowNote.
+    GameSettings copy = *theApp.GetSettings();
+    CVoicePackDlg dialog(&copy, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    *theApp.GetSettings() = copy;
+    theApp.SaveSettings(&copy);
+    m_bShowNote = copy.ShowNote;
 }
 
 void CMainFrame::OnScreenshot()
