@@ -425,6 +425,13 @@ public:
     INT_PTR RunExchangeDialog(const ServerMessage* request);
     // WM_SYSCOMMAND: item 16 runs the about dialog.
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+    // The skin chooser (m_pSkinStyle): made on first use, shown or hidden; hidden by a press
+    // outside its area below the skin button.
+    void ToggleSkinStyle();
+    void HideSkinStyleOutside(POINT point);
+    class CSkinStyleHost;
+    CSkinStyleHost* m_pSkinHost = nullptr;       // what the skin chooser asks of the frame
+    void DeleteSkinHost();
     // -- end dialogs --
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -195,6 +195,7 @@ void CMainFrame::DestroyChildWindows()
     DestroyChild(m_pThemeSoundWnd);
     DestroyChild(m_pScoreWnd);
     DestroyChild(m_pSkinStyle);
+    DeleteSkinHost();
     DestroyChild(m_pHelpWnd);
     DestroyChild(m_pOptionCheck);
     DestroyChild(m_pMultipleScore);

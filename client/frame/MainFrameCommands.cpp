@@ -121,7 +121,7 @@ void CMainFrame::OnWin()
 
 void CMainFrame::OnSkinStyle()
 {
-    // seam: skin-style window (CSkinStyleWnd) hidden when visible, else shown.
+    ToggleSkinStyle();
 }
 
 void CMainFrame::SetOptionButton(int optionWord)

@@ -94,8 +94,7 @@ void CMainFrame::OnLButtonDown(UINT keys, CPoint point)
 
 BOOL CMainFrame::OnLButtonDownInput(UINT keys, CPoint point)
 {
-    // seam: the skin-style window (skin chooser) is hidden here when the point is outside its
-    // 112 x 137 area below its anchor rectangle, once the frame has that window.
+    HideSkinStyleOutside(point);
     if (m_nLastNotifySubCode != 0 && !theApp.m_bWatcher) {
         DispatchMouseEvent(MOUSE_LBUTTON_DOWN, keys, point.x, point.y);
         return TRUE;
@@ -126,7 +125,7 @@ void CMainFrame::OnLButtonDblClk(UINT keys, CPoint point)
 
 void CMainFrame::OnRButtonDown(UINT keys, CPoint point)
 {
-    // seam: the skin-style window is hidden here as by a left click outside it.
+    HideSkinStyleOutside(point);
     DispatchMouseEvent(MOUSE_RBUTTON_DOWN, keys, point.x, point.y);
     CSkinButton& pass = m_buttons[1];
     if (pass.GetSafeHwnd() && pass.IsWindowVisible() && pass.IsWindowEnabled())
