@@ -69,9 +69,11 @@ BOOL CMainFrame::CreateChildWindows(CTheme* theme)
         return FALSE;
     m_pWinFail = new CDlgWinFail(this);
     m_pWinFail->SetCommandSink([this](UINT command) { OnWinFailCommand(command); });
+    // The panel is never shown: the table does without it.
     if (!m_pWinFail->CreatePopup()) {
         TheLog().Printf("【CMainFrame::OnCreate】the exchange panel cannot be made");
-        return FALSE;
+        delete m_pWinFail;
+        m_pWinFail = nullptr;
     }
     return TRUE;
 }

@@ -36,9 +36,11 @@ BOOL CMainFrame::CreateDialogPopups()
         const CMahjongPlayer* own = m_pGame ? m_pGame->GetSeatPlayer(theApp.GetOwnChair()) : nullptr;
         return own != nullptr && (own->GetStatus() & kAutoPlayStatus) != 0;
     });
+    // The table plays on without the popup: the declaration then carries no ticks.
     if (!m_pOptionCheck->CreatePopup(this)) {
         TheLog().Printf("【CMainFrame::OnCreate】the option popup cannot be made");
-        return FALSE;
+        delete m_pOptionCheck;
+        m_pOptionCheck = nullptr;
     }
     return TRUE;
 }
