@@ -73,6 +73,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 
     // -- children, timers, closing
     ON_WM_NCCALCSIZE()
+    // -- dialogs
+    ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
 namespace {

@@ -43,6 +43,10 @@ class CRichToolTip;
 class CAvatarFrame;
 class CAvartNull;
 class CHelpWnd;
+// -- dialogs --
+class COptionCheckDlg;
+class CDlgWinFail;
+// -- end dialogs --
 class CAvatarWnd;
 class CBalloonTip;
 class CCtrlTimer;
@@ -405,6 +409,32 @@ public:
     BOOL m_bReady = FALSE;            // the game window set-up has run: resizes re-lay out the table
     int m_nInitWidth = 0;
     int m_nInitHeight = 0;
+
+    // -- dialogs -- (MainFrameDialogs.cpp)
+    COptionCheckDlg* m_pOptionCheck = nullptr;   // the two-choice popup over the ready button
+    CDlgWinFail* m_pWinFail = nullptr;           // the exchange panel popup, kept hidden
+    int m_nExchangeRate = 0;                     // the exchange command's rate; below 1 no dialog
+    BOOL CreateDialogPopups();
+    // The option popup: show 0 hides it; otherwise shown with its option text when option is set.
+    void ShowOptionCheck(int show, int option);
+    // The declaration request's four option words: the popup's two ticks, then two zeros.
+    void GetOptionWords(DWORD (&words)[4]) const;
+    // Server messages 0x23B (the exchange dialog with the message) and 0x241 (game information).
+    void OnExchangeRequest(ServerMessage& message);
+    void OnGameInfoDialog(ServerMessage& message);
+    // The exchange panel's commands: 189 and 191 the shop pages, 190 the exchange dialog.
+    void OnWinFailCommand(UINT command);
+    INT_PTR RunExchangeDialog(const ServerMessage* request);
+    // WM_SYSCOMMAND: item 16 runs the about dialog.
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+    // The skin chooser (m_pSkinStyle): made on first use, shown or hidden; hidden by a press
+    // outside its area below the skin button.
+    void ToggleSkinStyle();
+    void HideSkinStyleOutside(POINT point);
+    class CSkinStyleHost;
+    CSkinStyleHost* m_pSkinHost = nullptr;       // what the skin chooser asks of the frame
+    void DeleteSkinHost();
+    // -- end dialogs --
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 

@@ -14,6 +14,8 @@
 #include "client/windows/CtrlTimer.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/DlgMultipleScore.h"
+#include "client/windows/DlgWinFail.h"
+#include "client/windows/OptionCheckDlg.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/windows/ThemeSoundWnd.h"
@@ -48,7 +50,8 @@ BOOL CMainFrame::CreateChildWindows(CTheme* theme)
         TheLog().Printf("【CMainFrame::OnCreate】the phrase panel cannot be made");
         return FALSE;
     }
-    // seam: m_pOptionCheck = new COptionCheckDlg; create it from dialog template 121 (fatal).
+    if (!CreateDialogPopups())
+        return FALSE;
     m_pMultipleScore = new CDlgMultipleScore(this);
     if (!m_pMultipleScore->CreateWnd()) {
         TheLog().Printf("【CMainFrame::OnCreate】the stake chooser cannot be made");
@@ -65,7 +68,14 @@ BOOL CMainFrame::CreateChildWindows(CTheme* theme)
     }
     if (!CreateTipHtml(theme))
         return FALSE;
-    // seam: m_pWinFail = new CDlgWinFail; create it as a hidden popup of class "ExchangeWnd" (fatal).
+    m_pWinFail = new CDlgWinFail(this);
+    m_pWinFail->SetCommandSink([this](UINT command) { OnWinFailCommand(command); });
+    // The panel is never shown: the table does without it.
+    if (!m_pWinFail->CreatePopup()) {
+        TheLog().Printf("【CMainFrame::OnCreate】the exchange panel cannot be made");
+        delete m_pWinFail;
+        m_pWinFail = nullptr;
+    }
     return TRUE;
 }
 
@@ -188,13 +198,14 @@ void CMainFrame::DestroyChildWindows()
     DestroyChild(m_pThemeSoundWnd);
     DestroyChild(m_pScoreWnd);
     DestroyChild(m_pSkinStyle);
+    DeleteSkinHost();
     DestroyChild(m_pHelpWnd);
-    // seam: DestroyChild(m_pOptionCheck);
+    DestroyChild(m_pOptionCheck);
     DestroyChild(m_pMultipleScore);
     for (CBalloonTip*& balloon : m_pBalloon)
         DestroyChild(balloon);
     DestroyChild(m_pNoticeBalloon);
-    // seam: DestroyChild(m_pWinFail);
+    DestroyChild(m_pWinFail);
     DestroyChild(m_pAvatarWnd);
     // The clock, the placeholders and the seats' avatars are children of this window: they
     // lost their windows with it, and only their objects are left.

@@ -12,10 +12,12 @@
 #include "client/windows/AvartNull.h"
 #include "client/windows/BalloonTip.h"
 #include "client/windows/CtrlTimer.h"
+#include "client/windows/DlgWinFail.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/windows/ThemeSoundWnd.h"
+#include "client/windows/VoicePackDlg.h"
 #include "client/theme/Theme.h"
 #include "host/kernel/profile.h"
 #include "host/user/winuser.h"
@@ -120,7 +122,7 @@ void CMainFrame::OnWin()
 
 void CMainFrame::OnSkinStyle()
 {
-    // seam: skin-style window (CSkinStyleWnd) hidden when visible, else shown.
+    ToggleSkinStyle();
 }
 
 void CMainFrame::SetOptionButton(int optionWord)
@@ -150,8 +152,13 @@ void CMainFrame::OnOptions()
 {
     if (!theApp.m_bLaunchOption || !m_bReady)
         return;
-    // seam: the options dialog (Part of the information dialogs) on a copy of the settings; on OK
-    // the copy becomes the settings, theApp applies them and m_bShowNote = settings.ShowNote.
+    GameSettings copy = *theApp.GetSettings();
+    CVoicePackDlg dialog(&copy, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    *theApp.GetSettings() = copy;
+    theApp.SaveSettings(&copy);
+    m_bShowNote = copy.ShowNote;
 }
 
 void CMainFrame::OnScreenshot()
@@ -195,7 +202,7 @@ void CMainFrame::OnExit()
 
 void CMainFrame::OnExchange()
 {
-    // seam: modal exchange dialog (CExchangeDlg) with the frame's exchange record.
+    RunExchangeDialog(nullptr);
 }
 
 void CMainFrame::OnPhrasePanel()
@@ -366,6 +373,8 @@ void CMainFrame::LayoutChildren()
     }
     if (m_pThemeSoundWnd != nullptr && m_pThemeSoundWnd->GetSafeHwnd() && m_pThemeSoundWnd->IsWindowVisible())
         m_pThemeSoundWnd->ShowPanel();
+    if (m_pWinFail != nullptr)
+        m_pWinFail->Redraw(0);
     const int seats = theApp.m_nPlayerCount < 0 ? 0 : (theApp.m_nPlayerCount > 4 ? 4 : theApp.m_nPlayerCount);
     for (int position = 0; position < seats; ++position) {
         if (m_pAvartNull[position] != nullptr)

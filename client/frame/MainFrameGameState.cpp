@@ -57,6 +57,5 @@ int CMainFrame::CFrameActionUi::SendAction(const ServerMessage* request)
 
 void CMainFrame::CFrameActionUi::ShowOptionCheck(int mode, BOOL option)
 {
-    // seam: the option-check popup (COptionCheckDlg::Show(mode, option)).
-    (void)mode, (void)option;
+    m_pFrame->ShowOptionCheck(mode, option);
 }

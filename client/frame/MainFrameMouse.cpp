@@ -11,6 +11,7 @@
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "client/windows/AvatarWnd.h"
+#include "client/windows/DlgWinFail.h"
 #include "client/windows/BalloonTip.h"
 #include "host/kernel/clock.h"
 #include "host/user/winuser.h"
@@ -93,8 +94,7 @@ void CMainFrame::OnLButtonDown(UINT keys, CPoint point)
 
 BOOL CMainFrame::OnLButtonDownInput(UINT keys, CPoint point)
 {
-    // seam: the skin-style window (skin chooser) is hidden here when the point is outside its
-    // 112 x 137 area below its anchor rectangle, once the frame has that window.
+    HideSkinStyleOutside(point);
     if (m_nLastNotifySubCode != 0 && !theApp.m_bWatcher) {
         DispatchMouseEvent(MOUSE_LBUTTON_DOWN, keys, point.x, point.y);
         return TRUE;
@@ -125,7 +125,7 @@ void CMainFrame::OnLButtonDblClk(UINT keys, CPoint point)
 
 void CMainFrame::OnRButtonDown(UINT keys, CPoint point)
 {
-    // seam: the skin-style window is hidden here as by a left click outside it.
+    HideSkinStyleOutside(point);
     DispatchMouseEvent(MOUSE_RBUTTON_DOWN, keys, point.x, point.y);
     CSkinButton& pass = m_buttons[1];
     if (pass.GetSafeHwnd() && pass.IsWindowVisible() && pass.IsWindowEnabled())
@@ -135,7 +135,10 @@ void CMainFrame::OnRButtonDown(UINT keys, CPoint point)
 
 void CMainFrame::OnRButtonUp(UINT keys, CPoint point)
 {
-    // seam: a visible exchange panel popup (CDlgWinFail) is hidden here and the release ends.
+    if (m_pWinFail && m_pWinFail->GetSafeHwnd() && m_pWinFail->IsWindowVisible()) {
+        m_pWinFail->ShowWindow(SW_HIDE);
+        return;
+    }
     DispatchMouseEvent(MOUSE_RBUTTON_UP, keys, point.x, point.y);
     CFrameWnd::OnRButtonUp(keys, point);
 }
@@ -326,8 +329,9 @@ void CMainFrame::OnDeclare()
         return;
     }
     if (!GameAllowsDiscard()) {
-        // seam: the option popup (COptionCheckDlg) fills the four option words here.
-        SendAction(BuildDeclareRequest(OwnSeat(), GameCounter(), 0, nullptr));
+        DWORD options[kDeclareOptionWords] = {};
+        GetOptionWords(options);
+        SendAction(BuildDeclareRequest(OwnSeat(), GameCounter(), 0, options));
     } else if (!m_bDeclaring) {
         EnterDeclaring();
     } else {
@@ -346,7 +350,7 @@ void CMainFrame::EnterDeclaring()
     m_buttons[1].ShowWindow(SW_HIDE);
     SetMouseHandler(&CMainFrame::OnDeclareTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN | MOUSE_RBUTTON_DOWN);
     LowerLiftedTile();
-    // seam: the option popup (COptionCheckDlg) is shown here with bit 10 of the rule word.
+    ShowOptionCheck(1, (GameRuleWord() & 0x400) ? 1 : 0);
     CMahjongClientObj* game = ClientGame();
     CMahjongClientPlayer* own = OwnPlayer();
     if (game == nullptr || own == nullptr || !(GameRuleWord() & 2))
@@ -375,7 +379,7 @@ void CMainFrame::LeaveDeclaring()
         TableLockScope lock;
         own->MarkTiles(nullptr, 0);
     }
-    // seam: the option popup (COptionCheckDlg) is hidden here.
+    ShowOptionCheck(0, 0);
 }
 
 void CMainFrame::RouteToPlayHandler()
@@ -417,8 +421,9 @@ void CMainFrame::OnDeclareTileMouse(UINT kind, UINT, int x, int y)
         return;
     }
     if (kind == MOUSE_LBUTTON_DOWN && m_pLiftedTile) {
-        // seam: the option popup (COptionCheckDlg) fills the four option words here.
-        FramePtr request = BuildDeclareRequest(OwnSeat(), GameCounter(), m_pLiftedTile->GetCode(), nullptr);
+        DWORD options[kDeclareOptionWords] = {};
+        GetOptionWords(options);
+        FramePtr request = BuildDeclareRequest(OwnSeat(), GameCounter(), m_pLiftedTile->GetCode(), options);
         SendAction(std::move(request));
         {
             TableLockScope lock;

@@ -270,7 +270,7 @@ int CMainFrame::SendAction(FramePtr request)
     m_nGroupCount = 0;
     LowerLiftedTile();
     m_bShowHint = FALSE;
-    // seam: the option-check popup (COptionCheckDlg) is hidden here.
+    ShowOptionCheck(0, 0);
     ShowActionButton(2, FALSE);
     ShowActionButton(1, FALSE);
     ShowActionButton(3, FALSE);

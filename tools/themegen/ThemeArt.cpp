@@ -1,6 +1,7 @@
 #include "tools/themegen/ThemeArt.h"
 #include "tools/themegen/ResultArt.h"
 #include "tools/themegen/SeatArt.h"
+#include "tools/themegen/DialogArt.h"
 #include "tools/themegen/PanelArt.h"
 
 #include "tools/themegen/TileArt.h"
@@ -533,6 +534,7 @@ CPicture DrawThemeFile(const std::string& file, bool large, const ThemeColours& 
         return window;
     if (CPicture seat = DrawSeatArt(file, large, colours); seat.Width() > 0)
         return seat;
+    if (CPicture dialog = DrawDialogArt(file, colours); dialog.Width() > 0) return dialog;
     if (CPicture own = DrawPanelArt(file, colours); own.Width() > 0)
         return own;
     if (Starts(file, "GamePane"))

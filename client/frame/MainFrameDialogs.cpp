@@ -1,0 +1,213 @@
+// The frame's side of its small dialogs: the option popup over the ready button, the exchange
+// panel and the exchange dialog, the game information dialog and the about box.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/MainFrame.h"
+#include "client/game/MahjongClientObj.h"
+#include "client/windows/AboutDlg.h"
+#include "client/windows/DlgWinFail.h"
+#include "client/windows/ExchangeDlg.h"
+#include "client/windows/GameInfoDlg.h"
+#include "client/windows/LoadingWnd.h"
+#include "client/windows/OptionCheckDlg.h"
+#include "client/windows/SkinStyleWnd.h"
+#include "client/canvas/AnimSpriteList.h"
+#include "client/game/TableEnv.h"
+#include "client/theme/Theme.h"
+#include "host/kernel/desktopopen.h"
+#include "platform/log/LogFile.h"
+#include "rules/MahjongPlayer.h"
+
+namespace {
+
+constexpr UINT kAboutCommand = 16;
+// The own player's automatic-play bit: on automatic play the popup's second box is forced.
+constexpr DWORD kAutoPlayStatus = 0x20;
+// A press outside this area below the skin button hides the skin chooser.
+constexpr int kSkinAreaWidth = 112;
+constexpr int kSkinAreaHeight = 137;
+
+} // namespace
+
+BOOL CMainFrame::CreateDialogPopups()
+{
+    m_pOptionCheck = new COptionCheckDlg;
+    m_pOptionCheck->SetLockQuery([this] {
+        const CMahjongPlayer* own = m_pGame ? m_pGame->GetSeatPlayer(theApp.GetOwnChair()) : nullptr;
+        return own != nullptr && (own->GetStatus() & kAutoPlayStatus) != 0;
+    });
+    // The table plays on without the popup: the declaration then carries no ticks.
+    if (!m_pOptionCheck->CreatePopup(this)) {
+        TheLog().Printf("【CMainFrame::OnCreate】the option popup cannot be made");
+        delete m_pOptionCheck;
+        m_pOptionCheck = nullptr;
+    }
+    return TRUE;
+}
+
+void CMainFrame::ShowOptionCheck(int show, int option)
+{
+    if (m_pOptionCheck != nullptr)
+        m_pOptionCheck->Show(show, option);
+}
+
+void CMainFrame::GetOptionWords(DWORD (&words)[4]) const
+{
+    words[0] = words[1] = words[2] = words[3] = 0;
+    if (m_pOptionCheck != nullptr)
+        m_pOptionCheck->GetChecks(words);
+}
+
+INT_PTR CMainFrame::RunExchangeDialog(const ServerMessage* request)
+{
+    CExchangeDlg dialog(this);
+    dialog.SetSender([this](const ServerMessage& message) { return SendMsg(&message); });
+    dialog.SetBalanceQuery([this](LONGLONG* balance) {
+        const CMahjongPlayer* own = m_pGame ? m_pGame->GetSeatPlayer(theApp.GetOwnChair()) : nullptr;
+        if (own == nullptr)
+            return false;
+        *balance = own->GetScore();
+        return true;
+    });
+    return request ? dialog.DoModalWithRequest(request) : dialog.DoModalWithRate(m_nExchangeRate);
+}
+
+void CMainFrame::OnExchangeRequest(ServerMessage& message)
+{
+    RunExchangeDialog(&message);
+}
+
+void CMainFrame::OnGameInfoDialog(ServerMessage& message)
+{
+    CGameInfoDlg dialog(this);
+    dialog.SetSender([this](const ServerMessage& reply) { return SendMsg(&reply); });
+    dialog.SetGameValue([this] { return int(GameCounter()); });
+    dialog.DoModalWithInfo(&message);
+}
+
+void CMainFrame::OnWinFailCommand(UINT command)
+{
+    switch (command) {
+    case CDlgWinFail::kShopId:
+        OpenWithDesktop(std::string(m_strBuyUrl));
+        break;
+    case CDlgWinFail::kShopListId:
+        OpenWithDesktop(std::string(m_strBuyPageUrl));
+        break;
+    case CDlgWinFail::kExchangeId:
+        RunExchangeDialog(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OnSysCommand(UINT id, LPARAM lParam)
+{
+    if ((id & 0xFFF0) == kAboutCommand) {
+        CAboutDlg dialog(this);
+        dialog.DoModal();
+        return;
+    }
+    CFrameWnd::OnSysCommand(id, lParam);
+}
+
+// ---- The skin chooser ----
+
+class CMainFrame::CSkinStyleHost : public ISkinStyleHost {
+public:
+    explicit CSkinStyleHost(CMainFrame* frame) : m_pFrame(frame) {}
+    ~CSkinStyleHost() override { EndBackChange(); }
+
+    int GetSkinBack() override { return theApp.GetSettings()->SkinBack; }
+    int GetSkinTile() override { return theApp.GetSettings()->SkinTile; }
+    void SetSkinBack(int skin) override { theApp.GetSettings()->SkinBack = skin; }
+    void SetSkinTile(int skin) override { theApp.GetSettings()->SkinTile = skin; }
+    void BeginBackChange() override
+    {
+        m_pFrame->m_nFrameState = kSkinChangeState;
+        m_pLoading = new CLoadingWnd(kLoadingKind);
+        if (!m_pLoading->Start()) {
+            TheLog().Printf("NULL == m_pLoading");
+            delete m_pLoading;
+            m_pLoading = nullptr;
+        }
+    }
+    void EndBackChange() override
+    {
+        if (m_pLoading == nullptr)
+            return;
+        // Destroying the window stops and joins its worker.
+        if (m_pLoading->GetSafeHwnd())
+            m_pLoading->DestroyWindow();
+        delete m_pLoading;
+        m_pLoading = nullptr;
+    }
+    void ApplyControlSkin(int skin) override { m_pFrame->ApplySkin(skin); }
+    void LockSprites() override
+    {
+        if (TheTableEnv().sprites)
+            TheTableEnv().sprites->Lock();
+    }
+    void UnlockSprites() override
+    {
+        if (TheTableEnv().sprites)
+            TheTableEnv().sprites->Unlock();
+    }
+    void ResetButtonImages() override { m_pFrame->ResetButtonImages(); }
+    bool ChangeTheme(const char* name) override
+    {
+        CTheme* theme = theApp.GetTableTheme().GetTheme();
+        return theme != nullptr && theme->ChangeTheme(name);
+    }
+    void ApplyTheme() override { m_pFrame->RecalcLayout(); }
+    void RedrawTable() override { m_pFrame->MarkTableDirty(ANIM_LAYER_BACKGROUND); }
+    RECT PanelAnchor() override
+    {
+        CTheme* theme = theApp.GetTableTheme().GetTheme();
+        return theme ? theme->m_rcMainButton[kSkinButton] : RECT{};
+    }
+
+private:
+    static constexpr int kSkinChangeState = 200;
+    static constexpr int kLoadingKind = 3;
+    // The skin command's button (173) among the table's command buttons.
+    static constexpr int kSkinButton = 4;
+    CMainFrame* m_pFrame;
+    CLoadingWnd* m_pLoading = nullptr;
+};
+
+void CMainFrame::ToggleSkinStyle()
+{
+    if (m_pSkinStyle == nullptr) {
+        m_pSkinHost = new CSkinStyleHost(this);
+        CSkinStyleWnd* panel = new CSkinStyleWnd(this, m_pSkinHost);
+        m_pSkinStyle = panel;
+        if (!panel->CreatePanel()) {
+            TheLog().Printf("【CMainFrame::OnSkinStyle】the skin chooser cannot be made");
+            return;
+        }
+    }
+    if (m_pSkinStyle->GetSafeHwnd() == nullptr)
+        return;
+    if (m_pSkinStyle->IsWindowVisible())
+        m_pSkinStyle->ShowWindow(SW_HIDE);
+    else
+        static_cast<CSkinStyleWnd*>(m_pSkinStyle)->ShowPanel();
+}
+
+void CMainFrame::HideSkinStyleOutside(POINT point)
+{
+    if (m_pSkinStyle == nullptr || m_pSkinStyle->GetSafeHwnd() == nullptr || m_pSkinHost == nullptr)
+        return;
+    const RECT anchor = m_pSkinHost->PanelAnchor();
+    const RECT area{anchor.left, anchor.bottom, anchor.left + kSkinAreaWidth, anchor.bottom + kSkinAreaHeight};
+    if (!::PtInRect(&area, point))
+        m_pSkinStyle->ShowWindow(SW_HIDE);
+}
+
+void CMainFrame::DeleteSkinHost()
+{
+    delete m_pSkinHost;
+    m_pSkinHost = nullptr;
+}

@@ -1,0 +1,168 @@
+// The options dialog: the voice packs found in a sound folder, the entry the language setting
+// selects, and what OK and cancel do with the settings copy; and its picture.
+
+#include "client/windows/VoicePackDlg.h"
+#include "tests/client/windows/WindowsFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string PackIni(const std::string& name)
+{
+    return "[config]\r\nname=" + name + "\r\n";
+}
+
+class VoicePackDlgTest : public CWindowsTest {
+protected:
+    void SetUp() override
+    {
+        CWindowsTest::SetUp();
+        folder.Write("Sound00.ini", PackIni("普通话男声"));
+        folder.Write("Sound03.ini", PackIni("粤语女声"));
+        folder.Write("Sound05.ini", PackIni(""));           // an empty name is no pack
+        folder.Write("Sound07.ini", "[other]\r\nname=x\r\n");  // nor is a name in another section
+        folder.Write("Sound08.ini", PackIni("四川话"));
+        settings.EnableSound = 1;
+        settings.EnableAnimate = 1;
+        settings.ShowNote = 1;
+        settings.ListenMode = 0;
+    }
+    // The dialog over the folder's packs, worked by the steps.
+    INT_PTR Run(std::vector<std::function<void(HWND)>> steps, CVoicePackDlg** out = nullptr)
+    {
+        CVoicePackDlg dialog(&settings, &main);
+        dialog.SetSoundFolder(folder.Path());
+        if (out)
+            *out = &dialog;
+        Script(std::move(steps));
+        return dialog.DoModal();
+    }
+    static std::vector<std::string> Items(HWND dialog)
+    {
+        std::vector<std::string> items;
+        const int n = int(::SendDlgItemMessage(dialog, CVoicePackDlg::kPackId, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char text[64] = {};
+            ::SendDlgItemMessage(dialog, CVoicePackDlg::kPackId, CB_GETLBTEXT, i, LPARAM(text));
+            items.push_back(text);
+        }
+        return items;
+    }
+    static int Selection(HWND dialog)
+    {
+        return int(::SendDlgItemMessage(dialog, CVoicePackDlg::kPackId, CB_GETCURSEL, 0, 0));
+    }
+
+    CTempDir folder;
+    GameSettings settings{};
+};
+
+} // namespace
+
+TEST(VoicePacks, ListAndSelection)
+{
+    CTempDir folder;
+    folder.Write("Sound00.ini", PackIni("A"));
+    folder.Write("Sound03.ini", PackIni("B"));
+    folder.Write("Sound07.ini", PackIni("C"));
+    folder.Write("Sound31.ini", PackIni(std::string(40, 'x')));
+    folder.Write("Sound32.ini", PackIni("past the last slot"));
+    const std::vector<VoicePack> packs = ListVoicePacks(folder.Path());
+    ASSERT_EQ(packs.size(), 4u);
+    EXPECT_EQ(packs[0].number, 0);
+    EXPECT_EQ(packs[1].number, 3);
+    EXPECT_EQ(packs[2].number, 7);
+    EXPECT_EQ(packs[3].number, 31);
+    EXPECT_EQ(packs[3].name, std::string(30, 'x'));  // read up to 30 characters
+    const std::vector<VoicePack> three(packs.begin(), packs.begin() + 3);
+    EXPECT_EQ(VoicePackSelection(three, 3), 1);
+    EXPECT_EQ(VoicePackSelection(three, 5), 0);
+    EXPECT_EQ(VoicePackSelection({}, 0), -1);
+    EXPECT_TRUE(ListVoicePacks(folder.File("missing")).empty());
+}
+
+TEST_F(VoicePackDlgTest, ListsThePacksAndSelectsTheLanguage)
+{
+    settings.Language = 3;
+    std::vector<std::string> items;
+    int selection = -1;
+    bool saved = false;
+    EXPECT_EQ(Run({[&](HWND d) {
+                       items = Items(d);
+                       selection = Selection(d);
+                   },
+                   [&](HWND d) { saved = SaveWindowPng(d, PicturePath("options_dialog.png").c_str()); },
+                   [](HWND d) { ClickItem(d, CVoicePackDlg::kOkId); }}),
+              IDOK);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(items, (std::vector<std::string>{"普通话男声", "粤语女声", "四川话"}));
+    EXPECT_EQ(selection, 1);
+    EXPECT_EQ(settings.Language, 3);
+}
+
+TEST_F(VoicePackDlgTest, AnUnknownLanguageSelectsTheFirstAndOkWritesIt)
+{
+    settings.Language = 5;
+    int selection = -1;
+    EXPECT_EQ(Run({[&](HWND d) { selection = Selection(d); }, [](HWND d) { ClickItem(d, CVoicePackDlg::kOkId); }}),
+              IDOK);
+    EXPECT_EQ(selection, 0);
+    EXPECT_EQ(settings.Language, 0);
+}
+
+TEST_F(VoicePackDlgTest, SwitchesGoIntoTheCopyOnOkOnly)
+{
+    struct Case {
+        const char* name;
+        UINT button;
+        INT_PTR result;
+        int sound, animate, note, listen;
+    } cases[] = {
+        {"ok", CVoicePackDlg::kOkId, IDOK, 0, 1, 0, 1},
+        {"cancel", CVoicePackDlg::kCancelId, IDCANCEL, 1, 1, 1, 0},
+        {"close", CVoicePackDlg::kCloseId, IDCANCEL, 1, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings = GameSettings{};
+        settings.EnableSound = settings.EnableAnimate = settings.ShowNote = 1;
+        std::vector<int> shown;
+        EXPECT_EQ(Run({[&](HWND d) {
+                           for (int id : {CVoicePackDlg::kNoSoundId, CVoicePackDlg::kNoAnimateId,
+                                          CVoicePackDlg::kNoNoteId, CVoicePackDlg::kListenId})
+                               shown.push_back(int(::IsDlgButtonChecked(d, id)));
+                       },
+                       [](HWND d) { ClickItem(d, CVoicePackDlg::kNoSoundId); },
+                       [](HWND d) { ClickItem(d, CVoicePackDlg::kNoNoteId); },
+                       [](HWND d) { ClickItem(d, CVoicePackDlg::kListenId + 1); },
+                       [&](HWND d) { ClickItem(d, int(c.button)); }}),
+                  c.result);
+        EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 1}));  // from the settings: all on, mode 0
+        EXPECT_EQ(settings.EnableSound, c.sound);
+        EXPECT_EQ(settings.EnableAnimate, c.animate);
+        EXPECT_EQ(settings.ShowNote, c.note);
+        EXPECT_EQ(settings.ListenMode, c.listen);
+    }
+}
+
+TEST_F(VoicePackDlgTest, TheComboBrushIsMadeOnceAndFreedOnDestroy)
+{
+    CVoicePackDlg* dialog = nullptr;
+    HBRUSH first = nullptr, later = nullptr;
+    CVoicePackDlg run(&settings, &main);
+    run.SetSoundFolder(folder.Path());
+    dialog = &run;
+    Script({[&](HWND d) {
+                first = dialog->GetComboBrush();
+                ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            },
+            [&](HWND) { later = dialog->GetComboBrush(); },
+            [](HWND d) { ClickItem(d, CVoicePackDlg::kCancelId); }});
+    EXPECT_EQ(run.DoModal(), IDCANCEL);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(first, later);
+    EXPECT_EQ(run.GetComboBrush(), nullptr);
+}
