@@ -7,6 +7,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/windows/ScoreWnd.h"
 #include "host/ole/ChatUserList.h"
 #include "host/ole/listview.h"
 #include "platform/compress/BuiltinModuleRegistry.h"
@@ -308,3 +309,57 @@ TEST_F(TableNoticesTest, WithoutASoundObjectARelayRecordGoesNowhere)
 }
 
 } // namespace
+
+namespace {
+
+// A game-information body announcing `announced` score rows and holding those given.
+std::string GameInfo(DWORD announced, const std::vector<ScoreRecord>& rows)
+{
+    std::string body(2024, '\0');
+    const std::string words = Words({0, announced});
+    body.replace(0, words.size(), words);
+    for (const ScoreRecord& row : rows)
+        body.append(reinterpret_cast<const char*>(&row), sizeof(row));
+    return body;
+}
+
+ScoreRecord Row(const char* title, LONG a, LONG b)
+{
+    ScoreRecord row{};
+    std::memset(row.szTitle, 'x', sizeof(row.szTitle));  // no zero: the window ends the title itself
+    std::memcpy(row.szTitle, title, std::strlen(title));
+    row.nScore[0] = a;
+    row.nScore[1] = b;
+    return row;
+}
+
+} // namespace
+
+TEST_F(TableNoticesTest, TheGameWindowsBringTheChatPanelAndTheServersScoreRowsFillTheHistory)
+{
+    ASSERT_NE(Start([&](CFakeGameServer& s) {
+                  s.SendFrame(0xB021, Words({16}));
+                  s.SendFrame(0xB021, Words({5}));
+                  s.SendFrame(0xB068, Words({42}));
+                  // Five rows announced, two in the body.
+                  s.SendFrame(0xB01D, GameInfo(5, {Row("R1", 10, -10), Row("R2", -4, 4)}));
+                  s.SendFrame(0x66100, Words({1}));
+              }),
+              nullptr);
+    theApp.m_bWatcher = TRUE;  // no trusteeship question at the game information
+    ASSERT_TRUE(Deliver());
+    theApp.m_bWatcher = FALSE;
+
+    EXPECT_NE(frame->GetChat().GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(theApp.m_bWatcherScores);
+    EXPECT_EQ(game->ClientPlayer(0)->GetOwnValue(), 42u);
+    CScoreWnd* scores = frame->GetScoreWnd();
+    ASSERT_NE(scores, nullptr);
+    ASSERT_EQ(scores->GetRecordCount(), 3);
+    EXPECT_EQ(std::string(scores->GetRecord(0).szTitle).substr(0, 2), "R1");
+    EXPECT_EQ(std::strlen(scores->GetRecord(1).szTitle), 15u);
+    const ScoreRecord& totals = scores->GetRecord(2);
+    EXPECT_EQ(totals.nScore[0], 6);
+    EXPECT_EQ(totals.nScore[1], -6);
+    theApp.m_bWatcherScores = FALSE;
+}
