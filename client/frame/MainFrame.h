@@ -495,6 +495,7 @@ private:
         void PauseServerInput(DWORD milliseconds) override;
         void SetServerInput(BOOL on) override;
         void PostVoice(DWORD action, DWORD code) override;
+        int DrawAvatar(int chair, HDC dc, int w, int h) override;  // -- tablemsgs --
 
     private:
         CMainFrame* m_pFrame;

@@ -8,6 +8,7 @@
 #include "client/frame/CommandRequests.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
 #include "client/windows/AvatarFrame.h"
 #include "client/windows/AvatarWnd.h"
 #include "client/windows/CtrlTimer.h"
@@ -232,8 +233,12 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
     if (m_pScoreWnd != nullptr)
         m_pScoreWnd->Reset();
     ClearInPlayAnimations();
-    if (chair >= 0 && chair < 4)
+    if (chair >= 0 && chair < 4) {
+        // The render thread draws the avatar under the table lock.
+        TheTableLock().Lock();
         DestroyChild(m_pAvatarFrame[chair]);
+        TheTableLock().Unlock();
+    }
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -442,4 +447,10 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 LRESULT CMainFrame::OnQuietUserMessage(WPARAM, LPARAM)
 {
     return 0;
+}
+
+int CMainFrame::CFrameTableLink::DrawAvatar(int chair, HDC dc, int w, int h)
+{
+    CAvatarFrame* avatar = m_pFrame->GetAvatarFrame(chair);
+    return avatar != nullptr ? avatar->DrawAvatar(dc, 0, 0, w, h) : 0;
 }

@@ -363,3 +363,4 @@ TEST_F(TableNoticesTest, TheGameWindowsBringTheChatPanelAndTheServersScoreRowsFi
     EXPECT_EQ(totals.nScore[1], -6);
     theApp.m_bWatcherScores = FALSE;
 }
+
