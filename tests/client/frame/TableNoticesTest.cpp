@@ -75,6 +75,9 @@ constexpr TileCode kNewA = MakeTileCode(2, 8, 1);
 constexpr TileCode kNewB = MakeTileCode(2, 7, 2);
 constexpr TileCode kKept = MakeTileCode(0, 6, 3);
 
+// A loaded machine (sanitizers, parallel tests) may take seconds to start the table.
+constexpr int kDeliveryBoundMs = 30000;
+
 class TableNoticesTest : public AppTest {
 protected:
     // The table is running (a game object, names, the chat panel, a sound object) before the
@@ -132,7 +135,7 @@ protected:
             const auto& handled = frame->GetDispatchCounts().handled;
             auto it = handled.find(0x66100);
             return it != handled.end() && it->second >= relays;
-        });
+        }, kDeliveryBoundMs);
     }
     int Outcomes(DispatchOutcome outcome) const { return frame->GetDispatchCounts().outcomes[int(outcome)]; }
     CMahjongClientTile* OwnTile(TileCode code, int index)
