@@ -79,6 +79,7 @@ public:
     Gdiplus::GdiplusStartupInput m_gdiplusInput;
     ULONG_PTR m_gdiplusToken = 0;
     BOOL m_bWatcher = FALSE;
+    BOOL m_bWatcherScores = FALSE;  // a watcher keeps the score history too (0xB021 sub-code 5)
     BOOL m_bLaunchOption = FALSE;
     BOOL m_bPlayer = FALSE;
     int m_nPlayerCount = 0;

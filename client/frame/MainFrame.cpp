@@ -273,6 +273,12 @@ void CMainFrame::AppendChatLine(LPCSTR text, COLORREF colour, int size)
 {
     m_chatLines.emplace_back(text ? text : "");
     TheLog().Printf("【CMainFrame::AppendChatLine】(0x%06X, %d) %s", unsigned(colour), size, text ? text : "");
+    if (m_chat.GetSafeHwnd() == nullptr)
+        return;
+    CString line;
+    line.Format("\r\n<s=%d,c=#%02X#%02X#%02X,b>%s", size, unsigned(GetRValue(colour)), unsigned(GetGValue(colour)),
+                unsigned(GetBValue(colour)), text ? text : "");
+    m_chat.Invoke75(line);
 }
 
 namespace {

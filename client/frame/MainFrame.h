@@ -352,6 +352,26 @@ public:
     void OnSettingsQuery(ServerMessage& message);
     void OnInputResume(ServerMessage& message);
 
+    // -- tablemsgs --
+    // Small table-level messages (MainFrameMessages.cpp).
+    void OnTextUpdate(ServerMessage& message);          // 0x23D
+    void OnScoreNotice(ServerMessage& message);         // 0x23E
+    void OnPlayerField(ServerMessage& message);         // 0xB022
+    void OnHandCodesChanged(ServerMessage& message);    // 0xB060
+    void OnDeclaredStateCheck(ServerMessage& message);  // 0xB062
+    void OnSoundRelay(ServerMessage& message);          // 0x66100
+    DWORD GetUpdateWord() const { return m_dwUpdateWord; }
+    // The last text of 0x23D; the whole program shares it (any thread).
+    static std::string GetUpdateText();
+    // The chat panel's player list (MainFrameChat.cpp): scores into it, or every player to it.
+    void FillChatUserList();
+    void SendChatUsers();
+    // Makes the chat panel in the theme's chat rectangle and configures it for this table.
+    BOOL CreateChatControl();
+    // watchedName: the watched player's name (a watcher's chat); null or empty: the user's own.
+    void ConfigureChat(LPCSTR watchedName);
+    // -- end tablemsgs --
+
     // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
     // Timer 150: the seat placeholders copy the table behind them again in 200 ms (any thread).
     void RefreshAvatarsLater() override;
@@ -507,6 +527,7 @@ private:
         void PauseServerInput(DWORD milliseconds) override;
         void SetServerInput(BOOL on) override;
         void PostVoice(DWORD action, DWORD code) override;
+        int DrawAvatar(int chair, HDC dc, int w, int h) override;  // -- tablemsgs --
 
     private:
         CMainFrame* m_pFrame;
@@ -701,4 +722,7 @@ private:
     int m_nFlashTicks = 0;       // timer 3's ticks since it was started
     int m_nCloseTries = 0;       // refusals of the chat control since the close began
     HICON m_hIcon = nullptr;
+    // -- tablemsgs --
+    DWORD m_dwUpdateWord = 0;  // body word 0 of the last 0x23D
+    // -- end tablemsgs --
 };

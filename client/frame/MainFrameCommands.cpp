@@ -5,6 +5,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/app/Notices.h"
 #include "client/frame/ChatBalloon.h"
+#include "client/frame/ChatTicket.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
 #include "client/frame/CommandRequests.h"
@@ -29,6 +30,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,7 +41,7 @@ constexpr UINT kOptionOnTip = 13120;
 constexpr UINT kOptionOffTip = 13128;
 constexpr UINT kTrusteeshipRefusedText = 13210;
 constexpr UINT kScoreCaption = 13233;
-constexpr UINT kChatControlId = 29741;
+constexpr LONG kChatOwnTextCode = 4;
 constexpr DWORD kTrusteeshipBit = 32;
 constexpr int kCaptionIconWidth = 20;
 // The ready notice when the server sent none: a random tip of the table canvas.
@@ -261,7 +263,9 @@ void CMainFrame::OnScoreWindow()
 
 void CMainFrame::ApplySkin(int skin)
 {
-    // seam: the chat control window (id 29741) is destroyed here when it exists.
+    // The chat panel is made again below: its look comes from the control skin loaded meanwhile.
+    if (m_chat.GetSafeHwnd())
+        m_chat.DestroyWindow();
     m_bChatCreated = FALSE;
     char name[32];
     std::snprintf(name, sizeof(name), "TORVA_skn%d.ini", skin);
@@ -277,9 +281,8 @@ void CMainFrame::ApplySkin(int skin)
         TheLog().Printf("【CMainFrame::ApplySkin】control skin %s cannot be loaded", LPCSTR(path));
         return;
     }
-    // seam: create the chat control (style 0x50000000, id 29741) in the theme's m_rcChat, its
-    // initial operations with 300, 0, 1; a failed creation stops here.
-    (void)kChatControlId;
+    if (m_chat.GetSafeHwnd() == nullptr && !CreateChatControl())
+        return;
     if (!m_bRebuildChat && m_nFrameState != 200) {
         if (!theApp.m_bWatcher)
             return;
@@ -290,27 +293,30 @@ void CMainFrame::ApplySkin(int skin)
     m_bRebuildChat = FALSE;
     if (m_nFrameState == 200)
         m_nFrameState = 0;
-    // seam: InitChatCtrl(29925, game flag bit 5 ? 101 : 29926, launch user name, m_bWatcher, the
-    // watched name); the game socket learns the chat control; chat messages to 0x4BD and 0x4BC.
+    const CMahjongPlayer* watched = m_pGame ? m_pGame->GetSeatPlayer(OwnChair()) : nullptr;
+    ConfigureChat(watched ? watched->GetName() : nullptr);
 }
 
-LRESULT CMainFrame::OnChatOwnText(WPARAM, LPARAM lParam)
+LRESULT CMainFrame::OnChatOwnText(WPARAM wParam, LPARAM lParam)
 {
-    const char* text = reinterpret_cast<const char*>(lParam);
-    if (text == nullptr || text[0] == '\0')
+    const std::string taken = ChatMessageText(wParam, lParam);
+    const char* text = taken.c_str();
+    if (text[0] == '\0')
         return 0;
     if (!theApp.m_bWatcher)
         ShowBalloon(3, text, 2);
-    // seam: the chat control is given the text with code 4.
+    if (m_chat.GetSafeHwnd())
+        m_chat.Invoke52(kChatOwnTextCode, text);
     if (!IsSymbolFontText(text))
         AppendChatLine(text, RGB(0, 0, 0), 9);
     return 0;
 }
 
-LRESULT CMainFrame::OnChatText(WPARAM, LPARAM lParam)
+LRESULT CMainFrame::OnChatText(WPARAM wParam, LPARAM lParam)
 {
-    const char* text = reinterpret_cast<const char*>(lParam);
-    if (text == nullptr || text[0] == '\0' || IsSymbolFontText(text))
+    const std::string taken = ChatMessageText(wParam, lParam);
+    const char* text = taken.c_str();
+    if (text[0] == '\0' || IsSymbolFontText(text))
         return 0;
     AppendChatLine(text, RGB(0, 0, 0), 9);
     std::vector<std::string> names;

@@ -17,6 +17,8 @@
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr COLORREF kChatColour = 0xFF0000;
@@ -146,7 +148,7 @@ void CMainFrame::OnPhrase(ServerMessage& message)
 void CMainFrame::OnGameInfo(ServerMessage& message)
 {
     const CBodyReader body(&message);
-    // seam: the game object's hand counter = 0.
+    // The score window's rows are the hand counter: emptied here, filled from the body below.
     if (m_pScoreWnd)
         m_pScoreWnd->Reset();
     if (CMahjongClientObj* game = ClientGame())
@@ -163,8 +165,12 @@ void CMainFrame::OnGameInfo(ServerMessage& message)
     const DWORD room = body.Length() > kScoreRowsOffset ? (body.Length() - kScoreRowsOffset) / kScoreRowSize : 0;
     if (rows > room)
         TheLog().Printf("【CMainFrame::OnGameInfo】%u score rows announced, %u in the body", rows, room);
-    // seam: with min(rows, room) > 0, each 692-byte row from 2024 into m_pScoreWnd (its AddRecord
-    // takes a hand's result block, not a score row).
+    const DWORD taken = rows < room ? rows : room;
+    for (DWORD row = 0; row < taken && m_pScoreWnd != nullptr; ++row) {
+        ScoreRecord record{};
+        std::memcpy(&record, body.Bytes(kScoreRowsOffset + row * kScoreRowSize, kScoreRowSize), sizeof(record));
+        m_pScoreWnd->AddRow(record);
+    }
     if (!theApp.m_bWatcher) {
         if (body.U32Or(0) == 1)
             m_buttons[13].EnableWindow(FALSE);
@@ -247,7 +253,7 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
         break;
     }
     case 5:
-        // seam: the application's watcher-score flag becomes 1.
+        theApp.m_bWatcherScores = TRUE;
         break;
     case 12:
         if (m_pScoreWnd)

@@ -8,10 +8,12 @@
 #include "client/frame/CommandRequests.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
 #include "client/windows/AvatarFrame.h"
 #include "client/windows/AvatarWnd.h"
 #include "client/windows/CtrlTimer.h"
 #include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
 #include "client/theme/Theme.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
@@ -174,8 +176,12 @@ void CMainFrame::OnOwnSeat(ServerMessage& message)
 
 void CMainFrame::OnOwnPlayerValue(ServerMessage& message)
 {
-    // seam: the own client player stores body word 0 once the client player has a setter for it.
-    TheLog().Printf("【CMainFrame::OnOwnPlayerValue】own player's value %u", Word(message, 0));
+    CMahjongClientPlayer* own = OwnPlayer();
+    if (own == nullptr) {
+        TheLog().Printf("【CMainFrame::OnOwnPlayerValue】no own player for value %u: ignored", Word(message, 0));
+        return;
+    }
+    own->SetOwnValue(Word(message, 0));
 }
 
 void CMainFrame::OnWatchMode(ServerMessage& message)
@@ -217,13 +223,22 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
     if (CMahjongClientObj* game = ClientGame())
         game->ClearSeatWall(chair);
     player->ClearAll(chair, m_pGame->GetPlayerCount());
-    // seam: a watcher of that chair configures the chat control again (InitChatCtrl, 29925).
+    // A watcher of that chair talks under the table's chat again: the watched player is gone.
+    if (theApp.m_bWatcher && chair == OwnChair())
+        ConfigureChat(nullptr);
     m_bSeatReady[chair] = FALSE;
-    // seam: the game object's ready flag and hand counter of the chair, its play reset (slot 1);
-    // CScoreWnd prepares a new row; one client player state word per player set to 0.
+    if (CMahjongClientObj* game = ClientGame())
+        game->SetSeatReady(chair, 0);
+    // The hands counted so far were with the player who left: the history starts again.
+    if (m_pScoreWnd != nullptr)
+        m_pScoreWnd->Reset();
     ClearInPlayAnimations();
-    if (chair >= 0 && chair < 4)
+    if (chair >= 0 && chair < 4) {
+        // The render thread draws the avatar under the table lock.
+        TheTableLock().Lock();
         DestroyChild(m_pAvatarFrame[chair]);
+        TheTableLock().Unlock();
+    }
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -354,13 +369,13 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
         m_canvas.ClearText();
         m_buttons[0].ShowWindow(SW_HIDE);
         ShowSeatLine(1);
-        // seam: InitChatCtrl(29925, flag bit 5 ? 101 : 29926, watched name, watcher flag); the
-        // game socket learns the chat control.
+        const CMahjongPlayer* watched = SeatPlayer(OwnChair());
+        ConfigureChat(watched ? watched->GetName() : nullptr);
     } else {
         ShowSeatLine(0);
         if (CMahjongClientObj* game = ClientGame())
             game->OnSeatChange(message);
-        // seam: InitChatCtrl again (the chat control).
+        ConfigureChat(nullptr);
     }
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
@@ -432,4 +447,10 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 LRESULT CMainFrame::OnQuietUserMessage(WPARAM, LPARAM)
 {
     return 0;
+}
+
+int CMainFrame::CFrameTableLink::DrawAvatar(int chair, HDC dc, int w, int h)
+{
+    CAvatarFrame* avatar = m_pFrame->GetAvatarFrame(chair);
+    return avatar != nullptr ? avatar->DrawAvatar(dc, 0, 0, w, h) : 0;
 }

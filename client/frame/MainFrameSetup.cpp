@@ -245,7 +245,7 @@ void CMainFrame::OnNewHandMessage(ServerMessage& message)
 
 void CMainFrame::AddHandToScores(const ServerMessage& message)
 {
-    if (m_pScoreWnd == nullptr || theApp.m_bWatcher)
+    if (m_pScoreWnd == nullptr || (theApp.m_bWatcher && !theApp.m_bWatcherScores))
         return;
     const CBodyReader body(&message);
     const BYTE* scores = body.Bytes(kNewHandScoresOffset, sizeof(LONG) * kMaxPlayers);

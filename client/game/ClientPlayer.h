@@ -84,6 +84,13 @@ public:
     CMahjongClientTile* RiverTile(int i) const { return static_cast<CMahjongClientTile*>(GetRiverTile(i)); }
     CMahjongClientTile* FlowerTile(int i) const { return static_cast<CMahjongClientTile*>(GetFlower(i)); }
     int GetWatchValue() const { return m_nWatchValue; }
+    // Words the server sets one at a time: the score word (0x23E), the field of 0xB022 and the own
+    // player's value of 0xB068.
+    void SetScoreWord(int score) { m_nScore = score; }
+    void SetPlayerField(DWORD value) { m_dwPlayerField = value; }
+    DWORD GetPlayerField() const { return m_dwPlayerField; }
+    void SetOwnValue(DWORD value) { m_dwOwnValue = value; }
+    DWORD GetOwnValue() const { return m_dwOwnValue; }
 
     // The order Paint draws the river, melds and hand in (tests and the picture tool read it).
     void CollectPaintOrder(CMahjongClientTile** out, int capacity, int* count) const;
@@ -114,4 +121,6 @@ private:
     int m_bHintMarks = 0;
     int m_nWatchValue = 0;
     int m_nWatchNext = 0;
+    DWORD m_dwPlayerField = 0;
+    DWORD m_dwOwnValue = 0;
 };

@@ -189,6 +189,8 @@ void CMahjongClientPlayer::PaintAvatarArea(HDC dc)
     // The avatar area is dimmed by blending the table's own pixels back with the seat's alpha.
     std::unique_lock<std::recursive_mutex> lock(theme->m_scratchLock);
     BitBlt(theme->m_hWorkDC, 0, 0, w, h, dc, rc.left, rc.top, SRCCOPY);
+    if (HasInfo() && env.frame != nullptr)
+        env.frame->DrawAvatar(m_nChair, theme->m_hWorkDC, w, h);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, m_nAvatarAlpha, 0};
     AlphaBlend(dc, rc.left, rc.top, w, h, theme->m_hWorkDC, 0, 0, w, h, blend);
     lock.unlock();

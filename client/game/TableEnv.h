@@ -3,6 +3,7 @@
 // the canvas and sprite list their flights run on, and the frame that pauses server input and
 // plays the voices. The client game object fills it when it sets the table up; tests fill it
 // with their own pieces.
+#include "host/base/handles.h"
 #include "host/base/windef.h"
 #include "host/kernel/sync.h"
 
@@ -22,6 +23,9 @@ public:
     virtual void SetServerInput(BOOL on) = 0;
     // Plays a game voice (action, code) on the UI thread.
     virtual void PostVoice(DWORD action, DWORD code) = 0;
+    // Draws the chair's avatar picture into dc at (0, 0) in a w x h area; 0 when the chair has
+    // none. The render thread calls it with the table lock held.
+    virtual int DrawAvatar(int /*chair*/, HDC /*dc*/, int /*w*/, int /*h*/) { return 0; }
 };
 
 // The table lock: every read or write of the table model (players, hands, melds, rivers, wall and

@@ -161,10 +161,17 @@ void CScoreWnd::AddRecord(int n, const BYTE* block, const LONG* scores, int coun
         SetTitle(record, FormatText(kDrawnHandTitle, "流局%d", n));
     }
     const int players = std::clamp(count, 0, kScorePlayers);
-    for (int i = 0; i < players && scores != nullptr; ++i) {
+    for (int i = 0; i < players && scores != nullptr; ++i)
         record.nScore[i] = scores[i];
-        Totals().nScore[i] += scores[i];
-    }
+    AddRow(record);
+}
+
+void CScoreWnd::AddRow(const ScoreRecord& row)
+{
+    ScoreRecord record = row;
+    record.szTitle[sizeof(record.szTitle) - 1] = '\0';  // a title from outside may lack its zero
+    for (int i = 0; i < kScorePlayers; ++i)
+        Totals().nScore[i] += record.nScore[i];
     m_records.insert(m_records.end() - 1, record);
     const int total = GetRecordCount();
     const int rows = MaxRows();

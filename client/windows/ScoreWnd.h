@@ -51,6 +51,8 @@ public:
     // Adds hand n's row before the totals; block (kResultBlockSize bytes) may be null; count scores
     // (at most 4 are read).
     void AddRecord(int n, const BYTE* block, const LONG* scores, int count);
+    // Adds a whole row as the server keeps it (title, scores, block, wildcard) before the totals.
+    void AddRow(const ScoreRecord& row);
     void Show();
 
     // The tip text of a player's header cell (at most kTipCapacity characters, whole characters).

@@ -23,6 +23,7 @@ class IKQSoundObject {
 public:
     static constexpr int kNotifyNotifier = 3;  // pointer: the IKQSoundNotifier
     static constexpr int kNotifySeat = 4;      // value: (voice field << 8) | own seat; pointer: the game socket
+    static constexpr int kNotifyServerRecord = 5;  // value: the record's size; pointer: the server's record
 
     virtual ULONG AddRef() = 0;
     // Frees the object with its last reference.
