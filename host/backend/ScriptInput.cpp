@@ -120,10 +120,14 @@ void CScriptInputBackend::ReadScript()
         m_pending.append(buffer, size_t(n));
     }
     size_t end;
-    while ((end = m_pending.find('\n')) != std::string::npos) {
+    while (m_awaitId == 0 && (end = m_pending.find('\n')) != std::string::npos) {
         const std::string line = m_pending.substr(0, end);
         m_pending.erase(0, end + 1);
         RunLine(line);
+    }
+    if (m_awaitId != 0 && FindControl(m_awaitId, nullptr)) {
+        m_awaitId = 0;
+        Reply("ack %u", m_awaitLine);
     }
     if (m_pending.size() > kLongestLine) {
         m_pending.clear();
@@ -169,6 +173,22 @@ bool CScriptInputBackend::RunLine(const std::string& line)
     } else if (command == "text") {
         std::getline(in >> std::ws, rest);
         InputText(rest.c_str());
+    } else if (command == "await") {
+        // The lines after it wait until the window is on screen; acknowledged then.
+        done = bool(in >> m_awaitId) && m_awaitId != 0;
+        if (done) {
+            m_awaitLine = number;
+            return true;
+        }
+    } else if (command == "clickwin") {
+        int id = 0;
+        RECT rc{};
+        done = bool(in >> id) && FindControl(id, &rc);
+        if (done) {
+            InputMouseMove((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+            InputMouseButton(VK_LBUTTON, TRUE);
+            InputMouseButton(VK_LBUTTON, FALSE);
+        }
     } else if (command == "windows") {
         ReplyWindows();
     } else if (command == "shot") {
@@ -179,6 +199,21 @@ bool CScriptInputBackend::RunLine(const std::string& line)
     }
     Reply(done ? "ack %u" : "bad %u", number);
     return done;
+}
+
+bool CScriptInputBackend::FindControl(int id, RECT* rect)
+{
+    WindowList list;
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&list));
+    for (HWND hwnd : list.windows) {
+        if (GetParent(hwnd) == nullptr || GetDlgCtrlID(hwnd) != id || !IsWindowVisible(hwnd) ||
+            !IsWindowEnabled(hwnd))
+            continue;
+        if (rect)
+            GetWindowRect(hwnd, rect);
+        return true;
+    }
+    return false;
 }
 
 void CScriptInputBackend::ReplyWindows()

@@ -7,6 +7,9 @@
 // TORVA_INPUT_REPLY (standard output without it), one line each.
 //
 //   move X Y | down [r] | up [r] | click X Y [r] | wheel N | key VK | text STRING
+//   await ID           the lines after it wait until a child window of that control id is shown
+//                      and enabled (acknowledged then)
+//   clickwin ID        a click in the middle of that shown child window
 //   windows            every visible window: handle, parent, control id, class, screen rectangle, text
 //   shot FILE          the screen as PNG
 // Every line is answered with "ack N" (N counts the lines from 1) once it has been done;
@@ -45,6 +48,8 @@ private:
     CScriptInputBackend(std::unique_ptr<IUserBackend> inner, int script, FILE* reply);
     void ReadScript();
     void ReplyWindows();
+    // A shown, enabled child window of the control id, and its screen rectangle.
+    bool FindControl(int id, RECT* rect);
     void Reply(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     std::unique_ptr<IUserBackend> m_inner;
@@ -54,5 +59,7 @@ private:
     bool m_ownReply = false;
     std::string m_pending;  // a line read in part
     unsigned m_lines = 0;
-    bool m_running = false;  // a line's input may pump messages, which polls again
+    bool m_running = false;
+    int m_awaitId = 0;  // the control the script waits for (0: none)
+    unsigned m_awaitLine = 0;  // a line's input may pump messages, which polls again
 };

@@ -100,7 +100,6 @@ bool CE2eRun::StartClient(int seat)
                                  "TORVA_HOME=" + home,
                                  "TORVA_INPUT=" + m_folder + "/input.txt",
                                  "TORVA_INPUT_REPLY=" + m_folder + "/reply.txt",
-                                 "TORVA_AUDIO=none",
                                  "LSAN_OPTIONS=suppressions=" + std::string(TORVA_TEST_SOURCE_DIR) + "/.ci/lsan.supp"};
     std::vector<std::string> args{std::string(TORVA_BIN_DIR) + "/torva",
                                   std::to_string(seat),
@@ -209,6 +208,12 @@ bool CE2eRun::FindButton(int id, WindowInfo* found, bool enabled)
     const WindowInfo* frame = TableFrame(windows);
     for (const WindowInfo& info : windows)
         if (frame && info.parent == frame->handle && info.id == id && (!enabled || info.enabled)) {
+            *found = info;
+            return true;
+        }
+    // A control of one of the table's own windows (the result window's button).
+    for (const WindowInfo& info : windows)
+        if (info.parent != "(nil)" && info.id == id && (!enabled || info.enabled)) {
             *found = info;
             return true;
         }

@@ -32,7 +32,9 @@ constexpr int kWinButtonId = 171;
 constexpr int kSkinButtonId = 173;
 constexpr int kShotButtonId = 176;
 constexpr int kCloseButtonId = 180;
-constexpr int kTrusteeButtonId = 184;
+constexpr int kTrusteeButtonId = 183;
+constexpr int kScoreButtonId = 184;
+constexpr int kResultContinueId = 111;
 
 // Generous bounds for what a loaded two-core machine may take under the sanitizers.
 constexpr int kStartBoundMs = 60000;
@@ -58,7 +60,8 @@ public:
     bool Input(const std::string& line, int timeoutMs = kStepBoundMs);
     bool Click(int x, int y) { return Input("click " + std::to_string(x) + " " + std::to_string(y)); }
     std::vector<WindowInfo> Windows();
-    // The visible window of the control id on the table frame; false when there is none.
+    // The visible window of the control id on the table frame (else on another of its windows);
+    // false when there is none.
     bool FindButton(int id, WindowInfo* found, bool enabled = true);
     // Waits until the button is shown (and enabled), then clicks its middle.
     bool ClickButton(int id, int timeoutMs = kStepBoundMs);
