@@ -165,7 +165,8 @@ std::vector<WindowInfo> CE2eRun::Windows()
     const size_t before = ReadFile(m_folder + "/reply.txt").size();
     if (!Input("windows"))
         return windows;
-    std::istringstream reply(ReadFile(m_folder + "/reply.txt").substr(before));
+    const std::string all = ReadFile(m_folder + "/reply.txt");
+    std::istringstream reply(all.size() >= before ? all.substr(before) : std::string());
     std::string line;
     while (std::getline(reply, line)) {
         WindowInfo info;
@@ -228,6 +229,33 @@ bool CE2eRun::ClickButton(int id, int timeoutMs)
         return false;
     m_proxy.Note("click button " + std::to_string(id));
     return Click(button.CenterX(), button.CenterY());
+}
+
+bool CE2eRun::CloseClient(int* code)
+{
+    if (!m_client.Running())
+        return m_client.Wait(0, code);
+    bool asked = false;
+    const bool ended = WaitUntil(
+        [&] {
+            if (!m_client.Running())
+                return true;
+            WindowInfo button;
+            if (!asked && FindButton(kCloseButtonId, &button)) {
+                asked = Click(button.CenterX(), button.CenterY());
+                return false;
+            }
+            // A notice or a question in the way: its OK (1) or Yes (6) button.
+            for (int id : {1, 6})
+                if (FindButton(id, &button)) {
+                    m_proxy.Note("close: button " + std::to_string(id) + " of a notice");
+                    Click(button.CenterX(), button.CenterY());
+                    return false;
+                }
+            return false;
+        },
+        kStepBoundMs);
+    return ended && m_client.Wait(kStepBoundMs, code);
 }
 
 std::string TranscriptNote(const CE2eRun& run)

@@ -72,6 +72,9 @@ public:
     // Whether the client's log has a line with the text.
     bool LogHas(const std::string& text) const;
 
+    // Closes the client as a user would: the close button, then OK or the first button of any
+    // notice or question that comes up; false when it did not end within the bound.
+    bool CloseClient(int* code);
     // Waits until the client ends; its exit code.
     bool WaitClientEnd(int* code, int timeoutMs = kStepBoundMs) { return m_client.Wait(timeoutMs, code); }
 

@@ -228,16 +228,16 @@ void CFrameProxy::Flush(Link& link, int64_t now)
         link.down.out.insert(link.down.out.end(), m_inject.begin(), m_inject.end());
         m_inject.clear();
     }
-    auto send = [](int fd, std::vector<uint8_t>& out) {
+    auto pass = [](int fd, std::vector<uint8_t>& out) {
         while (!out.empty()) {
-            const ssize_t n = write(fd, out.data(), out.size());
+            const ssize_t n = send(fd, out.data(), out.size(), MSG_NOSIGNAL);
             if (n <= 0)
                 return;
             out.erase(out.begin(), out.begin() + n);
         }
     };
-    send(link.client, link.down.out);
-    send(link.server, link.up.out);
+    pass(link.client, link.down.out);
+    pass(link.server, link.up.out);
 }
 
 void CFrameProxy::Record(const FrameRecord& record)

@@ -23,6 +23,19 @@ constexpr int kHandTiles = 13;
 // (the client may still be showing the draw).
 constexpr int kTileTryMs = 1500;
 
+// Whether the table moved on after the offer at index (it was answered for the seat by the
+// table's trusteeship): a later offer, move or hand end.
+bool Superseded(const std::vector<FrameRecord>& frames, size_t index)
+{
+    for (size_t i = index + 1; i < frames.size(); ++i) {
+        const FrameRecord& f = frames[i];
+        if (f.toClient && (f.id == kOffer || f.id == kDiscard || f.id == 0xB019 || f.id == 0xB01A ||
+                           f.id == 0xB01B || f.id == 0x8000B01C || f.id == kNewHand))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool CSeatPlayer::Fail(const std::string& where)
@@ -55,6 +68,8 @@ bool CSeatPlayer::Step()
                 if (f.toClient && f.id == kOwnSeat)
                     m_ownChair = int(f.Word(0));
                 const bool own = f.toClient && f.id == kOffer && int(f.Word(0)) == m_ownChair;
+                if (own && Superseded(frames, m_cursor))
+                    continue;
                 if (own || (f.toClient && f.id == kNewHand)) {
                     next = f;
                     ++m_cursor;
