@@ -354,6 +354,11 @@ bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
         }
     } else if (id == kDealAck) {
         m_seats[seat].dealAck = true;
+    } else if (id == kTrusteeshipTimeout && body.U32Or(0) == 0) {
+        // The player takes the chair back at once; an answer still owed gets its own time.
+        SetTrustee(seat, false);
+        if (m_seats[seat].offer != 0 && !m_seats[seat].answered)
+            m_deadline = HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000;
     } else if (id == kTrusteeship || id == kTrusteeshipTimeout) {
         CBodyWriter reply;
         reply.Text(m_seats[seat].name, 20);

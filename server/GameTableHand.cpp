@@ -629,6 +629,7 @@ void CGameTable::EndHand(int winner, int source, int fanTotal, const int (&score
         const size_t row = kResultRowsOffset + size_t(seat) * kResultRowSize;
         body.PutU32(row, DWORD(seat));
         body.PutU32(row + 8, DWORD(scores[seat]));
+        body.PutU32(kResultTotalsOffset + size_t(seat) * 4, DWORD(m_seats[seat].total));
     }
     Broadcast(*body.Frame(kNewHand));
     TheLog().Printf("【CGameTable::EndHand】hand %d: winner %d from %d, fans %d", m_handNumber + 1, winner, source,

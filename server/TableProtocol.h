@@ -74,7 +74,10 @@ constexpr DWORD kNotifyHandEnd = 3;
 // 0xB008: four result rows of 656 bytes from body offset 384, the score at row offset 8.
 constexpr DWORD kResultRowsOffset = 384;
 constexpr DWORD kResultRowSize = 656;
-constexpr DWORD kNewHandBody = kResultRowsOffset + 4 * kResultRowSize;
+// After the rows, the four running totals at body offset 3108 and the rest of the client's
+// result record (3148 bytes with the header), which the result window needs whole.
+constexpr DWORD kResultTotalsOffset = 3108;
+constexpr DWORD kNewHandBody = 3140;
 // The win request's body.
 constexpr DWORD kWinRequestBody = 508;
 constexpr DWORD kScrambleKey = 0x5A3C9E17;

@@ -370,6 +370,10 @@ void CMainFrame::OnReqRequest(ServerMessage& message)
             StartCountdown(player->GetDisplayPosition(), int(seconds));
     }
     const int answered = m_pGame->OnActionOffer(message);
+    // The own turn is played on the hand (or on the groups just offered): nothing else routes
+    // the first turn's clicks there while the deal's last step is not animated.
+    if (own && !theApp.m_bWatcher && (flags & 0x20) && !m_bDeclaring)
+        RouteToPlayHandler();
     if (!answered && own && !theApp.m_bWatcher && player->GetClaimState() != 1 && player->GetClaimState() != 2 &&
         player->QueryFlag())
         AutoAct();

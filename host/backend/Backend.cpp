@@ -1,5 +1,6 @@
 #include "host/backend/Backend.h"
 
+#include "host/backend/ScriptInput.h"
 #include "host/backend/headless/HeadlessBackend.h"
 #include "host/backend/sdl/SdlBackend.h"
 
@@ -15,7 +16,30 @@ std::string Environment(const char* name)
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<IUserBackend> StartChosenBackend(std::string* message);
+
+} // namespace
+
 std::unique_ptr<IUserBackend> StartDisplayBackend(std::string* message)
+{
+    std::unique_ptr<IUserBackend> backend = StartChosenBackend(message);
+    // A driver's script feeds input where the display's events enter (end-to-end runs).
+    const std::string script = Environment("TORVA_INPUT");
+    if (script.empty())
+        return backend;
+    std::string note;
+    const std::string reply = Environment("TORVA_INPUT_REPLY");
+    std::unique_ptr<IUserBackend> wrapped = CScriptInputBackend::Wrap(&backend, script.c_str(), reply.c_str(), &note);
+    if (message)
+        *message += "; " + note;
+    return wrapped ? std::move(wrapped) : std::move(backend);
+}
+
+namespace {
+
+std::unique_ptr<IUserBackend> StartChosenBackend(std::string* message)
 {
     std::string wanted = Environment("TORVA_BACKEND");
     bool display = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
@@ -40,3 +64,5 @@ std::unique_ptr<IUserBackend> StartDisplayBackend(std::string* message)
         *message = note;
     return std::make_unique<CHeadlessBackend>();
 }
+
+} // namespace

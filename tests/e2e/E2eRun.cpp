@@ -1,0 +1,264 @@
+#include "tests/e2e/E2eRun.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool ParseWindow(const std::string& line, WindowInfo* info)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word >> info->handle;
+    if (word != "window")
+        return false;
+    while (in >> word) {
+        const size_t equals = word.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = word.substr(0, equals), value = word.substr(equals + 1);
+        if (key == "parent")
+            info->parent = value;
+        else if (key == "id")
+            info->id = std::atoi(value.c_str());
+        else if (key == "class")
+            info->className = value;
+        else if (key == "enabled")
+            info->enabled = value == "1";
+        else if (key == "rect")
+            std::sscanf(value.c_str(), "%d,%d,%d,%d", &info->left, &info->top, &info->right, &info->bottom);
+        else if (key == "text") {
+            std::string rest;
+            std::getline(in, rest);
+            info->text = value + rest;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CE2eRun::CE2eRun(const std::string& name) : m_name(name)
+{
+    m_folder = std::string(TORVA_TEST_HOME) + "/e2e/" + name;
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(Home() + "/server");
+    // The platform's share folder, as the room process leaves it in the registry.
+    std::ofstream registry(Home() + "/registry.txt");
+    registry << "[HKEY_CURRENT_USER\\Software\\TessalyNet\\Game\\Share]\n\"Path\"=\"" << TORVA_SHARE_DIR << "\"\n";
+    std::ofstream(m_folder + "/input.txt").flush();
+    std::ofstream(m_folder + "/reply.txt").flush();
+}
+
+CE2eRun::~CE2eRun()
+{
+    m_client.Kill();
+    m_server.Kill();
+    m_proxy.Stop();
+    // The transcript ends with the client's log, so one file tells the whole run.
+    std::ofstream transcript(m_folder + "/transcript.txt", std::ios::app);
+    transcript << "---- client log ----\n" << ClientLog() << "---- client output ----\n"
+               << ReadFile(m_folder + "/client.txt") << "---- server output ----\n"
+               << ReadFile(m_folder + "/server.txt");
+}
+
+bool CE2eRun::StartServer(const std::vector<std::string>& options)
+{
+    std::vector<std::string> args{std::string(TORVA_BIN_DIR) + "/torva_server", "--port", "0"};
+    args.insert(args.end(), options.begin(), options.end());
+    if (!m_server.Start(args, Home() + "/server", {}, m_folder + "/server.txt"))
+        return false;
+    const std::string prefix = "listening on 127.0.0.1:";
+    uint16_t port = 0;
+    WaitUntil(
+        [&] {
+            const std::string text = ReadFile(m_folder + "/server.txt");
+            const size_t at = text.find(prefix);
+            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+                port = uint16_t(std::atoi(text.c_str() + at + prefix.size()));
+            return port != 0 || !m_server.Running();
+        },
+        kStartBoundMs);
+    return port != 0 && m_proxy.Start(port, m_folder + "/transcript.txt");
+}
+
+bool CE2eRun::StartClient(int seat)
+{
+    const std::string home = Home();
+    std::vector<std::string> env{"TORVA_BACKEND=headless",
+                                 "TORVA_HOME=" + home,
+                                 "TORVA_INPUT=" + m_folder + "/input.txt",
+                                 "TORVA_INPUT_REPLY=" + m_folder + "/reply.txt",
+                                 "LSAN_OPTIONS=suppressions=" + std::string(TORVA_TEST_SOURCE_DIR) + "/.ci/lsan.supp"};
+    std::vector<std::string> args{std::string(TORVA_BIN_DIR) + "/torva",
+                                  std::to_string(seat),
+                                  "player",
+                                  "local",
+                                  "",
+                                  "0",
+                                  "",
+                                  "127.0.0.1",
+                                  std::to_string(m_proxy.Port()),
+                                  "",
+                                  "127.0.0.1",
+                                  "0",
+                                  "",
+                                  "0"};
+    return m_client.Start(args, TORVA_SHARE_DIR, env, m_folder + "/client.txt");
+}
+
+std::string CE2eRun::ClientLog() const
+{
+    return ReadFile(Home() + "/TORVA/TORVA.log");
+}
+
+bool CE2eRun::LogHas(const std::string& text) const
+{
+    return ClientLog().find(text) != std::string::npos;
+}
+
+bool CE2eRun::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    for (int waited = 0;; waited += 20) {
+        if (condition())
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        poll(nullptr, 0, 20);
+    }
+}
+
+bool CE2eRun::Input(const std::string& line, int timeoutMs)
+{
+    {
+        std::ofstream script(m_folder + "/input.txt", std::ios::app);
+        script << line << '\n';
+    }
+    const unsigned number = ++m_lines;
+    const std::string ack = "ack " + std::to_string(number) + "\n";
+    const std::string bad = "bad " + std::to_string(number) + "\n";
+    bool acked = false;
+    WaitUntil(
+        [&] {
+            const std::string reply = ReadFile(m_folder + "/reply.txt");
+            acked = reply.find(ack) != std::string::npos;
+            return acked || reply.find(bad) != std::string::npos || !m_client.Running();
+        },
+        timeoutMs);
+    return acked;
+}
+
+std::vector<WindowInfo> CE2eRun::Windows()
+{
+    std::vector<WindowInfo> windows;
+    const size_t before = ReadFile(m_folder + "/reply.txt").size();
+    if (!Input("windows"))
+        return windows;
+    const std::string all = ReadFile(m_folder + "/reply.txt");
+    std::istringstream reply(all.size() >= before ? all.substr(before) : std::string());
+    std::string line;
+    while (std::getline(reply, line)) {
+        WindowInfo info;
+        if (ParseWindow(line, &info))
+            windows.push_back(info);
+    }
+    return windows;
+}
+
+namespace {
+
+// The table frame: the top-level window holding the caption's close button (a loading window
+// may be shown before it).
+const WindowInfo* TableFrame(const std::vector<WindowInfo>& windows)
+{
+    for (const WindowInfo& info : windows) {
+        if (info.parent != "(nil)")
+            continue;
+        for (const WindowInfo& child : windows)
+            if (child.parent == info.handle && child.id == kCloseButtonId)
+                return &info;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CE2eRun::FindFrame(WindowInfo* frame)
+{
+    const std::vector<WindowInfo> windows = Windows();
+    const WindowInfo* found = TableFrame(windows);
+    if (found)
+        *frame = *found;
+    return found != nullptr;
+}
+
+bool CE2eRun::FindButton(int id, WindowInfo* found, bool enabled)
+{
+    const std::vector<WindowInfo> windows = Windows();
+    const WindowInfo* frame = TableFrame(windows);
+    for (const WindowInfo& info : windows)
+        if (frame && info.parent == frame->handle && info.id == id && (!enabled || info.enabled)) {
+            *found = info;
+            return true;
+        }
+    // A control of one of the table's own windows (the result window's button).
+    for (const WindowInfo& info : windows)
+        if (info.parent != "(nil)" && info.id == id && (!enabled || info.enabled)) {
+            *found = info;
+            return true;
+        }
+    return false;
+}
+
+bool CE2eRun::ClickButton(int id, int timeoutMs)
+{
+    WindowInfo button;
+    if (!WaitUntil([&] { return FindButton(id, &button) || !m_client.Running(); }, timeoutMs) ||
+        !m_client.Running())
+        return false;
+    m_proxy.Note("click button " + std::to_string(id));
+    return Click(button.CenterX(), button.CenterY());
+}
+
+bool CE2eRun::CloseClient(int* code)
+{
+    if (!m_client.Running())
+        return m_client.Wait(0, code);
+    bool asked = false;
+    const bool ended = WaitUntil(
+        [&] {
+            if (!m_client.Running())
+                return true;
+            WindowInfo button;
+            if (!asked && FindButton(kCloseButtonId, &button)) {
+                asked = Click(button.CenterX(), button.CenterY());
+                return false;
+            }
+            // A notice or a question in the way: its OK (1) or Yes (6) button.
+            for (int id : {1, 6})
+                if (FindButton(id, &button)) {
+                    m_proxy.Note("close: button " + std::to_string(id) + " of a notice");
+                    Click(button.CenterX(), button.CenterY());
+                    return false;
+                }
+            return false;
+        },
+        kStepBoundMs);
+    return ended && m_client.Wait(kStepBoundMs, code);
+}
+
+std::string TranscriptNote(const CE2eRun& run)
+{
+    return "transcript: " + run.Folder() + "/transcript.txt (frames both ways, the client's log at the end)";
+}

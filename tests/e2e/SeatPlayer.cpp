@@ -1,0 +1,184 @@
+#include "tests/e2e/SeatPlayer.h"
+
+namespace {
+
+constexpr uint32_t kOffer = 0xB014;
+constexpr uint32_t kPassReply = 0x8000B014;
+constexpr uint32_t kDiscard = 0xB016;
+constexpr uint32_t kWinRequest = 0xB01C;
+constexpr uint32_t kNewHand = 0xB008;
+constexpr uint32_t kReady = 0xB003;
+constexpr uint32_t kOwnSeat = 0xB067;
+constexpr uint32_t kOwnTurnFlag = 0x20;
+constexpr uint32_t kWinFlag = 0x10;
+
+// The own hand on the table, from the frame's top-left corner: the first tile's left edge, the
+// tile pitch, the row's middle, and the drawn tile's middle set apart on the right.
+constexpr int kHandLeft = 250;
+constexpr int kTilePitch = 35;
+constexpr int kHandRowY = 588;  // the upper half: inside the tile lifted or not
+constexpr int kDrawnTileX = 727;
+constexpr int kHandTiles = 13;
+// How long one click on a hand tile is given to become a discard before the next tile is tried
+// (the client may still be showing the draw).
+constexpr int kTileTryMs = 1500;
+
+// Whether the table moved on after the offer at index (it was answered for the seat by the
+// table's trusteeship): a later offer, move or hand end.
+bool Superseded(const std::vector<FrameRecord>& frames, size_t index)
+{
+    for (size_t i = index + 1; i < frames.size(); ++i) {
+        const FrameRecord& f = frames[i];
+        if (f.toClient && (f.id == kOffer || f.id == kDiscard || f.id == 0xB019 || f.id == 0xB01A ||
+                           f.id == 0xB01B || f.id == 0x8000B01C || f.id == kNewHand))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CSeatPlayer::Fail(const std::string& where)
+{
+    m_where = where + " (after frame " + std::to_string(m_cursor) + ")";
+    m_run.Proxy().Note("player: " + m_where);
+    return false;
+}
+
+bool CSeatPlayer::PlayHands(int hands)
+{
+    return PlayUntil([hands](const PlayTally& tally) { return tally.handsEnded >= hands; });
+}
+
+bool CSeatPlayer::PlayUntil(const std::function<bool(const PlayTally&)>& stop)
+{
+    while (!stop(m_tally))
+        if (!Step())
+            return false;
+    return true;
+}
+
+bool CSeatPlayer::Step()
+{
+    FrameRecord next;
+    const bool seen = m_run.Proxy().WaitFor(
+        [&](const std::vector<FrameRecord>& frames) {
+            for (; m_cursor < frames.size(); ++m_cursor) {
+                const FrameRecord& f = frames[m_cursor];
+                if (f.toClient && f.id == kOwnSeat)
+                    m_ownChair = int(f.Word(0));
+                const bool own = f.toClient && f.id == kOffer && int(f.Word(0)) == m_ownChair;
+                if (own && Superseded(frames, m_cursor))
+                    continue;
+                if (own || (f.toClient && f.id == kNewHand)) {
+                    next = f;
+                    ++m_cursor;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kStepBoundMs * 2);
+    if (!seen)
+        return Fail("no offer or hand end came");
+    if (next.id == kNewHand)
+        return ContinueAfterHand();
+    // An offer already answered for the client by the table (trusteeship) has a newer one behind.
+    const uint32_t flags = next.Word(2);
+    if (flags & kOwnTurnFlag) {
+        if ((flags & kWinFlag) && Win())
+            return true;
+        return Discard();
+    }
+    return AnswerClaim(flags);
+}
+
+bool CSeatPlayer::ClickAndExpect(int x, int y, uint32_t id, int boundMs)
+{
+    CFrameProxy& proxy = m_run.Proxy();
+    const int before = proxy.Count(id, false);
+    if (!m_run.Click(x, y))
+        return false;
+    return proxy.WaitFor(
+        [&](const std::vector<FrameRecord>& frames) {
+            int count = 0;
+            for (const FrameRecord& f : frames)
+                count += !f.toClient && f.id == id;
+            return count > before;
+        },
+        boundMs);
+}
+
+bool CSeatPlayer::ButtonAndExpect(int button, uint32_t id, int boundMs)
+{
+    WindowInfo found;
+    if (!CE2eRun::WaitUntil([&] { return m_run.FindButton(button, &found); }, boundMs))
+        return false;
+    m_run.Proxy().Note("player: button " + std::to_string(button));
+    return ClickAndExpect(found.CenterX(), found.CenterY(), id, boundMs);
+}
+
+bool CSeatPlayer::Discard()
+{
+    WindowInfo frame;
+    if (!m_run.FindFrame(&frame))
+        return Fail("the table frame is not shown");
+    // The tile that took the last discard is tried first: the hand's place changes seldom.
+    std::vector<int> xs{m_lastTileX};
+    for (int i = 0; i < kHandTiles; ++i)
+        xs.push_back(kHandLeft + kTilePitch * i + kTilePitch / 2);
+    xs.push_back(kDrawnTileX);
+    // Twice round: the first clicks may come while the client still shows the draw.
+    for (int round = 0; round < 2; ++round)
+        for (int x : xs) {
+            m_run.Proxy().Note("player: hand tile at " + std::to_string(x));
+            if (ClickAndExpect(frame.left + x, frame.top + kHandRowY, kDiscard, kTileTryMs)) {
+                ++m_tally.discards;
+                m_lastTileX = x;
+                return true;
+            }
+            if (!m_run.Client().Running())
+                return Fail("the client ended during its turn");
+        }
+    return Fail("no click on the hand became a discard");
+}
+
+bool CSeatPlayer::Win()
+{
+    if (!ButtonAndExpect(kWinButtonId, kWinRequest, kTileTryMs * 2))
+        return false;
+    ++m_tally.wins;
+    return true;
+}
+
+bool CSeatPlayer::AnswerClaim(uint32_t flags)
+{
+    ++m_tally.claimOffers;
+    if ((flags & kWinFlag) && Win()) {
+        ++m_tally.claimAnswers;
+        return true;
+    }
+    if (!ButtonAndExpect(kPassButtonId, kPassReply, kStepBoundMs))
+        return Fail("the claim offer was not answered by the pass button");
+    ++m_tally.claimAnswers;
+    return true;
+}
+
+bool CSeatPlayer::ContinueAfterHand()
+{
+    ++m_tally.handsEnded;
+    WindowInfo button;
+    if (!CE2eRun::WaitUntil([&] { return m_run.FindButton(kResultContinueId, &button); }, kStepBoundMs))
+        return Fail("the result window was not shown");
+    CFrameProxy& proxy = m_run.Proxy();
+    const int before = proxy.Count(kReady, false);
+    proxy.Note("player: result window continued");
+    if (!m_run.Click(button.CenterX(), button.CenterY()))
+        return Fail("the result window's button was not clicked");
+    // The continue says ready for the next hand; after the last hand the server may be gone.
+    if (!CE2eRun::WaitUntil([&] { return proxy.Count(kReady, false) > before || proxy.ClientClosed(); },
+                            kStepBoundMs))
+        return Fail("the result window's continue sent nothing");
+    ++m_tally.resultsAnswered;
+    return true;
+}

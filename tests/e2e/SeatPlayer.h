@@ -1,0 +1,50 @@
+#pragma once
+// Plays the client's seat as a user would, through clicks only: on its turn a click on a hand
+// tile (the drawn one first), the win button when the client offers it, the pass button on a claim
+// offer, and the result window's continue button after each hand. What to do next it learns from
+// the frames the relay has seen.
+
+#include "tests/e2e/E2eRun.h"
+
+#include <string>
+
+struct PlayTally {
+    int discards = 0;
+    int wins = 0;             // win requests sent
+    int claimOffers = 0;      // offers on another seat's discard
+    int claimAnswers = 0;     // answered by a click
+    int handsEnded = 0;       // new-hand records seen
+    int resultsAnswered = 0;  // result windows continued by a click
+};
+
+class CSeatPlayer {
+public:
+    explicit CSeatPlayer(CE2eRun& run) : m_run(run) {}
+    // Plays until that many hands have ended; false, with Where() saying why, when a step did
+    // not come within its bound.
+    bool PlayHands(int hands);
+    // Plays on until the test says stop (looked at between steps).
+    bool PlayUntil(const std::function<bool(const PlayTally&)>& stop);
+    const PlayTally& Tally() const { return m_tally; }
+    const std::string& Where() const { return m_where; }
+    // Where the frames seen so far are read from next.
+    size_t Cursor() const { return m_cursor; }
+
+private:
+    bool Step();
+    bool Discard();
+    bool AnswerClaim(uint32_t flags);
+    bool Win();
+    bool ContinueAfterHand();
+    // Clicks, then waits up to boundMs for one more client frame of the id.
+    bool ClickAndExpect(int x, int y, uint32_t id, int boundMs);
+    bool ButtonAndExpect(int button, uint32_t id, int boundMs);
+    bool Fail(const std::string& where);
+
+    CE2eRun& m_run;
+    PlayTally m_tally;
+    size_t m_cursor = 0;
+    int m_ownChair = -1;
+    int m_lastTileX = 302;  // the second tile of a full hand
+    std::string m_where;
+};
