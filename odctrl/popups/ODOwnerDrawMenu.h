@@ -44,6 +44,11 @@ public:
     BOOL AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, int bitmapId);
     // A new owned popup appended under the text; null when it cannot be made.
     CODOwnerDrawMenu* AppendPopup(LPCSTR text, UINT flags = 0);
+    // By command the item is searched through the popups; by position it loses its record, and a
+    // popup is emptied item by item and let go of first. RemoveMenu leaves the popup's handle to
+    // the caller, DeleteMenu destroys it. FALSE when there is no such item.
+    BOOL RemoveMenu(UINT position, UINT flags);
+    BOOL DeleteMenu(UINT position, UINT flags);
 
     // A menu from a menu template: the resource (the resource module, else the program's own) or
     // bytes in memory. Items with an accelerator have their labels padded to line the
@@ -103,6 +108,8 @@ public:
 
 private:
     int Margin() const;
+    BOOL TakeOut(UINT position, UINT flags, BOOL destroy);
+    void LetGoOfPopup(HMENU popup, BOOL destroy);
     BOOL ReadLevel(class CMenuTemplateReader& reader, int depth);
     void AlignAccelerators();
     void MakeTopLevelPlain();
