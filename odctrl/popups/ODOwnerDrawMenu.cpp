@@ -184,6 +184,10 @@ BOOL CODOwnerDrawMenu::AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, CIm
         return FALSE;
     }
     m_itemData.push_back(std::move(data));
+    if (m_menuBarMode) {
+        AlignAccelerators();
+        MakeTopLevelPlain();
+    }
     return TRUE;
 }
 

@@ -82,6 +82,10 @@ public:
     void SetImageSize(int width, int height);
     int GetImageWidth() const { return m_imageWidth; }
     int GetImageHeight() const { return m_imageHeight; }
+    // Menu-bar mode: every append lines the accelerators up and turns the top-level items back
+    // into plain strings, as a loaded menu bar gets them.
+    void SetMenuBarMode(BOOL on) { m_menuBarMode = on; }
+    BOOL GetMenuBarMode() const { return m_menuBarMode; }
     void SetDisabledStyle() { m_disabledStyle = TRUE; }
     void ClearDisabledStyle() { m_disabledStyle = FALSE; }
     BOOL GetDisabledStyle() const { return m_disabledStyle; }
@@ -129,4 +133,5 @@ private:
     BOOL m_disabledStyle = FALSE;
     COLORREF m_maskColor = RGB(192, 192, 192);
     BOOL m_maskColorSet = FALSE;
+    BOOL m_menuBarMode = FALSE;
 };

@@ -206,6 +206,33 @@ TEST_F(OwnerDrawMenuTest, RemovingAndDeletingKeepTheRecordsInStep)
     EXPECT_EQ(m_menu.GetItemCount(), 2);
 }
 
+// In menu-bar mode each append leaves the top level as plain strings; otherwise items are
+// owner-drawn.
+TEST(OwnerDrawMenuBar, AppendsInMenuBarModeStayPlainStrings)
+{
+    for (BOOL bar : {FALSE, TRUE}) {
+        CODOwnerDrawMenu menu;
+        ASSERT_TRUE(menu.CreateMenu());
+        menu.SetMenuBarMode(bar);
+        ASSERT_TRUE(menu.AppendImageItem("&Game", MF_STRING, 31));
+        CODOwnerDrawMenu* popup = menu.AppendPopup("&View");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->AppendImageItem("&Scores\tF2", MF_STRING, 32));
+        for (int pos = 0; pos < 2; ++pos) {
+            const UINT state = ::GetMenuState(menu.GetSafeHmenu(), UINT(pos), MF_BYPOSITION);
+            EXPECT_EQ((state & MF_OWNERDRAW) != 0, !bar) << "bar " << bar << " position " << pos;
+        }
+        if (bar) {
+            char text[32] = {};
+            ::GetMenuString(menu.GetSafeHmenu(), 1, text, int(sizeof(text)), MF_BYPOSITION);
+            EXPECT_STREQ(text, "&View");
+            EXPECT_EQ(menu.GetSubMenu(1)->GetSafeHmenu(), popup->GetSafeHmenu());
+        }
+        // The popup's own items are still drawn by the menu.
+        EXPECT_NE(::GetMenuState(popup->GetSafeHmenu(), 0, MF_BYPOSITION) & MF_OWNERDRAW, 0u);
+    }
+}
+
 TEST(OwnerDrawMenuColour, LighteningMovesEachChannelTowardsWhite)
 {
     struct Case {
