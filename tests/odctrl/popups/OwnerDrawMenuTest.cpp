@@ -218,9 +218,13 @@ TEST(OwnerDrawMenuBar, AppendsInMenuBarModeStayPlainStrings)
         CODOwnerDrawMenu* popup = menu.AppendPopup("&View");
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(popup->AppendImageItem("&Scores\tF2", MF_STRING, 32));
+        // The item type, not GetMenuState: a popup's state carries its item count in the high byte.
         for (int pos = 0; pos < 2; ++pos) {
-            const UINT state = ::GetMenuState(menu.GetSafeHmenu(), UINT(pos), MF_BYPOSITION);
-            EXPECT_EQ((state & MF_OWNERDRAW) != 0, !bar) << "bar " << bar << " position " << pos;
+            MENUITEMINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_FTYPE;
+            ASSERT_TRUE(::GetMenuItemInfo(menu.GetSafeHmenu(), UINT(pos), TRUE, &info));
+            EXPECT_EQ((info.fType & MFT_OWNERDRAW) != 0, !bar) << "bar " << bar << " position " << pos;
         }
         if (bar) {
             char text[32] = {};
