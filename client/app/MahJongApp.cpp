@@ -14,6 +14,7 @@
 #include "host/kernel/registry.h"
 #include "host/user/winuser.h"
 #include "odctrl/core/ODCtrl.h"
+#include "odctrl/popups/ODEditPopups.h"
 #include "platform/ResDll.h"
 #include "platform/log/LogFile.h"
 #include "platform/net/LaunchRecord.h"
@@ -189,6 +190,8 @@ BOOL CMahJongApp::StartControlLibrary()
         TheLog().Printf("【CMahJongApp::InitInstance】ODCtrlInit failed");
         return FALSE;
     }
+    // The edits' context menu and tip come from the control library's popups.
+    ODUseSkinnedEditPopups();
     return TRUE;
 }
 

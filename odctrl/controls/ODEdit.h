@@ -112,6 +112,7 @@ public:
     void SetBorder(int width, COLORREF color);
     int SetUsePwdImg(int use);
     int SetBkMode(int mode);
+    int GetBkMode() const { return m_nBkMode.value; }
     void CaptureParentBkgnd(CDC* parentDC);
     CString SetTipText(const char* text);
     void SetTextColor(COLORREF color);

@@ -154,10 +154,12 @@ BOOL CODSpinButtonCtrl::OnEraseBkgnd(CDC*)
     return TRUE;
 }
 
-// The arrows paint themselves.
+// The arrows paint themselves. Only the spin's own area is validated: a plain ValidateRect would
+// also take the update area of the arrows (the spin does not clip its children), so they would
+// never get their turn and old pixels would show through.
 void CODSpinButtonCtrl::OnPaint()
 {
-    ValidateRect(nullptr);
+    CPaintDC paint(this);
 }
 
 void CODSpinButtonCtrl::OnMove(int x, int y)

@@ -8,6 +8,7 @@
 #include "odctrl/controls/ODButton.h"
 #include "odctrl/core/ODDrawSurfaces.h"
 #include "odctrl/core/ODWindowProps.h"
+#include "odctrl/dialogs/ODChildBackgrounds.h"
 #include "odctrl/dialogs/ODStatic.h"
 #include "odctrl/popups/ODTooltip.h"
 
@@ -267,27 +268,7 @@ BOOL CODDialog::OnEraseBkgnd(CDC* dc)
 
 void CODDialog::RefreshChildBackgrounds(CDC* dc)
 {
-    if (dc == nullptr || m_hWnd == nullptr)
-        return;
-    for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
-        CWnd* object = CWnd::FromHandlePermanent(child->GetSafeHwnd());
-        if (object == nullptr)
-            continue;
-        if (auto* button = dynamic_cast<CODButton*>(object)) {
-            RECT r{};
-            button->GetWindowRect(&r);
-            ScreenToClient(&r);
-            if (dc->RectVisible(&r)) {
-                button->CaptureParentBkgnd(dc);
-                button->Invalidate(FALSE);
-            }
-            continue;
-        }
-        if (auto* label = dynamic_cast<CODStatic*>(object)) {
-            label->CaptureParentBkgnd(dc);
-            label->Invalidate(FALSE);
-        }
-    }
+    ODRefreshChildBackgrounds(this, dc);
 }
 
 BOOL CODDialog::OnNcActivate(BOOL)

@@ -9,6 +9,7 @@
 #include "platform/log/LogFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -183,6 +184,10 @@ BOOL CODOwnerDrawMenu::AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, CIm
         return FALSE;
     }
     m_itemData.push_back(std::move(data));
+    if (m_menuBarMode) {
+        AlignAccelerators();
+        MakeTopLevelPlain();
+    }
     return TRUE;
 }
 
@@ -202,6 +207,56 @@ CODOwnerDrawMenu* CODOwnerDrawMenu::AppendPopup(LPCSTR text, UINT flags)
     Look().ownedPopups.push_back(handle);
     m_popups.push_back(std::move(popup));
     return m_popups.back().get();
+}
+
+BOOL CODOwnerDrawMenu::RemoveMenu(UINT position, UINT flags)
+{
+    return TakeOut(position, flags, FALSE);
+}
+
+BOOL CODOwnerDrawMenu::DeleteMenu(UINT position, UINT flags)
+{
+    return TakeOut(position, flags, TRUE);
+}
+
+// The records stay in step with the live menu: one per item, in position order.
+BOOL CODOwnerDrawMenu::TakeOut(UINT position, UINT flags, BOOL destroy)
+{
+    if (m_hMenu == nullptr)
+        return FALSE;
+    if (!(flags & MF_BYPOSITION)) {
+        int at = -1;
+        CODOwnerDrawMenu* owner = FindItemById(position, &at);
+        if (owner == nullptr || at < 0)
+            return FALSE;
+        return owner->TakeOut(UINT(at), MF_BYPOSITION, destroy);
+    }
+    const int count = ::GetMenuItemCount(m_hMenu);
+    if (count < 0 || position >= UINT(count))
+        return FALSE;
+    if (HMENU sub = ::GetSubMenu(m_hMenu, int(position)))
+        LetGoOfPopup(sub, destroy);
+    if (position < m_itemData.size())
+        m_itemData.erase(m_itemData.begin() + std::ptrdiff_t(position));
+    return destroy ? ::DeleteMenu(m_hMenu, position, MF_BYPOSITION) : ::RemoveMenu(m_hMenu, position, MF_BYPOSITION);
+}
+
+void CODOwnerDrawMenu::LetGoOfPopup(HMENU popup, BOOL destroy)
+{
+    auto& owned = Look().ownedPopups;
+    owned.erase(std::remove(owned.begin(), owned.end(), popup), owned.end());
+    auto it = std::find_if(m_popups.begin(), m_popups.end(),
+                           [popup](const std::unique_ptr<CODOwnerDrawMenu>& p) { return p->GetSafeHmenu() == popup; });
+    if (it == m_popups.end())
+        return;
+    CODOwnerDrawMenu& object = **it;
+    while (object.GetItemCount() > 0 || ::GetMenuItemCount(popup) > 0) {
+        if (!object.TakeOut(0, MF_BYPOSITION, destroy))
+            break;
+    }
+    // The handle goes with the Win32 call (delete) or to the caller (remove), not with the object.
+    object.Detach();
+    m_popups.erase(it);
 }
 
 int CODOwnerDrawMenu::Margin() const

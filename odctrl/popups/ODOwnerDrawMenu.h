@@ -44,6 +44,11 @@ public:
     BOOL AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, int bitmapId);
     // A new owned popup appended under the text; null when it cannot be made.
     CODOwnerDrawMenu* AppendPopup(LPCSTR text, UINT flags = 0);
+    // By command the item is searched through the popups; by position it loses its record, and a
+    // popup is emptied item by item and let go of first. RemoveMenu leaves the popup's handle to
+    // the caller, DeleteMenu destroys it. FALSE when there is no such item.
+    BOOL RemoveMenu(UINT position, UINT flags);
+    BOOL DeleteMenu(UINT position, UINT flags);
 
     // A menu from a menu template: the resource (the resource module, else the program's own) or
     // bytes in memory. Items with an accelerator have their labels padded to line the
@@ -77,6 +82,10 @@ public:
     void SetImageSize(int width, int height);
     int GetImageWidth() const { return m_imageWidth; }
     int GetImageHeight() const { return m_imageHeight; }
+    // Menu-bar mode: every append lines the accelerators up and turns the top-level items back
+    // into plain strings, as a loaded menu bar gets them.
+    void SetMenuBarMode(BOOL on) { m_menuBarMode = on; }
+    BOOL GetMenuBarMode() const { return m_menuBarMode; }
     void SetDisabledStyle() { m_disabledStyle = TRUE; }
     void ClearDisabledStyle() { m_disabledStyle = FALSE; }
     BOOL GetDisabledStyle() const { return m_disabledStyle; }
@@ -103,6 +112,8 @@ public:
 
 private:
     int Margin() const;
+    BOOL TakeOut(UINT position, UINT flags, BOOL destroy);
+    void LetGoOfPopup(HMENU popup, BOOL destroy);
     BOOL ReadLevel(class CMenuTemplateReader& reader, int depth);
     void AlignAccelerators();
     void MakeTopLevelPlain();
@@ -122,4 +133,5 @@ private:
     BOOL m_disabledStyle = FALSE;
     COLORREF m_maskColor = RGB(192, 192, 192);
     BOOL m_maskColorSet = FALSE;
+    BOOL m_menuBarMode = FALSE;
 };

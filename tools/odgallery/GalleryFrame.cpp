@@ -4,6 +4,8 @@
 
 #include "host/kernel/resource.h"
 #include "host/user/commctrl.h"
+#include "odctrl/core/ODDrawSurfaces.h"
+#include "odctrl/dialogs/ODChildBackgrounds.h"
 #include "tests/host/user/TemplateBuilder.h"
 
 constexpr int kTabHeight = 26;
@@ -39,6 +41,17 @@ LRESULT CGalleryPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_CTLCOLORSTATIC) {
         ::SetBkColor(reinterpret_cast<HDC>(wParam), kGalleryFace);
         return reinterpret_cast<LRESULT>(m_face);
+    }
+    // The face is painted whole into a buffer (the page clips its children) and handed to the
+    // transparent controls, so they never show what an earlier page left under them.
+    if (message == WM_ERASEBKGND && wParam != 0) {
+        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        RECT client{};
+        GetClientRect(&client);
+        CODMemDC buffer(dc, &client, FALSE);
+        buffer.FillSolidRect(&client, kGalleryFace);
+        ODRefreshChildBackgrounds(this, &buffer);
+        return 1;
     }
     if (message == WM_NCDESTROY && m_face) {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);

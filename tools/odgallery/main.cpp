@@ -17,6 +17,7 @@
 #include "host/user/screen.h"
 #include "odctrl/core/ODCtrl.h"
 #include "odctrl/controls/ODTextMover.h"
+#include "odctrl/popups/ODEditPopups.h"
 #include "tools/odgallery/GalleryFrame.h"
 #include "tools/odgallery/GalleryScript.h"
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
         return 1;
     }
     CODTextMover::LoadSkin();
+    // The edits' context menu and tip are this library's popups.
+    ODUseSkinnedEditPopups();
     InputAppActive(TRUE);
     int result = 0;
     {

@@ -123,6 +123,38 @@ TEST_F(SpinTabTest, AWrappingControlIsNeverGuarded)
     EXPECT_EQ(Delta(m_parent, spin, 10, 1), 0);
 }
 
+// Stale pixels under the spin (what a previous page left there) must be covered by both arrows of
+// either orientation once the spin repaints: the spin's own paint may not swallow the arrows' turn.
+TEST_F(SpinTabTest, BothArrowsPaintOverStalePixels)
+{
+    const COLORREF stale = RGB(255, 0, 255);
+    const DWORD styles[] = {0, UDS_HORZ};
+    for (DWORD style : styles) {
+        CODSpinButtonCtrl spin;
+        const RECT r = (style & UDS_HORZ) ? RECT{10, 10, 51, 26} : RECT{10, 10, 26, 51};
+        MakeSpin(spin, style, r);
+        m_parent.UpdateWindow();
+        HDC dc = ::GetDC(spin.GetSafeHwnd());
+        RECT client{};
+        spin.GetClientRect(&client);
+        HBRUSH brush = ::CreateSolidBrush(stale);
+        ::FillRect(dc, &client, brush);
+        ::DeleteObject(brush);
+        ::ReleaseDC(spin.GetSafeHwnd(), dc);
+        ::RedrawWindow(spin.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        for (int n = 0; n < 2; ++n) {
+            CODButton* arrow = spin.GetButton(n);
+            RECT a{};
+            arrow->GetClientRect(&a);
+            HDC adc = ::GetDC(arrow->GetSafeHwnd());
+            EXPECT_NE(::GetPixel(adc, a.right / 2, a.bottom / 2), stale) << "style " << style << " arrow " << n;
+            EXPECT_NE(::GetPixel(adc, 1, 1), stale) << "style " << style << " arrow " << n;
+            ::ReleaseDC(arrow->GetSafeHwnd(), adc);
+        }
+        spin.DestroyWindow();
+    }
+}
+
 class TabTest : public SpinTabTest {
 protected:
     void MakeTabs(CODTabCtrl& tabs, RECT r, DWORD style = 0)

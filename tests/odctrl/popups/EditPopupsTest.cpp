@@ -85,4 +85,37 @@ TEST(EditPopups, AReadOnlyEditsMenuGreysCutPasteAndDeleteAndStillCopies)
     Pump();
 }
 
+// A real right click on an edit opens its context menu, with the six items of an editable edit
+// enabled as its text and selection allow.
+TEST(EditPopups, ARightClickOnTheEditOpensItsMenu)
+{
+    ODUseSkinnedEditPopups();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    {
+        CODEdit edit;
+        ASSERT_TRUE(edit.Create(nullptr, nullptr, 0, RECT{10, 10, 200, 34}, &parent, 7));
+        edit.SetText("东风 east");
+        edit.SetSel(0, 3);
+        parent.UpdateWindow();
+        POINT p{60, 12};
+        edit.ClientToScreen(&p);
+        InputMouseMove(p.x, p.y);
+        InputMouseButton(VK_RBUTTON, TRUE);
+        InputMouseButton(VK_RBUTTON, FALSE);
+        Pump();
+        CODMenuWnd* menu = ShownMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetRowCount(0), 6);
+        EXPECT_TRUE(menu->GetItem(0, 0)->IsEnabled());  // Cut: a selection in an editable edit
+        EXPECT_TRUE(menu->GetItem(1, 0)->IsEnabled());  // Copy
+        ClickRow(menu, 0);
+        EXPECT_EQ(ClipboardText(edit.GetSafeHwnd()), "东风");
+        EXPECT_EQ(edit.GetText(), " east");
+    }
+    parent.DestroyWindow();
+    Pump();
+}
+
 }  // namespace

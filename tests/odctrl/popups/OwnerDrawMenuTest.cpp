@@ -158,6 +158,85 @@ TEST_F(OwnerDrawMenuTest, PopupsAreKnownUntilTheMenuGoes)
     EXPECT_EQ(m_menu.GetItemCount(), 0);
 }
 
+// After every removal each live item still has its own record (the one Windows hands back when
+// it asks to measure or draw the item), in position order.
+void ExpectRecordsInStep(CODOwnerDrawMenu& menu)
+{
+    ASSERT_EQ(menu.GetItemCount(), ::GetMenuItemCount(menu.GetSafeHmenu()));
+    for (int pos = 0; pos < menu.GetItemCount(); ++pos) {
+        const ODMenuItemData* data = menu.GetItemData(pos);
+        ASSERT_NE(data, nullptr);
+        if (data->flags & MF_POPUP) {
+            EXPECT_EQ(data->id, reinterpret_cast<UINT_PTR>(::GetSubMenu(menu.GetSafeHmenu(), pos))) << pos;
+        } else if (!(data->flags & MF_SEPARATOR)) {
+            EXPECT_EQ(data->id, UINT_PTR(::GetMenuItemID(menu.GetSafeHmenu(), pos))) << pos;
+        }
+    }
+}
+
+TEST_F(OwnerDrawMenuTest, RemovingAndDeletingKeepTheRecordsInStep)
+{
+    CODOwnerDrawMenu* popup = m_menu.AppendPopup("More");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->AppendImageItem("Rules", MF_STRING, 21));
+    ASSERT_TRUE(popup->AppendImageItem("Scores", MF_STRING, 22));
+    ASSERT_TRUE(m_menu.AppendImageItem("E&xit", MF_STRING, 13));
+    const HMENU handle = popup->GetSafeHmenu();
+    // By command, found inside the popup.
+    EXPECT_TRUE(m_menu.DeleteMenu(21, MF_BYCOMMAND));
+    EXPECT_EQ(popup->GetItemCount(), 1);
+    ExpectRecordsInStep(*popup);
+    EXPECT_EQ(m_menu.FindItemData(21), nullptr);
+    EXPECT_NE(m_menu.FindItemData(22), nullptr);
+    // By position: the separator, then a command; the later records move up with their items.
+    EXPECT_TRUE(m_menu.RemoveMenu(1, MF_BYPOSITION));
+    ExpectRecordsInStep(m_menu);
+    EXPECT_TRUE(m_menu.RemoveMenu(11, MF_BYCOMMAND));
+    ExpectRecordsInStep(m_menu);
+    EXPECT_EQ(m_menu.GetItemData(0)->id, UINT_PTR(12));
+    // The popup is emptied and let go of; its commands are gone from the search.
+    EXPECT_TRUE(m_menu.DeleteMenu(1, MF_BYPOSITION));
+    ExpectRecordsInStep(m_menu);
+    EXPECT_FALSE(CODOwnerDrawMenu::IsMenu(handle));
+    EXPECT_EQ(m_menu.FindItemData(22), nullptr);
+    EXPECT_EQ(m_menu.GetItemData(1)->id, UINT_PTR(13));
+    // Nothing there: refused, nothing changed.
+    EXPECT_FALSE(m_menu.DeleteMenu(99, MF_BYCOMMAND));
+    EXPECT_FALSE(m_menu.RemoveMenu(5, MF_BYPOSITION));
+    EXPECT_EQ(m_menu.GetItemCount(), 2);
+}
+
+// In menu-bar mode each append leaves the top level as plain strings; otherwise items are
+// owner-drawn.
+TEST(OwnerDrawMenuBar, AppendsInMenuBarModeStayPlainStrings)
+{
+    for (BOOL bar : {FALSE, TRUE}) {
+        CODOwnerDrawMenu menu;
+        ASSERT_TRUE(menu.CreateMenu());
+        menu.SetMenuBarMode(bar);
+        ASSERT_TRUE(menu.AppendImageItem("&Game", MF_STRING, 31));
+        CODOwnerDrawMenu* popup = menu.AppendPopup("&View");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->AppendImageItem("&Scores\tF2", MF_STRING, 32));
+        // The item type, not GetMenuState: a popup's state carries its item count in the high byte.
+        for (int pos = 0; pos < 2; ++pos) {
+            MENUITEMINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_FTYPE;
+            ASSERT_TRUE(::GetMenuItemInfo(menu.GetSafeHmenu(), UINT(pos), TRUE, &info));
+            EXPECT_EQ((info.fType & MFT_OWNERDRAW) != 0, !bar) << "bar " << bar << " position " << pos;
+        }
+        if (bar) {
+            char text[32] = {};
+            ::GetMenuString(menu.GetSafeHmenu(), 1, text, int(sizeof(text)), MF_BYPOSITION);
+            EXPECT_STREQ(text, "&View");
+            EXPECT_EQ(menu.GetSubMenu(1)->GetSafeHmenu(), popup->GetSafeHmenu());
+        }
+        // The popup's own items are still drawn by the menu.
+        EXPECT_NE(::GetMenuState(popup->GetSafeHmenu(), 0, MF_BYPOSITION) & MF_OWNERDRAW, 0u);
+    }
+}
+
 TEST(OwnerDrawMenuColour, LighteningMovesEachChannelTowardsWhite)
 {
     struct Case {
