@@ -140,7 +140,7 @@ TEST_F(TablePlayTest, ClientFollowsTheServerThroughSetUpDealAndTenTurns)
     const std::string folder = std::string(TORVA_TEST_HOME) + "/table-play-server";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(server.Start({std::string(TORVA_BIN_DIR) + "/torva_server", "--port", "0", "--seed", "3",
-                              "--countdown", "1", "--hands", "1"},
+                              "--countdown", "1", "--hands", "3"},
                              folder));
     const uint16_t port = server.ReadPort();
     ASSERT_NE(port, 0);
@@ -165,8 +165,14 @@ TEST_F(TablePlayTest, ClientFollowsTheServerThroughSetUpDealAndTenTurns)
 
     // Ten turns and a claim.
     auto claims = [&] { return Count(counts, 0xB019) + Count(counts, 0xB01A) + Count(counts, 0xB01B); };
+    // A table closed under the test (the server gone) ends the wait instead of reading a freed frame.
     const bool played = PumpUntil(
-        [&] { return Count(counts, 0xB016) >= 10 && Count(counts, 0xB017) >= 10 && claims() >= 1; }, 90000);
+        [&] {
+            return theApp.GetMainFrame() != frame ||
+                   (Count(counts, 0xB016) >= 10 && Count(counts, 0xB017) >= 10 && claims() >= 1);
+        },
+        90000);
+    ASSERT_EQ(theApp.GetMainFrame(), frame) << "the table closed during the hand";
     EXPECT_TRUE(SaveTablePicture(frame->m_pGame, "table_play_midhand.png"));
     EXPECT_TRUE(played) << "discards " << Count(counts, 0xB016) << ", draws " << Count(counts, 0xB017)
                         << ", claims " << claims();
