@@ -488,6 +488,8 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
     if (screen)
         CountLoose(work.hand, count - 1, counts);
     const CWaitScreen shapes(counts, m_nRuleSwitch1 != 0);
+    if (screen && !shapes.MayAny())
+        return 0;
     for (int index = 0; index < kJudgeKinds; ++index) {
         const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))

@@ -279,7 +279,7 @@ int PongsNeed(int count)
     return count <= 0 ? 0 : (3 - count % 3) % 3;
 }
 
-bool IsOrphanKind(int index)
+constexpr bool IsOrphanKind(int index)
 {
     return index >= kFirstWindKind || index % 9 == 0 || index % 9 == 8;
 }
@@ -408,7 +408,7 @@ namespace {
 
 // Without wildcards the sets never cross a suit (or, without wind runs, a wind or dragon kind):
 // each such unit holds a multiple of three tiles but the one with the pair.
-int UnitOf(int kind, bool windRuns)
+constexpr int UnitOf(int kind, bool windRuns)
 {
     if (kind < kFirstWindKind)
         return kind / 9;
@@ -420,17 +420,46 @@ int UnitOf(int kind, bool windRuns)
 } // namespace
 
 CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
-    : m_counts(counts), m_bWindRuns(windRuns), m_total(TileTotal(counts))
+    : m_counts(counts), m_bWindRuns(windRuns)
 {
+    // Locals and table look-ups keep the loop free of branches and of stores to members: it runs
+    // once for every hand listed.
+    static constexpr struct KindFacts {
+        unsigned char orphan[kKindCount];
+        unsigned char unit[2][kKindCount];
+        constexpr KindFacts() : orphan(), unit()
+        {
+            for (int index = 0; index < kKindCount; ++index) {
+                orphan[index] = IsOrphanKind(index) ? 1 : 0;
+                unit[0][index] = static_cast<unsigned char>(UnitOf(index, false));
+                unit[1][index] = static_cast<unsigned char>(UnitOf(index, true));
+            }
+        }
+    } kFacts;
+    const unsigned char* units = kFacts.unit[windRuns ? 1 : 0];
+    int total = counts.wildcards;
+    int pairs = 0;
+    int odd = 0;
+    int overOrphans = 0;
+    int kinds = 0;
+    int missingOrphans = 0;
     for (int index = 0; index < kKindCount; ++index) {
         const int count = counts.kinds[index];
-        m_pairs += count / 2;
-        m_odd += count % 2;
-        m_overOrphans += count > (IsOrphanKind(index) ? 2 : 0) ? 1 : 0;
-        m_kinds += count > 0 ? 1 : 0;
-        m_missingOrphans += IsOrphanKind(index) && count == 0 ? 1 : 0;
-        m_unitTiles[UnitOf(index, windRuns)] += count;
+        const int orphan = kFacts.orphan[index];
+        total += count;
+        pairs += count >> 1;
+        odd += count & 1;
+        overOrphans += count > 2 * orphan ? 1 : 0;
+        kinds += count > 0 ? 1 : 0;
+        missingOrphans += orphan & (count == 0 ? 1 : 0);
+        m_unitTiles[units[index]] += count;
     }
+    m_total = total;
+    m_pairs = pairs;
+    m_odd = odd;
+    m_overOrphans = overOrphans;
+    m_kinds = kinds;
+    m_missingOrphans = missingOrphans;
     for (int unit = 0; unit < kUnits; ++unit) {
         m_unitsOne += m_unitTiles[unit] % 3 == 1 ? 1 : 0;
         m_unitsTwo += m_unitTiles[unit] % 3 == 2 ? 1 : 0;
@@ -439,6 +468,15 @@ CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
     const bool fourteen = m_total + 1 == kOrphanHand;
     m_bPairsInReach = fourteen && m_pairs + 1 + counts.wildcards >= 7;
     m_bOrphansInReach = fourteen && m_overOrphans == 0 && m_kinds + 1 + counts.wildcards >= 13;
+}
+
+bool CWaitScreen::MayAny() const
+{
+    if (m_bPairsInReach || m_bOrphansInReach || m_counts.wildcards != 0)
+        return true;
+    // Without wildcards one more tile leaves no unit at 3n + 1 and one at 3n + 2 only when it
+    // goes to the single unit at 3n + 1 or to one of two units at 3n + 2.
+    return (m_unitsOne == 1 && m_unitsTwo == 0) || (m_unitsOne == 0 && m_unitsTwo == 2);
 }
 
 bool CWaitScreen::May(int kind) const

@@ -65,6 +65,8 @@ public:
     CWaitScreen(const KindCounts& counts, bool windRuns);
     // CWinShape::MayComplete of the hand with one more tile of the kind (index 0-33).
     bool May(int kind) const;
+    // False when May is false for every kind.
+    bool MayAny() const;
 
 private:
     static constexpr int kUnits = 10;  // numbered suits, then winds and dragons (by kind without wind runs)
@@ -75,7 +77,7 @@ private:
 
     KindCounts m_counts;
     bool m_bWindRuns;
-    int m_total;                        // tiles, wildcards included
+    int m_total = 0;                    // tiles, wildcards included
     int m_pairs = 0;                    // of kinds held at least twice, as seven pairs counts them
     int m_odd = 0;
     int m_overOrphans = 0;              // kinds above the thirteen-orphans template
