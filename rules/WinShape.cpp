@@ -422,21 +422,20 @@ constexpr int UnitOf(int kind, bool windRuns)
 CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
     : m_counts(counts), m_bWindRuns(windRuns)
 {
-    // Locals and table look-ups keep the loop free of branches and of stores to members: it runs
-    // once for every hand listed.
+    // Plain sums over the counts, each its own loop, so that the compiler can widen them: this
+    // runs once for every hand listed.
     static constexpr struct KindFacts {
-        unsigned char orphan[kKindCount];
-        unsigned char unit[2][kKindCount];
-        constexpr KindFacts() : orphan(), unit()
+        int limit[kKindCount];     // the most tiles of a kind thirteen orphans allows
+        int orphan[kKindCount];
+        constexpr KindFacts() : limit(), orphan()
         {
             for (int index = 0; index < kKindCount; ++index) {
+                limit[index] = IsOrphanKind(index) ? 2 : 0;
                 orphan[index] = IsOrphanKind(index) ? 1 : 0;
-                unit[0][index] = static_cast<unsigned char>(UnitOf(index, false));
-                unit[1][index] = static_cast<unsigned char>(UnitOf(index, true));
             }
         }
     } kFacts;
-    const unsigned char* units = kFacts.unit[windRuns ? 1 : 0];
+    const int* kindCounts = counts.kinds;
     int total = counts.wildcards;
     int pairs = 0;
     int odd = 0;
@@ -444,16 +443,24 @@ CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
     int kinds = 0;
     int missingOrphans = 0;
     for (int index = 0; index < kKindCount; ++index) {
-        const int count = counts.kinds[index];
-        const int orphan = kFacts.orphan[index];
+        // Counts are never negative: the sign of a difference is the comparison.
+        const int count = kindCounts[index];
+        const int held = int(unsigned(-count) >> 31);
         total += count;
         pairs += count >> 1;
         odd += count & 1;
-        overOrphans += count > 2 * orphan ? 1 : 0;
-        kinds += count > 0 ? 1 : 0;
-        missingOrphans += orphan & (count == 0 ? 1 : 0);
-        m_unitTiles[units[index]] += count;
+        overOrphans += int(unsigned(kFacts.limit[index] - count) >> 31);
+        kinds += held;
+        missingOrphans += kFacts.orphan[index] & (held ^ 1);
     }
+    for (int suit = 0; suit < 3; ++suit) {
+        int tiles = 0;
+        for (int rank = 0; rank < 9; ++rank)
+            tiles += kindCounts[suit * 9 + rank];
+        m_unitTiles[suit] = tiles;
+    }
+    for (int index = kFirstWindKind; index < kKindCount; ++index)
+        m_unitTiles[UnitOf(index, windRuns)] += kindCounts[index];
     m_total = total;
     m_pairs = pairs;
     m_odd = odd;
