@@ -475,10 +475,11 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
     return true;
 }
 
-int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless)
+int CFanJudge::ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanless)
 {
-    HandRecord trial = work;
-    WinCheckResult result = {};
+    // The caller's working copy takes each kind in turn: a hand record is too large to copy for
+    // every listing.
+    const TileInfo drawn = work.drawn;
     record.count = 0;
     // Kinds that cannot complete any shape are passed over without a check. A hand the check
     // would refuse is left to the check, which says why.
@@ -490,21 +491,23 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
     const CWaitScreen shapes(counts, m_nRuleSwitch1 != 0);
     if (screen && !shapes.MayAny())
         return 0;
+    WinCheckResult result = {};
     for (int index = 0; index < kJudgeKinds; ++index) {
         const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))
             continue;
         if (screen && !shapes.May(JudgeKindIndex(kind)))
             continue;
-        trial.drawn = kind;
+        work.drawn = kind;
         m_bListing = true;
-        const int answer = CheckWin(&trial, &result);
+        const int answer = CheckWin(&work, &result);
         m_bListing = false;
         if (answer == 0)
             record.entries[record.count++] = WaitingRecord::Entry{kind.code, result.fanTotal};
         else if (answer == 1)
             fanless = true;
     }
+    work.drawn = drawn;
     return int(record.count);
 }
 
