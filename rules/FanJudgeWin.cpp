@@ -515,19 +515,34 @@ int CFanJudge::ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanle
 // tile of no kind.
 bool CFanJudge::CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const
 {
+    // Kind indexes by suit and rank (-1 for no kind), and the wildcard test with its parts taken
+    // out of the loop: every win check counts its tiles first.
+    static constexpr struct KindIndexes {
+        signed char index[kJudgeSuits * 16];
+        constexpr KindIndexes() : index()
+        {
+            for (int suit = 0; suit < kJudgeSuits; ++suit) {
+                for (int rank = 0; rank < 16; ++rank)
+                    index[suit * 16 + rank] = static_cast<signed char>(JudgeKindIndex(suit, rank));
+            }
+        }
+    } kIndexes;
     counts = KindCounts{};
+    const int wildOn = m_dwWildcard != 0 ? 1 : 0;
+    const DWORD wildKind = m_dwWildcard & 0xFF0;
     for (int i = 0; i < count; ++i) {
         const TileInfo& tile = tiles[i];
-        const int index = JudgeKindIndex(tile);
+        const bool known = unsigned(tile.suit) < unsigned(kJudgeSuits) && unsigned(tile.rank) < 16u;
+        const int index = known ? kIndexes.index[tile.suit * 16 + tile.rank] : -1;
         if (IsEmptyTile(tile) || index < 0) {
             TheLog().Printf("【CFanJudge::CheckWin】refused hand tile %d: 0x%03X suit %d rank %d", i,
                             unsigned(tile.code), int(tile.suit), int(tile.rank));
             return false;
         }
-        if (IsWildcard(tile))
-            ++counts.wildcards;
-        else
-            ++counts.kinds[index];
+        // The code is not empty here, so the wildcard test is the kind bits alone.
+        const int wild = wildOn & ((tile.code & 0xFF0) == wildKind ? 1 : 0);
+        counts.wildcards += wild;
+        counts.kinds[index] += 1 - wild;
     }
     return true;
 }

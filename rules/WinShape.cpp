@@ -284,14 +284,6 @@ constexpr bool IsOrphanKind(int index)
     return index >= kFirstWindKind || index % 9 == 0 || index % 9 == 8;
 }
 
-int TileTotal(const KindCounts& counts)
-{
-    int total = counts.wildcards;
-    for (int count : counts.kinds)
-        total += count;
-    return total;
-}
-
 } // namespace
 
 int CWinShape::SuitNeed(const KindCounts& counts, int suit, bool windRuns, bool pair, int cap)
@@ -377,31 +369,45 @@ bool CWinShape::SumsCanSplit(const KindCounts& counts, bool windRuns)
 
 bool CWinShape::MaySevenPairs(const KindCounts& counts)
 {
-    if (TileTotal(counts) != kOrphanHand)
-        return false;
+    // One pass, without branches (counts are never negative): most hands checked are not seven
+    // pairs.
+    int total = counts.wildcards;
     int pairs = 0;
     int odd = 0;
     for (int count : counts.kinds) {
-        pairs += count / 2;
-        odd += count % 2;
+        total += count;
+        pairs += count >> 1;
+        odd += count & 1;
     }
-    return pairs + counts.wildcards >= 7 && odd <= counts.wildcards;
+    return total == kOrphanHand && pairs + counts.wildcards >= 7 && odd <= counts.wildcards;
 }
 
 bool CWinShape::MayThirteenOrphans(const KindCounts& counts)
 {
-    if (TileTotal(counts) != kOrphanHand)
-        return false;
+    static constexpr struct OrphanLimits {
+        int limit[kKindCount];  // the most tiles of a kind the template allows
+        int orphan[kKindCount];
+        constexpr OrphanLimits() : limit(), orphan()
+        {
+            for (int index = 0; index < kKindCount; ++index) {
+                limit[index] = IsOrphanKind(index) ? 2 : 0;
+                orphan[index] = IsOrphanKind(index) ? 1 : 0;
+            }
+        }
+    } kLimits;
+    int total = counts.wildcards;
+    int over = 0;
     int kinds = 0;
     int missing = 0;
     for (int index = 0; index < kKindCount; ++index) {
         const int count = counts.kinds[index];
-        if (count > (IsOrphanKind(index) ? 2 : 0))
-            return false;
-        kinds += count > 0 ? 1 : 0;
-        missing += IsOrphanKind(index) && count == 0 ? 1 : 0;
+        const int held = int(unsigned(-count) >> 31);
+        total += count;
+        over += int(unsigned(kLimits.limit[index] - count) >> 31);
+        kinds += held;
+        missing += kLimits.orphan[index] & (held ^ 1);
     }
-    return kinds + counts.wildcards >= 13 && missing <= counts.wildcards;
+    return total == kOrphanHand && over == 0 && kinds + counts.wildcards >= 13 && missing <= counts.wildcards;
 }
 
 namespace {
