@@ -150,13 +150,14 @@ public:
     }
     int Index(const int* counts) const
     {
+        // One test after the loop: most suits are looked up, few are out of the table.
         int index = 0;
+        unsigned outside = 0;
         for (int rank = m_ranks - 1; rank >= 0; --rank) {
-            if (counts[rank] < 0 || counts[rank] > 4)
-                return -1;
+            outside |= unsigned(counts[rank]) > 4u ? 1u : 0u;
             index = index * 5 + counts[rank];
         }
-        return index;
+        return outside != 0 ? -1 : index;
     }
     // Needs are kept up to 15 (more than a hand's wildcards); 15 also for more than 14 tiles.
     int Need(int index, bool pair) const { return pair ? m_needs[size_t(index)] >> 4 : m_needs[size_t(index)] & 0xF; }
@@ -319,6 +320,28 @@ int CWinShape::SuitNeed(const KindCounts& counts, int suit, bool windRuns, bool 
     return std::min(cap + 1, need);
 }
 
+void CWinShape::SuitNeeds(const KindCounts& counts, int suit, bool windRuns, int cap, int& without, int& with)
+{
+    const SetKinds kinds = KindsOf(suit, windRuns);
+    if (kinds != SetKinds::PongsOnly) {
+        // The suit's place in its table is worked out once for both needs.
+        const CNeedTable& table = CNeedTable::For(kinds);
+        const int index = table.Index(counts.kinds + kShapeSuitFirst[suit]);
+        if (index >= 0 && cap == 0) {
+            without = table.Whole(index, false) ? 0 : 1;
+            with = table.Whole(index, true) ? 0 : 1;
+            return;
+        }
+        if (index >= 0) {
+            without = std::min(cap + 1, table.Need(index, false));
+            with = std::min(cap + 1, table.Need(index, true));
+            return;
+        }
+    }
+    without = SuitNeed(counts, suit, windRuns, false, cap);
+    with = SuitNeed(counts, suit, windRuns, true, cap);
+}
+
 void CWinShape::WorkOutSplit(const KindCounts& counts, bool windRuns, SplitNeeds& needs)
 {
     needs.possible = false;
@@ -327,8 +350,7 @@ void CWinShape::WorkOutSplit(const KindCounts& counts, bool windRuns, SplitNeeds
     const int cap = counts.wildcards;
     needs.withoutSum = 0;
     for (int suit = 0; suit < kJudgeSuits; ++suit) {
-        needs.without[suit] = SuitNeed(counts, suit, windRuns, false, cap);
-        needs.with[suit] = SuitNeed(counts, suit, windRuns, true, cap);
+        SuitNeeds(counts, suit, windRuns, cap, needs.without[suit], needs.with[suit]);
         needs.withoutSum += needs.without[suit];
     }
     // The pair lies in one suit (or is two wildcards, which every suit's need with the pair
@@ -528,8 +550,7 @@ void CWaitScreen::PrepareNeeds() const
     if (m_bNeedsReady)
         return;
     for (int suit = 0; suit < kJudgeSuits; ++suit) {
-        m_without[suit] = CWinShape::SuitNeed(m_counts, suit, m_bWindRuns, false, m_counts.wildcards);
-        m_with[suit] = CWinShape::SuitNeed(m_counts, suit, m_bWindRuns, true, m_counts.wildcards);
+        CWinShape::SuitNeeds(m_counts, suit, m_bWindRuns, m_counts.wildcards, m_without[suit], m_with[suit]);
         const SetKinds kinds = KindsOf(suit, m_bWindRuns);
         m_index[suit] = kinds == SetKinds::PongsOnly
                             ? -1
@@ -573,6 +594,5 @@ void CWaitScreen::ChangedSuitNeeds(int kind, int suit, int& without, int& with) 
     }
     KindCounts counts = m_counts;
     ++counts.kinds[kind];
-    without = CWinShape::SuitNeed(counts, suit, m_bWindRuns, false, wildcards);
-    with = CWinShape::SuitNeed(counts, suit, m_bWindRuns, true, wildcards);
+    CWinShape::SuitNeeds(counts, suit, m_bWindRuns, wildcards, without, with);
 }

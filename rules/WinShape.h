@@ -37,6 +37,8 @@ public:
     // The fewest wildcards that complete the tiles of one suit (kind indexes first .. first + n
     // - 1) into sets, with one pair among them when `pair`; at most cap + 1.
     static int SuitNeed(const KindCounts& counts, int suit, bool windRuns, bool pair, int cap);
+    // SuitNeed without and with the pair.
+    static void SuitNeeds(const KindCounts& counts, int suit, bool windRuns, int cap, int& without, int& with);
     // Suit (0-4) of a kind index.
     static int SuitOfKind(int index)
     {
