@@ -365,6 +365,8 @@ constexpr Exchange kNetwork[] = {
 
 void SortNetwork(unsigned long long (&keys)[kNetworkTiles])
 {
+    // Unrolled whole, the keys stay in registers instead of passing through memory at each step.
+#pragma GCC unroll 64
     for (const Exchange& step : kNetwork) {
         const unsigned long long a = keys[step.low];
         const unsigned long long b = keys[step.high];
