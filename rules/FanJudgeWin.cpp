@@ -133,8 +133,9 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     const WinCheckResult base = result;
 
     SortTiles(tiles, count);
-    // The statistics serve the seven-pairs and thirteen-orphans checks only.
-    HandStatistics stats = {};
+    // The statistics serve the seven-pairs and thirteen-orphans checks only, and are counted
+    // (and cleared) only for them.
+    HandStatistics stats;
     if (mayPairs || mayOrphans)
         CountTiles(tiles, count, &stats);
     const int wildcards = counts.wildcards;
