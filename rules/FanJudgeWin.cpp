@@ -488,7 +488,8 @@ int CFanJudge::ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanle
     // would refuse is left to the check, which says why.
     const int count = work.handCount;
     const bool screen = work.meldCount + (count - 2) / 3 + 1 <= kResultGroups;
-    KindCounts counts = {};
+    KindCounts counts;
+    ClearCounts(counts);
     if (screen)
         CountLoose(work.hand, count - 1, counts);
     const CWaitScreen shapes(counts, m_nRuleSwitch1 != 0);
@@ -530,7 +531,7 @@ bool CFanJudge::CountHandTiles(const TileInfo* tiles, int count, KindCounts& cou
             }
         }
     } kIndexes;
-    counts = KindCounts{};
+    ClearCounts(counts);
     const int wildOn = m_dwWildcard != 0 ? 1 : 0;
     const DWORD wildKind = m_dwWildcard & 0xFF0;
     for (int i = 0; i < count; ++i) {
@@ -553,7 +554,7 @@ bool CFanJudge::CountHandTiles(const TileInfo* tiles, int count, KindCounts& cou
 // Loose tiles by kind, wildcards apart.
 void CFanJudge::CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const
 {
-    counts = KindCounts{};
+    ClearCounts(counts);
     for (int i = 0; i < count; ++i) {
         const TileInfo& tile = tiles[i];
         if (IsWildcard(tile)) {

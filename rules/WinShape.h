@@ -12,6 +12,16 @@ struct KindCounts {
     int wildcards;
 };
 
+// Clears counts with plain stores: a block clear of this size starts slower than the counting
+// that follows, and the win check and the search clear counts at every step.
+inline void ClearCounts(KindCounts& counts)
+{
+#pragma GCC unroll 40
+    for (int& count : counts.kinds)
+        count = 0;
+    counts.wildcards = 0;
+}
+
 // Per suit, the fewest wildcards that make its tiles sets, without and with the pair (capped at
 // one more than the hand's wildcards), and whether a pair-and-sets split may exist at all.
 struct SplitNeeds {
