@@ -36,7 +36,14 @@ TileInfo StandFor(const TileInfo& wildcard, int kind)
 void ClearResult(WinCheckResult& result)
 {
     const LONG reserved[2] = {result.reserved[0], result.reserved[1]};
-    result = WinCheckResult{};
+    // Plain wide stores: every check clears the result, and a block clear of this size is slow
+    // to start.
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&result);
+    constexpr size_t kStep = 16;
+#pragma GCC unroll 48
+    for (size_t offset = 0; offset < sizeof(result) / kStep * kStep; offset += kStep)
+        std::memset(bytes + offset, 0, kStep);
+    std::memset(bytes + sizeof(result) / kStep * kStep, 0, sizeof(result) % kStep);
     result.reserved[0] = reserved[0];
     result.reserved[1] = reserved[1];
 }
