@@ -137,7 +137,8 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     int answer = 2;
     if (!mayPairs && !mayOrphans && ScoreListedSplit(hand, tiles, count, counts, result, answer))
         return answer;
-    const WinCheckResult base = result;
+    WinCheckResult base;
+    CopyResult(result, base);
 
     SortTiles(tiles, count);
     // The statistics serve the seven-pairs and thirteen-orphans checks only, and are counted
