@@ -169,7 +169,8 @@ protected:
                         WinCheckResult& result, bool resultWins);
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
-    int ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless);
+    // Tries every kind in work.drawn, which it puts back afterwards.
+    int ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanless);
     CScoredSummaries* PrepareScoreStore(DWORD winFlags);
     void CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const;
     bool CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const;

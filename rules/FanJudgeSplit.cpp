@@ -306,7 +306,7 @@ bool CFanJudge::RestMaySplit(KindCounts& counts, const TileInfo* tiles, int real
 void CFanJudge::FillSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
                           const ScoredLook& look, WinCheckResult& trial) const
 {
-    trial = base;
+    CopyResult(base, trial);
     search.GetSolution(k, trial.groups + base.meldCount, room);
     trial.resultType = kResultStandard;
     trial.groupCount = m_nSearchDepth;
@@ -319,7 +319,7 @@ void CFanJudge::FillSplit(const CFanSearchNode& search, int k, const WinCheckRes
 int CFanJudge::ScoreSplit(const CFanSearchNode& search, int k, const WinCheckResult& base, int room,
                           WinCheckResult& trial)
 {
-    trial = base;
+    CopyResult(base, trial);
     search.GetSolution(k, trial.groups + base.meldCount, room);
     trial.resultType = kResultStandard;
     trial.groupCount = m_nSearchDepth;

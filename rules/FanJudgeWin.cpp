@@ -36,7 +36,14 @@ TileInfo StandFor(const TileInfo& wildcard, int kind)
 void ClearResult(WinCheckResult& result)
 {
     const LONG reserved[2] = {result.reserved[0], result.reserved[1]};
-    result = WinCheckResult{};
+    // Plain wide stores: every check clears the result, and a block clear of this size is slow
+    // to start.
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&result);
+    constexpr size_t kStep = 16;
+#pragma GCC unroll 48
+    for (size_t offset = 0; offset < sizeof(result) / kStep * kStep; offset += kStep)
+        std::memset(bytes + offset, 0, kStep);
+    std::memset(bytes + sizeof(result) / kStep * kStep, 0, sizeof(result) % kStep);
     result.reserved[0] = reserved[0];
     result.reserved[1] = reserved[1];
 }
@@ -130,11 +137,13 @@ int CFanJudge::CheckWinOn(const HandRecord& hand, WinCheckResult& result)
     int answer = 2;
     if (!mayPairs && !mayOrphans && ScoreListedSplit(hand, tiles, count, counts, result, answer))
         return answer;
-    const WinCheckResult base = result;
+    WinCheckResult base;
+    CopyResult(result, base);
 
     SortTiles(tiles, count);
-    // The statistics serve the seven-pairs and thirteen-orphans checks only.
-    HandStatistics stats = {};
+    // The statistics serve the seven-pairs and thirteen-orphans checks only, and are counted
+    // (and cleared) only for them.
+    HandStatistics stats;
     if (mayPairs || mayOrphans)
         CountTiles(tiles, count, &stats);
     const int wildcards = counts.wildcards;
@@ -365,6 +374,8 @@ constexpr Exchange kNetwork[] = {
 
 void SortNetwork(unsigned long long (&keys)[kNetworkTiles])
 {
+    // Unrolled whole, the keys stay in registers instead of passing through memory at each step.
+#pragma GCC unroll 64
     for (const Exchange& step : kNetwork) {
         const unsigned long long a = keys[step.low];
         const unsigned long long b = keys[step.high];
@@ -475,34 +486,40 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
     return true;
 }
 
-int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless)
+int CFanJudge::ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanless)
 {
-    HandRecord trial = work;
-    WinCheckResult result = {};
+    // The caller's working copy takes each kind in turn: a hand record is too large to copy for
+    // every listing.
+    const TileInfo drawn = work.drawn;
     record.count = 0;
     // Kinds that cannot complete any shape are passed over without a check. A hand the check
     // would refuse is left to the check, which says why.
     const int count = work.handCount;
     const bool screen = work.meldCount + (count - 2) / 3 + 1 <= kResultGroups;
-    KindCounts counts = {};
+    KindCounts counts;
+    ClearCounts(counts);
     if (screen)
         CountLoose(work.hand, count - 1, counts);
     const CWaitScreen shapes(counts, m_nRuleSwitch1 != 0);
+    if (screen && !shapes.MayAny())
+        return 0;
+    WinCheckResult result = {};
     for (int index = 0; index < kJudgeKinds; ++index) {
         const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))
             continue;
         if (screen && !shapes.May(JudgeKindIndex(kind)))
             continue;
-        trial.drawn = kind;
+        work.drawn = kind;
         m_bListing = true;
-        const int answer = CheckWin(&trial, &result);
+        const int answer = CheckWin(&work, &result);
         m_bListing = false;
         if (answer == 0)
             record.entries[record.count++] = WaitingRecord::Entry{kind.code, result.fanTotal};
         else if (answer == 1)
             fanless = true;
     }
+    work.drawn = drawn;
     return int(record.count);
 }
 
@@ -510,19 +527,34 @@ int CFanJudge::ListWaitsFor(const HandRecord& work, WaitingRecord& record, bool&
 // tile of no kind.
 bool CFanJudge::CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const
 {
-    counts = KindCounts{};
+    // Kind indexes by suit and rank (-1 for no kind), and the wildcard test with its parts taken
+    // out of the loop: every win check counts its tiles first.
+    static constexpr struct KindIndexes {
+        signed char index[kJudgeSuits * 16];
+        constexpr KindIndexes() : index()
+        {
+            for (int suit = 0; suit < kJudgeSuits; ++suit) {
+                for (int rank = 0; rank < 16; ++rank)
+                    index[suit * 16 + rank] = static_cast<signed char>(JudgeKindIndex(suit, rank));
+            }
+        }
+    } kIndexes;
+    ClearCounts(counts);
+    const int wildOn = m_dwWildcard != 0 ? 1 : 0;
+    const DWORD wildKind = m_dwWildcard & 0xFF0;
     for (int i = 0; i < count; ++i) {
         const TileInfo& tile = tiles[i];
-        const int index = JudgeKindIndex(tile);
+        const bool known = unsigned(tile.suit) < unsigned(kJudgeSuits) && unsigned(tile.rank) < 16u;
+        const int index = known ? kIndexes.index[tile.suit * 16 + tile.rank] : -1;
         if (IsEmptyTile(tile) || index < 0) {
             TheLog().Printf("【CFanJudge::CheckWin】refused hand tile %d: 0x%03X suit %d rank %d", i,
                             unsigned(tile.code), int(tile.suit), int(tile.rank));
             return false;
         }
-        if (IsWildcard(tile))
-            ++counts.wildcards;
-        else
-            ++counts.kinds[index];
+        // The code is not empty here, so the wildcard test is the kind bits alone.
+        const int wild = wildOn & ((tile.code & 0xFF0) == wildKind ? 1 : 0);
+        counts.wildcards += wild;
+        counts.kinds[index] += 1 - wild;
     }
     return true;
 }
@@ -530,7 +562,7 @@ bool CFanJudge::CountHandTiles(const TileInfo* tiles, int count, KindCounts& cou
 // Loose tiles by kind, wildcards apart.
 void CFanJudge::CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const
 {
-    counts = KindCounts{};
+    ClearCounts(counts);
     for (int i = 0; i < count; ++i) {
         const TileInfo& tile = tiles[i];
         if (IsWildcard(tile)) {

@@ -114,7 +114,8 @@ int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildc
 
 bool CFanSearchNode::MayFormSets(const TileInfo* tiles, int real, int wildcards) const
 {
-    KindCounts counts = {};
+    KindCounts counts;
+    ClearCounts(counts);
     unsigned suits = 0;
     for (int i = 0; i < real; ++i) {
         const int kind = JudgeKindIndex(tiles[i]);

@@ -5,6 +5,7 @@
 #include "rules/TileInfo.h"
 
 #include <cstddef>
+#include <cstring>
 
 constexpr int kFanRuleCount = 8;
 constexpr int kResultGroups = 6;
@@ -40,3 +41,17 @@ static_assert(offsetof(WinCheckResult, patternFlags) == 536);
 static_assert(offsetof(WinCheckResult, windRuns) == 540);
 static_assert(offsetof(WinCheckResult, clientWords) == 544);
 static_assert(sizeof(WinCheckResult) == 162 * 4);
+
+// A whole result copied with plain wide moves: the win check copies its starting result for
+// every split it keeps, and a block copy of this size is slow to start.
+inline void CopyResult(const WinCheckResult& from, WinCheckResult& to)
+{
+    const unsigned char* source = reinterpret_cast<const unsigned char*>(&from);
+    unsigned char* target = reinterpret_cast<unsigned char*>(&to);
+    constexpr size_t kStep = 16;
+    constexpr size_t kWhole = sizeof(WinCheckResult) / kStep * kStep;
+#pragma GCC unroll 48
+    for (size_t offset = 0; offset < kWhole; offset += kStep)
+        std::memcpy(target + offset, source + offset, kStep);
+    std::memcpy(target + kWhole, source + kWhole, sizeof(WinCheckResult) - kWhole);
+}

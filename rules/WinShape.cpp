@@ -150,13 +150,14 @@ public:
     }
     int Index(const int* counts) const
     {
+        // One test after the loop: most suits are looked up, few are out of the table.
         int index = 0;
+        unsigned outside = 0;
         for (int rank = m_ranks - 1; rank >= 0; --rank) {
-            if (counts[rank] < 0 || counts[rank] > 4)
-                return -1;
+            outside |= unsigned(counts[rank]) > 4u ? 1u : 0u;
             index = index * 5 + counts[rank];
         }
-        return index;
+        return outside != 0 ? -1 : index;
     }
     // Needs are kept up to 15 (more than a hand's wildcards); 15 also for more than 14 tiles.
     int Need(int index, bool pair) const { return pair ? m_needs[size_t(index)] >> 4 : m_needs[size_t(index)] & 0xF; }
@@ -279,17 +280,9 @@ int PongsNeed(int count)
     return count <= 0 ? 0 : (3 - count % 3) % 3;
 }
 
-bool IsOrphanKind(int index)
+constexpr bool IsOrphanKind(int index)
 {
     return index >= kFirstWindKind || index % 9 == 0 || index % 9 == 8;
-}
-
-int TileTotal(const KindCounts& counts)
-{
-    int total = counts.wildcards;
-    for (int count : counts.kinds)
-        total += count;
-    return total;
 }
 
 } // namespace
@@ -327,6 +320,28 @@ int CWinShape::SuitNeed(const KindCounts& counts, int suit, bool windRuns, bool 
     return std::min(cap + 1, need);
 }
 
+void CWinShape::SuitNeeds(const KindCounts& counts, int suit, bool windRuns, int cap, int& without, int& with)
+{
+    const SetKinds kinds = KindsOf(suit, windRuns);
+    if (kinds != SetKinds::PongsOnly) {
+        // The suit's place in its table is worked out once for both needs.
+        const CNeedTable& table = CNeedTable::For(kinds);
+        const int index = table.Index(counts.kinds + kShapeSuitFirst[suit]);
+        if (index >= 0 && cap == 0) {
+            without = table.Whole(index, false) ? 0 : 1;
+            with = table.Whole(index, true) ? 0 : 1;
+            return;
+        }
+        if (index >= 0) {
+            without = std::min(cap + 1, table.Need(index, false));
+            with = std::min(cap + 1, table.Need(index, true));
+            return;
+        }
+    }
+    without = SuitNeed(counts, suit, windRuns, false, cap);
+    with = SuitNeed(counts, suit, windRuns, true, cap);
+}
+
 void CWinShape::WorkOutSplit(const KindCounts& counts, bool windRuns, SplitNeeds& needs)
 {
     needs.possible = false;
@@ -335,8 +350,7 @@ void CWinShape::WorkOutSplit(const KindCounts& counts, bool windRuns, SplitNeeds
     const int cap = counts.wildcards;
     needs.withoutSum = 0;
     for (int suit = 0; suit < kJudgeSuits; ++suit) {
-        needs.without[suit] = SuitNeed(counts, suit, windRuns, false, cap);
-        needs.with[suit] = SuitNeed(counts, suit, windRuns, true, cap);
+        SuitNeeds(counts, suit, windRuns, cap, needs.without[suit], needs.with[suit]);
         needs.withoutSum += needs.without[suit];
     }
     // The pair lies in one suit (or is two wildcards, which every suit's need with the pair
@@ -377,38 +391,52 @@ bool CWinShape::SumsCanSplit(const KindCounts& counts, bool windRuns)
 
 bool CWinShape::MaySevenPairs(const KindCounts& counts)
 {
-    if (TileTotal(counts) != kOrphanHand)
-        return false;
+    // One pass, without branches (counts are never negative): most hands checked are not seven
+    // pairs.
+    int total = counts.wildcards;
     int pairs = 0;
     int odd = 0;
     for (int count : counts.kinds) {
-        pairs += count / 2;
-        odd += count % 2;
+        total += count;
+        pairs += count >> 1;
+        odd += count & 1;
     }
-    return pairs + counts.wildcards >= 7 && odd <= counts.wildcards;
+    return total == kOrphanHand && pairs + counts.wildcards >= 7 && odd <= counts.wildcards;
 }
 
 bool CWinShape::MayThirteenOrphans(const KindCounts& counts)
 {
-    if (TileTotal(counts) != kOrphanHand)
-        return false;
+    static constexpr struct OrphanLimits {
+        int limit[kKindCount];  // the most tiles of a kind the template allows
+        int orphan[kKindCount];
+        constexpr OrphanLimits() : limit(), orphan()
+        {
+            for (int index = 0; index < kKindCount; ++index) {
+                limit[index] = IsOrphanKind(index) ? 2 : 0;
+                orphan[index] = IsOrphanKind(index) ? 1 : 0;
+            }
+        }
+    } kLimits;
+    int total = counts.wildcards;
+    int over = 0;
     int kinds = 0;
     int missing = 0;
     for (int index = 0; index < kKindCount; ++index) {
         const int count = counts.kinds[index];
-        if (count > (IsOrphanKind(index) ? 2 : 0))
-            return false;
-        kinds += count > 0 ? 1 : 0;
-        missing += IsOrphanKind(index) && count == 0 ? 1 : 0;
+        const int held = int(unsigned(-count) >> 31);
+        total += count;
+        over += int(unsigned(kLimits.limit[index] - count) >> 31);
+        kinds += held;
+        missing += kLimits.orphan[index] & (held ^ 1);
     }
-    return kinds + counts.wildcards >= 13 && missing <= counts.wildcards;
+    return total == kOrphanHand && over == 0 && kinds + counts.wildcards >= 13 && missing <= counts.wildcards;
 }
 
 namespace {
 
 // Without wildcards the sets never cross a suit (or, without wind runs, a wind or dragon kind):
 // each such unit holds a multiple of three tiles but the one with the pair.
-int UnitOf(int kind, bool windRuns)
+constexpr int UnitOf(int kind, bool windRuns)
 {
     if (kind < kFirstWindKind)
         return kind / 9;
@@ -420,17 +448,53 @@ int UnitOf(int kind, bool windRuns)
 } // namespace
 
 CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
-    : m_counts(counts), m_bWindRuns(windRuns), m_total(TileTotal(counts))
+    : m_counts(counts), m_bWindRuns(windRuns)
 {
+    // Plain sums over the counts, each its own loop, so that the compiler can widen them: this
+    // runs once for every hand listed.
+    static constexpr struct KindFacts {
+        int limit[kKindCount];     // the most tiles of a kind thirteen orphans allows
+        int orphan[kKindCount];
+        constexpr KindFacts() : limit(), orphan()
+        {
+            for (int index = 0; index < kKindCount; ++index) {
+                limit[index] = IsOrphanKind(index) ? 2 : 0;
+                orphan[index] = IsOrphanKind(index) ? 1 : 0;
+            }
+        }
+    } kFacts;
+    const int* kindCounts = counts.kinds;
+    int total = counts.wildcards;
+    int pairs = 0;
+    int odd = 0;
+    int overOrphans = 0;
+    int kinds = 0;
+    int missingOrphans = 0;
     for (int index = 0; index < kKindCount; ++index) {
-        const int count = counts.kinds[index];
-        m_pairs += count / 2;
-        m_odd += count % 2;
-        m_overOrphans += count > (IsOrphanKind(index) ? 2 : 0) ? 1 : 0;
-        m_kinds += count > 0 ? 1 : 0;
-        m_missingOrphans += IsOrphanKind(index) && count == 0 ? 1 : 0;
-        m_unitTiles[UnitOf(index, windRuns)] += count;
+        // Counts are never negative: the sign of a difference is the comparison.
+        const int count = kindCounts[index];
+        const int held = int(unsigned(-count) >> 31);
+        total += count;
+        pairs += count >> 1;
+        odd += count & 1;
+        overOrphans += int(unsigned(kFacts.limit[index] - count) >> 31);
+        kinds += held;
+        missingOrphans += kFacts.orphan[index] & (held ^ 1);
     }
+    for (int suit = 0; suit < 3; ++suit) {
+        int tiles = 0;
+        for (int rank = 0; rank < 9; ++rank)
+            tiles += kindCounts[suit * 9 + rank];
+        m_unitTiles[suit] = tiles;
+    }
+    for (int index = kFirstWindKind; index < kKindCount; ++index)
+        m_unitTiles[UnitOf(index, windRuns)] += kindCounts[index];
+    m_total = total;
+    m_pairs = pairs;
+    m_odd = odd;
+    m_overOrphans = overOrphans;
+    m_kinds = kinds;
+    m_missingOrphans = missingOrphans;
     for (int unit = 0; unit < kUnits; ++unit) {
         m_unitsOne += m_unitTiles[unit] % 3 == 1 ? 1 : 0;
         m_unitsTwo += m_unitTiles[unit] % 3 == 2 ? 1 : 0;
@@ -439,6 +503,15 @@ CWaitScreen::CWaitScreen(const KindCounts& counts, bool windRuns)
     const bool fourteen = m_total + 1 == kOrphanHand;
     m_bPairsInReach = fourteen && m_pairs + 1 + counts.wildcards >= 7;
     m_bOrphansInReach = fourteen && m_overOrphans == 0 && m_kinds + 1 + counts.wildcards >= 13;
+}
+
+bool CWaitScreen::MayAny() const
+{
+    if (m_bPairsInReach || m_bOrphansInReach || m_counts.wildcards != 0)
+        return true;
+    // Without wildcards one more tile leaves no unit at 3n + 1 and one at 3n + 2 only when it
+    // goes to the single unit at 3n + 1 or to one of two units at 3n + 2.
+    return (m_unitsOne == 1 && m_unitsTwo == 0) || (m_unitsOne == 0 && m_unitsTwo == 2);
 }
 
 bool CWaitScreen::May(int kind) const
@@ -477,8 +550,7 @@ void CWaitScreen::PrepareNeeds() const
     if (m_bNeedsReady)
         return;
     for (int suit = 0; suit < kJudgeSuits; ++suit) {
-        m_without[suit] = CWinShape::SuitNeed(m_counts, suit, m_bWindRuns, false, m_counts.wildcards);
-        m_with[suit] = CWinShape::SuitNeed(m_counts, suit, m_bWindRuns, true, m_counts.wildcards);
+        CWinShape::SuitNeeds(m_counts, suit, m_bWindRuns, m_counts.wildcards, m_without[suit], m_with[suit]);
         const SetKinds kinds = KindsOf(suit, m_bWindRuns);
         m_index[suit] = kinds == SetKinds::PongsOnly
                             ? -1
@@ -522,6 +594,5 @@ void CWaitScreen::ChangedSuitNeeds(int kind, int suit, int& without, int& with) 
     }
     KindCounts counts = m_counts;
     ++counts.kinds[kind];
-    without = CWinShape::SuitNeed(counts, suit, m_bWindRuns, false, wildcards);
-    with = CWinShape::SuitNeed(counts, suit, m_bWindRuns, true, wildcards);
+    CWinShape::SuitNeeds(counts, suit, m_bWindRuns, wildcards, without, with);
 }

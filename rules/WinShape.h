@@ -12,6 +12,16 @@ struct KindCounts {
     int wildcards;
 };
 
+// Clears counts with plain stores: a block clear of this size starts slower than the counting
+// that follows, and the win check and the search clear counts at every step.
+inline void ClearCounts(KindCounts& counts)
+{
+#pragma GCC unroll 40
+    for (int& count : counts.kinds)
+        count = 0;
+    counts.wildcards = 0;
+}
+
 // Per suit, the fewest wildcards that make its tiles sets, without and with the pair (capped at
 // one more than the hand's wildcards), and whether a pair-and-sets split may exist at all.
 struct SplitNeeds {
@@ -37,6 +47,8 @@ public:
     // The fewest wildcards that complete the tiles of one suit (kind indexes first .. first + n
     // - 1) into sets, with one pair among them when `pair`; at most cap + 1.
     static int SuitNeed(const KindCounts& counts, int suit, bool windRuns, bool pair, int cap);
+    // SuitNeed without and with the pair.
+    static void SuitNeeds(const KindCounts& counts, int suit, bool windRuns, int cap, int& without, int& with);
     // Suit (0-4) of a kind index.
     static int SuitOfKind(int index)
     {
@@ -65,6 +77,8 @@ public:
     CWaitScreen(const KindCounts& counts, bool windRuns);
     // CWinShape::MayComplete of the hand with one more tile of the kind (index 0-33).
     bool May(int kind) const;
+    // False when May is false for every kind.
+    bool MayAny() const;
 
 private:
     static constexpr int kUnits = 10;  // numbered suits, then winds and dragons (by kind without wind runs)
@@ -75,7 +89,7 @@ private:
 
     KindCounts m_counts;
     bool m_bWindRuns;
-    int m_total;                        // tiles, wildcards included
+    int m_total = 0;                    // tiles, wildcards included
     int m_pairs = 0;                    // of kinds held at least twice, as seven pairs counts them
     int m_odd = 0;
     int m_overOrphans = 0;              // kinds above the thirteen-orphans template

@@ -429,13 +429,12 @@ TEST(FastJudge, FourWildcardsUnderWindRunsMatchTheReference)
         HandRecord hand = {};
         hand.winFlags = rules.winFlags;
         hand.handCount = count;
-        for (int i = 0; i < count; ++i)
-            hand.hand[i] = tiles[size_t(i)];
-        if (count == 14) {
+        // Thirteen tiles all go to the hand list; of fourteen the first is the drawn tile.
+        const int first = count == 14 ? 1 : 0;
+        if (first == 1)
             hand.drawn = tiles[0];
-            for (int i = 1; i < count; ++i)
-                hand.hand[i - 1] = tiles[size_t(i)];
-        }
+        for (int i = first; i < count; ++i)
+            hand.hand[i - first] = tiles[size_t(i)];
         std::vector<WaitingRecord> fast;
         std::vector<WaitingRecord> reference;
         const int expected = judge.ReferenceListWaitingTiles(&hand, reference);
