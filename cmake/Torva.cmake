@@ -49,7 +49,10 @@ function(torva_test name)
   # test program behaves the same run by hand as under ctest.
   target_compile_definitions(${name} PRIVATE
     TORVA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TORVA_TEST_HOME="${PROJECT_BINARY_DIR}/test-home")
+  # Cases of a table are named by their index (or their generator's name), never by the bytes of
+  # their value, which may hold addresses.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${layer})

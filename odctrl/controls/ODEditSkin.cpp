@@ -73,8 +73,10 @@ void FillString(S& member, const char* classValue)
 {
     if (member.set)
         return;
-    std::strncpy(member.value, classValue, sizeof(member.value) - 1);
-    member.value[sizeof(member.value) - 1] = '\0';
+    // A longer class value is cut to the member's room.
+    const size_t length = strnlen(classValue, sizeof(member.value) - 1);
+    std::memcpy(member.value, classValue, length);
+    member.value[length] = '\0';
 }
 
 }  // namespace

@@ -13,9 +13,7 @@ void ExpectCleanEnd(CE2eRun& run)
     EXPECT_EQ(code, 0) << TranscriptNote(run);
 }
 
-// Off until the client closes after the server is gone mid-hand: today it stays open and the
-// close request is never finished.
-TEST(E2eConnection, DISABLED_ServerGoneMidHandIsToldAndTheClientClosesCleanly)
+TEST(E2eConnection, ServerGoneMidHandIsToldAndTheClientClosesCleanly)
 {
     CE2eRun run("server-gone");
     ASSERT_TRUE(run.StartServer({"--seed", "7", "--countdown", "60"}));

@@ -245,8 +245,8 @@ bool CE2eRun::CloseClient(int* code)
                 asked = Click(button.CenterX(), button.CenterY());
                 return false;
             }
-            // A notice or a question in the way: its OK (1) or Yes (6) button.
-            for (int id : {1, 6})
+            // A notice or a question in the way: its OK (1, or the game notice's 201) or Yes (6).
+            for (int id : {1, 201, 6})
                 if (FindButton(id, &button)) {
                     m_proxy.Note("close: button " + std::to_string(id) + " of a notice");
                     Click(button.CenterX(), button.CenterY());

@@ -28,8 +28,9 @@ bool SentRequest(CFrameProxy& proxy, uint32_t mode)
         kStepBoundMs);
 }
 
-// Off until the seat player follows the table after trusteeship is left: it stalls on an offer
-// made while the table played the seat.
+// Off until it finishes within its bounds: the last runs saw neither trusteeship request leave
+// the client after the button's clicks, and the seat player stalled on an offer made while the
+// table played the seat.
 TEST(E2eTrusteeship, DISABLED_EnteredFromTheButtonAndLeftAgain)
 {
     CE2eRun run("trusteeship");
