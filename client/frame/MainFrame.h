@@ -468,6 +468,10 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam);
     LRESULT OnThemeImageMissing(WPARAM wParam, LPARAM lParam);
+    // A handler that runs a modal loop (a notice) may see the frame destroyed inside it; the
+    // object then lives until the outermost handler has returned.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
 
     DECLARE_MESSAGE_MAP()
 
@@ -721,6 +725,8 @@ private:
     int m_nRearmTicks = 0;       // timer 2's ticks since the last re-arm
     int m_nFlashTicks = 0;       // timer 3's ticks since it was started
     int m_nCloseTries = 0;       // refusals of the chat control since the close began
+    int m_nHandlerDepth = 0;     // this frame's handlers on the stack
+    BOOL m_bDeleteWhenUnwound = FALSE;
     HICON m_hIcon = nullptr;
     // -- tablemsgs --
     DWORD m_dwUpdateWord = 0;  // body word 0 of the last 0x23D

@@ -138,6 +138,24 @@ BOOL CMainFrame::ChatAllowsClose()
     return m_chat.GetSafeHwnd() == nullptr || m_chat.Get56();
 }
 
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++m_nHandlerDepth;
+    const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+    if (--m_nHandlerDepth == 0 && m_bDeleteWhenUnwound)
+        delete this;
+    return result;
+}
+
+void CMainFrame::PostNcDestroy()
+{
+    if (m_nHandlerDepth > 0) {
+        m_bDeleteWhenUnwound = TRUE;
+        return;
+    }
+    CFrameWnd::PostNcDestroy();
+}
+
 LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)
 {
     if (!ChatAllowsClose()) {
