@@ -109,6 +109,8 @@ ON_MESSAGE(WM_SETFONT, OnSetFontMsg)
 ON_MESSAGE(LVM_FINDITEMA, OnFindItem)
 ON_MESSAGE(LVM_GETITEMTEXTA, OnGetItemText)
 ON_MESSAGE(LVM_SETITEMTEXTA, OnSetItemText)
+ON_MESSAGE(WM_QUERYNEWPALETTE, OnQueryNewPalette)
+ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChanged)
 END_MESSAGE_MAP()
 
 CODListCtrl::CODListCtrl()
@@ -176,6 +178,16 @@ void CODListCtrl::ApplySkin()
             m_clr[i] = Skin().colors[i];
     if (m_hWnd != nullptr)
         Invalidate(FALSE);
+    LoadSkinImages();
+}
+
+// The skin's pictures replace the control's; an id of 0 (or one the theme lacks) leaves none.
+void CODListCtrl::LoadSkinImages()
+{
+    const int* ids = Skin().images;  // BkImageID, TopLeftImageID, TopImageID, LeftImageID
+    auto fetch = [](int id) { return id != 0 ? ODCtrlGetThemeBitmap(id, "KQImage") : nullptr; };
+    SetBkImage(fetch(ids[0]));
+    SetHeaderAreaImages(TRUE, fetch(ids[1]), fetch(ids[3]), fetch(ids[2]));
 }
 
 COLORREF CODListCtrl::SetColor(int index, COLORREF colour, BOOL redraw)
@@ -404,6 +416,8 @@ int CODListCtrl::ShowColumn(int col, int headerPos)
     rec.minWidth = c->minWidth;
     rec.maxWidth = c->maxWidth;
     rec.value = DWORD(col);
+    if (c->fmt & ODLCCF_SORTTIP)
+        rec.tip = ODLCFormatSortTip(m_strSortTip, c->text);
     m_wndHeader.SetColumnRecord(index, &rec);
     SyncColumnOrder();
     RefitScroll();

@@ -16,6 +16,7 @@
 #include "odctrl/controls/ODListModel.h"
 
 #include "host/afx/Wnd.h"
+#include "uikit/images/KQMemBitmap.h"
 
 #include <string>
 #include <vector>
@@ -83,6 +84,15 @@ constexpr UINT ODLCHT_ABOVE = 0x100;
 constexpr UINT ODLCHT_BELOW = 0x200;
 constexpr UINT ODLCHT_RIGHT = 0x400;
 constexpr UINT ODLCHT_LEFT = 0x800;
+
+// Column format bit: the column's header item shows the sort tip (the list's sort-tip format
+// filled with the column title).
+constexpr uint32_t ODLCCF_SORTTIP = 0x80000;
+
+// The sort tip of a column: the first "%s" of the format becomes the title and "%%" a single
+// percent sign; any other '%' stays as it is, so a format set by a caller never reads arguments
+// that are not there.
+std::string ODLCFormatSortTip(const std::string& format, const std::string& title);
 
 class CODListCtrl : public CWnd {
     DECLARE_DYNCREATE(CODListCtrl)
@@ -170,6 +180,31 @@ public:
     COLORREF SetColor(int index, COLORREF colour, BOOL redraw);
     COLORREF GetColor(int index) const;
     void SetEmptyText(const char* text) { m_strEmptyText = text ? text : ""; }
+    // The format of the header tip of a column whose format has ODLCCF_SORTTIP ("Sort by: %s");
+    // the tips of the columns already shown follow it.
+    void SetSortTip(const char* format);
+    const std::string& GetSortTip() const { return m_strSortTip; }
+
+    // ---- Background picture, header-area pictures, colour table and palette ----
+    // The picture is tiled under the rows that keep the base colour; it scrolls with the columns
+    // but not with the rows. SetBkImage(HBITMAP) takes the bitmap (it is copied, then deleted);
+    // null removes the picture. The name form loads a bitmap resource of the library's module.
+    BOOL SetBkImage(const char* name);
+    BOOL SetBkImage(HBITMAP bitmap);
+    BOOL HasBkImage() const { return !m_bmpBack.IsEmpty(); }
+    // Pictures tiled below the header: down the left edge, across the top, and the corner where
+    // they meet. A null bitmap leaves that picture empty; with deleteSource the handles given are
+    // deleted (each distinct one once).
+    void SetHeaderAreaImages(BOOL deleteSource, HBITMAP topLeft, HBITMAP left, HBITMAP top);
+    // The row colour table (entry 0 the alternate-row colour, entry n item colour n). Each change
+    // rebuilds the palette made of the table followed by the background picture's own colours.
+    int InsertTableColor(int index, COLORREF colour);
+    BOOL SetTableColor(int index, COLORREF colour);
+    BOOL RemoveTableColor(int index);
+    void ClearTableColors();
+    COLORREF GetTableColor(int index) const { return m_model.GetTableColor(index); }
+    // Null while the table and the picture give no colours.
+    CPalette* GetPalette() { return m_palette.GetSafeHandle() != nullptr ? &m_palette : nullptr; }
     void SetTreeLines(BOOL on) { m_bTreeLines = on; }
     BOOL HasFocus() const { return m_bHasFocus; }
     int GetCellSpacing() const { return m_nCellSpacing; }
@@ -184,6 +219,9 @@ public:
     virtual int DrawCellImage(CDC* dc, const RECT& cell, const ODLCCell& c, UINT state, int col);
     virtual int DrawCellCheck(CDC* dc, const RECT& cell, const ODLCCell& c, int col);
     virtual void DrawExpandButton(CDC* dc, RECT rect, BOOL expanded);
+    // Fills the rectangle with the colour, or tiles the background picture over the item area,
+    // then tiles the header-area pictures.
+    virtual void DrawBackground(CDC* dc, const RECT& rect, COLORREF colour);
     virtual void SelectRange(int first, int last, BOOL select, BOOL keepOthers);
 
     // ---- In-place editing ----
@@ -221,6 +259,8 @@ protected:
     afx_msg LRESULT OnFindItem(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetItemText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetItemText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQueryNewPalette(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPaletteChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -243,6 +283,10 @@ private:
     void DrawFocusFrame(CDC* dc, RECT rect);
     void DrawTreeLines(CDC* dc);
     void DrawCheck(CDC* dc, RECT rect, int state);
+    void DrawHeaderAreaImages(CDC* dc);
+    void RebuildPalette();
+    void LoadSkinImages();
+    void ApplySortTips();
 
     CODListModel m_model;
     CODListHeaderCtrl m_wndHeader;
@@ -270,6 +314,7 @@ private:
     BOOL m_bInBarShow = FALSE;
     BOOL m_bColumnOrderDirty = FALSE;
     std::string m_strEmptyText;
+    std::string m_strSortTip = "Sort by: %s";
     RECT m_rcHeader{0, 0, 0, 0};
     RECT m_rcTopRow{0, 0, 0, 0};
     RECT m_rcClient{0, 0, 0, 0};
@@ -279,4 +324,10 @@ private:
     int m_cyImage = 0;
     UINT m_nImageHighlightMode = 0;
     class CODListDragBox* m_pChooser = nullptr;  // not owned
+    CKQMemBitmap m_bmpBack;
+    std::vector<RGBQUAD> m_backColors;  // the colour table the picture came with, if any
+    CKQMemBitmap m_bmpTopLeft;
+    CKQMemBitmap m_bmpLeft;
+    CKQMemBitmap m_bmpTop;
+    CPalette m_palette;
 };

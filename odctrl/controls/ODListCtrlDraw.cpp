@@ -333,6 +333,12 @@ void CODListCtrl::OnPaint()
     GetClientRect(&client);
     if (m_bColumnOrderDirty)
         SyncColumnOrder();
+    // On a palette device the control's palette is realised in the background for the paint.
+    CPalette* oldPalette = nullptr;
+    if ((paint.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) && GetPalette() != nullptr) {
+        oldPalette = paint.SelectPalette(&m_palette, TRUE);
+        paint.RealizePalette();
+    }
     CODOffscreenDC buffer;
     buffer.Begin(&paint, client);
     DrawList(buffer.IsActive() ? static_cast<CDC*>(&buffer) : &paint);
@@ -345,6 +351,8 @@ void CODListCtrl::OnPaint()
         paint.ExcludeClipRect(&edit);
     }
     buffer.End(TRUE);
+    if (oldPalette != nullptr)
+        paint.SelectPalette(oldPalette, TRUE);
 }
 
 COLORREF CODListCtrl::RowBackground(int pos, UINT state, BOOL odd) const
@@ -381,7 +389,9 @@ void CODListCtrl::DrawList(CDC* dc)
     RECT client{};
     GetClientRect(&client);
     const COLORREF base = (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
-    dc->FillSolidRect(&client, base);
+    RECT back{};
+    if (::IntersectRect(&back, &clip, &client))
+        DrawBackground(dc, back, base);
     CFont font;
     font.CreateFontIndirect(&m_lfFont);
     CFont* oldFont = dc->SelectObject(&font);
@@ -449,7 +459,10 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
     COLORREF bg = RowBackground(pos, state, odd);
     RECT fill = row;
     fill.bottom = row.top + m_nRowHeight + (rec && pos >= 0 ? rec->extraHeight : 0);
-    dc->FillSolidRect(&fill, bg);
+    // Over a background picture only rows with a colour of their own hide it.
+    const COLORREF base = (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
+    if (!HasBkImage() || bg != base || pos == -1)
+        dc->FillSolidRect(&fill, bg);
     CFont bold;
     CFont* oldFont = nullptr;
     if (state & ODLCIS_BOLD) {

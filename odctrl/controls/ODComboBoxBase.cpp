@@ -1,0 +1,308 @@
+// The shared combo: skin, window class, creation of the children and their layout.
+#include "odctrl/controls/ODComboBoxBase.h"
+
+#include "host/afx/MessageMap.h"
+#include "host/afx/WinApp.h"
+#include "host/kernel/module.h"
+#include "odctrl/controls/SBContainerWnd.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/core/ODWindowProps.h"
+#include "platform/log/LogFile.h"
+
+namespace {
+
+constexpr char kSection[] = "ODComboBox";
+
+void RegisterClassOnce(const char* className)
+{
+    WNDCLASS wc{};
+    HINSTANCE instance = ::GetModuleHandle(nullptr);
+    if (::GetClassInfo(instance, className, &wc))
+        return;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = className;
+    if (::RegisterClass(&wc) == 0)
+        TheLog().Printf("【CODComboBoxBase::CODComboBoxBase】cannot register the window class %s", className);
+}
+
+RECT RectIn(CWnd& wnd, CWnd& parent)
+{
+    RECT r{};
+    wnd.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    return r;
+}
+
+}  // namespace
+
+void ODComboSkin::Load()
+{
+    bk = ODCtrlGetThemeColor(kSection, "ColorBk", bk);
+    dropIn = ODCtrlGetThemeInt(kSection, "ImageDropBtnIn", dropIn);
+    dropOut = ODCtrlGetThemeInt(kSection, "ImageDropBtnOut", dropOut);
+}
+
+IMPLEMENT_DYNAMIC(CODComboBoxBase, CODNcMgrWnd)
+
+BEGIN_MESSAGE_MAP(CODComboBoxBase, CODNcMgrWnd)
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_SIZE()
+ON_MESSAGE(CB_GETCURSEL, OnGetCurSelMsg)
+ON_MESSAGE(CB_SETCURSEL, OnSetCurSelMsg)
+ON_MESSAGE(WM_GETTEXT, OnGetTextMsg)
+ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLengthMsg)
+ON_MESSAGE(WM_SETTEXT, OnSetTextMsg)
+END_MESSAGE_MAP()
+
+CODComboBoxBase::CODComboBoxBase(const char* className, ODComboSkin* skin)
+    : m_crBk(skin->bk), m_pszClassName(className), m_pSkin(skin)
+{
+    RegisterClassOnce(className);
+}
+
+CODComboBoxBase::~CODComboBoxBase()
+{
+    if (m_button.GetSafeHwnd() != nullptr)
+        m_button.DestroyWindow();
+    if (m_edit.GetSafeHwnd() != nullptr)
+        m_edit.DestroyWindow();
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+}
+
+void CODComboBoxBase::DestroyParts()
+{
+    if (m_button.GetSafeHwnd() != nullptr)
+        m_button.DestroyWindow();
+    if (m_edit.GetSafeHwnd() != nullptr)
+        m_edit.DestroyWindow();
+    if (GetListWnd()->GetSafeHwnd() != nullptr)
+        GetListWnd()->DestroyWindow();
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+}
+
+// ---- Skin ----------------------------------------------------------------------------------
+
+void CODComboBoxBase::ApplySkin()
+{
+    m_crBk = m_pSkin->bk;
+    if (m_hWnd != nullptr)
+        Invalidate(TRUE);
+    SetupButton();
+}
+
+LRESULT CODComboBoxBase::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != 0 && message == ODChangeThemeMsg()) {
+        m_pSkin->Load();
+        ApplySkin();
+    }
+    return CODNcMgrWnd::DefWindowProc(message, wParam, lParam);
+}
+
+void CODComboBoxBase::PreSubclassWindow()
+{
+    CODNcMgrWnd::PreSubclassWindow();
+    ODSetWindowProps(m_hWnd, OD_TYPE_COMBOBOX);
+}
+
+// ---- Creation ------------------------------------------------------------------------------
+
+BOOL CODComboBoxBase::Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID)
+{
+    m_nDroppedWidth = rect.right - rect.left;
+    if (!CWnd::Create(m_pszClassName, "", style, rect, parent, nID)) {
+        TheLog().Printf("【%s::Create】the window was not made", GetRuntimeClass()->m_lpszClassName);
+        return FALSE;
+    }
+    ODSetWindowProps(m_hWnd, OD_TYPE_COMBOBOX);
+    if (!CreateChildren())
+        return FALSE;
+    RecalcLayout();
+    return TRUE;
+}
+
+BOOL CODComboBoxBase::CreateChildren()
+{
+    return CreateListWnd() && CreateButtonWnd() && CreateEditWnd();
+}
+
+BOOL CODComboBoxBase::CreateListWnd()
+{
+    // Owned by the combo's parent: a popup above the dialog, hidden until it drops down.
+    if (!GetListWnd()->CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_BORDER, 0, 0, m_nDroppedWidth,
+                                m_nDroppedHeight, ::GetParent(m_hWnd), nullptr))
+        return FALSE;
+    InitListWnd();
+    return TRUE;
+}
+
+BOOL CODComboBoxBase::CreateButtonWnd()
+{
+    RECT c{};
+    GetClientRect(&c);
+    const HWND hwnd = ::CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE, c.right - m_nButtonWidth, c.top,
+                                       m_nButtonWidth, c.bottom - c.top, m_hWnd, HMENU(INT_PTR(ID_BUTTON)), nullptr,
+                                       nullptr);
+    if (hwnd == nullptr || !m_button.SubclassWindow(hwnd))
+        return FALSE;
+    SetupButton();
+    return TRUE;
+}
+
+void CODComboBoxBase::SetupButton()
+{
+    if (m_button.GetSafeHwnd() == nullptr)
+        return;
+    HBITMAP in = ODCtrlGetThemeBitmap(m_pSkin->dropIn, "GIF");
+    HBITMAP out = ODCtrlGetThemeBitmap(m_pSkin->dropOut, "GIF");
+    if (in != nullptr)
+        m_button.SetPictures(TRUE, in, COLORREF(0xFFFFFFFF), out, COLORREF(0xFFFFFFFF));
+    else if (out != nullptr)
+        ::DeleteObject(out);
+    m_button.SetPictureMargins(0, 0);
+    m_button.SetHoverBorder(FALSE, FALSE);
+}
+
+BOOL CODComboBoxBase::CreateEditWnd()
+{
+    if (m_button.GetSafeHwnd() == nullptr)
+        return FALSE;
+    RECT c{};
+    GetClientRect(&c);
+    const RECT button = RectIn(m_button, *this);
+    const BOOL dropList = IsDropList();
+    const RECT r = dropList ? RECT{0, 0, 0, 0} : RECT{c.left, c.top, button.left, c.bottom};
+    if (!m_edit.Create(nullptr, nullptr, dropList ? ES_READONLY : 0, r, this, ID_EDIT))
+        return FALSE;
+    if (dropList)
+        m_edit.ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+BOOL CODComboBoxBase::CreateFromItem(UINT nID, CWnd* parent)
+{
+    CWnd* old = parent != nullptr ? parent->GetDlgItem(int(nID)) : nullptr;
+    if (old == nullptr)
+        return FALSE;
+    RECT drop{};
+    if (old->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&drop)) &&
+        drop.right > drop.left && drop.bottom > drop.top) {
+        m_nDroppedWidth = drop.right - drop.left;
+        m_nDroppedHeight = drop.bottom - drop.top;
+    }
+    const RECT r = RectIn(*old, *parent);
+    if (!CWnd::Create(m_pszClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, r, parent, nID))
+        return FALSE;
+    ODSetWindowProps(m_hWnd, OD_TYPE_COMBOBOX);
+    if (!CreateChildren())
+        return FALSE;
+    RecalcLayout();
+    SetWindowPos(old, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    SetButtonWidth(m_nButtonWidth);
+    char text[512];
+    for (int i = 0; i < int(old->SendMessage(CB_GETCOUNT, 0, 0)); ++i) {
+        const LRESULT length = old->SendMessage(CB_GETLBTEXTLEN, WPARAM(i), 0);
+        // Longer texts than the buffer are left out rather than overrun it.
+        if (length < 0 || length >= LRESULT(sizeof(text)))
+            continue;
+        old->SendMessage(CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        AddString(text);
+    }
+    UpdateWindow();
+    old->DestroyWindow();
+    return TRUE;
+}
+
+BOOL CODComboBoxBase::ReplaceWindow(HWND hWnd)
+{
+    if (!::IsWindow(hWnd))
+        return FALSE;
+    return CreateFromItem(UINT(::GetDlgCtrlID(hWnd)), CWnd::FromHandle(::GetParent(hWnd)));
+}
+
+// ---- Layout --------------------------------------------------------------------------------
+
+void CODComboBoxBase::RecalcLayout()
+{
+    if (m_hWnd == nullptr)
+        return;
+    RECT w{}, c{};
+    GetWindowRect(&w);
+    if (CWnd* parent = GetParent())
+        parent->ScreenToClient(&w);
+    GetClientRect(&c);
+    w.bottom += m_nFieldHeight - (c.bottom - c.top);
+    MoveWindow(&w, TRUE);
+    for (CWnd* part : {static_cast<CWnd*>(&m_edit), static_cast<CWnd*>(&m_button)}) {
+        if (part->GetSafeHwnd() == nullptr)
+            continue;
+        RECT r = RectIn(*part, *this);
+        part->MoveWindow(r.left, r.top, r.right - r.left, m_nFieldHeight, TRUE);
+    }
+    if (m_edit.GetSafeHwnd() != nullptr)
+        m_edit.ShowWindow(IsDropList() ? SW_HIDE : SW_SHOW);
+}
+
+int CODComboBoxBase::SetFieldHeight(UINT height)
+{
+    if (int(height) != m_nFieldHeight) {
+        m_nFieldHeight = int(height);
+        RecalcLayout();
+    }
+    return 0;
+}
+
+void CODComboBoxBase::OnSize(UINT type, int cx, int cy)
+{
+    (void)type, (void)cx, (void)cy;
+    Default();
+    RECT w{}, c{};
+    GetWindowRect(&w);
+    GetClientRect(&c);
+    m_nDroppedWidth = w.right - w.left;
+    if (m_button.GetSafeHwnd() != nullptr)
+        m_button.MoveWindow(c.right - m_nButtonWidth, c.top, m_nButtonWidth, c.bottom - c.top, TRUE);
+    if (m_edit.GetSafeHwnd() != nullptr)
+        m_edit.MoveWindow(c.left, c.top, c.right - m_nButtonWidth - c.left, c.bottom - c.top, TRUE);
+}
+
+void CODComboBoxBase::SetButtonWidth(int width)
+{
+    m_nButtonWidth = width;
+    if (m_button.GetSafeHwnd() == nullptr)
+        return;
+    RECT c{};
+    GetClientRect(&c);
+    m_button.MoveWindow(c.right - width, c.top, width, c.bottom - c.top, TRUE);
+    if (CSBContainerWnd* box = GetListContainer())
+        box->SetScrollBarSizes(width, width);
+    if (m_edit.GetSafeHwnd() != nullptr) {
+        RECT r{};
+        m_edit.GetWindowRect(&r);
+        ScreenToClient(&r);
+        r.right = c.right - width;
+        m_edit.MoveWindow(&r, TRUE);
+    }
+}
+
+BOOL CODComboBoxBase::ModifyStyle(DWORD remove, DWORD add, UINT flags)
+{
+    const BOOL result = CWnd::ModifyStyle(remove, add, flags);
+    RecalcLayout();
+    return result;
+}
+
+BOOL CODComboBoxBase::IsDropList()
+{
+    return m_hWnd != nullptr && (GetStyle() & 3) == CBS_DROPDOWNLIST;
+}

@@ -1,0 +1,273 @@
+// The shared combo: its drop-down, its text, its face and its messages.
+#include "odctrl/controls/ODComboBoxBase.h"
+
+#include "host/afx/PaintDC.h"
+
+#include <algorithm>
+#include <cstring>
+
+void CODComboBoxBase::NotifyParent(UINT code)
+{
+    HWND parent = m_hWnd != nullptr ? ::GetParent(m_hWnd) : nullptr;
+    if (parent != nullptr)
+        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+int CODComboBoxBase::GetLBText(int index, char* buffer)
+{
+    if (buffer == nullptr)
+        return 0;
+    CString text;
+    GetLBText(index, text);
+    std::strcpy(buffer, text);
+    return int(text.GetLength());
+}
+
+// ---- Drop-down -----------------------------------------------------------------------------
+
+int CODComboBoxBase::SetDroppedWidth(int width)
+{
+    m_nDroppedWidth = width;
+    if (m_bDropped)
+        DropDown();
+    return 0;
+}
+
+int CODComboBoxBase::SetDroppedHeight(int height)
+{
+    m_nDroppedHeight = height;
+    if (m_bDropped)
+        DropDown();
+    return 0;
+}
+
+void CODComboBoxBase::CalcDropRect(RECT* out)
+{
+    if (out == nullptr || m_hWnd == nullptr)
+        return;
+    RECT w{};
+    GetWindowRect(&w);
+    int top = w.bottom;
+    if (top + m_nDroppedHeight > ::GetSystemMetrics(SM_CYSCREEN))
+        top = w.top - m_nDroppedHeight;
+    int left = w.left;
+    if (left + m_nDroppedWidth > ::GetSystemMetrics(SM_CXSCREEN))
+        left = w.right - m_nDroppedWidth;
+    *out = RECT{left, top, left + m_nDroppedWidth, top + m_nDroppedHeight};
+}
+
+void CODComboBoxBase::DropDown()
+{
+    RECT r{0, 0, 200, 200};
+    CalcDropRect(&r);
+    if (!BeforeDropDown())
+        return;
+    GetListWnd()->SetWindowPos(&CWnd::wndNoTopMost, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                               SWP_SHOWWINDOW);
+    FocusDropDown(FALSE);
+    // The dialog's caption keeps looking active while the popup has the focus.
+    if (CWnd* top = GetTopLevelParent(); top != nullptr && top != this) {
+        top->SendMessage(WM_NCACTIVATE, TRUE, 0);
+        top->SendMessage(WM_SETREDRAW, TRUE, 0);
+    }
+    SetDroppedState(TRUE, FALSE);
+    FocusDropDown(TRUE);
+}
+
+void CODComboBoxBase::SetDroppedState(BOOL dropped, BOOL cancel)
+{
+    if (dropped == m_bDropped)
+        return;
+    m_bDropped = dropped;
+    if (dropped)
+        return;
+    NotifyParent(cancel ? CBN_SELENDCANCEL : CBN_SELENDOK);
+    NotifyParent(CBN_CLOSEUP);
+}
+
+void CODComboBoxBase::ToggleDropDown(BOOL cancel)
+{
+    CWnd* popup = GetListWnd();
+    if (popup->GetSafeHwnd() != nullptr && popup->IsWindowVisible()) {
+        popup->ShowWindow(SW_HIDE);
+        SetDroppedState(FALSE, cancel);
+    } else {
+        DropDown();
+        NotifyParent(CBN_DROPDOWN);
+    }
+    if (m_edit.GetSafeHwnd() != nullptr)
+        m_edit.Invalidate(TRUE);
+}
+
+void CODComboBoxBase::SetBkColor(COLORREF color, BOOL redraw)
+{
+    if (color == m_crBk)
+        return;
+    m_crBk = color;
+    if (redraw && m_hWnd != nullptr)
+        Invalidate(TRUE);
+}
+
+// ---- Text ----------------------------------------------------------------------------------
+
+CString CODComboBoxBase::GetText()
+{
+    // The field's own text: a password field answers no WM_GETTEXT.
+    return CString(m_edit.GetText().c_str());
+}
+
+void CODComboBoxBase::SetEditText(const char* text)
+{
+    if (m_edit.GetSafeHwnd() == nullptr)
+        return;
+    m_bSettingText = TRUE;
+    m_edit.SetText(text != nullptr ? text : "");
+    m_bSettingText = FALSE;
+}
+
+void CODComboBoxBase::SetSelectionText(const char* text)
+{
+    SetEditText(text);
+    if (m_hWnd != nullptr)
+        Invalidate(TRUE);
+}
+
+void CODComboBoxBase::ShowChoice(const char* text)
+{
+    if (IsDropList())
+        SetSelectionText(text);
+    else
+        SetEditText(text);
+}
+
+void CODComboBoxBase::TakeSelection()
+{
+    const int row = GetCurSel();
+    if (row < 0)
+        return;
+    CString text;
+    GetLBText(row, text);
+    SetEditText(text);
+    if (IsDropList())
+        Invalidate(TRUE);
+}
+
+BOOL CODComboBoxBase::IsPassword()
+{
+    return m_edit.GetSafeHwnd() != nullptr && m_edit.IsPassword();
+}
+
+// ---- Messages ------------------------------------------------------------------------------
+
+BOOL CODComboBoxBase::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT code = HIWORD(wParam);
+    if (LOWORD(wParam) == ID_BUTTON && code == BN_CLICKED && HWND(lParam) == m_button.GetSafeHwnd()) {
+        ToggleDropDown(FALSE);
+    } else if (OnListCommand(code, HWND(lParam))) {
+    } else if (code == 7 && m_edit.GetSafeHwnd() != nullptr) {
+        m_edit.Invalidate(TRUE);
+    } else if (code == EN_CHANGE && HWND(lParam) == m_edit.GetSafeHwnd() && !m_bSettingText) {
+        NotifyParent(CBN_EDITCHANGE);
+    }
+    return CODNcMgrWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CODComboBoxBase::PreTranslateMessage(MSG* msg)
+{
+    if (msg != nullptr && msg->message == WM_LBUTTONDOWN && m_bDropped) {
+        ToggleDropDown(TRUE);
+        POINT pt{};
+        ::GetCursorPos(&pt);
+        RECT button{};
+        m_button.GetWindowRect(&button);
+        if (::PtInRect(&button, pt))
+            return TRUE;
+    }
+    return CODNcMgrWnd::PreTranslateMessage(msg);
+}
+
+void CODComboBoxBase::OnSetFocus(CWnd* old)
+{
+    (void)old;
+    NotifyParent(CBN_SETFOCUS);
+    Default();
+    if (::GetFocus() != m_button.GetSafeHwnd() && m_edit.GetSafeHwnd() != nullptr)
+        m_edit.SetFocus();
+}
+
+void CODComboBoxBase::OnKillFocus(CWnd* newWnd)
+{
+    (void)newWnd;
+    Default();
+    NotifyParent(CBN_KILLFOCUS);
+    if (m_edit.GetSafeHwnd() != nullptr)
+        m_edit.Invalidate(TRUE);
+}
+
+void CODComboBoxBase::OnLButtonDown(UINT flags, CPoint point)
+{
+    (void)point;
+    if (!m_bDropped && IsDropList() && m_button.GetSafeHwnd() != nullptr)
+        m_button.SendMessage(WM_LBUTTONDOWN, flags, 0);
+    Default();
+}
+
+void CODComboBoxBase::OnPaint()
+{
+    CPaintDC dc(this);
+    RECT c{};
+    GetClientRect(&c);
+    if (m_crBk != COLORREF(0xFFFFFFFF))
+        dc.FillSolidRect(&c, m_crBk);
+    dc.SetBkMode(TRANSPARENT);
+    if (IsDropList()) {
+        RECT r = c;
+        r.left += 3;
+        r.right -= m_nButtonWidth;
+        DrawSelection(&dc, &r);
+    }
+}
+
+LRESULT CODComboBoxBase::OnGetCurSelMsg(WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam, (void)lParam;
+    return GetCurSel();
+}
+
+LRESULT CODComboBoxBase::OnSetCurSelMsg(WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    if (int(wParam) < 0 || int(wParam) >= GetCount())
+        return 0;
+    return SetCurSel(int(wParam));
+}
+
+LRESULT CODComboBoxBase::OnGetTextMsg(WPARAM wParam, LPARAM lParam)
+{
+    char* out = reinterpret_cast<char*>(lParam);
+    if (IsPassword() || out == nullptr || wParam == 0)
+        return 0;
+    const CString text = GetText();
+    const size_t n = std::min(size_t(text.GetLength()), size_t(wParam) - 1);
+    std::memcpy(out, static_cast<const char*>(text), n);
+    out[n] = 0;
+    return LRESULT(n);
+}
+
+LRESULT CODComboBoxBase::OnGetTextLengthMsg(WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam, (void)lParam;
+    return IsPassword() ? 0 : LRESULT(GetText().GetLength());
+}
+
+LRESULT CODComboBoxBase::OnSetTextMsg(WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam;
+    if (IsPassword())
+        return FALSE;
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (m_edit.GetSafeHwnd() != nullptr)
+        SetEditText(text != nullptr ? text : "");
+    return TRUE;
+}
