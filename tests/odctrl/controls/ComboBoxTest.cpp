@@ -1,6 +1,6 @@
-// The skinned combo box and its drop-down: opening, choosing with the mouse and the keys,
-// cancelling, the notices in the order the parent gets them, a template combo replaced through
-// DDX_ODControl, and a picture of a dialog with a scroll bar, a wrapped list and an open combo.
+// The skinned combo box's own behaviour (what it shares with the combo list is in
+// ComboSharedTest.cpp): Enter commits the row under the pointer, and a picture of a dialog with a
+// scroll bar, a wrapped list and an open combo.
 
 #include "odctrl/controls/ODComboBox.h"
 #include "odctrl/controls/ODListBox.h"
@@ -39,13 +39,6 @@ protected:
     }
 };
 
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-        ::DispatchMessage(&msg);
-}
-
 class ComboBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,67 +61,6 @@ protected:
     CComboParent m_parent;
 };
 
-TEST(ComboBoxLoader, TheLoaderJoinsItsSlot)
-{
-    EXPECT_EQ(ODGetSkinLoader(OD_SKIN_COMBOBOX), &CODComboBox::LoadSkin);
-}
-
-TEST_F(ComboBoxTest, OpeningThenChoosingARowWithTheMouse)
-{
-    CODComboBox combo;
-    Make(combo);
-    EXPECT_TRUE(ODHasWindowProp(combo.GetSafeHwnd(), "ODComboBox", OD_TYPE_COMBOBOX));
-    EXPECT_FALSE(combo.GetEditWnd()->IsWindowVisible());
-    combo.ToggleDropDown(FALSE);
-    CODComboLB* popup = combo.GetListWnd();
-    EXPECT_TRUE(popup->IsWindowVisible());
-    EXPECT_TRUE(combo.GetDroppedState());
-    EXPECT_EQ(m_parent.codes, std::vector<UINT>{CBN_DROPDOWN});
-    RECT drop{};
-    popup->GetWindowRect(&drop);
-    RECT face{};
-    combo.GetWindowRect(&face);
-    EXPECT_EQ(drop.top, face.bottom);
-    EXPECT_EQ(drop.right - drop.left, face.right - face.left);
-
-    // A click on the third row of the list inside the popup.
-    CODListBox* list = popup->GetListBox();
-    RECT row{};
-    list->GetItemRect(2, &row, TRUE);
-    POINT at{row.left + 10, row.top + 5};
-    list->ClientToScreen(&at);
-    m_parent.codes.clear();
-    InputMouseMove(at.x, at.y);
-    InputMouseButton(VK_LBUTTON, TRUE);
-    InputMouseButton(VK_LBUTTON, FALSE);
-    Pump();
-    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
-    EXPECT_FALSE(popup->IsWindowVisible());
-    EXPECT_FALSE(combo.GetDroppedState());
-    EXPECT_EQ(combo.GetCurSel(), 2);
-    EXPECT_STREQ(combo.GetText(), "西家");
-}
-
-TEST_F(ComboBoxTest, EscapeCancelsAndTheArrowsMoveTheSelectionWhileOpen)
-{
-    CODComboBox combo;
-    Make(combo);
-    combo.ToggleDropDown(FALSE);
-    m_parent.codes.clear();
-    CODComboLB* popup = combo.GetListWnd();
-    EXPECT_TRUE(popup->HandleKey(VK_DOWN));  // no selection: the first row
-    EXPECT_TRUE(popup->HandleKey(VK_DOWN));
-    EXPECT_EQ(combo.GetCurSel(), 1);
-    EXPECT_STREQ(combo.GetText(), "南家");
-    EXPECT_TRUE(popup->IsWindowVisible());
-    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELCHANGE}));
-    m_parent.codes.clear();
-    EXPECT_TRUE(popup->HandleKey(VK_ESCAPE));
-    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
-    EXPECT_FALSE(popup->IsWindowVisible());
-    EXPECT_FALSE(popup->HandleKey('A'));
-}
-
 TEST_F(ComboBoxTest, EnterCommitsTheRowUnderThePointer)
 {
     CODComboBox combo;
@@ -141,58 +73,6 @@ TEST_F(ComboBoxTest, EnterCommitsTheRowUnderThePointer)
     EXPECT_TRUE(combo.GetListWnd()->HandleKey(VK_RETURN));
     EXPECT_EQ(combo.GetCurSel(), 3);
     EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
-}
-
-TEST_F(ComboBoxTest, SelectionTextAndRefusedIndices)
-{
-    CODComboBox combo;
-    Make(combo, CBS_DROPDOWN);
-    EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());
-    m_parent.codes.clear();
-    EXPECT_EQ(combo.SetCurSel(1), 1);
-    EXPECT_EQ(m_parent.codes, std::vector<UINT>{CBN_SELCHANGE});
-    char text[32] = {};
-    EXPECT_EQ(combo.SendMessage(WM_GETTEXT, sizeof(text), LPARAM(text)), LRESULT(std::strlen("南家")));
-    EXPECT_STREQ(text, "南家");
-    EXPECT_EQ(combo.SendMessage(CB_SETCURSEL, 9, 0), 0);
-    EXPECT_EQ(combo.GetCurSel(), 1);
-    EXPECT_EQ(combo.SetCurSel(-1), -1);
-    EXPECT_EQ(combo.FindStringExact(2, "东家"), -1);
-    EXPECT_TRUE(combo.SendMessage(WM_SETTEXT, 0, 0));
-    EXPECT_STREQ(combo.GetText(), "");
-    combo.ModifyStyle(3, CBS_DROPDOWNLIST, 0);
-    EXPECT_FALSE(combo.GetEditWnd()->IsWindowVisible());
-    combo.SetItemHeight(-1, 26);
-    RECT c{};
-    combo.GetClientRect(&c);
-    EXPECT_EQ(c.bottom, 26);
-}
-
-TEST_F(ComboBoxTest, DDXReplacesATemplateCombo)
-{
-    HWND old = ::CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 30, 60, 120, 24,
-                                m_parent.GetSafeHwnd(), HMENU(INT_PTR(kComboId)), nullptr, nullptr);
-    ASSERT_NE(old, nullptr);
-    for (const char* s : {"一局", "两局", "四局"})
-        ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(s));
-    CODComboBox combo;
-    CDataExchange dx(&m_parent, FALSE);
-    DDX_ODControl(&dx, kComboId, &combo);
-    EXPECT_FALSE(dx.m_bFailed);
-    ASSERT_NE(combo.GetSafeHwnd(), nullptr);
-    EXPECT_FALSE(::IsWindow(old));
-    EXPECT_EQ(::GetDlgItem(m_parent.GetSafeHwnd(), kComboId), combo.GetSafeHwnd());
-    EXPECT_EQ(combo.GetCount(), 3);
-    CString text;
-    combo.GetLBText(2, text);
-    EXPECT_STREQ(text, "四局");
-    EXPECT_EQ(combo.GetCurSel(), -1);
-    RECT r{};
-    combo.GetWindowRect(&r);
-    m_parent.ScreenToClient(&r);
-    EXPECT_EQ(r.left, 30);
-    EXPECT_EQ(r.top, 60);
-    EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());  // always a drop-down
 }
 
 // A dialog face with a scroll bar, a container-wrapped list box and an open combo box, all in

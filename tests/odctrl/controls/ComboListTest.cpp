@@ -1,6 +1,6 @@
-// The combo list and its list-control drop-down: opening, choosing with the mouse and the keys,
-// cancelling, the notices in the order the parent gets them, the operations that leave the list
-// alone, the wheel over the drop-down, a template combo replaced, and a picture of it open.
+// The combo list's own behaviour (what it shares with the combo box is in ComboSharedTest.cpp):
+// the one-column list control that takes the focus while open, Enter choosing, the focus leaving,
+// the operations that leave the list alone, the wheel over the drop-down, and a picture of it open.
 
 #include "odctrl/controls/ODComboList.h"
 #include "odctrl/controls/ODListCtrl.h"
@@ -92,80 +92,35 @@ protected:
     CComboParent m_parent;
 };
 
-TEST(ComboListLoader, TheLoaderJoinsItsSlot)
-{
-    EXPECT_EQ(ODGetSkinLoader(OD_SKIN_COMBOLIST), &CODComboList::LoadSkin);
-}
-
-TEST_F(ComboListTest, TheDropDownHoldsOneColumnAndOpensBelowTheFace)
+TEST_F(ComboListTest, TheOneColumnListHasTheFocusWhileOpenAndTheEditAfterAChoice)
 {
     CODComboList combo;
     Make(combo);
-    EXPECT_TRUE(ODHasWindowProp(combo.GetSafeHwnd(), "ODComboBox", OD_TYPE_COMBOBOX));
-    EXPECT_FALSE(combo.GetEditWnd()->IsWindowVisible());  // a drop-list shows no edit field
     CODListCtrl* list = combo.GetListWnd()->GetListCtrl();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetShownColumnCount(), 1);
     EXPECT_EQ(list->Model().GetColumn(0)->text, "Column0");
-    EXPECT_EQ(combo.GetCount(), 4);
     combo.ToggleDropDown(FALSE);
-    EXPECT_TRUE(combo.GetListWnd()->IsWindowVisible());
-    EXPECT_TRUE(combo.GetDroppedState());
     EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
-    EXPECT_EQ(m_parent.codes, std::vector<UINT>{CBN_DROPDOWN});
-    RECT drop{}, face{};
-    combo.GetListWnd()->GetWindowRect(&drop);
-    combo.GetWindowRect(&face);
-    EXPECT_EQ(drop.top, face.bottom);
-    EXPECT_EQ(drop.right - drop.left, face.right - face.left);
-}
-
-TEST_F(ComboListTest, ChoosingARowWithTheMouseReportsTheChangeAroundTheClose)
-{
-    CODComboList combo;
-    Make(combo);
-    combo.ToggleDropDown(FALSE);
-    m_parent.codes.clear();
-    ClickRow(combo.GetListWnd()->GetListCtrl(), 2);
-    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
-    EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
+    ClickRow(list, 3);
     EXPECT_FALSE(combo.GetDroppedState());
-    EXPECT_EQ(combo.GetCurSel(), 2);
-    EXPECT_STREQ(combo.GetText(), "西家");
+    EXPECT_STREQ(combo.GetText(), "北家");
     EXPECT_EQ(::GetFocus(), combo.GetEditWnd()->GetSafeHwnd());
 }
 
-TEST_F(ComboListTest, ArrowsMoveTheChoiceWhileOpenAndEnterCloses)
+TEST_F(ComboListTest, EnterChoosesTheRowAndCloses)
 {
     CODComboList combo;
     Make(combo, CBS_DROPDOWN);
     combo.ToggleDropDown(FALSE);
-    m_parent.codes.clear();
     Key(VK_DOWN);  // no focus row yet: the first row
     Key(VK_DOWN);
-    EXPECT_EQ(combo.GetCurSel(), 1);
-    EXPECT_STREQ(combo.GetText(), "南家");
-    EXPECT_TRUE(combo.GetListWnd()->IsWindowVisible());
-    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELCHANGE}));
     m_parent.codes.clear();
     Key(VK_RETURN);
     EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELENDOK, CBN_CLOSEUP}));
     EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_EQ(combo.GetCurSel(), 1);
     EXPECT_STREQ(combo.GetText(), "南家");
-}
-
-TEST_F(ComboListTest, EscapeCancelsAndKeepsTheText)
-{
-    CODComboList combo;
-    Make(combo, CBS_DROPDOWN);
-    combo.SetCurSel(3);
-    combo.ToggleDropDown(FALSE);
-    m_parent.codes.clear();
-    Key(VK_ESCAPE);
-    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
-    EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
-    EXPECT_STREQ(combo.GetText(), "北家");
-    EXPECT_FALSE(combo.GetListWnd()->HandleKey('A'));
 }
 
 TEST_F(ComboListTest, TheFocusLeavingTheDropDownCancelsIt)
@@ -191,14 +146,6 @@ TEST_F(ComboListTest, OperationsThatLeaveTheListAlone)
     EXPECT_EQ(combo.GetCount(), 4);
     EXPECT_EQ(combo.SetTopIndex(2), 0);
     EXPECT_EQ(combo.GetTopIndex(), 0);
-    EXPECT_EQ(combo.GetCurSel(), -1);
-    m_parent.codes.clear();
-    EXPECT_EQ(combo.SetCurSel(1), 1);
-    EXPECT_EQ(m_parent.codes, std::vector<UINT>{CBN_SELCHANGE});
-    EXPECT_EQ(combo.SendMessage(CB_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(combo.SendMessage(CB_SETCURSEL, 9, 0), 0);
-    EXPECT_EQ(combo.SetCurSel(-1), -1);
-    EXPECT_EQ(combo.GetCurSel(), 1);
     CString text;
     combo.GetLBText(0, text);
     EXPECT_STREQ(text, "东家");
@@ -212,19 +159,6 @@ TEST_F(ComboListTest, OperationsThatLeaveTheListAlone)
     EXPECT_EQ(combo.SetItemData(9, 1), -1);
     EXPECT_EQ(combo.DeleteString(0), 1);
     EXPECT_EQ(combo.GetCount(), 4);
-}
-
-TEST_F(ComboListTest, TheFieldHeightIsTheClientHeight)
-{
-    CODComboList combo;
-    Make(combo, CBS_DROPDOWN);
-    EXPECT_EQ(combo.SetItemHeight(-1, 26), 0);
-    RECT c{};
-    combo.GetClientRect(&c);
-    EXPECT_EQ(c.bottom - c.top, 26);
-    RECT edit{};
-    combo.GetEditWnd()->GetWindowRect(&edit);
-    EXPECT_EQ(edit.bottom - edit.top, 26);
 }
 
 TEST_F(ComboListTest, TheWheelOverTheDropDownScrollsTheList)
@@ -246,32 +180,6 @@ TEST_F(ComboListTest, TheWheelOverTheDropDownScrollsTheList)
     ASSERT_TRUE(combo.GetListWnd()->GetContainer()->GetScrollInfo(SB_VERT, &si, SIF_POS));
     EXPECT_EQ(si.nPos, 3);
     EXPECT_TRUE(combo.GetDroppedState());
-}
-
-TEST_F(ComboListTest, DDXReplacesATemplateComboWithADropDown)
-{
-    HWND old = ::CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 30, 60, 120, 24,
-                                m_parent.GetSafeHwnd(), HMENU(INT_PTR(kComboId)), nullptr, nullptr);
-    ASSERT_NE(old, nullptr);
-    for (const char* s : {"一局", "两局", "四局"})
-        ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(s));
-    CODComboList combo;
-    CDataExchange dx(&m_parent, FALSE);
-    DDX_ODControl(&dx, kComboId, &combo);
-    EXPECT_FALSE(dx.m_bFailed);
-    ASSERT_NE(combo.GetSafeHwnd(), nullptr);
-    EXPECT_FALSE(::IsWindow(old));
-    EXPECT_EQ(::GetDlgItem(m_parent.GetSafeHwnd(), kComboId), combo.GetSafeHwnd());
-    EXPECT_EQ(combo.GetCount(), 3);
-    CString text;
-    combo.GetLBText(2, text);
-    EXPECT_STREQ(text, "四局");
-    RECT r{};
-    combo.GetWindowRect(&r);
-    m_parent.ScreenToClient(&r);
-    EXPECT_EQ(r.left, 30);
-    EXPECT_EQ(r.top, 60);
-    EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());
 }
 
 // An open drop-down combo list in the default control skin; the popup is a window of its own

@@ -1,0 +1,248 @@
+// What the combo box and the combo list do alike, run on both: the skin loader's slot, opening
+// below the face, choosing a row with the mouse, the arrows while open and Escape, the selection
+// text and the refused indices, the typed text, the field height, and a dialog's combo replaced
+// through DDX_ODControl. Each kind's own behaviour is in ComboBoxTest.cpp and ComboListTest.cpp.
+
+#include "odctrl/controls/ODComboBox.h"
+#include "odctrl/controls/ODComboList.h"
+#include "odctrl/controls/ODListBox.h"
+#include "odctrl/controls/ODListCtrl.h"
+
+#include "host/afx/WinApp.h"
+#include "host/afx/WinThread.h"
+#include "host/user/input.h"
+#include "odctrl/core/ODDataExchange.h"
+#include "odctrl/core/ODSkinLoaders.h"
+#include "odctrl/core/ODWindowProps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kComboId = 25;
+
+class CComboParent : public CWnd {
+public:
+    std::vector<UINT> codes;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && LOWORD(wParam) == kComboId)
+            codes.push_back(HIWORD(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The program's loop: the window tree sees each message before it is dispatched.
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (AfxPreTranslateMessage(&msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+// The combo box: a list box in its drop-down, which takes keys through the popup.
+struct BoxKind {
+    using Combo = CODComboBox;
+    static constexpr int kSlot = OD_SKIN_COMBOBOX;
+    static constexpr auto kLoader = &CODComboBox::LoadSkin;
+    static void ResetSkin() { CODComboBox::ResetClassSkin(); }
+    static POINT RowPoint(Combo& combo, int row)
+    {
+        CODListBox* list = combo.GetListWnd()->GetListBox();
+        RECT rc{};
+        list->GetItemRect(row, &rc, TRUE);
+        POINT at{rc.left + 10, rc.top + 5};
+        list->ClientToScreen(&at);
+        return at;
+    }
+    static void Key(Combo& combo, UINT vk) { EXPECT_TRUE(combo.GetListWnd()->HandleKey(vk)) << vk; }
+    // A choice is reported once, before the close.
+    static std::vector<UINT> ChoiceCodes() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}; }
+};
+
+// The combo list: a list control in its drop-down, which has the focus and takes the keys.
+struct ListKind {
+    using Combo = CODComboList;
+    static constexpr int kSlot = OD_SKIN_COMBOLIST;
+    static constexpr auto kLoader = &CODComboList::LoadSkin;
+    static void ResetSkin() { CODComboList::ResetClassSkin(); }
+    static POINT RowPoint(Combo& combo, int row)
+    {
+        CODListCtrl* list = combo.GetListWnd()->GetListCtrl();
+        RECT rc{};
+        EXPECT_TRUE(list->GetRowRect(row, 0, &rc));
+        POINT at{rc.left + 20, (rc.top + rc.bottom) / 2};
+        list->ClientToScreen(&at);
+        return at;
+    }
+    static void Key(Combo&, UINT vk)
+    {
+        InputKey(vk, TRUE);
+        InputKey(vk, FALSE);
+        Pump();
+    }
+    // The row's change is reported as it is selected and once more with the choice.
+    static std::vector<UINT> ChoiceCodes() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}; }
+};
+
+template <typename Kind>
+class ComboShared : public ::testing::Test {
+protected:
+    using Combo = typename Kind::Combo;
+    void SetUp() override
+    {
+        Kind::ResetSkin();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 300, nullptr,
+                                      nullptr));
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        Kind::ResetSkin();
+    }
+    void Make(Combo& combo, DWORD kind)
+    {
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | kind, RECT{20, 20, 160, 42}, &m_parent, kComboId));
+        for (const char* seat : {"东家", "南家", "西家", "北家"})
+            ASSERT_GE(combo.AddString(seat), 0);
+        Pump();
+    }
+    CComboParent m_parent;
+};
+
+using Kinds = ::testing::Types<BoxKind, ListKind>;
+TYPED_TEST_SUITE(ComboShared, Kinds);
+
+TYPED_TEST(ComboShared, TheLoaderJoinsItsSlot)
+{
+    EXPECT_EQ(ODGetSkinLoader(TypeParam::kSlot), TypeParam::kLoader);
+}
+
+TYPED_TEST(ComboShared, OpensBelowTheFaceThenAMouseChoiceClosesIt)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWNLIST);
+    EXPECT_TRUE(ODHasWindowProp(combo.GetSafeHwnd(), "ODComboBox", OD_TYPE_COMBOBOX));
+    EXPECT_FALSE(combo.GetEditWnd()->IsWindowVisible());  // a drop-list shows no edit field
+    combo.ToggleDropDown(FALSE);
+    EXPECT_TRUE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_TRUE(combo.GetDroppedState());
+    EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_DROPDOWN});
+    RECT drop{}, face{};
+    combo.GetListWnd()->GetWindowRect(&drop);
+    combo.GetWindowRect(&face);
+    EXPECT_EQ(drop.top, face.bottom);
+    EXPECT_EQ(drop.right - drop.left, face.right - face.left);
+
+    const POINT at = TypeParam::RowPoint(combo, 2);
+    this->m_parent.codes.clear();
+    InputMouseMove(at.x, at.y);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    Pump();
+    EXPECT_EQ(this->m_parent.codes, TypeParam::ChoiceCodes());
+    EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_STREQ(combo.GetText(), "西家");
+}
+
+TYPED_TEST(ComboShared, ArrowsMoveTheChoiceWhileOpenAndEscapeCancelsKeepingIt)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWN);
+    combo.ToggleDropDown(FALSE);
+    this->m_parent.codes.clear();
+    TypeParam::Key(combo, VK_DOWN);  // no selection yet: the first row
+    TypeParam::Key(combo, VK_DOWN);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_STREQ(combo.GetText(), "南家");
+    EXPECT_TRUE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_EQ(this->m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELCHANGE}));
+    this->m_parent.codes.clear();
+    TypeParam::Key(combo, VK_ESCAPE);
+    EXPECT_EQ(this->m_parent.codes, (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+    EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_STREQ(combo.GetText(), "南家");
+    EXPECT_FALSE(combo.GetListWnd()->HandleKey('A'));
+}
+
+TYPED_TEST(ComboShared, SelectionTextRefusedIndicesAndTheFieldHeight)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWN);
+    EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    this->m_parent.codes.clear();
+    EXPECT_EQ(combo.SetCurSel(1), 1);
+    EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_SELCHANGE});
+    EXPECT_EQ(combo.SendMessage(CB_GETCURSEL, 0, 0), 1);
+    char text[32] = {};
+    EXPECT_EQ(combo.SendMessage(WM_GETTEXT, sizeof(text), LPARAM(text)), LRESULT(std::strlen("南家")));
+    EXPECT_STREQ(text, "南家");
+    EXPECT_EQ(combo.GetLBText(1, text), int(std::strlen("南家")));
+    EXPECT_STREQ(text, "南家");
+    EXPECT_EQ(combo.SendMessage(CB_SETCURSEL, 9, 0), 0);
+    EXPECT_EQ(combo.SetCurSel(-1), -1);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(combo.FindStringExact(2, "东家"), -1);
+    EXPECT_TRUE(combo.SendMessage(WM_SETTEXT, 0, 0));
+    EXPECT_STREQ(combo.GetText(), "");
+    // The field is the library's edit; the user's typing, unlike the combo's own text, is news.
+    EXPECT_TRUE(ODHasWindowProp(combo.GetEditWnd()->GetSafeHwnd(), "ODEdit", OD_TYPE_EDIT));
+    this->m_parent.codes.clear();
+    combo.GetEditWnd()->SetFocus();
+    Pump();
+    InputText("x");
+    Pump();
+    EXPECT_STREQ(combo.GetText(), "x");
+    EXPECT_EQ(std::count(this->m_parent.codes.begin(), this->m_parent.codes.end(), UINT(CBN_EDITCHANGE)), 1);
+    EXPECT_EQ(combo.SetItemHeight(-1, 26), 0);
+    RECT c{}, edit{};
+    combo.GetClientRect(&c);
+    EXPECT_EQ(c.bottom - c.top, 26);
+    combo.GetEditWnd()->GetWindowRect(&edit);
+    EXPECT_EQ(edit.bottom - edit.top, 26);
+    combo.ModifyStyle(3, CBS_DROPDOWNLIST, 0);
+    EXPECT_FALSE(combo.GetEditWnd()->IsWindowVisible());
+}
+
+TYPED_TEST(ComboShared, DDXReplacesATemplateComboWithADropDown)
+{
+    HWND old = ::CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 30, 60, 120, 24,
+                                this->m_parent.GetSafeHwnd(), HMENU(INT_PTR(kComboId)), nullptr, nullptr);
+    ASSERT_NE(old, nullptr);
+    for (const char* s : {"一局", "两局", "四局"})
+        ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(s));
+    typename TypeParam::Combo combo;
+    CDataExchange dx(&this->m_parent, FALSE);
+    DDX_ODControl(&dx, kComboId, &combo);
+    EXPECT_FALSE(dx.m_bFailed);
+    ASSERT_NE(combo.GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(::IsWindow(old));
+    EXPECT_EQ(::GetDlgItem(this->m_parent.GetSafeHwnd(), kComboId), combo.GetSafeHwnd());
+    EXPECT_EQ(combo.GetCount(), 3);
+    CString text;
+    combo.GetLBText(2, text);
+    EXPECT_STREQ(text, "四局");
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    RECT r{};
+    combo.GetWindowRect(&r);
+    this->m_parent.ScreenToClient(&r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 60);
+    EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());  // always a drop-down
+}
+
+}  // namespace
