@@ -10,34 +10,22 @@
 #include "host/afx/WinApp.h"
 #include "host/user/input.h"
 #include "odctrl/core/ODCtrl.h"
-#include "odctrl/core/ODDataExchange.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
+#include "tests/odctrl/controls/ComboParent.h"
 #include "tests/odctrl/core/Canvas.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
+using combotest::CComboParent;
+
 constexpr int kComboId = 21;
-
-class CComboParent : public CWnd {
-public:
-    std::vector<UINT> codes;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_COMMAND && LOWORD(wParam) == kComboId)
-            codes.push_back(HIWORD(wParam));
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
 
 class ComboBoxTest : public ::testing::Test {
 protected:
@@ -58,7 +46,7 @@ protected:
         for (const char* seat : {"东家", "南家", "西家", "北家"})
             combo.AddString(seat);
     }
-    CComboParent m_parent;
+    CComboParent m_parent{kComboId};
 };
 
 TEST_F(ComboBoxTest, EnterCommitsTheRowUnderThePointer)

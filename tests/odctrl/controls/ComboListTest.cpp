@@ -10,10 +10,10 @@
 #include "host/afx/WinThread.h"
 #include "host/user/input.h"
 #include "odctrl/core/ODCtrl.h"
-#include "odctrl/core/ODDataExchange.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
+#include "tests/odctrl/controls/ComboParent.h"
 #include "tests/odctrl/core/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -23,32 +23,10 @@
 
 namespace {
 
+using combotest::CComboParent;
+using combotest::Pump;
+
 constexpr int kComboId = 23;
-
-class CComboParent : public CWnd {
-public:
-    std::vector<UINT> codes;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_COMMAND && LOWORD(wParam) == kComboId)
-            codes.push_back(HIWORD(wParam));
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
-// The program's loop: the window tree sees each message before it is dispatched.
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (AfxPreTranslateMessage(&msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
 
 void Key(UINT vk)
 {
@@ -89,7 +67,7 @@ protected:
         InputMouseButton(VK_LBUTTON, FALSE);
         Pump();
     }
-    CComboParent m_parent;
+    CComboParent m_parent{kComboId};
 };
 
 TEST_F(ComboListTest, TheOneColumnListHasTheFocusWhileOpenAndTheEditAfterAChoice)

@@ -14,6 +14,7 @@
 #include "odctrl/core/ODDataExchange.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODWindowProps.h"
+#include "tests/odctrl/controls/ComboParent.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +24,10 @@
 
 namespace {
 
+using combotest::CComboParent;
+using combotest::Pump;
+
 constexpr int kComboId = 25;
-
-class CComboParent : public CWnd {
-public:
-    std::vector<UINT> codes;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_COMMAND && LOWORD(wParam) == kComboId)
-            codes.push_back(HIWORD(wParam));
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
-// The program's loop: the window tree sees each message before it is dispatched.
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (AfxPreTranslateMessage(&msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
 
 // The combo box: a list box in its drop-down, which takes keys through the popup.
 struct BoxKind {
@@ -117,7 +96,7 @@ protected:
             ASSERT_GE(combo.AddString(seat), 0);
         Pump();
     }
-    CComboParent m_parent;
+    CComboParent m_parent{kComboId};
 };
 
 using Kinds = ::testing::Types<BoxKind, ListKind>;
