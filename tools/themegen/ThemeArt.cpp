@@ -356,7 +356,9 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
     if (file == "minihelp.BMP" || file == "minihelp.png") {
         const int w = file == "minihelp.png" && large ? 420 : 360, h = file == "minihelp.png" && large ? 350 : 300;
         CPicture p = Panel(w, h, "欢迎来到麻将桌", c, Rgb(250, 244, 226, 235));
-        p.Text("点击“开始”准备，四人到齐后开局", w / 2.0, h * 0.82, 13, kInk, 400);
+        // Above the start button, which the table places 246 (285 large) pixels down the panel.
+        const int buttonTop = file == "minihelp.png" && large ? 285 : 246;
+        p.Text("点击“开始”准备，四人到齐后开局", w / 2.0, buttonTop - 16, 13, kInk, 400);
         return p;
     }
     if (file == "CartoonDown.png")
