@@ -108,7 +108,9 @@ void CMainFrame::TakeClaimOption(int index)
 
 void CMainFrame::PaintReadyHint(HDC dc)
 {
-    if (!m_bShowHint || m_pLiftedTile == nullptr || !(GameRuleWord() & 2) || dc == nullptr)
+    // The UI thread may lift another tile meanwhile: one read of the pointer for this frame.
+    CMahjongClientTile* lifted = m_pLiftedTile;
+    if (!m_bShowHint || lifted == nullptr || !(GameRuleWord() & 2) || dc == nullptr)
         return;
     CMahjongClientObj* game = ClientGame();
     CTheme* theme = theApp.GetTableTheme().GetTheme();
@@ -117,9 +119,9 @@ void CMainFrame::PaintReadyHint(HDC dc)
     TableLockScope lock;
     const std::vector<WaitingRecord>* options = nullptr;
     game->GetReadyOptions(&options);
-    const WaitingRecord* option = options ? FindReadyOption(*options, m_pLiftedTile->GetCode()) : nullptr;
+    const WaitingRecord* option = options ? FindReadyOption(*options, lifted->GetCode()) : nullptr;
     if (option == nullptr)
         return;
     // The theme is laid out for the client area, so its width is the view's right edge.
-    PaintReadyHintPanel(dc, *theme, *game, *option, m_pLiftedTile->X(), m_pLiftedTile->Y(), theme->m_nWidth);
+    PaintReadyHintPanel(dc, *theme, *game, *option, lifted->X(), lifted->Y(), theme->m_nWidth);
 }
