@@ -372,6 +372,18 @@ public:
     void ConfigureChat(LPCSTR watchedName);
     // -- end tablemsgs --
 
+    // -- tablepaint --
+    // The countdown's counter sprite (animation 51): one frame a second for the timed display
+    // position, kept while the countdown runs; 0 = none. The counter reply lengthens it.
+    static constexpr DWORD kCounterAnimId = 51;
+    DWORD GetCounterSpriteId() const { return m_nCounterSprite; }
+    // The frame's own sprites of no other kind: frame nFrame of the theme's cartoon strip named
+    // by the type word's low byte, one strip cell per sprite frame, at the record's point.
+    static void DrawStandardSprite(HDC dc, class CTheme& theme, const AnimSprite& sprite);
+    // 0x8000B032: the counter sprite of that display position runs the seconds longer.
+    void LengthenCountdown(int position, DWORD seconds);
+    // -- end tablepaint --
+
     // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
     // Timer 150: the seat placeholders copy the table behind them again in 200 ms (any thread).
     void RefreshAvatarsLater() override;
@@ -663,6 +675,7 @@ private:
     std::atomic<BOOL> m_bCountdownRunning{FALSE};  // cleared by the render thread's countdown end
     BOOL m_bCountdownHold = FALSE;
     DWORD m_nLastNotifySubCode = 0;   // the last 0xB021 sub-code: 0 while seats may be changed
+    std::atomic<DWORD> m_nCounterSprite{0};  // -- tablepaint --: the countdown's counter sprite id
 
     // -- Child windows, timers and closing: private members.
     afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);

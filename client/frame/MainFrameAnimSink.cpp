@@ -152,10 +152,29 @@ void CMainFrame::OnAnimDraw(HDC dc, AnimSprite* sprite)
     case kAnimPhrase:
         DrawPhraseBubble(dc, theme->m_hFont, sprite->nUser, x, y);
         return;
+    case kAnimDealEnd:
+        // The hand's own tiles show the deal's end and the sort.
+        return;
     default:
-        // seam: the theme's standard sprite blit for the other frame animations.
+        DrawStandardSprite(dc, *theme, *sprite);
         return;
     }
+}
+
+void CMainFrame::DrawStandardSprite(HDC dc, CTheme& theme, const AnimSprite& sprite)
+{
+    Gdiplus::Bitmap* strip = theme.GetCartoon(int(sprite.nUser & 0xFF));
+    if (dc == nullptr || strip == nullptr || sprite.nFrames < 1)
+        return;
+    const int width = int(strip->GetWidth() / sprite.nFrames);
+    const int height = int(strip->GetHeight());
+    if (width < 1 || height < 1)
+        return;
+    // The hold at the end shows the last frame; nFrame runs up to nFrames.
+    const int frame = int(sprite.nFrame < sprite.nFrames ? sprite.nFrame : sprite.nFrames - 1);
+    Gdiplus::Graphics graphics(dc);
+    graphics.DrawImage(strip, int(sprite.nArg0), int(sprite.nArg1), frame * width, 0, width, height,
+                       Gdiplus::UnitPixel);
 }
 
 void CMainFrame::Notify(int code, const BYTE* data, DWORD size)

@@ -4,6 +4,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/frame/ReadyHint.h"
 #include "client/frame/TableRequests.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/TableEnv.h"
@@ -107,8 +108,20 @@ void CMainFrame::TakeClaimOption(int index)
 
 void CMainFrame::PaintReadyHint(HDC dc)
 {
-    if (!m_bShowHint || m_pLiftedTile == nullptr || !(GameRuleWord() & 2) || dc == nullptr)
+    // The UI thread may lift another tile meanwhile: one read of the pointer for this frame.
+    CMahjongClientTile* lifted = m_pLiftedTile;
+    if (!m_bShowHint || lifted == nullptr || !(GameRuleWord() & 2) || dc == nullptr)
         return;
-    // seam: the ready options of CMahjongClientObj::GetReadyOptions for the lifted tile's code
-    // are drawn here as the hint panel (tiles, fan values and the unseen counts).
+    CMahjongClientObj* game = ClientGame();
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    if (game == nullptr || theme == nullptr)
+        return;
+    TableLockScope lock;
+    const std::vector<WaitingRecord>* options = nullptr;
+    game->GetReadyOptions(&options);
+    const WaitingRecord* option = options ? FindReadyOption(*options, lifted->GetCode()) : nullptr;
+    if (option == nullptr)
+        return;
+    // The theme is laid out for the client area, so its width is the view's right edge.
+    PaintReadyHintPanel(dc, *theme, *game, *option, lifted->X(), lifted->Y(), theme->m_nWidth);
 }

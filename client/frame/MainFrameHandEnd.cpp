@@ -112,8 +112,7 @@ void CMainFrame::OnCounterReply(ServerMessage& message)
     const DWORD amount = body.U32Or(4);
     if (message.Extra() != 0) {
         player->AdjustCounter(-1);
-        // seam: under the sprite lock, the remembered counter sprite's word 4 grows by the amount
-        // when its word 7 is the player's display position.
+        LengthenCountdown(DisplayPositionOfChair(chair), amount);
         CString format, line;
         format.LoadString(kCounterLineText);
         line.Format(format, player->GetName(), player->GetSecondName(), int(amount));
@@ -125,6 +124,22 @@ void CMainFrame::OnCounterReply(ServerMessage& message)
         line.Format(format, int(body.U32Or(8)));
         AppendChatLine(line, kChatColour, kChatSize);
     }
+}
+
+void CMainFrame::LengthenCountdown(int position, DWORD seconds)
+{
+    CAnimSpriteList& sprites = m_canvas.Sprites();
+    int left = 0;
+    sprites.Lock();
+    AnimSprite* counter = m_nCounterSprite != 0 ? sprites.Find(m_nCounterSprite) : nullptr;
+    if (counter != nullptr && counter->nUser == DWORD(position)) {
+        counter->nFrames += seconds;
+        left = int(counter->nFrames - counter->nFrame);
+    }
+    sprites.Unlock();
+    // The clock shows what the counter now holds.
+    if (left > 0 && m_pClock != nullptr)
+        m_pClock->Start(position, left);
 }
 
 void CMainFrame::OnPhrase(ServerMessage& message)

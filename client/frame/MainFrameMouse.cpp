@@ -343,6 +343,8 @@ void CMainFrame::OnDeclare()
 void CMainFrame::EnterDeclaring()
 {
     m_bDeclaring = TRUE;
+    // While a declaration's tile is chosen, the lifted candidate shows what it would wait for.
+    m_bShowHint = TRUE;
     static const int firsts[4] = {5, 7, 8, 9}, counts[4] = {2, 1, 1, 1};
     m_buttons[3].SetStateFrames(firsts, counts);
     m_buttons[3].RedrawWindow();
@@ -369,6 +371,7 @@ void CMainFrame::EnterDeclaring()
 void CMainFrame::LeaveDeclaring()
 {
     m_bDeclaring = FALSE;
+    m_bShowHint = FALSE;
     static const int firsts[4] = {0, 2, 3, 4}, counts[4] = {2, 1, 1, 1};
     m_buttons[3].SetStateFrames(firsts, counts);
     m_buttons[3].RedrawWindow();

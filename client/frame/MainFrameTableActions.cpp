@@ -329,10 +329,28 @@ void CMainFrame::StartCountdown(int state, int seconds)
     if (seconds <= 0 || m_pClock == nullptr)
         return;
     m_pClock->Start(state, seconds);
+    // The counter sprite follows the clock second by second; the clock alone acts on expiry, so
+    // the sprite asks for no events.
+    m_canvas.Sprites().Remove(m_nCounterSprite);
+    AnimSprite s;
+    s.nZ = 0;
+    s.nInterval = 1000;
+    s.nFrames = DWORD(seconds);
+    s.nEndMode = 2;  // removed after its last second
+    s.nAnimId = kCounterAnimId;
+    s.nUser = DWORD(state);
+    s.nEventMask = 0;
+    s.pSink = &m_animSink;
+    m_nCounterSprite = m_canvas.Sprites().Add(s);
+    if (m_nCounterSprite != 0)
+        m_canvas.Sprites().Start(m_nCounterSprite);
 }
 
 void CMainFrame::StopCountdown()
 {
+    if (m_nCounterSprite != 0)
+        m_canvas.Sprites().Remove(m_nCounterSprite);
+    m_nCounterSprite = 0;
     if (m_pClock != nullptr)
         m_pClock->Start(CCtrlTimer::kAnimState, 0);
 }

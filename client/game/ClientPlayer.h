@@ -105,7 +105,20 @@ private:
     void PaintMelds(HDC dc);
     void PaintHand(HDC dc);
     void PaintMarks(HDC dc);
+    void PaintHintMarks(HDC dc);
     void PaintFlowers(HDC dc);
+    void PaintSeatPanel(HDC dc);
+    void PaintCounters(HDC dc, const RECT& panel);
+    void PaintStakeText(HDC dc, int value, int x, int y, int height);
+    // The counters the seat panel shows, in order: the stake multiple (while stakes are
+    // multiplied), the banker counter and the shown-tile count (each when not 0).
+    struct SeatCounter {
+        int label;
+        int value;
+    };
+    static constexpr int kSeatCounters = 3;
+    static constexpr int kCounterStake = 0;
+    int ShownCounters(SeatCounter out[kSeatCounters]) const;
     int CounterExtent(int value, bool alongY) const;
     int ViewOf(int base) const { return base + m_nPosition; }
     CMahjongClientTile* TakeWallTile();

@@ -5,7 +5,9 @@
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "host/gdi/gdi.h"
+#include "host/base/CString.h"
 #include "host/gdi/text.h"
+#include "host/gdiplus/gdiplus.h"
 #include "rules/MahJongObj.h"
 
 #include <cstdio>
@@ -31,6 +33,13 @@ void StretchImage(HDC dc, CTheme& theme, const char* file, const RECT& rc)
     StretchBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, theme.m_hMemDC, 0, 0, w, h, SRCCOPY);
     SelectObject(theme.m_hMemDC, old);
 }
+
+// The theme's key colour of its bitmaps.
+constexpr COLORREF kKeyColour = RGB(0xFF, 0x00, 0xFF);
+constexpr const char* kHintMarkImage = "HintMark.bmp";
+constexpr UINT kStakeText = 13230;
+// Each next digit of a counter stands this much closer than the digit's width.
+constexpr int kDigitOverlap = 5;
 
 bool InFlight(const CMahjongClientTile* tile)
 {
@@ -92,9 +101,31 @@ void CMahjongClientPlayer::Paint(HDC dc)
     CollectPaintOrder(order, int(sizeof(order) / sizeof(order[0])), &count);
     for (int i = 0; i < count; ++i)
         order[i]->Draw(dc);
+    PaintHintMarks(dc);
     PaintMarks(dc);
     Unlock();
     PaintFlowers(dc);
+}
+
+void CMahjongClientPlayer::PaintHintMarks(HDC dc)
+{
+    CTheme* theme = TheTableEnv().theme;
+    if (theme == nullptr || m_bHintMarks == 0)
+        return;
+    HBITMAP strip = theme->Bmp(kHintMarkImage);
+    int w = 0, h = 0;
+    if (strip == nullptr || !theme->Images().ImageSize(kHintMarkImage, &w, &h) || h < 1 || w < h)
+        return;
+    // Square cells side by side, one per mark value from 1; larger values take the last cell.
+    const int cells = w / h;
+    for (int i = 0; i < m_nHandCount && i < kMaxHandTiles; ++i) {
+        const CMahjongClientTile* tile = HandTile(i);
+        if (InFlight(tile) || tile->m_nHint == 0)
+            continue;
+        const int cell = int(tile->m_nHint - 1 < DWORD(cells) ? tile->m_nHint - 1 : DWORD(cells - 1));
+        theme->DrawTransparent(dc, tile->X() + tile->Width() - h - 1, tile->Y() + 1, h, h, strip, cell * h, 0,
+                               kKeyColour);
+    }
 }
 
 void CMahjongClientPlayer::PaintMarks(HDC dc)
@@ -112,14 +143,39 @@ void CMahjongClientPlayer::PaintMarks(HDC dc)
         StretchImage(dc, *theme, "PlayerState3.bmp", theme->m_rcClaimMark[m_nPosition]);
 }
 
+int CMahjongClientPlayer::ShownCounters(SeatCounter out[kSeatCounters]) const
+{
+    const int values[kSeatCounters] = {m_nStakeMultiple, m_nBankerCounter, m_nShownCount};
+    const bool shown[kSeatCounters] = {(TheTableEnv().gameFlags & 0x80) != 0 && m_nStakeMultiple >= 0,
+                                       m_nBankerCounter != 0, m_nShownCount != 0};
+    int n = 0;
+    for (int label = 0; label < kSeatCounters; ++label)
+        if (shown[label])
+            out[n++] = SeatCounter{label, values[label]};
+    return n;
+}
+
+namespace {
+
+int CounterDigits(int value)
+{
+    int digits = 1;
+    for (unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value); v >= 10; v /= 10)
+        ++digits;
+    return digits;
+}
+
+}  // namespace
+
 int CMahjongClientPlayer::CounterExtent(int value, bool alongY) const
 {
+    CTheme* theme = TheTableEnv().theme;
+    if (theme == nullptr)
+        return 10;
     if (alongY)
-        return 10 + 16;
-    int digits = 1;
-    for (int v = value < 0 ? -value : value; v >= 10; v /= 10)
-        ++digits;
-    return 10 + digits * 9 + 16;
+        return 10 + theme->Images().Height("SeatLabels.bmp");
+    return 10 + CounterDigits(value) * theme->Images().Width("SeatDigits.bmp") / 10 +
+           theme->Images().Width("SeatLabels.bmp") / 3;
 }
 
 void CMahjongClientPlayer::PaintFlowers(HDC dc)
@@ -135,11 +191,10 @@ void CMahjongClientPlayer::PaintFlowers(HDC dc)
     const RECT panel = theme->m_rcSeatPanel[m_nPosition];
     const bool alongY = m_nPosition == 0 || m_nPosition == 2;
     int shift = 0;
-    const int counters[3] = {(TheTableEnv().gameFlags & 0x80) != 0 && m_nStakeMultiple >= 0 ? m_nStakeMultiple : 0,
-                             m_nBankerCounter, m_nShownCount};
-    for (int value : counters)
-        if (value != 0)
-            shift += CounterExtent(value, alongY);
+    SeatCounter counters[kSeatCounters];
+    const int n = ShownCounters(counters);
+    for (int i = 0; i < n; ++i)
+        shift += CounterExtent(counters[i].value, alongY);
     int x = 0, y = 0, dx = 0, dy = 0;
     switch (m_nPosition) {
     case 0: x = (panel.left + panel.right - iw) / 2, y = panel.bottom + shift, dy = ih; break;
@@ -194,6 +249,7 @@ void CMahjongClientPlayer::PaintAvatarArea(HDC dc)
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, m_nAvatarAlpha, 0};
     AlphaBlend(dc, rc.left, rc.top, w, h, theme->m_hWorkDC, 0, 0, w, h, blend);
     lock.unlock();
+    PaintSeatPanel(dc);
     if (!HasInfo())
         return;
     SetBkMode(dc, TRANSPARENT);
@@ -217,6 +273,80 @@ void CMahjongClientPlayer::PaintAvatarArea(HDC dc)
         TextOutA(dc, x < 0 ? 0 : x, y, text, int(std::strlen(text)));
         y += lineH;
     }
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
+}
+
+void CMahjongClientPlayer::PaintSeatPanel(HDC dc)
+{
+    CTheme* theme = TheTableEnv().theme;
+    if (theme == nullptr || m_nPosition < 0 || m_nPosition > 3)
+        return;
+    const RECT panel = theme->m_rcSeatPanel[m_nPosition];
+    char file[32];
+    std::snprintf(file, sizeof(file), "Trend%d.png", m_nPosition);
+    if (Gdiplus::Bitmap* back = theme->Png(file))
+        Gdiplus::Graphics(dc).DrawImage(back, int(panel.left), int(panel.top), int(panel.right - panel.left),
+                                        int(panel.bottom - panel.top));
+    if (m_nSeatWind >= 0 && m_nSeatWind <= 3) {
+        std::snprintf(file, sizeof(file), "SeatWind%d.bmp", m_nSeatWind);
+        int w = 0, h = 0;
+        if (HBITMAP wind = theme->Bmp(file); wind != nullptr && theme->Images().ImageSize(file, &w, &h))
+            theme->DrawTransparent(dc, (panel.left + panel.right - w) / 2, (panel.top + panel.bottom - h) / 2, w, h,
+                                   wind, 0, 0, kKeyColour);
+    }
+    PaintCounters(dc, panel);
+}
+
+void CMahjongClientPlayer::PaintCounters(HDC dc, const RECT& panel)
+{
+    CTheme* theme = TheTableEnv().theme;
+    SeatCounter counters[kSeatCounters];
+    const int n = ShownCounters(counters);
+    HBITMAP labels = theme->Bmp("SeatLabels.bmp"), digits = theme->Bmp("SeatDigits.bmp");
+    const int lw = theme->Images().Width("SeatLabels.bmp") / 3, lh = theme->Images().Height("SeatLabels.bmp");
+    const int dw = theme->Images().Width("SeatDigits.bmp") / 10, dh = theme->Images().Height("SeatDigits.bmp");
+    if (n == 0 || labels == nullptr || digits == nullptr || lw < 1 || dw < 1)
+        return;
+    // The counters run away from the panel in the flowers' direction, each in its own extent.
+    const bool alongY = m_nPosition == 0 || m_nPosition == 2;
+    int x = m_nPosition == 3 ? panel.right : panel.left, y = m_nPosition == 2 ? panel.top : panel.bottom;
+    for (int i = 0; i < n; ++i) {
+        const int extent = CounterExtent(counters[i].value, alongY);
+        const int width = lw + CounterDigits(counters[i].value) * (dw - kDigitOverlap) + kDigitOverlap;
+        int cx = 0, cy = 0;
+        switch (m_nPosition) {
+        case 0: cx = (panel.left + panel.right - width) / 2, cy = y + 5, y += extent; break;
+        case 2: y -= extent, cx = (panel.left + panel.right - width) / 2, cy = y + 5; break;
+        case 1: x -= extent, cx = x + 5, cy = (panel.top + panel.bottom - lh) / 2; break;
+        default: cx = x + 5, cy = (panel.top + panel.bottom - lh) / 2, x += extent; break;
+        }
+        theme->DrawTransparent(dc, cx, cy, lw, lh, labels, counters[i].label * lw, 0, kKeyColour);
+        if (counters[i].label == kCounterStake) {
+            PaintStakeText(dc, counters[i].value, cx + lw + 2, cy, lh);
+            continue;
+        }
+        char text[16];
+        std::snprintf(text, sizeof(text), "%d", counters[i].value < 0 ? 0 : counters[i].value);
+        int dx = cx + lw;
+        for (const char* c = text; *c != 0; ++c, dx += dw - kDigitOverlap)
+            theme->DrawTransparent(dc, dx, cy + (lh - dh) / 2, dw, dh, digits, (*c - '0') * dw, 0, kKeyColour);
+    }
+}
+
+void CMahjongClientPlayer::PaintStakeText(HDC dc, int value, int x, int y, int height)
+{
+    CString format, text;
+    if (!format.LoadString(kStakeText))
+        format = "x%d";
+    text.Format(format, value);
+    CTheme* theme = TheTableEnv().theme;
+    HGDIOBJ oldFont = theme->m_hFont != nullptr ? SelectObject(dc, theme->m_hFont) : nullptr;
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(dc, RGB(0xFF, 0xE0, 0x82));
+    TextOutA(dc, x, y + (height - theme->m_nFontHeight) / 2, LPCSTR(text), text.GetLength());
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
     if (oldFont != nullptr)
         SelectObject(dc, oldFont);
 }

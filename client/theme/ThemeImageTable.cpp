@@ -168,6 +168,10 @@ void AddTheme(CTableBuilder& t)
     t.BmpFamily("StyleBack%d.bmp", 0, 3, "Load Resouce Error::%s");
     t.BmpFamily("StyleTile%d.bmp", 0, 3, "Load Resouce Error::%s");
     t.Bmp(s, f, "Flower.bmp", Variant::Normal, "Load Resouce Error::Flower.bmp");
+    // The seat panel: seat winds, the counters' digits and labels; the hand tiles' hint marks.
+    t.BmpFamily("SeatWind%d.bmp", 0, 3, "Load Resouce Error::%s");
+    for (const char* name : {"SeatDigits.bmp", "SeatLabels.bmp", "HintMark.bmp"})
+        t.Bmp(s, f, name, Variant::Normal, std::string("Load Resouce Error::") + name);
     t.BmpFamily("showgroup%d.bmp", 0, 1, "Load Resouce Error::%s", true, Variant::Sized);
     t.Bmp(s, f, "ExitTrusttip.bmp", Variant::Normal, "Load Resource Error::%s\\ExitTrusttip.bmp");
     t.Bmp(s, f, "leaveTip.bmp", Variant::Normal, "Load Resource Error::%s\\leaveTip.bmp");

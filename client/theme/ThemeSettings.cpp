@@ -8,6 +8,7 @@
 #include "host/kernel/paths.h"
 #include "host/kernel/profile.h"
 #include "host/kernel/registry.h"
+#include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 
 #include <cstdio>
@@ -164,8 +165,12 @@ bool CTheme::Init(HBITMAP backBuffer, int width, int height)
         DeleteDC(screen);
         return false;
     }
-    if (m_hWorkBitmap == nullptr)
-        m_hWorkBitmap = CreateCompatibleBitmap(screen, 800, 201);
+    if (m_hWorkBitmap == nullptr) {
+        // A fresh memory context has a one-bit bitmap: the work bitmap takes the display's depth.
+        HDC display = GetDC(nullptr);
+        m_hWorkBitmap = CreateCompatibleBitmap(display, 800, 201);
+        ReleaseDC(nullptr, display);
+    }
     DeleteDC(screen);
     if (m_hWorkBitmap == nullptr) {
         TheLog().Printf("【CTheme::Init】CreateCompatibleBitmap Error!");

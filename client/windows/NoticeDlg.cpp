@@ -23,6 +23,7 @@ constexpr COLORREF kKeyColour = RGB(255, 0, 255);
 constexpr int kButtonFrames = 4;
 constexpr int kButtonTimerMs = 250;
 constexpr int kEdgeMargin = 10;
+constexpr int kIconGap = 6;
 
 CString Numbered(const char* format, int n)
 {
@@ -252,8 +253,10 @@ void CNoticeDlg::DrawImage()
             icon = "ExitTrusttip.bmp";
             at = {12, 38};
         }
+        m_nIconRight = 0;
         if (icon) {
             HBITMAP picture = theme->Bmp(icon);
+            m_nIconRight = at.x + theme->Images().Width(icon);
             theme->DrawTransparent(m_hMemDC, at.x, at.y, theme->Images().Width(icon), theme->Images().Height(icon),
                                    picture, 0, 0, kKeyColour);
         }
@@ -266,10 +269,15 @@ void CNoticeDlg::DrawText(HDC dc)
     int left = m_nKind == 1 ? 94 : 78;
     if (m_bLongText)
         left += m_nKind == 1 ? 100 : (m_bHasLink ? -20 : 116);
-    const int width = m_rcText.right - m_rcText.left;
+    int width = m_rcText.right - m_rcText.left;
     // The offset table can push a long text past the picture's edge; it is brought back inside.
     if (left + width > m_nWidth - kEdgeMargin)
         left = std::max(kEdgeMargin, m_nWidth - kEdgeMargin - width);
+    // Never under the icon: a wider icon than the offsets allow for pushes the text right.
+    if (m_nIconRight > 0 && left < m_nIconRight + kIconGap) {
+        left = m_nIconRight + kIconGap;
+        width = std::min(width, std::max(0, m_nWidth - kEdgeMargin - left));
+    }
     m_rcArea = {left, 46, left + width, 46 + (m_rcText.bottom - m_rcText.top)};
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = m_fontText ? SelectObject(dc, m_fontText) : nullptr;

@@ -69,6 +69,7 @@ public:
     const RECT& GetTextBox() const { return m_rcText; }
     const RECT& GetLinkRect() const { return m_rcLink; }
     const RECT& GetTextArea() const { return m_rcArea; }
+    int GetIconRight() const { return m_nIconRight; }
     SIZE GetTextSize() const { return m_szText; }
     // The lines as drawn (after cutting), and which of them is the link.
     const std::vector<std::string>& GetDrawnLines() const { return m_drawnLines; }
@@ -112,6 +113,7 @@ private:
     RECT m_rcText{};
     RECT m_rcLink{};
     RECT m_rcArea{};
+    int m_nIconRight = 0;  // the right edge of the icon left of the text; 0 without one
     SIZE m_szText{};
     RECT m_rcTextBlock{};
     std::string m_strText;

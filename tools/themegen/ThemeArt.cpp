@@ -1,6 +1,7 @@
 #include "tools/themegen/ThemeArt.h"
 #include "tools/themegen/ResultArt.h"
 #include "tools/themegen/SeatArt.h"
+#include "tools/themegen/SeatPanelArt.h"
 #include "tools/themegen/DialogArt.h"
 #include "tools/themegen/PanelArt.h"
 
@@ -355,7 +356,9 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
     if (file == "minihelp.BMP" || file == "minihelp.png") {
         const int w = file == "minihelp.png" && large ? 420 : 360, h = file == "minihelp.png" && large ? 350 : 300;
         CPicture p = Panel(w, h, "欢迎来到麻将桌", c, Rgb(250, 244, 226, 235));
-        p.Text("点击“开始”准备，四人到齐后开局", w / 2.0, h * 0.82, 13, kInk, 400);
+        // Above the start button, which the table places 246 (285 large) pixels down the panel.
+        const int buttonTop = file == "minihelp.png" && large ? 285 : 246;
+        p.Text("点击“开始”准备，四人到齐后开局", w / 2.0, buttonTop - 16, 13, kInk, 400);
         return p;
     }
     if (file == "CartoonDown.png")
@@ -502,8 +505,13 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
         return p;
     }
     if (file == "ExitTrusttip.bmp" || file == "leaveTip.bmp" || file == "normaltip.bmp") {
-        const char* text = file == "ExitTrusttip.bmp" ? "点击取消托管" : file == "leaveTip.bmp" ? "玩家已离开" : "轮到你出牌了";
-        CPicture p = Label(200, 56, text, Hex(0xFFF8DC), kInk, 14);
+        // An icon left of the notice's text, which starts 78 pixels in.
+        const bool trust = file == "ExitTrusttip.bmp", leave = file == "leaveTip.bmp";
+        const Pixel colour = trust ? Hex(0x1565C0) : leave ? Hex(0x78909C) : Hex(0xF9A825);
+        CPicture p(52, 52);
+        p.Disc(26, 26, 25.5, Shade(colour, 0.55));
+        p.Disc(26, 26, 23.5, colour);
+        p.Text(trust ? "托" : leave ? "离" : "!", 26, 27, 28, Hex(0xFFFFFF), 700);
         p.KeyTransparent();
         return p;
     }
@@ -534,6 +542,7 @@ CPicture DrawThemeFile(const std::string& file, bool large, const ThemeColours& 
         return window;
     if (CPicture seat = DrawSeatArt(file, large, colours); seat.Width() > 0)
         return seat;
+    if (CPicture panel = DrawSeatPanelArt(file, colours); panel.Width() > 0) return panel;
     if (CPicture dialog = DrawDialogArt(file, colours); dialog.Width() > 0) return dialog;
     if (CPicture own = DrawPanelArt(file, colours); own.Width() > 0)
         return own;

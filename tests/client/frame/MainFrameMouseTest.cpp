@@ -3,6 +3,7 @@
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
+#include "client/frame/ReadyHint.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
@@ -13,6 +14,7 @@
 #include "tests/support/MessagePump.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -546,3 +548,224 @@ TEST(MainFrameVoicePack, ListenModeSpeaksTheCallsInTheChosenLanguage)
 }
 
 }  // namespace
+
+namespace {
+
+// A scene painted by the frame into a surface of the client's size, the table lock held.
+class CSceneSurface {
+public:
+    explicit CSceneSurface(HWND hwnd) : m_hWnd(hwnd)
+    {
+        HDC window = ::GetDC(hwnd);
+        ::GetClientRect(hwnd, &m_rc);
+        m_dc = ::CreateCompatibleDC(window);
+        m_bitmap = ::CreateCompatibleBitmap(window, m_rc.right, m_rc.bottom);
+        m_old = ::SelectObject(m_dc, m_bitmap);
+        ::ReleaseDC(hwnd, window);
+    }
+    ~CSceneSurface()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_dc);
+    }
+    CSceneSurface(const CSceneSurface&) = delete;
+    CSceneSurface& operator=(const CSceneSurface&) = delete;
+    HDC Dc() const { return m_dc; }
+    const RECT& Rect() const { return m_rc; }
+    // Shows the surface in the frame's window, for the picture.
+    void Show() const
+    {
+        HDC window = ::GetDC(m_hWnd);
+        ::BitBlt(window, 0, 0, m_rc.right, m_rc.bottom, m_dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_hWnd, window);
+    }
+
+private:
+    HWND m_hWnd;
+    RECT m_rc{};
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+// Pixels of rect that differ between two surfaces.
+int CountChanged(HDC a, HDC b, const RECT& rect)
+{
+    int changed = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            changed += ::GetPixel(a, x, y) != ::GetPixel(b, x, y);
+    return changed;
+}
+
+}  // namespace
+
+TEST_F(MainFrameTableTest, DeclaringShowsTheReadyHintOverTheLiftedCandidateWithSeatPanelsAndHintMarks)
+{
+    CMainFrame* frame = StartGame({});
+    ASSERT_NE(frame, nullptr);
+    TheTableEnv().ready = true;
+    TheTableEnv().gameFlags = 0x80;
+    CMahjongClientPlayer* own = game->OwnPlayer();
+    // Nine in a row, a pair, two of a run and the east wind: without the wind the hand waits for
+    // the run's third tile.
+    std::vector<TileCode> codes;
+    for (int rank = 0; rank < 9; ++rank)
+        codes.push_back(MakeTileCode(0, rank, 1));
+    codes.push_back(MakeTileCode(1, 0, 1));
+    codes.push_back(MakeTileCode(1, 0, 2));
+    codes.push_back(MakeTileCode(2, 0, 1));
+    codes.push_back(MakeTileCode(2, 2, 1));
+    const TileCode wind = MakeTileCode(3, 0, 1);
+    codes.push_back(wind);
+    TheTableLock().Lock();
+    for (int i = 0; i < own->GetHandCount(); ++i)
+        own->HandTile(i)->SetCode(codes[size_t(i)]);
+    own->ArrangeHand(false, true);
+    for (int chair = 0; chair < 4; ++chair)
+        game->ClientPlayer(chair)->SetSeatWind(chair);
+    own->SetBankerCounter(12);
+    game->ClientPlayer(2)->SetStakeMultiple(3);
+    TheTableLock().Unlock();
+    // The server swaps the run's 3 for its 2: the new tile carries the new-code mark.
+    const std::string swap = Words({1, DWORD(MakeTileCode(2, 2, 1)), DWORD(MakeTileCode(2, 1, 1))});
+    frame->OnHandCodesChanged(*MakeFrame(0xB060, swap.data(), DWORD(swap.size())));
+    CMahjongClientTile* marked = nullptr;
+    for (int i = 0; i < own->GetHandCount(); ++i)
+        if (own->HandTile(i)->m_nHint != 0)
+            marked = own->HandTile(i);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_TRUE(marked->IsCode(MakeTileCode(2, 1, 1)));
+
+    game->SetGameRule(kRuleFlags, 2);
+    Offer(30, 0x20);
+    frame->SendMessage(WM_COMMAND, 172, 0);
+    ASSERT_TRUE(frame->IsDeclaring());
+    const std::vector<WaitingRecord>* options = nullptr;
+    game->GetReadyOptions(&options);
+    ASSERT_NE(options, nullptr);
+    const WaitingRecord* option = FindReadyOption(*options, wind);
+    ASSERT_NE(option, nullptr) << "the wind's discard leaves a ready hand";
+    ASSERT_GE(option->count, 1u);
+    EXPECT_EQ(option->entries[0].code & 0xFF0, DWORD(MakeTileCode(2, 2, 1)) & 0xFF0);
+
+    CMahjongClientTile* windTile = nullptr;
+    for (int i = 0; i < own->GetHandCount(); ++i)
+        if (own->HandTile(i)->IsCode(wind))
+            windTile = own->HandTile(i);
+    ASSERT_NE(windTile, nullptr);
+    Post(frame, WM_MOUSEMOVE, Centre(windTile));
+    clock.Advance(40);
+    Post(frame, WM_MOUSEMOVE, Centre(windTile));
+    ASSERT_EQ(frame->GetLiftedTile(), windTile);
+
+    HWND hwnd = frame->GetSafeHwnd();
+    CSceneSurface table(hwnd), withHint(hwnd);
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    TheTableLock().Lock();
+    frame->GetCanvas().DrawBackground(table.Dc(), table.Rect(), 0);
+    game->PaintTable(table.Dc());
+    frame->GetCanvas().DrawBackground(withHint.Dc(), withHint.Rect(), 0);
+    frame->PaintScene(withHint.Dc());
+    const ReadyHintPlace place = PlaceReadyHint(theme->m_callTip, 1, windTile->X(), windTile->Y(), theme->m_nWidth);
+    TheTableLock().Unlock();
+    const RECT panel{place.left, place.top, place.left + place.width, place.top + theme->m_callTip.height};
+    EXPECT_GT(CountChanged(table.Dc(), withHint.Dc(), panel), place.width * theme->m_callTip.height / 2)
+        << "the hint panel is drawn over the lifted tile";
+    const RECT below{0, panel.bottom + 2, table.Rect().right, table.Rect().bottom};
+    EXPECT_EQ(CountChanged(table.Dc(), withHint.Dc(), below), 0) << "nothing else is painted";
+    withHint.Show();
+    EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath("ready_hint_table.png").c_str()));
+
+    // Leaving the declaration takes the hint away.
+    frame->SendMessage(WM_COMMAND, 172, 0);
+    EXPECT_FALSE(frame->IsDeclaring());
+    CSceneSurface after(hwnd);
+    TheTableLock().Lock();
+    frame->GetCanvas().DrawBackground(after.Dc(), after.Rect(), 0);
+    frame->PaintScene(after.Dc());
+    TheTableLock().Unlock();
+    EXPECT_LT(CountChanged(table.Dc(), after.Dc(), panel), place.width * theme->m_callTip.height / 2);
+    EndGame();
+}
+
+TEST_F(MainFrameTableTest, TheCounterReplyLengthensItsSeatsCountdownAndOtherSpritesTakeTheStandardBlit)
+{
+    CMainFrame* frame = StartGame({});
+    ASSERT_NE(frame, nullptr);
+    CAnimSpriteList& sprites = frame->GetCanvas().Sprites();
+    CMahjongClientPlayer* timed = game->ClientPlayer(1);
+    frame->StartCountdown(timed->GetDisplayPosition(), 10);
+    const DWORD id = frame->GetCounterSpriteId();
+    ASSERT_NE(id, 0u);
+    auto framesLeft = [&] {
+        sprites.Lock();
+        const AnimSprite* s = sprites.Find(id);
+        const DWORD n = s != nullptr && s->nAnimId == CMainFrame::kCounterAnimId ? s->nFrames : 0;
+        sprites.Unlock();
+        return n;
+    };
+    EXPECT_EQ(framesLeft(), 10u);
+    // {chair, flag (extra word), frames after, the chair's counter change}
+    const struct {
+        int chair;
+        DWORD flag;
+        DWORD frames;
+        int counter;
+    } cases[] = {{1, 1, 15, -1}, {2, 1, 15, -1}, {1, 0, 15, 0}, {1, 1, 17, -1}};
+    const DWORD amounts[] = {5, 5, 5, 2};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const int before = game->ClientPlayer(c.chair)->GetCounter();
+        const std::string body = Words({DWORD(c.chair), amounts[i], 0});
+        frame->OnCounterReply(*MakeFrame(0x8000B032, body.data(), DWORD(body.size()), c.flag));
+        EXPECT_EQ(framesLeft(), c.frames) << i;
+        EXPECT_EQ(game->ClientPlayer(c.chair)->GetCounter() - before, c.counter) << i;
+    }
+    frame->StopCountdown();
+    EXPECT_EQ(frame->GetCounterSpriteId(), 0u);
+    EXPECT_EQ(framesLeft(), 0u) << "the counter goes with the countdown";
+
+    // A sprite of a kind the frame has no drawing of: one cell of the cartoon strip its type
+    // word names, the cell of its frame, the last cell while it holds at the end.
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    Gdiplus::Bitmap* strip = theme->GetCartoon(3);
+    ASSERT_NE(strip, nullptr);
+    AnimSprite sprite;
+    sprite.nAnimId = 90;
+    sprite.nUser = 3;
+    sprite.nFrames = 22;
+    sprite.nArg0 = 20;
+    sprite.nArg1 = 30;
+    const int cell = int(strip->GetWidth()) / 22, height = int(strip->GetHeight());
+    auto draw = [&](DWORD frameIndex, DWORD user) {
+        CSceneSurface surface(frame->GetSafeHwnd());
+        const RECT all = surface.Rect();
+        ::FillRect(surface.Dc(), &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        sprite.nFrame = frameIndex;
+        sprite.nUser = user;
+        frame->OnAnimDraw(surface.Dc(), &sprite);
+        std::vector<COLORREF> pixels;
+        // The cell and a margin around it.
+        for (int y = 0; y < 30 + height + 20; ++y)
+            for (int x = 0; x < 20 + cell + 20; ++x) {
+                const COLORREF p = ::GetPixel(surface.Dc(), x, y);
+                const bool inside = x >= 20 && x < 20 + cell && y >= 30 && y < 30 + height;
+                if (!inside && p != RGB(0, 0, 0)) {
+                    ADD_FAILURE() << "drawn outside the cell at " << x << "," << y;
+                    return pixels;
+                }
+                if (inside)
+                    pixels.push_back(p);
+            }
+        return pixels;
+    };
+    const std::vector<COLORREF> first = draw(0, 3), fifth = draw(5, 3), last = draw(21, 3), held = draw(22, 3);
+    EXPECT_NE(std::count(first.begin(), first.end(), RGB(0, 0, 0)), std::ptrdiff_t(first.size())) << "frame 0 shows";
+    EXPECT_NE(first, fifth) << "each frame has its own cell";
+    EXPECT_EQ(last, held) << "the hold shows the last cell";
+    const std::vector<COLORREF> none = draw(5, 12);
+    EXPECT_EQ(std::count(none.begin(), none.end(), RGB(0, 0, 0)), std::ptrdiff_t(none.size())) << "no such strip";
+    EndGame();
+}

@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,49 @@ private:
     CMahjongClientObj* m_pGame;
     CTheme* m_pTheme;
 };
+
+
+// The avatar pictures the frame would draw: a solid colour per chair that has one.
+class CAvatarTableFrame final : public ITableFrame {
+public:
+    void PauseServerInput(DWORD) override {}
+    void SetServerInput(BOOL) override {}
+    void PostVoice(DWORD, DWORD) override {}
+    int DrawAvatar(int chair, HDC dc, int w, int h) override
+    {
+        asked.push_back(chair);
+        if (chair != 1 && chair != 2)
+            return 0;
+        const RECT all{0, 0, w, h};
+        HBRUSH brush = CreateSolidBrush(kColours[chair]);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        drawn.push_back(chair);
+        return 1;
+    }
+    static constexpr COLORREF kColours[4] = {0, RGB(220, 40, 40), RGB(40, 40, 220), 0};
+    std::vector<int> drawn;
+    std::vector<int> asked;
+};
+
+// How many of a theme bitmap cell's non-key pixels the target shows at (x, y), of how many.
+std::pair<int, int> MatchCell(HDC target, CTheme& theme, const char* file, int sx, int sy, int w, int h, int x, int y)
+{
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, theme.Bmp(file));
+    int same = 0, total = 0;
+    for (int dy = 0; dy < h; ++dy)
+        for (int dx = 0; dx < w; ++dx) {
+            const COLORREF pixel = GetPixel(source, sx + dx, sy + dy);
+            if (pixel == RGB(0xFF, 0x00, 0xFF))
+                continue;
+            ++total;
+            same += GetPixel(target, x + dx, y + dy) == pixel;
+        }
+    SelectObject(source, old);
+    DeleteDC(source);
+    return {same, total};
+}
 
 class ClientObjPictureTest : public CThemeFolderTest {
 protected:
@@ -244,6 +291,102 @@ TEST_F(ClientObjPictureTest, WallDealAndMidHand)
     CMahjongClientTile* pick = game.GetPickTile();
     const COLORREF face = GetPixel(target, pick->X() + pick->Width() / 2, pick->Y() + pick->Height() / 2);
     EXPECT_GT(GetRValue(face) + GetGValue(face) + GetBValue(face), 300);
+}
+
+
+TEST_F(ClientObjPictureTest, SeatPanelsShowWindsCountersHintMarksAndTheFramesAvatars)
+{
+    CAvatarTableFrame avatars;
+    TheTableEnv().frame = &avatars;
+    TheTableEnv().gameFlags = 0x80;
+    SetTheTableUp();
+    game.OnBuildWall(*Msg(0xB010, {0, 0, 17, 17, 17, 17}));
+    Settle();
+    const std::vector<DWORD> own = {0x002, 0x012, 0x022, 0x102, 0x112, 0x122, 0x202,
+                                    0x212, 0x232, 0x302, 0x312, 0x402, 0x403, 0x262};
+    std::vector<DWORD> deal = {0, 3, 14};
+    deal.insert(deal.end(), own.begin(), own.end());
+    game.OnDeal(*MsgWords(0xB012, deal));
+    game.WaitForDeal();
+    CMahjongClientPlayer* user = game.OwnPlayer();
+    Apply([&] {
+        user->ArrangeHand(false, true);
+        user->SetBankerCounter(12);
+        game.ClientPlayer(2)->SetStakeMultiple(3);
+        user->SetHintMark(0x212, 2);
+    });
+    Settle();
+    canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Shot("5_seat_panels");
+
+    // Every seat shows its own wind in the middle of its panel.
+    for (int chair = 0; chair < 4; ++chair) {
+        const CMahjongClientPlayer* p = game.ClientPlayer(chair);
+        ASSERT_GE(p->GetSeatWind(), 0) << chair;
+        const RECT panel = theme.m_rcSeatPanel[p->GetDisplayPosition()];
+        char file[32];
+        std::snprintf(file, sizeof(file), "SeatWind%d.bmp", p->GetSeatWind());
+        const int w = theme.Images().Width(file), h = theme.Images().Height(file);
+        const auto [same, total] = MatchCell(target, theme, file, 0, 0, w, h, (panel.left + panel.right - w) / 2,
+                                             (panel.top + panel.bottom - h) / 2);
+        EXPECT_GT(total, w * h / 3) << file;
+        EXPECT_GE(same * 100, total * 95) << "chair " << chair << " shows " << file;
+    }
+
+    // The banker counter 12 right of the own panel: its label, then "1" and "2" overlapping.
+    const RECT panel = theme.m_rcSeatPanel[user->GetDisplayPosition()];
+    const int lw = theme.Images().Width("SeatLabels.bmp") / 3, lh = theme.Images().Height("SeatLabels.bmp");
+    const int dw = theme.Images().Width("SeatDigits.bmp") / 10, dh = theme.Images().Height("SeatDigits.bmp");
+    const int cx = panel.right + 5, cy = (panel.top + panel.bottom - lh) / 2;
+    auto label = MatchCell(target, theme, "SeatLabels.bmp", lw, 0, lw, lh, cx, cy);
+    EXPECT_GE(label.first * 100, label.second * 95) << "the banker label";
+    auto two = MatchCell(target, theme, "SeatDigits.bmp", 2 * dw, 0, dw, dh, cx + lw + dw - 5, cy + (lh - dh) / 2);
+    EXPECT_GE(two.first * 100, two.second * 95) << "the last digit 2";
+    auto one = MatchCell(target, theme, "SeatDigits.bmp", 1 * dw, 0, dw, dh, cx + lw + dw - 5, cy + (lh - dh) / 2);
+    EXPECT_LT(one.first * 100, one.second * 80) << "a 1 where the 2 belongs";
+
+    // The hint mark's second cell over the top right of the marked tile only.
+    const int mh = theme.Images().Height("HintMark.bmp");
+    for (int i = 0; i < user->GetHandCount(); ++i) {
+        const CMahjongClientTile* tile = user->HandTile(i);
+        const auto mark = MatchCell(target, theme, "HintMark.bmp", mh, 0, mh, mh, tile->X() + tile->Width() - mh - 1,
+                                    tile->Y() + 1);
+        if (tile->m_nHint != 0)
+            EXPECT_GE(mark.first * 100, mark.second * 95) << "the marked tile " << i;
+        else
+            EXPECT_LT(mark.first * 100, mark.second * 50) << "an unmarked tile " << i;
+    }
+
+    // Chairs 1 and 2 have avatar pictures, blended at the seat's alpha; chair 3 has none.
+    for (int chair = 0; chair < 4; ++chair)
+        EXPECT_NE(std::find(avatars.asked.begin(), avatars.asked.end(), chair), avatars.asked.end()) << chair;
+    for (int chair : avatars.drawn)
+        EXPECT_TRUE(chair == 1 || chair == 2) << chair;
+    // The seat's tiles may cover part of its area: the best pixel of the area counts.
+    for (int chair = 1; chair <= 3; ++chair) {
+        const CMahjongClientPlayer* p = game.ClientPlayer(chair);
+        const RECT rc = theme.m_mainWnd.rcAvatar[p->GetDisplayPosition()];
+        const int alpha = p->GetAvatarAlpha();
+        int bestRed = -255, bestBlue = -255, strongest = 0;
+        for (int y = rc.top; y < rc.bottom; y += 2)
+            for (int x = rc.left; x < rc.right; x += 2) {
+                const COLORREF pixel = GetPixel(target, x, y);
+                const int r = GetRValue(pixel), g = GetGValue(pixel), b = GetBValue(pixel);
+                bestRed = std::max(bestRed, r - std::max(g, b));
+                bestBlue = std::max(bestBlue, b - std::max(r, g));
+                strongest = std::max(strongest, chair == 1 ? r : b);
+            }
+        if (chair == 3) {
+            EXPECT_LT(bestRed, 40) << "no picture at chair 3";
+            EXPECT_LT(bestBlue, 40) << "no picture at chair 3";
+            continue;
+        }
+        // At least the avatar's share of its colour's strong channel shows through.
+        const COLORREF colour = CAvatarTableFrame::kColours[chair];
+        const int share = (chair == 1 ? GetRValue(colour) : GetBValue(colour)) * alpha / 255;
+        EXPECT_GE(strongest, share - 2) << "chair " << chair << " alpha " << alpha;
+        EXPECT_GT(chair == 1 ? bestRed : bestBlue, 40) << "chair " << chair;
+    }
 }
 
 }  // namespace

@@ -203,6 +203,42 @@ void PaintTable(CTheme& t, HDC dc, int W, int H)
 
 using ThemeTablePictureTest = CThemeFolderTest;
 
+// Dark pixels of the ready panel's picture inside a rectangle of the panel.
+int InkIn(HDC panel, const RECT& r)
+{
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF p = GetPixel(panel, x, y);
+            ink += GetRValue(p) + GetGValue(p) + GetBValue(p) < 240;
+        }
+    return ink;
+}
+
+// The start button stands on the ready panel: the panel's own line must read above it.
+void ExpectStartButtonClearOfTheReadyLine(CTheme& table)
+{
+    Gdiplus::Bitmap* picture = table.Png("minihelp.png");
+    ASSERT_NE(picture, nullptr);
+    const int w = int(picture->GetWidth()), h = int(picture->GetHeight());
+    void* bits = nullptr;
+    HBITMAP surface = CreateTopDownDIBSection(w, h, 32, &bits);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, surface);
+    const RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    Gdiplus::Graphics(dc).DrawImage(picture, 0, 0, w, h);
+    const RECT& button = table.m_rcMainButton[0];
+    const POINT at{table.m_rcMiniHelp.left, table.m_rcMiniHelp.top};
+    const RECT under{button.left - at.x, button.top - at.y, button.right - at.x, button.bottom - at.y};
+    EXPECT_EQ(InkIn(dc, under), 0) << "the start button covers the panel's text";
+    const RECT above{8, under.top - 26, w - 8, under.top};
+    EXPECT_GT(InkIn(dc, above), 20) << "the ready line stands above the button";
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(surface);
+}
+
 TEST_F(ThemeTablePictureTest, StillTablesAtBothSizes)
 {
     const char* keep = std::getenv("TORVA_PNG_DIR");
@@ -224,6 +260,7 @@ TEST_F(ThemeTablePictureTest, StillTablesAtBothSizes)
         const POINT hand = table.m_ptHand[3];
         const COLORREF ivory = GetPixel(dc, hand.x + 6 * (table.m_tileMetric[3].width - 1) + 3, hand.y + 12);
         EXPECT_GT(GetRValue(ivory), 200);
+        ExpectStartButtonClearOfTheReadyLine(table);
         const std::string path = folder + "/theme_table_" + std::to_string(size.first) + "x" +
                                  std::to_string(size.second) + ".png";
         EXPECT_TRUE(GdiSaveDCPng(dc, path.c_str()));

@@ -195,6 +195,10 @@ TEST_F(ConfirmDialogsTest, AutomaticPlayConfirmationShowsItsOwnButtonAndSendsOnc
     CNoticeDlg dialog(&main);
     dialog.SetContent("您确定要取消托管吗？", 0, 64, 0, 1);
     Script({[&](HWND d) {
+                // The trusteeship icon stands left of the text, never over it.
+                EXPECT_GT(dialog.GetIconRight(), 0);
+                EXPECT_GE(dialog.GetTextArea().left, dialog.GetIconRight());
+                EXPECT_TRUE(SaveWindowPng(d, PicturePath("trusteeship_notice.png").c_str()));
                 EXPECT_EQ(dialog.GetButtonCount(), 1);
                 EXPECT_FALSE(::IsWindow(::GetDlgItem(d, CNoticeDlg::kCancelId)));
                 ClickItem(d, CNoticeDlg::kOkId);
