@@ -11,7 +11,7 @@ using i16 = int16_t;
 // Full-screen compositions: wider vectors where the processor has them.
 // The keyed loops are inlined into each clone so that they widen with it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TORVA_ROW_CLONES [[gnu::target_clones("avx2", "default")]]
+#define TORVA_ROW_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #define TORVA_ROW_INLINE [[gnu::always_inline]] inline
 #else
 #define TORVA_ROW_CLONES
