@@ -92,6 +92,11 @@ int CFanJudge::CheckWin(const HandRecord* hand, WinCheckResult* result)
         TheLog().Printf("【CFanJudge::CheckWin】no hand record or no result");
         return 2;
     }
+    // The record spans ten cache lines: the tiles, the meld count and the win flags are asked for
+    // together, so that their loads overlap instead of waiting one after another.
+    __builtin_prefetch(&hand->hand[4]);
+    __builtin_prefetch(&hand->hand[9]);
+    __builtin_prefetch(&hand->winFlags);
     if (!IsHandUsable(*hand, "CheckWin"))
         return 2;
     if (hand->handCount % 3 != 2)

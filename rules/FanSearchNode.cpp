@@ -105,8 +105,10 @@ int CFanSearchNode::Continue(int node, const TileInfo* rest, int real, int wildc
     // certain); without, a dead branch ends soon on its own.
     if (wildcards > 0 && real + wildcards >= 6 && !MayFormSets(rest, real, wildcards))
         return 0;
+    // A run that starts in slot 1 or 2 leaves that many places to wildcards: with fewer the
+    // branch forms nothing, and is not tried.
     int found = 0;
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = 0; kind < 3 && kind <= wildcards; ++kind)
         found |= Branch(node, kind, rest, real, wildcards);
     found |= Triplet(node, rest, real, wildcards);
     return found;

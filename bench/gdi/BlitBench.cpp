@@ -114,12 +114,14 @@ public:
     {
         std::vector<Run> copy = runs;
         for (Run& run : copy) {
-            std::string name = run.benchmark_name();
-            std::string depth = name.substr(name.rfind('/') + 1);
+            // With repetitions a rate is set beside memcpy's rate of the same depth and kind (one
+            // run, mean or median); a spread has no ratio.
+            const std::string kind = run.run_type == Run::RT_Aggregate ? run.aggregate_name : std::string();
+            const std::string depth = run.run_name.args + "/" + kind;
             auto rate = run.counters.find("bytes_per_second");
-            if (rate == run.counters.end())
+            if (rate == run.counters.end() || (!kind.empty() && kind != "mean" && kind != "median"))
                 continue;
-            if (name.rfind("Memcpy", 0) == 0)
+            if (run.run_name.function_name == "Memcpy")
                 m_memcpy[depth] = rate->second.value;
             auto base = m_memcpy.find(depth);
             if (base != m_memcpy.end() && base->second > 0)
@@ -129,7 +131,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> m_memcpy;  // bytes per second by depth
+    std::map<std::string, double> m_memcpy;  // bytes per second by depth and kind of run
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -134,18 +135,22 @@ public:
         std::vector<Run> copy = runs;
         for (Run& run : copy) {
             auto rate = run.counters.find("bytes_per_second");
-            if (rate == run.counters.end())
+            // With repetitions a rate is set beside memcpy's rate of the same kind (one run, mean or
+            // median); a spread has no ratio.
+            const std::string kind = run.run_type == Run::RT_Aggregate ? run.aggregate_name : std::string();
+            if (rate == run.counters.end() || (!kind.empty() && kind != "mean" && kind != "median"))
                 continue;
-            if (run.benchmark_name().rfind("Memcpy", 0) == 0)
-                m_memcpy = rate->second.value;
-            if (m_memcpy > 0)
-                run.counters["memcpy_ratio"] = benchmark::Counter(rate->second.value / m_memcpy);
+            if (run.run_name.function_name == "Memcpy")
+                m_memcpy[kind] = rate->second.value;
+            auto base = m_memcpy.find(kind);
+            if (base != m_memcpy.end() && base->second > 0)
+                run.counters["memcpy_ratio"] = benchmark::Counter(rate->second.value / base->second);
         }
         ConsoleReporter::ReportRuns(copy);
     }
 
 private:
-    double m_memcpy = 0;  // bytes per second
+    std::map<std::string, double> m_memcpy;  // bytes per second by kind of run
 };
 
 }  // namespace

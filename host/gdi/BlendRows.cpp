@@ -137,7 +137,7 @@ template <bool Opaque>
 
 // The compositor blends whole screens: wider vectors where the processor has them.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TORVA_BLEND_CLONES [[gnu::target_clones("avx2", "default")]]
+#define TORVA_BLEND_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #else
 #define TORVA_BLEND_CLONES
 #endif

@@ -9,12 +9,16 @@ using u16 = uint16_t;
 using i16 = int16_t;
 
 // Full-screen compositions: wider vectors where the processor has them.
-// The keyed loops are inlined into each clone so that they widen with it.
+// The keyed loops are inlined into each clone so that they widen with it. The tints and the keyed
+// blends run faster with 512-bit vectors; the alpha copy and the adds, measured, run slower with
+// them than with 256-bit ones, and have no such clone.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define TORVA_ROW_CLONES [[gnu::target_clones("avx2", "default")]]
+#define TORVA_WIDE_ROW_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #define TORVA_ROW_INLINE [[gnu::always_inline]] inline
 #else
 #define TORVA_ROW_CLONES
+#define TORVA_WIDE_ROW_CLONES
 #define TORVA_ROW_INLINE inline
 #endif
 
@@ -51,14 +55,27 @@ inline u16 SingleRule(u16 s, u16 d, int ar, int ag, int ab)
     return u16(d + u16(r << 11) + u16(g << 5) + b);
 }
 
+// The signed high half of a x b.
+inline u16 MulHigh(i16 a, i16 b)
+{
+    return u16(i16((int(a) * int(b)) >> 16));
+}
+
 // The alpha map's weights: each channel widened to 8 bits, its low bits all copies of its top
-// bit (taken by an arithmetic shift of the top bit across the lane).
+// bit (taken by an arithmetic shift of the top bit across the lane). Each channel's step
+// floor((s - d) x w / 256) is formed where the channel sits in the word, which saves the shifts
+// down and back: red as the low half of (s - d) x 8w with the bits below the channel cleared,
+// green as the high half of 32 (s - d) x 8w, blue as (s - d) x w shifted down (|products| fit
+// 16 bits there).
 inline u16 AlphaCopyRule(u16 m, u16 s, u16 d)
 {
-    const u16 ar = u16(((m >> 8) & 0xF8) | (u16(i16(m) >> 15) & 7));
-    const u16 ag = u16(((m >> 3) & 0xFC) | (u16(i16(u16(m << 5)) >> 15) & 3));
-    const u16 ab = u16(((m << 3) & 0xF8) | (u16(i16(u16(m << 11)) >> 15) & 7));
-    return SingleRule(s, d, ar, ag, ab);
+    const u16 red8 = u16(((m >> 5) & 0x7C0) | (u16(i16(m) >> 15) & 0x38));
+    const u16 green8 = u16((m & 0x7E0) | (u16(i16(u16(m << 5)) >> 15) & 0x18));
+    const u16 blue = u16(((m << 3) & 0xF8) | (u16(i16(u16(m << 11)) >> 15) & 7));
+    const u16 r = u16(u16(u16((s >> 11) - (d >> 11)) * red8) & 0xF800);
+    const u16 g = u16(MulHigh(i16((s & 0x7E0) - (d & 0x7E0)), i16(green8)) << 5);
+    const u16 b = u16(i16(i16((s & 31) - (d & 31)) * i16(blue)) >> 8);
+    return u16(d + r + g + b);
 }
 
 inline u16 Saturate(u16 v, u16 max)
@@ -130,7 +147,7 @@ TORVA_ROW_CLONES void BlendRow(const WORD* s, WORD* d, int n, int a)
         d[n - 1] = SingleRule(s[n - 1], d[n - 1], a, a, a);
 }
 
-TORVA_ROW_CLONES void KeyBlendRow(const WORD* s, WORD* d, int n, WORD key, int a)
+TORVA_WIDE_ROW_CLONES void KeyBlendRow(const WORD* s, WORD* d, int n, WORD key, int a)
 {
     const u16 bias = PairBias(a);
     KeyedPairs<false>(s, 0, d, n & ~1, s, key, a, bias);
@@ -138,7 +155,7 @@ TORVA_ROW_CLONES void KeyBlendRow(const WORD* s, WORD* d, int n, WORD key, int a
         d[n - 1] = SingleRule(s[n - 1], d[n - 1], a, a, a);
 }
 
-TORVA_ROW_CLONES void TintRow(WORD c, WORD* d, int n, int a)
+TORVA_WIDE_ROW_CLONES void TintRow(WORD c, WORD* d, int n, int a)
 {
     const u16 bias = PairBias(a);
     const int pairs = n & ~1;
@@ -148,7 +165,7 @@ TORVA_ROW_CLONES void TintRow(WORD c, WORD* d, int n, int a)
         d[n - 1] = SingleRule(c, d[n - 1], a, a, a);
 }
 
-TORVA_ROW_CLONES void KeyTintRow(WORD c, WORD* d, int n, WORD key, int a)
+TORVA_WIDE_ROW_CLONES void KeyTintRow(WORD c, WORD* d, int n, WORD key, int a)
 {
     const u16 bias = PairBias(a);
     KeyedPairs<true>(nullptr, c, d, n & ~1, d, key, a, bias);

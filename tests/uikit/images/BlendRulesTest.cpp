@@ -3,6 +3,7 @@
 // pixel up (odd and even, shorter and longer than a vector) and areas starting at odd columns,
 // so that rows begin on every alignment.
 
+#include "uikit/images/Blend565.h"
 #include "uikit/images/KQMemBitmap.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,29 @@ TEST_F(BlendRules, AlphaCopyWeighsEachChannelByTheMap)
         ASSERT_TRUE(m_dst.AlphaCopyFrom(&m_map, &m_src, &source, r.dx, r.dy));
         ExpectPicture(expected, "alpha copy", round);
     }
+}
+
+// Every (map, source, destination) value of the green channel, and with it every red and blue
+// triple, through the alpha-copy row: the row forms each channel's step in place in the word, and
+// a wrong bit there shows only for some weights and differences.
+TEST(BlendRulesWhole, AlphaCopyRowTakesEveryChannelTriple)
+{
+    constexpr int kTriples = 64 * 64 * 64;
+    std::vector<WORD> map(kTriples + 1), src(kTriples + 1), dst(kTriples + 1), expected(kTriples + 1);
+    for (int t = 0; t < kTriples; ++t) {
+        const int red = t % 32768, blue = (t / 8) % 32768;
+        const int m[3] = {red >> 10, t >> 12, blue >> 10};
+        const int s[3] = {(red >> 5) & 31, (t >> 6) & 63, (blue >> 5) & 31};
+        const int d[3] = {red & 31, t & 63, blue & 31};
+        // One word in: rows start at an odd column.
+        map[size_t(t) + 1] = Join(m);
+        src[size_t(t) + 1] = Join(s);
+        dst[size_t(t) + 1] = Join(d);
+        expected[size_t(t) + 1] = AlphaCopy(Join(m), Join(s), Join(d));
+    }
+    Blend565::AlphaCopyRow(map.data() + 1, src.data() + 1, dst.data() + 1, kTriples);
+    for (int t = 1; t <= kTriples; ++t)
+        ASSERT_EQ(dst[size_t(t)], expected[size_t(t)]) << "map " << map[size_t(t)] << " source " << src[size_t(t)];
 }
 
 TEST_F(BlendRules, AddsSaturateEachChannelAndSkipKeyPixels)
