@@ -209,6 +209,19 @@ TEST_F(ButtonMenuTest, AClickDropsTheMenuDownAndPostsTheChosenCommand)
             m_button.GetWindowRect(&button);
             EXPECT_GE(row.top, button.bottom) << "dropped down under the button";
             EXPECT_TRUE(SaveScreenPng(CanvasPngPath("odctrl_button_menu").c_str()));
+            // The popup item "More" shows the submenu's arrow at its right end.
+            RECT more{};
+            ASSERT_TRUE(::GetMenuItemRect(nullptr, drop->GetSafeHmenu(), 3, &more));
+            HWND window = ::WindowFromPoint(POINT{(more.left + more.right) / 2, (more.top + more.bottom) / 2});
+            POINT corner{more.right - 12, more.top};
+            ::ScreenToClient(window, &corner);
+            HDC dc = ::GetDC(window);
+            int arrow = 0;
+            for (int y = 0; y < more.bottom - more.top; ++y)
+                for (int x = 0; x < 12; ++x)
+                    arrow += ::GetPixel(dc, corner.x + x, corner.y + y) == ::GetSysColor(COLOR_MENUTEXT);
+            ::ReleaseDC(window, dc);
+            EXPECT_GT(arrow, 6);
             shown = true;
             m_button.PostMessage(WM_KEYDOWN, VK_RETURN, 0);
             return;
