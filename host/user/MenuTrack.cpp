@@ -161,6 +161,8 @@ void DrawItem(CTracker& t, COpenMenu& m, HDC dc, size_t index)
         DRAWITEMSTRUCT di{ODT_MENU, 0, item.id, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(m.menu), dc, r,
                           item.data};
         SendMessage(t.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+        if (item.sub)  // as the system does, over the owner's drawing
+            DrawArrow(dc, r, GetSysColor(COLOR_MENUTEXT));
         return;
     }
     FillRect(dc, &r, GetSysColorBrush(hot ? COLOR_HIGHLIGHT : COLOR_MENU));

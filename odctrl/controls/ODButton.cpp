@@ -44,6 +44,8 @@ ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMsg)
 ON_MESSAGE(BM_SETCHECK, OnSetCheck)
 ON_MESSAGE(BM_GETCHECK, OnGetCheck)
 ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
+ON_MESSAGE(WM_MEASUREITEM, OnMeasureItemMsg)
+ON_MESSAGE(WM_MENUCHAR, OnMenuCharMsg)
 ON_CONTROL_REFLECT_EX(BN_CLICKED, OnClicked)
 END_MESSAGE_MAP()
 
@@ -654,28 +656,6 @@ DWORD CODButton::UseBalloonTip()
     return BTNST_OK;
 }
 
-DWORD CODButton::AttachMenu(UINT menuId, CWnd* target, BOOL repaint)
-{
-    if (m_menu.GetSafeHmenu() != nullptr)
-        m_menu.DestroyMenu();
-    m_hMenuTarget = nullptr;
-    if (menuId == 0)
-        return BTNST_OK;
-    if (!m_menu.LoadMenu(menuId))
-        return BTNST_INVALIDRESOURCE;
-    m_hMenuTarget = target != nullptr ? target->GetSafeHwnd() : nullptr;
-    Repaint(repaint);
-    return BTNST_OK;
-}
-
-DWORD CODButton::SetMenuNotify(HWND wnd, UINT message, LPARAM lParam)
-{
-    m_hMenuNotify = wnd;
-    m_nMenuNotifyMsg = message;
-    m_lMenuNotifyParam = lParam;
-    return BTNST_OK;
-}
-
 DWORD CODButton::SetButtonSound(LPCSTR name, HMODULE module, int index, BOOL async)
 {
     if (index < 0 || index > 1)
@@ -798,27 +778,6 @@ void CODButton::UncheckGroup()
         if (button != nullptr && button->m_bRadio && button->m_nCheck != 0)
             button->SetCheckState(0, TRUE);
     }
-}
-
-void CODButton::OpenMenu()
-{
-    m_bMenuOpen = TRUE;
-    Invalidate(TRUE);
-    UpdateWindow();
-    CMenu* popup = m_menu.GetSubMenu(0);
-    if (popup != nullptr) {
-        if (m_hMenuNotify != nullptr)
-            ::SendMessage(m_hMenuNotify, m_nMenuNotifyMsg, reinterpret_cast<WPARAM>(popup->GetSafeHmenu()),
-                          m_lMenuNotifyParam);
-        RECT window{};
-        GetWindowRect(&window);
-        const UINT command = UINT(popup->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, window.left,
-                                                        window.bottom, this));
-        if (command != 0 && m_hMenuTarget != nullptr)
-            ::PostMessage(m_hMenuTarget, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    }
-    m_bMenuOpen = FALSE;
-    Invalidate(TRUE);
 }
 
 BOOL CODButton::OnClicked()

@@ -14,8 +14,8 @@
 // 4 alignment above 3, 5 shade outside -255..255 or snapshot refused, 6 pressed style not 0 or 1.
 // UI thread only.
 
-#include "host/afx/Menu.h"
 #include "host/afx/StdControls.h"
+#include "odctrl/controls/ODOwnerDrawMenu.h"
 
 #include <string>
 
@@ -124,8 +124,14 @@ public:
     DWORD UseBalloonTip();
     IODButtonTip* GetTip() const { return m_pTip; }
     LPCSTR GetTipText() const { return m_strTip.c_str(); }
-    // menuId 0 removes the menu. 1 when the menu cannot be loaded.
-    DWORD AttachMenu(UINT menuId, CWnd* target, BOOL repaint);
+    // The drop-down menu: popup 0 of the menu resource, owner-drawn in the XP or the classic look
+    // (process-wide, as every owner-drawn menu shares it), with the images of the toolbar
+    // resource (0: none) masked by the toolbar's colour. Chosen commands are posted to the target.
+    // menuId 0 removes the menu; 1 when the menu or the toolbar cannot be loaded (no menu then).
+    DWORD AttachMenu(UINT menuId, CWnd* target, BOOL xpLook, UINT toolbarId = 0,
+                     COLORREF toolbarMask = RGB(192, 192, 192), SIZE imageSize = {16, 15}, BOOL repaint = TRUE);
+    CODOwnerDrawMenu& GetMenu() { return m_menu; }
+    BOOL IsMenuOpen() const { return m_bMenuOpen; }
     DWORD SetMenuNotify(HWND wnd, UINT message, LPARAM lParam);
     // index 0 hover, 1 click. With a module the name is a resource name, else a file path.
     DWORD SetButtonSound(LPCSTR name, HMODULE module, int index, BOOL async);
@@ -156,6 +162,8 @@ protected:
     afx_msg LRESULT OnGetCheck(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetStyle(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSysColorChangeMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMeasureItemMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMenuCharMsg(WPARAM wParam, LPARAM lParam);
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
@@ -210,7 +218,7 @@ private:
     POINT m_pressedShift{1, 1};
     POINT m_textOffset{0, 0};
     BOOL m_bSkinned = TRUE;
-    CMenu m_menu;
+    CODOwnerDrawMenu m_menu;
     HCURSOR m_hCursor = nullptr;
     IODButtonTip* m_pTip = nullptr;
     std::string m_strTip;

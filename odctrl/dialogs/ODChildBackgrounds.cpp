@@ -4,7 +4,35 @@
 
 #include "odctrl/controls/ODButton.h"
 #include "odctrl/controls/ODEdit.h"
+#include "odctrl/core/ODParentBkgnd.h"
 #include "odctrl/dialogs/ODStatic.h"
+
+RECT ODChildAreaInParent(const CWnd* child, const RECT* inset)
+{
+    RECT r{};
+    if (child == nullptr)
+        return r;
+    child->GetWindowRect(&r);
+    if (CWnd* parent = child->GetParent())
+        parent->ScreenToClient(&r);
+    if (inset != nullptr) {
+        r.left += inset->left;
+        r.top += inset->top;
+        r.right -= inset->right;
+        r.bottom -= inset->bottom;
+    }
+    return r;
+}
+
+BOOL ODCaptureUnderChild(CODParentBkgnd* snapshot, const CWnd* child, CDC* parentDC, const RECT* inset)
+{
+    if (snapshot == nullptr || parentDC == nullptr || child == nullptr || child->GetParent() == nullptr)
+        return FALSE;
+    const RECT area = ODChildAreaInParent(child, inset);
+    const RECT local{0, 0, area.right - area.left, area.bottom - area.top};
+    const POINT source{area.left, area.top};
+    return snapshot->Capture(parentDC, &local, &source);
+}
 
 void ODRefreshChildBackgrounds(CWnd* parent, CDC* dc)
 {
@@ -15,9 +43,7 @@ void ODRefreshChildBackgrounds(CWnd* parent, CDC* dc)
         if (object == nullptr)
             continue;
         if (auto* button = dynamic_cast<CODButton*>(object)) {
-            RECT r{};
-            button->GetWindowRect(&r);
-            parent->ScreenToClient(&r);
+            const RECT r = ODChildAreaInParent(button);
             if (dc->RectVisible(&r)) {
                 button->CaptureParentBkgnd(dc);
                 button->Invalidate(FALSE);

@@ -7,20 +7,13 @@
 #include "host/kernel/desktopopen.h"
 #include "odctrl/core/ODDrawSurfaces.h"
 #include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/dialogs/ODChildBackgrounds.h"
 #include "odctrl/popups/ODTooltip.h"
 #include "platform/log/LogFile.h"
 
 RECT CODStatic::ParentArea() const
 {
-    RECT r{};
-    GetWindowRect(&r);
-    if (CWnd* parent = GetParent())
-        parent->ScreenToClient(&r);
-    r.left += m_rcMargins.left;
-    r.top += m_rcMargins.top;
-    r.right -= m_rcMargins.right;
-    r.bottom -= m_rcMargins.bottom;
-    return r;
+    return ODChildAreaInParent(this, &m_rcMargins);
 }
 
 void CODStatic::OnPaint()
@@ -103,12 +96,7 @@ void CODStatic::MeasureContent(SIZE* out, int what)
 
 void CODStatic::CaptureParentBkgnd(CDC* parentDC)
 {
-    if (parentDC == nullptr || GetParent() == nullptr)
-        return;
-    const RECT area = ParentArea();
-    const RECT local{0, 0, area.right - area.left, area.bottom - area.top};
-    const POINT source{area.left, area.top};
-    m_parentBkgnd.Capture(parentDC, &local, &source);
+    ODCaptureUnderChild(&m_parentBkgnd, this, parentDC, &m_rcMargins);
 }
 
 // ---- Mouse and links ----

@@ -5,7 +5,7 @@
 
 #include "host/afx/Wnd.h"
 #include "host/gdi/afx/ImageList.h"
-#include "odctrl/popups/ODOwnerDrawMenu.h"
+#include "odctrl/controls/ODOwnerDrawMenu.h"
 #include "odctrl/controls/ODTextMover.h"
 
 class CMoverPanel : public CWnd {

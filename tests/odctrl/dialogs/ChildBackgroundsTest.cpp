@@ -9,6 +9,8 @@
 #include "odctrl/core/ODDrawSurfaces.h"
 #include "odctrl/dialogs/ODDialog.h"
 #include "odctrl/dialogs/ODStatic.h"
+#include "odctrl/core/ODParentBkgnd.h"
+#include "tests/odctrl/core/Canvas.h"
 #include "tests/odctrl/dialogs/DialogFixture.h"
 
 #include <cstdlib>
@@ -104,6 +106,54 @@ TEST_F(ChildBackgroundsTest, ASkinnedDialogsNewGradientShowsThroughATransparentE
     Redraw(dialog);
     EXPECT_TRUE(Close(At(edit, 100, 12), RGB(30, 90, 200)));
     EXPECT_TRUE(Close(At(label, 100, 20), RGB(30, 90, 200)));
+    dialog.DestroyWindow();
+}
+
+TEST_F(ChildBackgroundsTest, TheAreaUnderAChildIsInItsParentsClientCoordinatesLessTheInsets)
+{
+    // A captioned dialog's client does not start at its window's corner.
+    class CHost : public CODDialog {
+    public:
+        CHost() : m_template(CaptionTemplate(WS_POPUP | WS_CAPTION, "Host")) {}
+        std::vector<BYTE> m_template;
+    } dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(dialog.m_template.data(), dialog.m_template.size(), &m_owner));
+    CODStatic label;
+    CODEdit edit;
+    MakeChildren(&dialog, label, edit);
+    const RECT insets{2, 3, 4, 5};
+    struct Case {
+        const RECT* inset;
+        RECT area;
+    };
+    const Case cases[] = {{nullptr, {150, 20, 260, 44}}, {&insets, {152, 23, 256, 39}}};
+    for (const Case& c : cases) {
+        const RECT area = ODChildAreaInParent(&label, c.inset);
+        EXPECT_TRUE(EqualRect(&area, &c.area)) << area.left << "," << area.top << "," << area.right << ","
+                                                << area.bottom;
+    }
+    // The capture copies what the parent's DC holds under that area, at the area's size.
+    CCanvas parentPixels(320, 120, RGB(10, 10, 10));
+    parentPixels.Fill(RECT{152, 23, 256, 39}, RGB(0, 200, 100));
+    CODParentBkgnd snapshot;
+    ASSERT_TRUE(ODCaptureUnderChild(&snapshot, &label, parentPixels.Cdc(), &insets));
+    ASSERT_TRUE(snapshot.IsCaptured());
+    CCanvas shown(110, 24, RGB(255, 255, 255));
+    const RECT at{0, 0, 104, 16};
+    const POINT from{152, 23};
+    ASSERT_TRUE(snapshot.Draw(shown.Cdc(), parentPixels.Cdc(), &at, &from));
+    // The copy is a 16-bit picture: colours come back within its steps.
+    EXPECT_TRUE(Close(shown.At(0, 0), RGB(0, 200, 100)));
+    EXPECT_TRUE(Close(shown.At(103, 15), RGB(0, 200, 100)));
+    EXPECT_EQ(shown.At(104, 15), RGB(255, 255, 255)) << "no wider than the area";
+    EXPECT_EQ(shown.At(103, 16), RGB(255, 255, 255)) << "no taller than the area";
+    // Refusals: no DC, no snapshot, a child without a parent.
+    EXPECT_FALSE(ODCaptureUnderChild(&snapshot, &label, nullptr));
+    EXPECT_FALSE(ODCaptureUnderChild(nullptr, &label, parentPixels.Cdc()));
+    CWnd alone;
+    ASSERT_TRUE(alone.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr));
+    EXPECT_FALSE(ODCaptureUnderChild(&snapshot, &alone, parentPixels.Cdc()));
+    alone.DestroyWindow();
     dialog.DestroyWindow();
 }
 

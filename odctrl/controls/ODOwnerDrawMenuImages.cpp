@@ -1,7 +1,7 @@
 // The owner-drawn menu's process-wide command images: one image per command id, with a faded
 // and a shadow variant behind it while image effects are on. UI thread only.
 
-#include "odctrl/popups/ODOwnerDrawMenu.h"
+#include "odctrl/controls/ODOwnerDrawMenu.h"
 
 #include "host/gdi/gdi.h"
 #include "host/gdi/icon.h"

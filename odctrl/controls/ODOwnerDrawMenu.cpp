@@ -1,6 +1,6 @@
 // The owner-drawn menu: item records, measuring, the classic and XP painters, mnemonics.
 
-#include "odctrl/popups/ODOwnerDrawMenu.h"
+#include "odctrl/controls/ODOwnerDrawMenu.h"
 
 #include "host/afx/WinApp.h"
 #include "host/gdi/icon.h"
@@ -146,15 +146,19 @@ BOOL CODOwnerDrawMenu::DestroyMenu()
     }
     m_popups.clear();
     m_itemData.clear();
+    m_checkMarks.reset();
     return m_hMenu ? CMenu::DestroyMenu() : TRUE;
 }
 
 void CODOwnerDrawMenu::SetImageSize(int width, int height)
 {
-    if (width > 0 && height > 0) {
-        m_imageWidth = width;
-        m_imageHeight = height;
-    }
+    if (width <= 0 || height <= 0)
+        return;
+    m_imageWidth = width;
+    m_imageHeight = height;
+    // Popups already made measure and draw with the same boxes.
+    for (auto& popup : m_popups)
+        popup->SetImageSize(width, height);
 }
 
 ODMenuItemData* CODOwnerDrawMenu::GetItemData(int position) const
@@ -163,6 +167,12 @@ ODMenuItemData* CODOwnerDrawMenu::GetItemData(int position) const
 }
 
 BOOL CODOwnerDrawMenu::AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, CImageList* list, int index)
+{
+    return AddImageItem(-1, text, flags, id, list, index);
+}
+
+// at -1 appends; otherwise the item goes before position at, which the caller has checked.
+BOOL CODOwnerDrawMenu::AddImageItem(int at, LPCSTR text, UINT flags, UINT_PTR id, CImageList* list, int index)
 {
     if (!m_hMenu)
         return FALSE;
@@ -179,16 +189,35 @@ BOOL CODOwnerDrawMenu::AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, CIm
     } else if (id != 0 && !(flags & MF_POPUP)) {
         data->globalIndex = FindCommandImage(UINT(id));
     }
-    if (!::AppendMenu(m_hMenu, flags, id, reinterpret_cast<LPCSTR>(data.get()))) {
-        TheLog().Printf("【CODOwnerDrawMenu::AppendImageItem】item not appended");
+    const LPCSTR record = reinterpret_cast<LPCSTR>(data.get());
+    const BOOL added = at < 0 ? ::AppendMenu(m_hMenu, flags, id, record)
+                              : ::InsertMenu(m_hMenu, UINT(at), flags | MF_BYPOSITION, id, record);
+    if (!added) {
+        TheLog().Printf("【CODOwnerDrawMenu::AddImageItem】item not added");
         return FALSE;
     }
-    m_itemData.push_back(std::move(data));
+    if (at < 0 || size_t(at) >= m_itemData.size())
+        m_itemData.push_back(std::move(data));
+    else
+        m_itemData.insert(m_itemData.begin() + std::ptrdiff_t(at), std::move(data));
     if (m_menuBarMode) {
         AlignAccelerators();
         MakeTopLevelPlain();
     }
     return TRUE;
+}
+
+BOOL CODOwnerDrawMenu::HoldsItemData(ULONG_PTR data) const
+{
+    if (data == 0)
+        return FALSE;
+    for (const auto& record : m_itemData)
+        if (reinterpret_cast<ULONG_PTR>(record.get()) == data)
+            return TRUE;
+    for (const auto& popup : m_popups)
+        if (popup->HoldsItemData(data))
+            return TRUE;
+    return FALSE;
 }
 
 CODOwnerDrawMenu* CODOwnerDrawMenu::AppendPopup(LPCSTR text, UINT flags)
@@ -201,6 +230,9 @@ CODOwnerDrawMenu* CODOwnerDrawMenu::AppendPopup(LPCSTR text, UINT flags)
     popup->m_maskColor = m_maskColor;
     popup->m_maskColorSet = m_maskColorSet;
     popup->m_disabledStyle = m_disabledStyle;
+    popup->m_checkMarks = m_checkMarks;
+    popup->m_checkMarkIds[0] = m_checkMarkIds[0];
+    popup->m_checkMarkIds[1] = m_checkMarkIds[1];
     HMENU handle = popup->GetSafeHmenu();
     if (!AppendImageItem(text, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(handle)))
         return nullptr;
@@ -428,6 +460,8 @@ void CODOwnerDrawMenu::DrawClassic(CDC* dc, const DRAWITEMSTRUCT& dis, const ODM
             DrawDisabledImage(dc, data, r.left + 2, r.top + dy + 2, back);
         else
             ::ImageList_Draw(list, index, dc->GetSafeHdc(), r.left + 2, r.top + dy + 2, ILD_TRANSPARENT);
+    } else if (checked && DrawCheckMarkImage(dc, selected, r.left + 2, r.top + dy + 2)) {
+        // the menu's own check-mark pictures stand in for the drawn box and mark
     } else if (checked) {
         const RECT check{r.left, r.top + dy, r.left + m_imageWidth, r.top + dy + m_imageHeight};
         FillRect(dc, check, selected ? back : Lighten(back, 0.6));
@@ -504,6 +538,9 @@ void CODOwnerDrawMenu::DrawXP(CDC* dc, const DRAWITEMSTRUCT& dis, const ODMenuIt
             ::ImageList_Draw(list, index, dc->GetSafeHdc(), selected ? x - 1 : x, selected ? y - 1 : y,
                              ILD_TRANSPARENT);
         }
+    } else if (checked && m_checkMarks) {
+        FillRect(dc, box, gutter);
+        DrawCheckMarkImage(dc, selected, x, y);
     } else if (checked) {
         const int cx = r.left + (g - 16) / 2;
         const int cy = r.top + (r.bottom - r.top - 16) / 2;
@@ -526,6 +563,9 @@ LRESULT CODOwnerDrawMenu::OnMenuChar(UINT ch, UINT flags, CMenu* menu)
     const std::string key = std::string("&") + char(std::tolower(int(ch & 0xFF)));
     auto* own = dynamic_cast<CODOwnerDrawMenu*>(menu);
     const int count = int(menu->GetMenuItemCount());
+    // Items added behind the menu's back: the records are made again first.
+    if (own && own->GetItemCount() != count)
+        own->RebuildItemData();
     for (int pos = 0; pos < count; ++pos) {
         std::string text;
         if (own && pos < own->GetItemCount()) {

@@ -2,14 +2,11 @@
 // alignment, the process-wide command images from bitmaps and toolbars, and a picture of a
 // menu with toolbar images in both looks.
 
-#include "odctrl/popups/ODOwnerDrawMenu.h"
+#include "odctrl/controls/ODOwnerDrawMenu.h"
 
 #include "host/gdi/text.h"
-#include "host/kernel/module.h"
-#include "host/kernel/resource.h"
+#include "tests/odctrl/controls/MenuResources.h"
 #include "tests/odctrl/core/Canvas.h"
-#include "tests/support/TempDir.h"
-#include "tools/rc/ResourceCompiler.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +14,6 @@
 #include <vector>
 
 namespace {
-
-void PutLE(std::string& out, unsigned value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += char((value >> (8 * i)) & 0xFF);
-}
-
-// A 24-bit bitmap of count 16 x 15 images on the mask grey: a red, a green and a blue tile.
-std::string Tiles(int count)
-{
-    const int width = 16 * count, height = 15, row = width * 3;
-    std::string bmp = "BM";
-    PutLE(bmp, unsigned(54 + row * height), 4);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, 54, 4);
-    PutLE(bmp, 40, 4);
-    PutLE(bmp, unsigned(width), 4);
-    PutLE(bmp, height, 4);
-    PutLE(bmp, 1, 2);
-    PutLE(bmp, 24, 2);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, unsigned(row * height), 4);
-    for (int i = 0; i < 4; ++i)
-        PutLE(bmp, 0, 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int image = x / 16, cx = x % 16;
-            const bool tile = cx > 2 && cx < 13 && y > 2 && y < 12;
-            const int r = tile ? (image == 0 ? 200 : 0) : 192;
-            const int g = tile ? (image == 1 ? 160 : 0) : 192;
-            const int b = tile ? (image == 2 ? 200 : 0) : 192;
-            bmp += char(b);
-            bmp += char(g);
-            bmp += char(r);
-        }
-    return bmp;
-}
 
 // The menu and toolbar resources a program would carry, compiled into a module.
 constexpr const char* kScript = R"(
@@ -83,23 +43,12 @@ class OwnerDrawMenuTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir.Write("tools.bmp", Tiles(3));
-        m_dir.Write("one.bmp", Tiles(1));
-        CResourceCompiler compiler;
-        ASSERT_TRUE(compiler.CompileText(kScript, m_dir.Path())) << compiler.GetError();
-        std::vector<BYTE> bytes = compiler.Build();
-        const std::string path = m_dir.Write("menus.dll", std::string(bytes.begin(), bytes.end()));
-        m_module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(m_module, nullptr);
-        m_previous = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_module);
+        const std::vector<COLORREF> tiles = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200)};
+        ASSERT_EQ(m_resources.Load(kScript, {{"tools.bmp", CellsBmp(tiles)}, {"one.bmp", CellsBmp({tiles[0]})}}), "");
     }
     void TearDown() override
     {
         m_menu.DestroyMenu();
-        AfxSetResourceHandle(m_previous);
-        if (m_module)
-            FreeLibrary(m_module);
         CODOwnerDrawMenu::SetLook(FALSE);
     }
     static int LabelWidth(const std::string& text)
@@ -119,9 +68,7 @@ protected:
         return int(size.cx);
     }
 
-    CTempDir m_dir;
-    HMODULE m_module = nullptr;
-    HINSTANCE m_previous = nullptr;
+    CMenuResources m_resources;
     CODOwnerDrawMenu m_menu;
 };
 

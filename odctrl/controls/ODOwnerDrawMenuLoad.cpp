@@ -1,6 +1,6 @@
 // The owner-drawn menu built from menu templates and given images from bitmaps and toolbars.
 
-#include "odctrl/popups/ODOwnerDrawMenu.h"
+#include "odctrl/controls/ODOwnerDrawMenu.h"
 
 #include "host/afx/ToolBar.h"
 #include "host/afx/WinThread.h"
@@ -184,18 +184,8 @@ BOOL CODOwnerDrawMenu::AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, int
 {
     if (!AppendImageItem(text, flags, id, static_cast<CImageList*>(nullptr), -1))
         return FALSE;
-    if (bitmapId < 0 || id == 0)
-        return TRUE;
-    HBITMAP bitmap = ::LoadBitmap(::AfxGetResourceHandle(), MAKEINTRESOURCE(bitmapId));
-    if (!bitmap) {
-        TheLog().Printf("【CODOwnerDrawMenu::AppendImageItem】no bitmap %d", bitmapId);
-        return TRUE;  // the item stays, without an image
-    }
-    CImageList list;
-    if (list.Create(m_imageWidth, m_imageHeight, ILC_COLOR32 | ILC_MASK, 1, 1) &&
-        ::ImageList_AddMasked(list.GetSafeHandle(), bitmap, GetMaskColor()) >= 0)
-        SetCommandImage(UINT(id), &list, 0);
-    ::DeleteObject(bitmap);
+    if (bitmapId >= 0 && id != 0 && !(flags & MF_POPUP))
+        GiveBitmapImage(id, bitmapId);  // without its picture the item stays
     return TRUE;
 }
 

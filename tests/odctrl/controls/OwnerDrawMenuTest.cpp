@@ -1,7 +1,7 @@
 // The owner-drawn menu: measuring in both looks, both painters on a pixel surface, mnemonics and
 // the colour lightening, with a picture of a few rows in each look.
 
-#include "odctrl/popups/ODOwnerDrawMenu.h"
+#include "odctrl/controls/ODOwnerDrawMenu.h"
 
 #include "host/gdi/icon.h"
 #include "tests/odctrl/core/Canvas.h"

@@ -26,6 +26,8 @@ struct ODMenuItemData {
     UINT flags = 0;
     UINT_PTR id = 0;  // command id, or the popup's handle
     CImageList* imageList = nullptr;
+    // The item's own picture (a bitmap or a colour swatch), when it has one; imageList points here.
+    std::unique_ptr<CImageList> ownImages;
 };
 
 class CODOwnerDrawMenu : public CMenu {
@@ -42,8 +44,37 @@ public:
     // The image from a bitmap resource (-1: the command's registered image, if any); the bitmap
     // is masked with the mask colour.
     BOOL AppendImageItem(LPCSTR text, UINT flags, UINT_PTR id, int bitmapId);
+    // Inserted before the item at the position (MF_BYPOSITION; past the end appends) or before
+    // the command's item (searched through the popups). Images as for AppendImageItem.
+    BOOL InsertImageItem(UINT position, LPCSTR text, UINT flags, UINT_PTR id, CImageList* list = nullptr,
+                         int index = -1);
+    BOOL InsertImageItem(UINT position, LPCSTR text, UINT flags, UINT_PTR id, int bitmapId);
     // A new owned popup appended under the text; null when it cannot be made.
     CODOwnerDrawMenu* AppendPopup(LPCSTR text, UINT flags = 0);
+    // The command's item (searched through the popups) takes the text (null keeps it) and a new
+    // image. FALSE when no item has the command or the image cannot be made; the item then keeps
+    // its old image. From a bitmap resource or another list the image is registered for the
+    // command process-wide; a bitmap (the caller keeps it) or a colour swatch is the item's own.
+    BOOL ModifyImageItem(LPCSTR text, UINT id, int bitmapId);
+    BOOL ModifyImageItem(LPCSTR text, UINT id, CImageList* list, int index);
+    BOOL ModifyImageItem(LPCSTR text, UINT id, HBITMAP bitmap);
+    // A swatch: a rectangle of the swatch size (0 x 0: the image size) centred on the menu's
+    // background, framed in the frame colour and filled solid (hatch -1) or with an HS_ hatch.
+    BOOL ModifyImageItem(LPCSTR text, UINT id, COLORREF fill, COLORREF frame, int hatch = -1, SIZE swatch = {0, 0});
+    // The popup item whose text matches takes the image of the bitmap resource.
+    BOOL ModifyImageItem(LPCSTR text, LPCSTR popupText, int bitmapId);
+    // The records made again from the live menu, for items added or changed behind the menu's
+    // back: kept by command id (popups by handle), made for new items, dropped for gone ones;
+    // every item but a popup is made owner-drawn again.
+    void RebuildItemData();
+    static void RebuildItemData(CMenu* menu);
+    // Two bitmap resources shown for checked items without an image: the first on a row that is
+    // not selected, the second on a selected row. Both ids must be positive;
+    // FALSE (and no check-mark images) when either cannot be loaded. This menu's popups share them.
+    BOOL SetCheckMarkImages(int unselectedId, int selectedId);
+    BOOL HasCheckMarkImages() const { return m_checkMarks != nullptr; }
+    // Whether the item data Windows hands back is a record of this menu or one of its popups.
+    BOOL HoldsItemData(ULONG_PTR data) const;
     // By command the item is searched through the popups; by position it loses its record, and a
     // popup is emptied item by item and let go of first. RemoveMenu leaves the popup's handle to
     // the caller, DeleteMenu destroys it. FALSE when there is no such item.
@@ -113,6 +144,11 @@ public:
 private:
     int Margin() const;
     BOOL TakeOut(UINT position, UINT flags, BOOL destroy);
+    BOOL AddImageItem(int at, LPCSTR text, UINT flags, UINT_PTR id, CImageList* list, int index);
+    BOOL GiveBitmapImage(UINT_PTR id, int bitmapId);
+    BOOL ModifyItem(int position, LPCSTR text, std::unique_ptr<CImageList> ownImages);
+    void ShareCheckMarks(const std::shared_ptr<CImageList>& marks);
+    BOOL DrawCheckMarkImage(CDC* dc, BOOL selected, int x, int y) const;
     void LetGoOfPopup(HMENU popup, BOOL destroy);
     BOOL ReadLevel(class CMenuTemplateReader& reader, int depth);
     void AlignAccelerators();
@@ -134,4 +170,7 @@ private:
     COLORREF m_maskColor = RGB(192, 192, 192);
     BOOL m_maskColorSet = FALSE;
     BOOL m_menuBarMode = FALSE;
+    // Images 0 (row not selected) and 1 (selected) for checked items; shared with the popups.
+    std::shared_ptr<CImageList> m_checkMarks;
+    int m_checkMarkIds[2] = {-1, -1};  // unselected, selected
 };
