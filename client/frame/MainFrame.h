@@ -454,6 +454,14 @@ public:
     // Server messages 0x23B (the exchange dialog with the message) and 0x241 (game information).
     void OnExchangeRequest(ServerMessage& message);
     void OnGameInfoDialog(ServerMessage& message);
+    // The server's answers to those two dialogs: 0x8000023C (exchange) and 0x80000242 (game
+    // information reward); the extra word says how it went.
+    void OnExchangeReply(ServerMessage& message);
+    void OnRewardReply(ServerMessage& message);
+    // The player the answer names at body offset 0 gets score (and balance when given) under the
+    // table lock; null with a log line when there is no game or no such player.
+    CMahjongClientPlayer* SetNamedPlayerWords(const ServerMessage& message, int score, const int* balance,
+                                              LPCSTR handler);
     // The exchange panel's commands: 189 and 191 the shop pages, 190 the exchange dialog.
     void OnWinFailCommand(UINT command);
     INT_PTR RunExchangeDialog(const ServerMessage* request);

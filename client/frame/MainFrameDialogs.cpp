@@ -1,8 +1,11 @@
 // The frame's side of its small dialogs: the option popup over the ready button, the exchange
-// panel and the exchange dialog, the game information dialog and the about box.
+// panel and the exchange dialog with the server's answer, the game information dialog with the
+// answer to its reward, and the about box.
 
 #include "client/app/MahJongApp.h"
+#include "client/app/Notices.h"
 #include "client/frame/MainFrame.h"
+#include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/windows/AboutDlg.h"
 #include "client/windows/DlgWinFail.h"
@@ -16,6 +19,7 @@
 #include "client/theme/Theme.h"
 #include "host/kernel/desktopopen.h"
 #include "platform/log/LogFile.h"
+#include "platform/net/ServerMessage.h"
 #include "rules/MahjongPlayer.h"
 
 namespace {
@@ -26,6 +30,58 @@ constexpr DWORD kAutoPlayStatus = 0x20;
 // A press outside this area below the skin button hides the skin chooser.
 constexpr int kSkinAreaWidth = 112;
 constexpr int kSkinAreaHeight = 137;
+
+// The answers to the exchange and reward requests: their chat lines and notices.
+constexpr UINT kExchangedText = 13162;
+constexpr UINT kRewardedText = 13163;
+constexpr COLORREF kReplyColour = 0xFF0000;
+constexpr int kReplySize = 8;
+constexpr int kReplyAnimation = 1;
+constexpr int kReplyRepeat = 2;
+// Exchange answer: the player's name, then its new score and balance at body words 5 and 6.
+constexpr DWORD kExchangeScoreAt = 20;
+constexpr DWORD kExchangeBalanceAt = 24;
+constexpr DWORD kExchangeBody = 28;
+// Reward answer: the player's name, two counts at 28 and 30, the new score at 32, the reward at 40
+// and at 42 which of the two counts the line names.
+constexpr DWORD kRewardFirstCountAt = 28;
+constexpr DWORD kRewardSecondCountAt = 30;
+constexpr DWORD kRewardScoreAt = 32;
+constexpr DWORD kRewardValueAt = 40;
+constexpr DWORD kRewardSelectorAt = 42;
+constexpr DWORD kRewardBody = 44;
+
+// The notice of an exchange answer that did not go through (extra words other than 1 and 2).
+UINT ExchangeNoticeId(DWORD extra)
+{
+    switch (extra) {
+    case 0: return 13164;
+    case 4: return 13165;  // formatted with body word 5
+    case 5: return 13166;
+    default: return 13167;
+    }
+}
+
+// The notice of a reward answer that did not go through (extra words other than 0).
+UINT RewardNoticeId(DWORD extra)
+{
+    switch (extra) {
+    case 2: return 13170;
+    case 3: return 13171;
+    case 4: return 13172;
+    case 5: return 13175;
+    case 11: return 13173;
+    default: return 13174;
+    }
+}
+
+CString LoadedText(UINT id)
+{
+    CString text;
+    if (!text.LoadString(id))
+        TheLog().Printf("【CMainFrame::LoadedText】no text %u", id);
+    return text;
+}
 
 } // namespace
 
@@ -83,6 +139,88 @@ void CMainFrame::OnGameInfoDialog(ServerMessage& message)
     dialog.SetSender([this](const ServerMessage& reply) { return SendMsg(&reply); });
     dialog.SetGameValue([this] { return int(GameCounter()); });
     dialog.DoModalWithInfo(&message);
+}
+
+CMahjongClientPlayer* CMainFrame::SetNamedPlayerWords(const ServerMessage& message, int score, const int* balance,
+                                                      LPCSTR handler)
+{
+    if (RequireGame(message, handler) == nullptr)
+        return nullptr;
+    const CString name = CBodyReader(&message).Text(0, kPlayerNameSize);
+    TheTableLock().Lock();
+    CMahjongClientPlayer* player = static_cast<CMahjongClientPlayer*>(m_pGame->FindPlayerByName(name));
+    if (player != nullptr) {
+        player->SetScoreWord(score);
+        if (balance != nullptr)
+            player->SetBalanceWord(*balance);
+    }
+    TheTableLock().Unlock();
+    if (player == nullptr)
+        TheLog().Printf("【CMainFrame::%s】no player named %s: ignored", handler, LPCSTR(name));
+    return player;
+}
+
+void CMainFrame::OnExchangeReply(ServerMessage& message)
+{
+    const CBodyReader body(&message);
+    const DWORD extra = message.Extra();
+    if (extra != 1 && extra != 2) {
+        CString text = LoadedText(ExchangeNoticeId(extra));
+        if (extra == 4) {
+            DWORD most = 0;
+            if (!body.U32(kExchangeScoreAt, &most)) {
+                TheLog().Printf("【CMainFrame::OnExchangeReply】answer %u in %u bytes: no amount; dropped", extra,
+                                body.Length());
+                return;
+            }
+            text.Format(CString(text), int(most));
+        }
+        ShowMessage(text, 0);
+        return;
+    }
+    if (body.Length() < kExchangeBody) {
+        TheLog().Printf("【CMainFrame::OnExchangeReply】exchange of %u bytes, %u needed; dropped", body.Length(),
+                        kExchangeBody);
+        return;
+    }
+    const int score = int(body.U32Or(kExchangeScoreAt));
+    const int balance = int(body.U32Or(kExchangeBalanceAt));
+    CMahjongClientPlayer* player = SetNamedPlayerWords(message, score, &balance, "OnExchangeReply");
+    if (player == nullptr)
+        return;
+    FillChatUserList();
+    SendChatUsers();
+    PlaySeatAnimation(player->GetChair(), kReplyAnimation, kReplyRepeat);
+    CString line;
+    line.Format(LoadedText(kExchangedText), LPCSTR(body.Text(0, kPlayerNameSize)), score, balance);
+    AppendChatLine(line, kReplyColour, kReplySize);
+}
+
+void CMainFrame::OnRewardReply(ServerMessage& message)
+{
+    const CBodyReader body(&message);
+    const DWORD extra = message.Extra();
+    if (extra != 0) {
+        ShowMessage(LoadedText(RewardNoticeId(extra)), 0);
+        return;
+    }
+    if (body.Length() < kRewardBody) {
+        TheLog().Printf("【CMainFrame::OnRewardReply】reward of %u bytes, %u needed; dropped", body.Length(), kRewardBody);
+        return;
+    }
+    const int score = int(body.U32Or(kRewardScoreAt));
+    CMahjongClientPlayer* player = SetNamedPlayerWords(message, score, nullptr, "OnRewardReply");
+    if (player == nullptr)
+        return;
+    FillChatUserList();
+    PlaySeatAnimation(player->GetChair(), kReplyAnimation, kReplyRepeat);
+    WORD value = 0, selector = 0, count = 0;
+    body.U16(kRewardValueAt, &value);
+    body.U16(kRewardSelectorAt, &selector);
+    body.U16(selector != 0 ? kRewardFirstCountAt : kRewardSecondCountAt, &count);
+    CString line;
+    line.Format(LoadedText(kRewardedText), player->GetName(), score, int(value), int(count));
+    AppendChatLine(line, kReplyColour, kReplySize);
 }
 
 void CMainFrame::OnWinFailCommand(UINT command)

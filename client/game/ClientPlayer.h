@@ -84,9 +84,10 @@ public:
     CMahjongClientTile* RiverTile(int i) const { return static_cast<CMahjongClientTile*>(GetRiverTile(i)); }
     CMahjongClientTile* FlowerTile(int i) const { return static_cast<CMahjongClientTile*>(GetFlower(i)); }
     int GetWatchValue() const { return m_nWatchValue; }
-    // Words the server sets one at a time: the score word (0x23E), the field of 0xB022 and the own
-    // player's value of 0xB068.
+    // Words the server sets one at a time: the score word (0x23E), the balance word (0x8000023C),
+    // the field of 0xB022 and the own player's value of 0xB068.
     void SetScoreWord(int score) { m_nScore = score; }
+    void SetBalanceWord(int balance) { m_nTotal = balance; }
     void SetPlayerField(DWORD value) { m_dwPlayerField = value; }
     DWORD GetPlayerField() const { return m_dwPlayerField; }
     void SetOwnValue(DWORD value) { m_dwOwnValue = value; }

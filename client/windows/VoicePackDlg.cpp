@@ -15,9 +15,17 @@ namespace {
 
 constexpr int kCorner = 63;
 constexpr int kNameChars = 30;
-constexpr COLORREF kItemBack = 0xFF00FF;
 constexpr COLORREF kItemText = 0x00D8FF;
 constexpr COLORREF kComboText = 0x00C0FF;
+// The pack box's ground by background skin, the same dark ground as the exchange amount's: the
+// amber texts read on it (on the key colour or white they did not), and the selected entry shows
+// inverted so that it stands out from the others.
+const COLORREF kComboBack[3] = {0x2C0B2B, 0x513828, 0x103018};
+
+COLORREF ComboBack(int skinBack)
+{
+    return skinBack >= 0 && skinBack < 3 ? kComboBack[skinBack] : kComboBack[1];
+}
 
 UINT ComboBitmapId(int skinBack)
 {
@@ -95,14 +103,17 @@ BOOL CVoicePackDlg::OnInitDialog()
     // Made once for the dialog's life and freed on destroy, not once per paint.
     const int skin = CurrentSkinBack();
     if (m_brCombo == nullptr)
-        m_brCombo = CreateSolidBrush(skin == 0 ? 0x2C0B2B : skin == 1 ? 0x513828 : 0xFFFFFF);
+        m_brCombo = CreateSolidBrush(ComboBack(skin));
     if (m_comboPack.SubclassDlgItem(kPackId, this)) {
-        const UINT bitmapId = ComboBitmapId(CurrentSkinBack());
+        const UINT bitmapId = ComboBitmapId(skin);
         m_bmpCombo = bitmapId ? LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(bitmapId)) : nullptr;
         if (m_bmpCombo)
             m_comboPack.SetBitmap(m_bmpCombo, 20, 0, 20);
-        m_comboPack.SetSelectedColors(kItemBack, kItemText);
-        m_comboPack.SetNormalColors(kItemBack, kItemText);
+        else if (bitmapId != 0)
+            TheLog().Printf("【CVoicePackDlg::OnInitDialog】no drop button bitmap %u", bitmapId);
+        m_comboPack.SetFaceColors(ComboBack(skin), kComboText);
+        m_comboPack.SetSelectedColors(kItemText, ComboBack(skin));
+        m_comboPack.SetNormalColors(ComboBack(skin), kItemText);
     }
     FillPacks();
     if (m_pSettings) {
@@ -162,8 +173,7 @@ BOOL CVoicePackDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 HBRUSH CVoicePackDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
 {
     if (wnd && wnd->GetDlgCtrlID() == kPackId) {
-        const int skin = CurrentSkinBack();
-        dc->SetBkColor(skin == 0 ? 0x2C0B2B : 0x513828);
+        dc->SetBkColor(ComboBack(CurrentSkinBack()));
         dc->SetTextColor(kComboText);
         return m_brCombo;
     }

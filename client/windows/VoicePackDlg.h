@@ -44,6 +44,8 @@ public:
     CSkinComboBox& GetPackBox() { return m_comboPack; }
     // The brush of the pack box: made once when the dialog starts, freed when it is destroyed.
     HBRUSH GetComboBrush() const { return m_brCombo; }
+    // The pack box's drop button: resource bitmap 154, 155 or 162 by background skin, or null.
+    HBITMAP GetComboBitmap() const { return m_bmpCombo; }
 
     BOOL OnInitDialog() override;
 

@@ -5,11 +5,13 @@
 // loading.png, loading-skin.png and loading-table.png (250 x 90: a panel with its text and the
 // track the running marker follows) and marker.png (4 x 5), which the resource module carries
 // as PNG resources 144, 147, 148 and 145; tips0.bmp .. tips9.bmp, the ten pieces of the tips
-// window's frame (corners and caption with magenta outside the rounded corners), bitmaps 29664-29673.
+// window's frame (corners and caption with magenta outside the rounded corners), bitmaps 29664-29673;
+// combo0.bmp .. combo2.bmp, the options dialog's drop buttons (ComboArt.h).
 
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
 #include "host/gdi/text.h"
+#include "tools/clientart/ComboArt.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -199,6 +201,7 @@ int main(int argc, char** argv)
               DrawLoading(folder + "/loading-table.png", "正在布置牌桌，请稍候…") && DrawMarker(folder + "/marker.png");
     for (int piece = 0; ok && piece < 10; ++piece)
         ok = DrawTipsPiece(folder, piece);
+    ok = ok && DrawComboButtons(folder);
     if (!ok) {
         std::fprintf(stderr, "clientart: the pictures could not be written to %s\n", folder.c_str());
         return 1;

@@ -101,13 +101,15 @@ void CHyperLinkStatic::Paint(HDC dc)
             }
             SIZE size{};
             ::GetTextExtentPoint32(dc, buffer + unit.start, int(unit.length), &size);
-            if (y + height + 2 > client.bottom)
+            // A line fits when its text does: the 2-pixel gap belongs between lines, so a label
+            // exactly one line tall still shows its line.
+            if (y + height > client.bottom)
                 break;
             // A unit wider than the whole line stays where it is rather than leave a line empty.
             if (x > 0 && x + size.cx > client.right) {
                 y += height + 2;
                 x = 0;
-                if (y + height + 2 > client.bottom)
+                if (y + height > client.bottom)
                     break;
             }
             const bool link = unit.kind == CHyperTextUnit::kLink;

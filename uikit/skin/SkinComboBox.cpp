@@ -16,7 +16,8 @@ BEGIN_MESSAGE_MAP(CSkinComboBox, CComboBox)
 END_MESSAGE_MAP()
 
 CSkinComboBox::CSkinComboBox()
-    : m_crSelectedBk(0xD8FF), m_crSelectedText(0xD8FF), m_crNormalBk(0xD8FF), m_crNormalText(0xD8FF)
+    : m_crSelectedBk(0xD8FF), m_crSelectedText(0xD8FF), m_crNormalBk(0xD8FF), m_crNormalText(0xD8FF),
+      m_crFaceText(kFaceText)
 {
 }
 
@@ -65,6 +66,14 @@ void CSkinComboBox::SetNormalColors(COLORREF background, COLORREF text)
     m_crNormalText = text;
 }
 
+void CSkinComboBox::SetFaceColors(COLORREF background, COLORREF text)
+{
+    m_crFaceBk = background;
+    m_crFaceText = text;
+    if (m_hWnd != nullptr)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 void CSkinComboBox::MeasureItem(LPMEASUREITEMSTRUCT item)
 {
     if (item == nullptr)
@@ -110,7 +119,9 @@ void CSkinComboBox::PaintFace(HDC dc)
 {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    HBRUSH fill = g_pattern ? ::CreatePatternBrush(g_pattern) : ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    HBRUSH fill = m_crFaceBk != CLR_INVALID ? ::CreateSolidBrush(m_crFaceBk)
+                  : g_pattern               ? ::CreatePatternBrush(g_pattern)
+                                            : ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
     ::FillRect(dc, &client, fill);
     ::DeleteObject(fill);
     if (m_hButton != nullptr) {
@@ -126,7 +137,7 @@ void CSkinComboBox::PaintFace(HDC dc)
     char text[256] = {};
     ::GetWindowText(m_hWnd, text, sizeof(text));
     int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColor = ::SetTextColor(dc, kFaceText);
+    COLORREF oldColor = ::SetTextColor(dc, m_crFaceText);
     RECT r = client;
     r.left += 10;
     ::DrawText(dc, text, -1, &r, DT_SINGLELINE | DT_VCENTER);
@@ -157,7 +168,11 @@ BOOL CSkinComboBox::OnFocusChange()
 HBRUSH CSkinComboBox::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
 {
     HWND from = wnd ? wnd->GetSafeHwnd() : nullptr;
-    if (ctlColor == CTLCOLOR_LISTBOX && from != nullptr && from != m_hWnd && m_list.GetSafeHwnd() == nullptr)
+    if (ctlColor == CTLCOLOR_LISTBOX && from != nullptr && from != m_hWnd && m_list.GetSafeHwnd() == nullptr) {
+        // wnd is the list's temporary object, which subclassing replaces and frees: go on with
+        // the lasting one.
         m_list.SubclassWindow(from);
+        wnd = &m_list;
+    }
     return CComboBox::OnCtlColor(dc, wnd, ctlColor);
 }

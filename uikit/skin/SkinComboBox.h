@@ -22,6 +22,9 @@ public:
     void SetBitmap(HBITMAP bitmap, int pressedOffset, int sourceX, int width);
     void SetSelectedColors(COLORREF background, COLORREF text);
     void SetNormalColors(COLORREF background, COLORREF text);
+    // The closed face's own fill and text colour, in place of the shared pattern and the amber
+    // text (which only reads well on a dark pattern).
+    void SetFaceColors(COLORREF background, COLORREF text);
 
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     void MeasureItem(LPMEASUREITEMSTRUCT item) override;
@@ -45,6 +48,8 @@ private:
     COLORREF m_crSelectedText;
     COLORREF m_crNormalBk;
     COLORREF m_crNormalText;
+    COLORREF m_crFaceBk = CLR_INVALID;  // CLR_INVALID: the shared pattern
+    COLORREF m_crFaceText;
     int m_nSourceX = 0;
     int m_nButtonWidth = 0;
     int m_nButtonHeight = 0;

@@ -14,6 +14,7 @@
 #include "tests/client/windows/WindowsFixture.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +59,15 @@ std::string LoadedWide(UINT id, long long value)
     format.LoadString(id);
     text.Format(format, value);
     return std::string(text);
+}
+
+constexpr COLORREF kSkin0LinkColour = 0xBD4BFF;
+
+// Text is smoothed: its pixels come near its colour rather than on it.
+bool Near(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) < 48 && std::abs(GetGValue(a) - GetGValue(b)) < 48 &&
+           std::abs(GetBValue(a) - GetBValue(b)) < 48;
 }
 
 class InfoDialogsTest : public CWindowsTest {
@@ -165,12 +175,26 @@ TEST_F(InfoDialogsTest, ExchangeOpenedFromTheServerStartsAtItsMinimumAndSetsBit3
     FramePtr message = MakeFrame(0x23B, std::vector<DWORD>{20, 1000}.data(), 8);
     CExchangeDlg dialog(&main);
     Prepare(dialog, 50);
-    std::string requested, amount, worth;
+    std::string requested, amount, worth, link;
+    int linkPixels = 0, linkInside = 0;
     bool saved = false;
     Script({[&](HWND d) {
                 requested = ItemText(d, CExchangeDlg::kRequestedId);
                 amount = ItemText(d, CExchangeDlg::kAmountId);
                 worth = ItemText(d, CExchangeDlg::kWorthId);
+                link = ItemText(d, CExchangeDlg::kLinkId);
+                // The link text is seen on the screen: drawn in its colour, inside the window
+                // and clear of the buttons.
+                const RECT label = ItemRect(d, CExchangeDlg::kLinkId);
+                RECT window{}, inside{};
+                ::GetWindowRect(d, &window);
+                linkInside = ::IntersectRect(&inside, &label, &window) && ::EqualRect(&inside, &label);
+                for (UINT id : {CExchangeDlg::kExchangeId, CExchangeDlg::kCancelId}) {
+                    const RECT button = ItemRect(d, int(id));
+                    linkInside = linkInside && !::IntersectRect(&inside, &label, &button);
+                }
+                for (const auto& [colour, count] : ScreenColours(d, label))
+                    linkPixels += Near(colour, kSkin0LinkColour) ? count : 0;
             },
             [&](HWND d) { saved = SaveWindowPng(d, PicturePath("exchange_dialog.png").c_str()); },
             [](HWND d) { ClickItem(d, CExchangeDlg::kExchangeId); },
@@ -182,6 +206,9 @@ TEST_F(InfoDialogsTest, ExchangeOpenedFromTheServerStartsAtItsMinimumAndSetsBit3
     EXPECT_EQ(amount, "20");
     EXPECT_EQ(requested, Loaded(13204, 20));
     EXPECT_EQ(worth, Loaded(13202, 2));  // 20 x 100 / 1000
+    EXPECT_EQ(link, Loaded(13205, 0));
+    EXPECT_TRUE(linkInside);
+    EXPECT_GT(linkPixels, 20);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Expected(0x23C, {0x80000000u | 20}));
     EXPECT_TRUE(notices.texts.empty());

@@ -5,6 +5,9 @@
 #include "tests/client/windows/WindowsFixture.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,45 @@ namespace {
 std::string PackIni(const std::string& name)
 {
     return "[config]\r\nname=" + name + "\r\n";
+}
+
+constexpr int kDropButton = 20;
+
+double Luminance(COLORREF colour)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+           0.0722 * channel(GetBValue(colour));
+}
+
+// The contrast ratio between the commonest colour of an area (its ground) and the next commonest
+// (its text), 1 (none) to 21.
+double FaceContrast(const std::map<COLORREF, int>& colours)
+{
+    std::vector<std::pair<int, COLORREF>> byCount;
+    for (const auto& [colour, count] : colours)
+        byCount.push_back({count, colour});
+    std::sort(byCount.rbegin(), byCount.rend());
+    if (byCount.size() < 2)
+        return 1;
+    const double a = Luminance(byCount[0].second), b = Luminance(byCount[1].second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The top-left pixel of a bitmap (CLR_INVALID without one).
+COLORREF BitmapCorner(HBITMAP bitmap)
+{
+    if (bitmap == nullptr)
+        return CLR_INVALID;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF colour = GetPixel(dc, 0, 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
 }
 
 class VoicePackDlgTest : public CWindowsTest {
@@ -89,18 +131,57 @@ TEST_F(VoicePackDlgTest, ListsThePacksAndSelectsTheLanguage)
     settings.Language = 3;
     std::vector<std::string> items;
     int selection = -1;
-    bool saved = false;
+    bool saved = false, listed = false;
+    double contrast = 0;
+    int buttonPixels = 0;
+    CVoicePackDlg* dialog = nullptr;
     EXPECT_EQ(Run({[&](HWND d) {
                        items = Items(d);
                        selection = Selection(d);
                    },
                    [&](HWND d) { saved = SaveWindowPng(d, PicturePath("options_dialog.png").c_str()); },
-                   [](HWND d) { ClickItem(d, CVoicePackDlg::kOkId); }}),
+                   [&](HWND d) { ::SendDlgItemMessage(d, CVoicePackDlg::kPackId, CB_SHOWDROPDOWN, TRUE, 0); },
+                   [&](HWND d) {
+                       // Opening the list once freed what its first colour request used.
+                       HWND list = dialog->GetPackBox().GetListWindow();
+                       listed = list != nullptr && ::IsWindowVisible(list) &&
+                                SaveScreenPng(PicturePath("options_dialog_list.png").c_str());
+                       ::SendDlgItemMessage(d, CVoicePackDlg::kPackId, CB_SHOWDROPDOWN, FALSE, 0);
+                   },
+                   [&](HWND d) {
+                       RECT face = ItemRect(d, CVoicePackDlg::kPackId);
+                       RECT button = face;
+                       button.left = button.right - kDropButton;
+                       face.right = button.left;
+                       contrast = FaceContrast(ScreenColours(d, face));
+                       buttonPixels = ScreenColours(d, button)[BitmapCorner(dialog->GetComboBitmap())];
+                   },
+                   [](HWND d) { ClickItem(d, CVoicePackDlg::kOkId); }},
+                  &dialog),
               IDOK);
     EXPECT_TRUE(saved);
+    EXPECT_TRUE(listed);
     EXPECT_EQ(items, (std::vector<std::string>{"普通话男声", "粤语女声", "四川话"}));
     EXPECT_EQ(selection, 1);
     EXPECT_EQ(settings.Language, 3);
+    // The closed box's text reads well on its ground, and the skin's drop button is drawn.
+    EXPECT_GE(contrast, 4.5);
+    EXPECT_GT(buttonPixels, 10);
+}
+
+// The drop buttons of the three background skins: a strip of two 20 x 20 cells each.
+TEST_F(VoicePackDlgTest, EachSkinHasItsDropButton)
+{
+    for (UINT id : {154u, 155u, 162u}) {
+        SCOPED_TRACE(id);
+        HBITMAP bitmap = LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+        ASSERT_NE(bitmap, nullptr);
+        BITMAP bm{};
+        ASSERT_TRUE(::GetObject(bitmap, sizeof(bm), &bm));
+        EXPECT_EQ(bm.bmWidth, 2 * kDropButton);
+        EXPECT_EQ(bm.bmHeight, kDropButton);
+        DeleteObject(bitmap);
+    }
 }
 
 TEST_F(VoicePackDlgTest, AnUnknownLanguageSelectsTheFirstAndOkWritesIt)

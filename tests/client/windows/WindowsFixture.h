@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +121,26 @@ protected:
         char text[64] = {};
         ::GetDlgItemText(dialog, id, text, sizeof(text));
         return text;
+    }
+
+    // How many pixels of each colour the composed screen shows inside a rectangle of screen
+    // pixels, after the window's pending paints ran.
+    static std::map<COLORREF, int> ScreenColours(HWND window, RECT area)
+    {
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ComposeScreen(nullptr);
+        const CSurface* screen = ScreenPixels();
+        std::map<COLORREF, int> colours;
+        for (int y = std::max(LONG(0), area.top); y < std::min(LONG(screen->Height()), area.bottom); ++y)
+            for (int x = std::max(LONG(0), area.left); x < std::min(LONG(screen->Width()), area.right); ++x)
+                ++colours[screen->ColorFromNative(screen->GetNative(x, y))];
+        return colours;
+    }
+    static RECT ItemRect(HWND dialog, int id)
+    {
+        RECT r{};
+        ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+        return r;
     }
 
     // TORVA_PNG_DIR when set (kept for looking at), else the test's home.

@@ -185,6 +185,10 @@ TEST_F(HyperLinkStaticTest, ChineseTextWrapsByCharacterAndStopsAtTheLastWholeLin
     CHyperLinkStatic tall;
     Make(tall, "www.a.cn\nwww.b.cn\\nwww.c.cn", 200, 50);
     EXPECT_EQ(Rects(tall), (std::vector<std::vector<int>>{{0, 0, 64, 18}, {0, 18, 64, 36}}));
+    // A label exactly one line high (a template's one-line label) shows that line.
+    CHyperLinkStatic oneLine;
+    Make(oneLine, "www.a.cn\nwww.b.cn", 200, 16);
+    EXPECT_EQ(Rects(oneLine), (std::vector<std::vector<int>>{{0, 0, 64, 18}}));
 }
 
 TEST_F(HyperLinkStaticTest, LinksAreDrawnInTheLinkColourWithAnUnderline)
