@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits.h>
 #include <string>
@@ -111,6 +112,24 @@ double ResidentBytes(pid_t pid)
     return kb * 1024;
 }
 
+// User and system CPU seconds the process has used so far; 0 when unknown. On a busy machine
+// this, not the wall time, shows what start-up costs.
+double CpuSeconds(pid_t pid)
+{
+    FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!stat)
+        return 0;
+    char text[1024] = {};
+    const size_t length = std::fread(text, 1, sizeof(text) - 1, stat);
+    std::fclose(stat);
+    // The name field may hold spaces: the fields counted here follow its closing parenthesis.
+    const char* rest = length > 0 ? std::strrchr(text, ')') : nullptr;
+    unsigned long user = 0, system = 0;
+    if (!rest || std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return 0;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
 bool ReadySeen(CGameServer& server)
 {
     for (const auto& [seat, frame] : server.Table().Received())
@@ -166,6 +185,7 @@ struct CBenchTable {
 void BM_ClientStartUpToReady(benchmark::State& state)
 {
     double total = 0;
+    double cpu = 0;
     for (auto _ : state) {
         CBenchTable table;
         const double start = Now();
@@ -174,10 +194,12 @@ void BM_ClientStartUpToReady(benchmark::State& state)
             return;
         }
         const double seconds = Now() - start;
+        cpu += CpuSeconds(table.client);
         total += seconds;
         state.SetIterationTime(seconds);
     }
     state.counters["startup_ms"] = total * 1000 / double(state.iterations());
+    state.counters["client_cpu_ms"] = cpu * 1000 / double(state.iterations());
     state.counters["goal_ms"] = 300;
 }
 BENCHMARK(BM_ClientStartUpToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -23,20 +23,23 @@ bool CSurface::Allocate(int width, int height, int bpp, bool rgb555, int rowAlig
     int pitch = RowBytes(width, bpp, rowAlign);
     if (size_t(pitch) * size_t(height) > kMaxBytes)
         return false;
-    m_storage.assign(size_t(pitch) * size_t(height), 0);
+    BYTE* block = static_cast<BYTE*>(std::calloc(size_t(pitch) * size_t(height), 1));
+    if (block == nullptr)
+        return false;
+    m_storage.reset(block);
     m_width = width;
     m_height = height;
     m_bpp = bpp;
     m_rgb555 = rgb555;
     m_stride = bottomUp ? -ptrdiff_t(pitch) : ptrdiff_t(pitch);
-    m_scan0 = bottomUp ? m_storage.data() + size_t(pitch) * (height - 1) : m_storage.data();
+    m_scan0 = bottomUp ? block + size_t(pitch) * (height - 1) : block;
     SetDefaultColors();
     return true;
 }
 
 void CSurface::Wrap(BYTE* scan0, int width, int height, int bpp, ptrdiff_t stride, bool rgb555)
 {
-    m_storage.clear();
+    m_storage.reset();
     m_scan0 = scan0;
     m_width = width;
     m_height = height;
@@ -203,6 +206,13 @@ void CSurface::ReadRow(int x, int y, int count, DWORD* out) const
         const BYTE* p = row + size_t(x) * 2;
         for (int i = 0; i < count; ++i)
             out[i] = DWORD(p[2 * i]) | DWORD(p[2 * i + 1]) << 8;
+        return;
+    }
+    if (m_bpp == 24) {
+        // The pictures of the table are 24-bit files: read without a format switch per pixel.
+        const BYTE* p = row + size_t(x) * 3;
+        for (int i = 0; i < count; ++i, p += 3)
+            out[i] = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16;
         return;
     }
     for (int i = 0; i < count; ++i)

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class CSurface {
@@ -58,7 +60,12 @@ public:
 private:
     int NearestIndex(COLORREF color) const;
 
-    std::vector<BYTE> m_storage;
+    struct CFreeBlock {
+        void operator()(BYTE* block) const { std::free(block); }
+    };
+    // From calloc: a large block comes from the system already zeroed, so a surface that is only
+    // partly drawn neither pays for a fill nor holds memory for the pages it never touches.
+    std::unique_ptr<BYTE, CFreeBlock> m_storage;
     BYTE* m_scan0 = nullptr;
     ptrdiff_t m_stride = 0;
     int m_width = 0;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -87,15 +88,14 @@ void Image::Decode(const BYTE* data, size_t size)
 {
     m_status = InvalidParameter;
     GdiplusImageDecoder decoder = g_decoder.load();
-    std::vector<BYTE> bgra;
+    std::vector<DWORD> pixels;
     int w = 0, h = 0;
-    if (!data || size == 0 || !decoder || !decoder(data, size, bgra, w, h) || w < 1 || h < 1 ||
-        bgra.size() != size_t(w) * size_t(h) * 4)
+    if (!data || size == 0 || !decoder || !decoder(data, size, pixels, w, h) || w < 1 || h < 1 ||
+        pixels.size() != size_t(w) * size_t(h))
         return;
     m_width = w;
     m_height = h;
-    m_pixels.resize(size_t(w) * size_t(h));
-    std::memcpy(m_pixels.data(), bgra.data(), bgra.size());
+    m_pixels = std::move(pixels);
     m_status = Ok;
 }
 

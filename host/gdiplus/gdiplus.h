@@ -29,8 +29,10 @@ private:
 // Copies the block's bytes (the block itself is freed when deleteOnRelease is set).
 HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, IStream** out);
 
-// Turns encoded image bytes into top-down 32-bit BGRA rows (straight alpha); false when it cannot.
-using GdiplusImageDecoder = bool (*)(const BYTE* data, size_t size, std::vector<BYTE>& bgra, int& width, int& height);
+// Turns encoded image bytes into top-down rows of 0xAARRGGBB pixels (straight alpha), width times
+// height of them; false when it cannot. The image keeps the pixels as they come, without a copy.
+using GdiplusImageDecoder = bool (*)(const BYTE* data, size_t size, std::vector<DWORD>& pixels, int& width,
+                                     int& height);
 void SetGdiplusImageDecoder(GdiplusImageDecoder decoder);
 
 namespace Gdiplus {

@@ -169,7 +169,11 @@ bool ReadWholeFile(LPCSTR path, std::string& contents)
     if (file == nullptr)
         return false;
     contents.clear();
-    char block[4096];
+    // Room for the whole file at once: growing by blocks copies a large picture many times over.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        contents.reserve(size_t(info.st_size));
+    char block[65536];
     size_t got = 0;
     while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
         contents.append(block, got);

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool DecodeForGdiplus(const BYTE* data, size_t size, std::vector<BYTE>& bgra, int& width, int& height)
+bool DecodeForGdiplus(const BYTE* data, size_t size, std::vector<DWORD>& pixels, int& width, int& height)
 {
     if (!data || size == 0 || size > 0xFFFFFFFFu)
         return false;
@@ -19,12 +19,12 @@ bool DecodeForGdiplus(const BYTE* data, size_t size, std::vector<BYTE>& bgra, in
     if (GetObject(bitmap, sizeof(ds), &ds) == int(sizeof(ds)) && ds.dsBm.bmBitsPixel == 32 && ds.dsBm.bmBits) {
         width = ds.dsBm.bmWidth;
         height = ds.dsBm.bmHeight;
-        bgra.resize(size_t(width) * size_t(height) * 4);
+        pixels.resize(size_t(width) * size_t(height));
         // The description does not say which way the rows lie: read them back top row first.
         BITMAPINFO info{};
         info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         HDC dc = CreateCompatibleDC(nullptr);
-        ok = dc && GetDIBits(dc, bitmap, 0, UINT(height), bgra.data(), &info, DIB_RGB_COLORS) == height;
+        ok = dc && GetDIBits(dc, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS) == height;
         if (dc)
             DeleteDC(dc);
     } else if (GetBitmapSize(bitmap, &width, &height)) {
@@ -32,9 +32,10 @@ bool DecodeForGdiplus(const BYTE* data, size_t size, std::vector<BYTE>& bgra, in
         HBITMAP copy = CreateTopDownDIBSection(width, height, 32, &bits);
         if (copy && bits && BlitBitmap(copy, bitmap, nullptr, nullptr, nullptr)) {
             GdiFlush();
-            bgra.assign(static_cast<BYTE*>(bits), static_cast<BYTE*>(bits) + size_t(width) * size_t(height) * 4);
-            for (size_t i = 3; i < bgra.size(); i += 4)
-                bgra[i] = 255;
+            const DWORD* first = static_cast<const DWORD*>(bits);
+            pixels.assign(first, first + size_t(width) * size_t(height));
+            for (DWORD& pixel : pixels)
+                pixel |= 0xFF000000u;
             ok = true;
         }
         if (copy)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <vector>
 #include <utility>
 
 TEST(GdiBitmap, DibSectionsHandOutDwordAlignedRowsInEveryDepth)
@@ -29,6 +31,32 @@ TEST(GdiBitmap, DibSectionsHandOutDwordAlignedRowsInEveryDepth)
             ASSERT_EQ(GetObject(canvas.bitmap(), sizeof(bm), &bm), int(sizeof(bm)));
             EXPECT_EQ(bm.bmWidth, c.width);
             EXPECT_EQ(bm.bmHeight, 2);
+        }
+    }
+}
+
+// Fresh bitmaps read as zero, small and large (a large block is the system's own memory) and
+// also where a bitmap of the same size was filled and freed just before.
+TEST(GdiBitmap, NewBitmapsReadAsZeroEvenInMemoryJustFreed)
+{
+    for (int side : {3, 512}) {
+        const size_t bytes = size_t(side) * size_t(side) * 4;
+        const std::vector<BYTE> zeros(bytes, 0);
+        for (int round = 0; round < 2; ++round) {
+            CCanvas canvas(side, side, 32);
+            ASSERT_NE(canvas.bitmap(), nullptr) << side;
+            BYTE* bits = canvas.Row(0);  // top-down: the first row starts the block
+            EXPECT_EQ(std::memcmp(bits, zeros.data(), bytes), 0) << "section " << side << " round " << round;
+            std::memset(bits, 0xA5, bytes);
+
+            HBITMAP device = CreateBitmap(side, side, 1, 32, nullptr);
+            ASSERT_NE(device, nullptr) << side;
+            std::vector<BYTE> read(bytes, 0x5A);
+            ASSERT_EQ(GetBitmapBits(device, LONG(bytes), read.data()), LONG(bytes)) << side;
+            EXPECT_TRUE(read == zeros) << "device " << side << " round " << round;
+            const std::vector<BYTE> filled(bytes, 0xC3);
+            SetBitmapBits(device, DWORD(bytes), filled.data());
+            DeleteObject(device);
         }
     }
 }

@@ -12,7 +12,7 @@ using namespace Gdiplus;
 namespace {
 
 // A tiny stand-in format for the tests: "RAW", width, height, then BGRA rows.
-bool RawDecoder(const BYTE* data, size_t size, std::vector<BYTE>& bgra, int& width, int& height)
+bool RawDecoder(const BYTE* data, size_t size, std::vector<DWORD>& pixels, int& width, int& height)
 {
     if (size < 5 || std::memcmp(data, "RAW", 3) != 0)
         return false;
@@ -20,7 +20,8 @@ bool RawDecoder(const BYTE* data, size_t size, std::vector<BYTE>& bgra, int& wid
     height = data[4];
     if (size != 5 + size_t(width) * size_t(height) * 4)
         return false;
-    bgra.assign(data + 5, data + size);
+    pixels.resize(size_t(width) * size_t(height));
+    std::memcpy(pixels.data(), data + 5, size - 5);
     return true;
 }
 
