@@ -3,6 +3,7 @@
 #include "rules/FanJudge.h"
 #include "server/HandRecords.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -156,4 +157,33 @@ TileCode CComputerPlayer::ChooseDiscard(const CMahJongObj& model, int chair)
         }
     }
     return choice ? choice->GetCode() : 0;
+}
+
+int CComputerPlayer::ChooseLeastUseful(const CMahJongObj& model, int chair, TileCode* out, int count)
+{
+    const CMahjongPlayer* player = model.GetSeatPlayer(chair);
+    if (player == nullptr || out == nullptr)
+        return 0;
+    std::vector<const CMahjongTile*> tiles;
+    for (int i = 0; i < player->GetHandCount(); ++i) {
+        const CMahjongTile* tile = player->GetHandTile(i);
+        if (tile != nullptr && !tile->IsFlower())
+            tiles.push_back(tile);
+    }
+    // Least connected first; honours before numbered tiles, then by code, so a seed replays.
+    std::stable_sort(tiles.begin(), tiles.end(), [&](const CMahjongTile* a, const CMahjongTile* b) {
+        const int ca = Connectedness(*player, *a);
+        const int cb = Connectedness(*player, *b);
+        if (ca != cb)
+            return ca < cb;
+        const bool ha = a->GetSuit() >= kWindSuit;
+        const bool hb = b->GetSuit() >= kWindSuit;
+        if (ha != hb)
+            return ha;
+        return a->GetCode() < b->GetCode();
+    });
+    int n = 0;
+    for (; n < count && n < int(tiles.size()); ++n)
+        out[n] = tiles[size_t(n)]->GetCode();
+    return n;
 }

@@ -32,6 +32,9 @@ public:
     static ComputerMove Claim(const CMahJongObj& model, int chair, const CMahjongTile& discard, DWORD offerFlags);
     // The tile to give up from a 3n + 2 hand.
     static TileCode ChooseDiscard(const CMahJongObj& model, int chair);
+    // The count least connected tiles of the chair's hand (honours first on ties, never a flower
+    // or season); how many were found.
+    static int ChooseLeastUseful(const CMahJongObj& model, int chair, TileCode* out, int count);
     // Claim options of kinds kClaimChow/Pong/Kong on the offered tile (null: own-turn kongs).
     static int ListOptions(const CMahJongObj& model, int chair, const TileInfo* offered, DWORD bits,
                            TileGroup* out, int capacity);

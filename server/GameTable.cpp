@@ -21,6 +21,8 @@ constexpr DWORD kTileSetFlags = 0x1F;  // the three suits, winds and dragons: 13
 constexpr DWORD kFlowerSuits = 0x60;   // flowers and seasons: eight more
 constexpr int kGrab = 2;               // tiles per grab is twice this
 constexpr int kPasses = 3;
+constexpr DWORD kServerVersion = 1;  // body word 0 of 0x23D
+constexpr int kDeclaredWin = 3;      // the declared state 0xB062 reports
 
 // Minimum body of each request this table reads.
 DWORD MinimumBody(DWORD id)
@@ -46,6 +48,8 @@ DWORD MinimumBody(DWORD id)
         return 20;
     case kTrusteeshipTimeout:
         return 24;
+    case kPlayerField:
+        return 12;
     default:
         return 0;
     }
@@ -147,8 +151,13 @@ void CGameTable::Join(int seat, const std::string& name)
     for (const FramePtr& frame : BuildSetup(seat))
         SendTo(seat, *frame);
     // Back in the middle of a hand: the hand as it stands.
-    if (entry.trustee)
-        SendTo(seat, *BuildGameInfo(seat));
+    if (entry.trustee) {
+        std::vector<FramePtr> frames;
+        frames.push_back(BuildGameInfo(seat));
+        AppendDeclaredStates(frames);
+        for (const FramePtr& frame : frames)
+            SendTo(seat, *frame);
+    }
     // The others learn who sat down (a client keeps the players of chairs it already knows).
     FramePtr list = BuildPlayerList();
     for (int other = 0; other < kMaxPlayers; ++other) {
@@ -302,6 +311,7 @@ std::vector<FramePtr> CGameTable::BuildSetup(int seat) const
     // while a hand is being played.
     quit.U32(0).U32(1);
     frames.push_back(quit.Frame(kQuitState));
+    frames.push_back(BuildTextUpdate(kServerVersion, RulesText()));
 
     CBodyWriter windows;
     windows.U32(kNotifyWindows);
@@ -317,7 +327,10 @@ FramePtr CGameTable::BuildPlayerList() const
         PlayerRecord record = {};
         std::strncpy(record.name, m_seats[chair].name.c_str(), sizeof(record.name) - 1);
         std::strncpy(record.secondName, m_seats[chair].name.c_str(), sizeof(record.secondName) - 1);
-        record.words[0] = m_seats[chair].total;
+        // Word 10 is the player's number, which the client also takes as its voice variant; word
+        // 11 its running total.
+        record.words[0] = chair + 1;
+        record.words[1] = m_seats[chair].total;
         record.words[5] = chair;  // the chair at record offset 60
         body.Bytes(&record, sizeof(record));
     }
@@ -332,7 +345,50 @@ void CGameTable::SendReadyReply(int seat)
     Broadcast(*body.Frame(kReadyReply, 1));
 }
 
+std::string CGameTable::RulesText() const
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "本地牌桌：%d张牌%s%s%s，每步%d秒", m_model.GetWallSize(),
+                  m_options.flowers ? "，有花" : "", m_options.triples ? "，可亮风箭" : "",
+                  m_options.swap ? "，开局换三张" : "", m_options.countdownSeconds);
+    return text;
+}
+
+void CGameTable::AppendDeclaredStates(std::vector<FramePtr>& frames) const
+{
+    for (int chair = 0; chair < kMaxPlayers; ++chair) {
+        const CMahjongPlayer* player = m_model.GetSeatPlayer(chair);
+        frames.push_back(BuildDeclaredState(chair, player != nullptr && player->GetClaimState() == kDeclaredWin));
+    }
+}
+
 // ---- requests ----
+
+void CGameTable::RelayField(int seat, const ServerMessage& frame)
+{
+    CBodyReader body(&frame);
+    // A client sets only its own chair's field.
+    if (body.U32Or(0) != DWORD(seat)) {
+        TheLog().Printf("【CGameTable::RelayField】chair %d sent a field for chair %u; ignored", seat,
+                        unsigned(body.U32Or(0)));
+        return;
+    }
+    Broadcast(*BuildPlayerField(seat, body.U32Or(4), body.U32Or(8)));
+}
+
+void CGameTable::RelaySound(int seat, const ServerMessage& frame)
+{
+    if (frame.m_dwLength > kSoundRelayBody) {
+        TheLog().Printf("【CGameTable::RelaySound】chair %d: a record of %u bytes; not relayed", seat,
+                        unsigned(frame.m_dwLength));
+        return;
+    }
+    FramePtr copy = MakeFrame(kSoundRelay, frame.Body(), frame.m_dwLength, 0);
+    for (int other = 0; other < kMaxPlayers; ++other) {
+        if (other != seat && copy)
+            SendTo(other, *copy);
+    }
+}
 
 bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
 {
@@ -379,6 +435,10 @@ bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
         ComputerMove move;
         if (ParseMove(seat, frame, &move))
             Answer(seat, move);
+    } else if (id == kPlayerField) {
+        RelayField(seat, frame);
+    } else if (id == kSoundRelay) {
+        RelaySound(seat, frame);
     } else if (id != kNewHandReply && id != kKeepAlive && id != kReadyPlatform) {
         TheLog().Printf("【CGameTable::OnRequest】chair %d: 0x%X not handled", seat, unsigned(id));
     }

@@ -37,6 +37,7 @@ struct TableOptions {
     bool scramble = false;        // 0xB011, 0xB012 and 0xB016 go out scrambled
     bool flowers = false;         // the four flowers and four seasons join the wall (144 tiles)
     bool triples = false;         // three different winds or the three dragons may be shown
+    bool swap = false;            // after the deal each chair passes three tiles to the next
     int countdownSeconds = 15;    // a seat that lets it run out goes to trusteeship
     int humansToStart = 1;        // the first hand waits until this many clients sit
     int handLimit = 0;            // 0: no limit
@@ -145,6 +146,9 @@ private:
     void BuildWall(std::vector<TileCode>& wall);
     void DealModel(std::vector<TileCode> (&dealt)[kMaxPlayers]);
     void FinishDeal();
+    // With the swap option: every chair's three least useful tiles go to the next chair, and each
+    // seat learns its hand's changed codes (0xB060).
+    void SwapTiles();
     void BeginTurn(int chair, bool afterDraw);
     void DrawFor(int chair, bool replacement);
     // One tile from the wall to the chair; false when the wall has none left to give (the hand
@@ -164,6 +168,14 @@ private:
     bool OwnKong(int chair, const ComputerMove& move);
     bool ShowTriple(int chair, const ComputerMove& move);
     void Win(int chair, int source, TileCode tile);
+    // Requests the table passes on: a player's field (0xB022) to every seat, a sound object's
+    // record (0x66100) to the other seats.
+    void RelayField(int seat, const ServerMessage& frame);
+    void RelaySound(int seat, const ServerMessage& frame);
+    // The text of 0x23D: what this table plays.
+    std::string RulesText() const;
+    // 0xB062 for every chair: a client that missed part of the hand learns the declared states.
+    void AppendDeclaredStates(std::vector<FramePtr>& frames) const;
     void EndHand(int winner, int source, int fanTotal, const int (&scores)[kMaxPlayers]);
 
     // Answers: from a client's request or from the policy.

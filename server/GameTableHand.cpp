@@ -162,11 +162,34 @@ void CGameTable::FinishDeal()
 {
     m_deadline = 0;
     m_phase = Phase::kTurn;
+    if (m_options.swap)
+        SwapTiles();
     for (int k = 0; k < kMaxPlayers; ++k) {
         if (!ReplaceFlowers((m_banker + k) % kMaxPlayers))
             return;
     }
     BeginTurn(m_banker, false);
+}
+
+void CGameTable::SwapTiles()
+{
+    constexpr int kSwapCount = 3;
+    TileCode given[kMaxPlayers][kSwapCount] = {};
+    for (int chair = 0; chair < kMaxPlayers; ++chair) {
+        if (CComputerPlayer::ChooseLeastUseful(m_model, chair, given[chair], kSwapCount) != kSwapCount) {
+            TheLog().Printf("【CGameTable::SwapTiles】chair %d has fewer than %d tiles to pass; no swap", chair,
+                            kSwapCount);
+            return;
+        }
+    }
+    // Each chair's tiles take the codes of the tiles the chair before it passes on.
+    for (int chair = 0; chair < kMaxPlayers; ++chair) {
+        const TileCode* arriving = given[(chair + kMaxPlayers - 1) % kMaxPlayers];
+        m_model.GetPlayer(chair)->ReplaceHandCodes(given[chair], arriving, kSwapCount);
+        FramePtr frame = BuildHandCodes(given[chair], arriving, kSwapCount);
+        if (frame)
+            SendTo(chair, *frame);
+    }
 }
 
 bool CGameTable::ReplaceFlowers(int chair)
@@ -632,6 +655,11 @@ void CGameTable::EndHand(int winner, int source, int fanTotal, const int (&score
         body.PutU32(kResultTotalsOffset + size_t(seat) * 4, DWORD(m_seats[seat].total));
     }
     Broadcast(*body.Frame(kNewHand));
+    // Each player whose score moved: its new total, which the clients show as a chat line.
+    for (int seat = 0; seat < kMaxPlayers; ++seat) {
+        if (scores[seat] != 0)
+            Broadcast(*BuildScoreNotice(m_seats[seat].name, m_seats[seat].total));
+    }
     TheLog().Printf("【CGameTable::EndHand】hand %d: winner %d from %d, fans %d", m_handNumber + 1, winner, source,
                     fanTotal);
 

@@ -132,6 +132,7 @@ std::vector<FramePtr> CGameTable::BuildWatchFrames(int chair) const
     if (InHand()) {
         frames.push_back(BuildGameInfo(chair));
         frames.push_back(BuildWatcherView(chair));
+        AppendDeclaredStates(frames);
     }
     return frames;
 }

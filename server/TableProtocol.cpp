@@ -1,5 +1,8 @@
 #include "server/TableProtocol.h"
 
+#include "rules/MahjongPlayer.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +47,47 @@ void CBodyWriter::PutU32(size_t offset, DWORD value)
 FramePtr CBodyWriter::Frame(DWORD id, DWORD extra) const
 {
     return MakeFrame(id, m_bytes.data(), DWORD(m_bytes.size()), extra);
+}
+
+FramePtr BuildTextUpdate(DWORD word, const std::string& text)
+{
+    CBodyWriter body;
+    body.U32(word).Text(text, DWORD(std::min<size_t>(text.size() + 1, kTextUpdateField)));
+    return body.Frame(table_ids::kTextUpdate);
+}
+
+FramePtr BuildScoreNotice(const std::string& name, LONG score)
+{
+    CBodyWriter body;
+    body.Text(name, 20).U32(DWORD(score));
+    return body.Frame(table_ids::kScoreNotice);
+}
+
+FramePtr BuildPlayerField(int chair, DWORD kind, DWORD value)
+{
+    CBodyWriter body;
+    body.U32(DWORD(chair)).U32(kind).U32(value);
+    return body.Frame(table_ids::kPlayerField);
+}
+
+FramePtr BuildHandCodes(const TileCode* leaving, const TileCode* arriving, int n)
+{
+    if (leaving == nullptr || arriving == nullptr || n < 1 || n > kMaxHandTiles)
+        return nullptr;
+    CBodyWriter body;
+    body.U32(DWORD(n));
+    for (int i = 0; i < n; ++i)
+        body.U32(leaving[i]);
+    for (int i = 0; i < n; ++i)
+        body.U32(arriving[i]);
+    return body.Frame(table_ids::kHandCodes);
+}
+
+FramePtr BuildDeclaredState(int chair, bool declared)
+{
+    CBodyWriter body;
+    body.U32(DWORD(chair)).U32(0).U32(declared ? 1 : 0);
+    return body.Frame(table_ids::kDeclaredState);
 }
 
 namespace {

@@ -62,6 +62,13 @@ constexpr DWORD kSeatChange = 0x1AB;
 constexpr DWORD kSeatChangeReply = 0x800001AB;
 constexpr DWORD kWatchMode = 0xB069;
 constexpr DWORD kWatcherView = 0x8000B007;
+// Small table-level messages.
+constexpr DWORD kTextUpdate = 0x23D;
+constexpr DWORD kScoreNotice = 0x23E;
+constexpr DWORD kPlayerField = 0xB022;
+constexpr DWORD kHandCodes = 0xB060;
+constexpr DWORD kDeclaredState = 0xB062;
+constexpr DWORD kSoundRelay = 0x66100;
 } // namespace table_ids
 
 // Offer flag of 0xB014 for the own turn (the claim flags are in ComputerPlayer.h).
@@ -110,6 +117,21 @@ constexpr bool IsScrambledId(DWORD id)
 {
     return id == table_ids::kDice || id == table_ids::kDeal || id == table_ids::kDiscard;
 }
+
+// 0x23D: a word and the table's text; the client keeps at most 1024 bytes of it.
+constexpr DWORD kTextUpdateField = 1024;
+FramePtr BuildTextUpdate(DWORD word, const std::string& text);
+// 0x23E: a player's name (20 bytes) and its new score in body word 5.
+FramePtr BuildScoreNotice(const std::string& name, LONG score);
+// 0xB022 {chair, kind, value}; the client stores the value for kind 3.
+constexpr DWORD kPlayerFieldKind = 3;
+FramePtr BuildPlayerField(int chair, DWORD kind, DWORD value);
+// 0xB060 {n, n codes leaving the hand, the n codes taking their places}; null for n outside 1-14.
+FramePtr BuildHandCodes(const TileCode* leaving, const TileCode* arriving, int n);
+// 0xB062 {chair, 0, 1 when the chair's declared state is the win declaration}.
+FramePtr BuildDeclaredState(int chair, bool declared);
+// The largest body of a sound object's record the table relays (0x66100).
+constexpr DWORD kSoundRelayBody = 4096;
 
 // The text of our own fan tables: every mode and colour list present, version 1000.
 std::string BuildFanTablesText();

@@ -16,6 +16,7 @@
 #include "client/game/TableEnv.h"
 #include "client/canvas/AnimSprite.h"
 #include "platform/net/ServerMessage.h"
+#include "platform/sound/KQSoundDll.h"
 #include "uikit/skin/SkinButton.h"
 #include "uikit/tooltips/RichToolTip.h"
 #include "host/afx/FrameWnd.h"
@@ -383,6 +384,12 @@ public:
     // 0x8000B032: the counter sprite of that display position runs the seconds longer.
     void LengthenCountdown(int position, DWORD seconds);
     // -- end tablepaint --
+    // -- srvmsgs -- (MainFrameSound.cpp)
+    // The platform sound object learns the own seat with its voice and the game socket, then the
+    // frame's notifier (notifications 4 and 3); nothing for a watcher or without an object.
+    void RegisterWithSoundObject();
+    IKQSoundNotifier* GetSoundNotifier() { return &m_soundNotifier; }
+    // -- end srvmsgs --
 
     // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
     // Timer 150: the seat placeholders copy the table behind them again in 200 ms (any thread).
@@ -752,4 +759,17 @@ private:
     // -- tablemsgs --
     DWORD m_dwUpdateWord = 0;  // body word 0 of the last 0x23D
     // -- end tablemsgs --
+    // -- srvmsgs --
+    // What the sound object calls: wParam the data's size, lParam the data (code 1 a balloon
+    // text, code 2 a request); handed to Notify. UI thread, as the object's message filter.
+    class CSoundNotifier final : public IKQSoundNotifier {
+    public:
+        explicit CSoundNotifier(CMainFrame* frame) : m_pFrame(frame) {}
+        LRESULT OnSoundNotify(int code, WPARAM wParam, LPARAM lParam) override;
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    CSoundNotifier m_soundNotifier{this};
+    // -- end srvmsgs --
 };

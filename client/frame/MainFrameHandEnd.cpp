@@ -320,7 +320,7 @@ void CMainFrame::SetUpGameWindows()
             return;
         }
     }
-    // seam: the sound object's notifications 4 and 3.
+    RegisterWithSoundObject();
     ApplySkin(theApp.GetSettings()->SkinBack);
     m_bReady = TRUE;
     m_buttons[4].EnableWindow(TRUE);

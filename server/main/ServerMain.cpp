@@ -1,5 +1,5 @@
 // The local game server program: torva_server [--port N] [--seed N] [--hands N] [--scramble]
-// [--humans N] [--countdown S] [--flowers] [--triples]. Listens on 127.0.0.1 only and prints the port it got.
+// [--humans N] [--countdown S] [--flowers] [--triples] [--swap]. Listens on 127.0.0.1 only and prints the port it got.
 
 #include "server/GameServer.h"
 
@@ -44,6 +44,8 @@ int main(int argc, char** argv)
             options.flowers = true;
         } else if (arg == "--triples") {
             options.triples = true;
+        } else if (arg == "--swap") {
+            options.swap = true;
         } else if (arg == "--port" && hasValue && ReadNumber(argv[++i], 0, 65535, &value)) {
             port = value;
         } else if (arg == "--seed" && hasValue && ReadNumber(argv[++i], 1, 0xFFFFFFFFL, &value)) {
@@ -57,7 +59,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: torva_server [--port N] [--seed N] [--hands N] [--humans N] [--countdown S] "
-                         "[--scramble] [--flowers] [--triples]\n");
+                         "[--scramble] [--flowers] [--triples] [--swap]\n");
             return 2;
         }
     }

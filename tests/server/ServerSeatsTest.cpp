@@ -112,8 +112,21 @@ TEST_F(RobotTableTest, PlayerBackInTheMiddleOfAHandGetsTheHandAsItStands)
         EXPECT_EQ(InfoAt(info, 0x450 + 4 * DWORD(chair)), DWORD(p->GetRiverCount())) << chair;
         EXPECT_EQ(CBodyReader(info).U32Or(DWORD(15 + chair) * 4), DWORD(p->GetStackCount())) << chair;
     }
+    // Right after it, every chair's declared state (nobody declares at this table).
+    const auto& frames = back.Received();
+    auto at = std::find_if(frames.begin(), frames.end(), [](const FramePtr& f) { return f->m_dwId == kGameInfo; });
+    for (DWORD chair = 0; chair < 4; ++chair) {
+        ASSERT_TRUE(++at != frames.end());
+        ASSERT_EQ((*at)->m_dwId, kDeclaredState);
+        CBodyReader state(at->get());
+        EXPECT_EQ(state.Length(), 12u);
+        EXPECT_EQ(state.U32Or(0), chair);
+        EXPECT_EQ(state.U32Or(4), 0u);
+        EXPECT_EQ(state.U32Or(8), 0u);
+    }
     // Nobody else is told.
     EXPECT_EQ(CountOf(first, kGameInfo), 0u);
+    EXPECT_EQ(CountOf(first, kDeclaredState), 0u);
 }
 
 TEST_F(RobotTableTest, WatcherSitsAtAFreeChairBetweenHandsAndIsRefusedATakenOne)

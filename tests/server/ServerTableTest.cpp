@@ -43,6 +43,7 @@ TEST_F(RobotTableTest, FourRobotsPlayTwentyHandsThatAgree)
         TableOptions options = FourClients(seed, 20);
         options.scramble = seed == 1234;  // one run with the scrambled discards, dice and deals
         options.flowers = seed == 99991;  // and one with flowers and seasons
+        options.swap = seed == 7;         // and one with the three-tile swap after the deal
         StartServer(options);
         robots.clear();
         for (int seat = 0; seat < 4; ++seat)

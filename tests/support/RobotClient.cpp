@@ -181,6 +181,10 @@ void CRobotClient::Handle(ServerMessage& frame)
     case kNewHand:
         OnNewHand(body);
         break;
+    case kHandCodes:
+        if (m_inHand)
+            OnHandCodes(body);
+        break;
     case kDraw:
     case kDiscard:
     case kChow:
@@ -252,6 +256,22 @@ void CRobotClient::OnPlayerList(const CBodyReader& body)
         if (player != nullptr && !player->HasInfo())
             player->SetPlayerInfo(record);
     }
+}
+
+void CRobotClient::OnHandCodes(const CBodyReader& body)
+{
+    const DWORD n = body.U32Or(0);
+    if (n == 0 || n > kMaxHandTiles || !body.Has(4, n * 8)) {
+        Fail("bad hand codes");
+        return;
+    }
+    TileCode leaving[kMaxHandTiles] = {};
+    TileCode arriving[kMaxHandTiles] = {};
+    for (DWORD i = 0; i < n; ++i) {
+        leaving[i] = body.U32Or(4 + 4 * i);
+        arriving[i] = body.U32Or(4 + 4 * (n + i));
+    }
+    m_model.GetPlayer(m_seat)->ReplaceHandCodes(leaving, arriving, int(n));
 }
 
 void CRobotClient::SendReady()

@@ -64,6 +64,7 @@ private:
     void OnAction(const ServerMessage& frame);
     void OnWin(const CBodyReader& body);
     void OnNewHand(const CBodyReader& body);
+    void OnHandCodes(const CBodyReader& body);
     void SendReady();
     void SendWords(DWORD id, std::initializer_list<DWORD> words, DWORD extra = 0, DWORD padTo = 0);
     void Fail(const std::string& text);

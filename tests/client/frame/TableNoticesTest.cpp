@@ -53,10 +53,13 @@ public:
     {
         if (code == kNotifyServerRecord && pointer != nullptr)
             m_records.push_back({static_cast<const ServerMessage*>(pointer)->m_dwId, DWORD(value)});
+        else
+            m_otherCodes.push_back(code);
         return 0;
     }
     BOOL PreTranslateMessage(MSG*) override { return FALSE; }
     std::vector<std::pair<DWORD, DWORD>> m_records;
+    std::vector<int> m_otherCodes;  // the seat and notifier registrations
 };
 
 CRelaySoundObject g_relay;
@@ -113,6 +116,7 @@ protected:
         theApp.m_nPlatformVersion = withSound ? kSoundObjectMinVersion : kSoundObjectMinVersion - 1;
         theApp.CreateSoundObject();
         g_relay.m_records.clear();
+        g_relay.m_otherCodes.clear();
         return frame;
     }
     void TearDown() override
@@ -354,6 +358,7 @@ TEST_F(TableNoticesTest, TheGameWindowsBringTheChatPanelAndTheServersScoreRowsFi
     theApp.m_bWatcher = FALSE;
 
     EXPECT_NE(frame->GetChat().GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(g_relay.m_otherCodes.empty()) << "a watcher registers nothing with the sound object";
     EXPECT_TRUE(theApp.m_bWatcherScores);
     EXPECT_EQ(game->ClientPlayer(0)->GetOwnValue(), 42u);
     CScoreWnd* scores = frame->GetScoreWnd();
