@@ -33,29 +33,64 @@ function(torva_library name)
   endif()
 endfunction()
 
-# torva_test(<name> [EXCLUDE <subfolders>...] [DEPS <targets>...])
+# torva_test(<name> [SHARDS <n>] [EXCLUDE <subfolders>...] [DEPS <targets>...])
 # One GoogleTest binary from every .cpp below the calling folder, registered with CTest.
+# Every case is a test of its own, labelled by its layer: `ctest -R KQSocket`, `ctest -L host`.
+# A program whose cases may share a process (SHARDS, 4 unless told) is also registered as that
+# many shards labelled `shard`, its single cases then carrying `solo` too: `ctest -LE solo` runs
+# every case once, most of them in a few processes, since starting a sanitized process costs more
+# than most cases. SHARDS 0 keeps a program's cases one per process only.
+# With TORVA_TEST_LINK off (the Release check) test programs are compiled and not linked or run.
 function(torva_test name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "EXCLUDE;DEPS" ${ARGN})
   torva_collect_sources(sources EXCLUDE ${ARG_EXCLUDE})
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/main/TestMain.cpp)
+  set(paths_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/support/main/TestPaths.cpp.in ${paths_source} @ONLY)
+  set(sources ${sources} ${PROJECT_SOURCE_DIR}/tests/support/main/TestMain.cpp ${paths_source})
+  if(TORVA_TEST_LINK)
+    add_executable(${name} ${sources})
+  else()
+    add_library(${name} OBJECT ${sources})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest Threads::Threads)
-  torva_test_layer(layer)
-  # Every case is a test of its own, labelled by its layer: `ctest -R KQSocket`, `ctest -L host`.
   # The test main sets the environment (headless backend, source folder, a home of its own), so a
-  # test program behaves the same run by hand as under ctest.
-  target_compile_definitions(${name} PRIVATE
-    TORVA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TORVA_TEST_HOME="${PROJECT_BINARY_DIR}/test-home")
+  # test program behaves the same run by hand as under ctest. The build's folders come from
+  # TestPaths.h, included in every source of the program.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/main)
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/main/TestPaths.h)
+  if(NOT TORVA_TEST_LINK)
+    return()
+  endif()
+  torva_test_layer(layer)
+  if(NOT DEFINED ARG_SHARDS)
+    set(ARG_SHARDS 4)
+  endif()
+  set(labels ${layer})
+  if(ARG_SHARDS GREATER 0)
+    set(labels "${layer}\\;solo")
+    torva_test_shards(${name} ${ARG_SHARDS} ${layer})
+  endif()
   # Cases of a table are named by their index (or their generator's name), never by the bytes of
   # their value, which may hold addresses.
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${layer})
+    PROPERTIES LABELS ${labels})
+endfunction()
+
+# The program's cases split into <count> processes by the test framework's own sharding.
+function(torva_test_shards name count layer)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.shard${index} COMMAND ${name})
+    set_tests_properties(${name}.shard${index} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}"
+      LABELS "${layer};shard")
+  endforeach()
 endfunction()
 
 # The layer a test folder belongs to: the first folder below tests/ (host, rules, platform, ...).

@@ -97,8 +97,9 @@ CMainFrame::~CMainFrame()
     // The windows this frame owns go first, each window before its object (the game object
     // before them all, its deal thread joined); the members follow.
     DestroyChildWindows();
+    // The canvas and sprites the table's pieces were given die with this frame.
     if (TheTableEnv().frame == &m_tableLink)
-        TheTableEnv().frame = nullptr;
+        TheTableEnv() = TableEnv{};
     if (m_hIcon != nullptr)
         DestroyIcon(m_hIcon);
     FreeBackBuffer();
