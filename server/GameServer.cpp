@@ -342,7 +342,16 @@ void CGameServer::Login(Connection& connection, const ServerMessage& frame)
     FramePtr accepted = reply.Frame(kLoginReply, 1);
     connection.seat = chair;
     connection.output += FrameToWire(*accepted);
+    SendRoomOptions(connection);
     m_table.Join(chair, name);
+}
+
+void CGameServer::SendRoomOptions(Connection& connection)
+{
+    // The option word travels both as the reply's extra word and as body word 0.
+    CBodyWriter options;
+    options.U32(kRoomOptionTrusteeship);
+    connection.output += FrameToWire(*options.Frame(kRoomOptions, kRoomOptionTrusteeship));
 }
 
 void CGameServer::Watch(Connection& connection, int chair, const std::string& name)

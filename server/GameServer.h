@@ -77,6 +77,8 @@ private:
     bool MakeRoom();
     void CloseLateLogins();
     void Read(Connection& connection);
+    // What the room allows a seated player (the trusteeship button among it).
+    void SendRoomOptions(Connection& connection);
     // Cuts and handles the frames of what was read; false once the connection is gone.
     bool Take(Connection& connection, const char* data, size_t length);
     void BoundTotalOutput();

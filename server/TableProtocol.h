@@ -21,6 +21,9 @@ constexpr DWORD kTrusteeship = 0x21A;
 constexpr DWORD kTrusteeshipReply = 0x8000021A;
 constexpr DWORD kTrusteeshipTimeout = 0x21B;
 constexpr DWORD kTrusteeshipState = 0x8000021B;
+// The room's option word after the login; bit 0: a seat may be handed to the table and left.
+constexpr DWORD kRoomOptions = 0x8000021C;
+constexpr DWORD kRoomOptionTrusteeship = 1;
 constexpr DWORD kTrusteeOn = 0x229;
 constexpr DWORD kTrusteeOff = 0x22A;
 constexpr DWORD kResultChoice = 0x174;

@@ -82,14 +82,76 @@ void CGameSocket::Close()
 {
     std::lock_guard<std::recursive_mutex> hold(m_writeLock);
     CRelayProxySocket::Close();
+    m_nLostError = 0;
+    m_bLostPosted = FALSE;
 }
 
 int CGameSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
 {
     std::lock_guard<std::recursive_mutex> hold(m_writeLock);
-    if (GetCurrentThreadId() == m_dwOwnerThread)
-        return CRelayProxySocket::Send(lpBuf, nBufLen, nFlags);
-    return SendFromWorker(lpBuf, nBufLen, nFlags);
+    if (m_nLostError != 0) {
+        WSASetLastError(m_nLostError);
+        return SOCKET_ERROR;
+    }
+    const int sent = GetCurrentThreadId() == m_dwOwnerThread ? CRelayProxySocket::Send(lpBuf, nBufLen, nFlags)
+                                                             : SendFromWorker(lpBuf, nBufLen, nFlags);
+    if (sent == SOCKET_ERROR)
+        NoteWriteError(WSAGetLastError());
+    return sent;
+}
+
+namespace {
+
+// Write errors after which nothing more reaches the server on this connection.
+bool EndsConnection(int error)
+{
+    switch (error) {
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+    case WSAENETRESET:
+    case WSAENOTCONN:
+    case WSAESHUTDOWN:
+    case WSAETIMEDOUT:
+    case WSAENETDOWN:
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CGameSocket::NoteWriteError(int error)
+{
+    if (!EndsConnection(error) || m_nLostError != 0 || !IsOpen())
+        return;
+    TheLog().Printf("【CGameSocket::NoteWriteError】the connection is gone (error %d); closing it", error);
+    m_nLostError = error;
+    // The close runs from the owner's message loop, not inside the handler that was sending.
+    m_bLostPosted = TRUE;
+    RepostNotification(WSAMAKESELECTREPLY(FD_CLOSE, error));
+    WSASetLastError(error);
+}
+
+BOOL CGameSocket::DeferNotification(LPARAM lParam)
+{
+    if (CRelayProxySocket::DeferNotification(lParam))
+        return TRUE;
+    if (WSAGETSELECTEVENT(lParam) != FD_CLOSE)
+        return FALSE;
+    int error = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_writeLock);
+        if (!m_bLostPosted)
+            return FALSE;
+        m_bLostPosted = FALSE;
+        error = m_nLostError;
+    }
+    // Told even while server input is paused: the frames still waiting can no longer be answered.
+    OnClose(error);
+    return TRUE;
 }
 
 int CGameSocket::SendFromWorker(const void* lpBuf, int nBufLen, int nFlags)

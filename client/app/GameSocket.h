@@ -43,10 +43,18 @@ public:
     // Held while one frame is written and while the handle is closed; re-entrant, because a
     // write on the owning thread pumps messages whose handlers may send again.
     std::recursive_mutex& WriteLock() { return m_writeLock; }
+    // Whether a send may still reach the server: the handle is open and no write found the
+    // connection gone.
     BOOL IsOpenLocked()
     {
         std::lock_guard<std::recursive_mutex> hold(m_writeLock);
-        return IsOpen();
+        return IsOpen() && m_nLostError == 0;
+    }
+    // The error with which a write found the connection gone (0 while none did).
+    int GetLostError()
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_writeLock);
+        return m_nLostError;
     }
     static constexpr int kWorkerWriteMs = 5000;
 
@@ -66,12 +74,23 @@ public:
     // The result of the last trusteeship callback (non-zero when none was registered).
     int GetLastTrusteeshipResult() const { return m_nLastTrusteeshipResult; }
 
+protected:
+    // The close that a failed write posted runs here, from the owner's message loop.
+    BOOL DeferNotification(LPARAM lParam) override;
+
 private:
     int CallMessage(const MessageCallback& callback, const ServerMessage* frame);
     int SendFromWorker(const void* lpBuf, int nBufLen, int nFlags);
+    // After a failed write: an error that ends the connection marks it lost and posts its close
+    // (the frames still unread would only be answered into a dead connection). m_writeLock held.
+    void NoteWriteError(int error);
 
     std::recursive_mutex m_writeLock;
     DWORD m_dwOwnerThread = GetCurrentThreadId();  // the thread that made (or connected) the socket
+    // Under m_writeLock: the error of the write that found the connection gone, and whether its
+    // close is still on its way to the owner's message loop. Cleared when the handle closes.
+    int m_nLostError = 0;
+    BOOL m_bLostPosted = FALSE;
 
     int m_nLastTrusteeshipResult = 1;
 };

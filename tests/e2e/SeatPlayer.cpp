@@ -151,6 +151,23 @@ bool CSeatPlayer::Win()
     return true;
 }
 
+bool CSeatPlayer::OfferGone()
+{
+    // Another seat's offers may come while the seat's own is open; a move, a draw, the hand's end
+    // or a newer offer for the seat close it.
+    const size_t offer = m_cursor - 1;
+    const std::vector<FrameRecord> frames = m_run.Proxy().Frames();
+    for (size_t i = offer + 1; i < frames.size(); ++i) {
+        const FrameRecord& f = frames[i];
+        if (!f.toClient)
+            continue;
+        if (f.id == kDiscard || f.id == 0xB017 || f.id == 0xB019 || f.id == 0xB01A || f.id == 0xB01B ||
+            f.id == 0x8000B01C || f.id == kNewHand || (f.id == kOffer && int(f.Word(0)) == m_ownChair))
+            return true;
+    }
+    return false;
+}
+
 bool CSeatPlayer::AnswerClaim(uint32_t flags)
 {
     ++m_tally.claimOffers;
@@ -158,9 +175,29 @@ bool CSeatPlayer::AnswerClaim(uint32_t flags)
         ++m_tally.claimAnswers;
         return true;
     }
-    if (!ButtonAndExpect(kPassButtonId, kPassReply, kStepBoundMs))
-        return Fail("the claim offer was not answered by the pass button");
-    ++m_tally.claimAnswers;
+    // The offer may be taken back while the player reaches for it (another seat's claim came
+    // first): then the table has moved on and there is nothing left to answer.
+    WindowInfo pass;
+    const bool shown = CE2eRun::WaitUntil([&] { return m_run.FindButton(kPassButtonId, &pass) || OfferGone(); },
+                                          kStepBoundMs);
+    if (!shown)
+        return Fail("the claim offer's pass button was not shown");
+    if (m_run.FindButton(kPassButtonId, &pass)) {
+        m_run.Proxy().Note("player: button " + std::to_string(kPassButtonId));
+        CFrameProxy& proxy = m_run.Proxy();
+        const int before = proxy.Count(kPassReply, false);
+        if (!m_run.Click(pass.CenterX(), pass.CenterY()))
+            return Fail("the pass button was not clicked");
+        if (!CE2eRun::WaitUntil([&] { return proxy.Count(kPassReply, false) > before || OfferGone(); },
+                                kStepBoundMs))
+            return Fail("the claim offer was not answered by the pass button");
+        if (proxy.Count(kPassReply, false) > before) {
+            ++m_tally.claimAnswers;
+            return true;
+        }
+    }
+    m_run.Proxy().Note("player: the claim offer was gone before it was answered");
+    ++m_tally.claimsGone;
     return true;
 }
 

@@ -13,6 +13,7 @@ struct PlayTally {
     int wins = 0;             // win requests sent
     int claimOffers = 0;      // offers on another seat's discard
     int claimAnswers = 0;     // answered by a click
+    int claimsGone = 0;       // taken back by the table before the click reached them
     int handsEnded = 0;       // new-hand records seen
     int resultsAnswered = 0;  // result windows continued by a click
 };
@@ -34,6 +35,8 @@ private:
     bool Step();
     bool Discard();
     bool AnswerClaim(uint32_t flags);
+    // Whether the table moved past the offer last taken.
+    bool OfferGone();
     bool Win();
     bool ContinueAfterHand();
     // Clicks, then waits up to boundMs for one more client frame of the id.

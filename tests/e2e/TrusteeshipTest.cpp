@@ -4,58 +4,55 @@
 
 namespace {
 
-bool SawOwnState(CFrameProxy& proxy, uint32_t state)
+constexpr uint32_t kTrusteeshipRequest = 0x21B;
+constexpr uint32_t kOwnState = 0x8000021B;
+
+// How many frames of the id went that way with body word 0 (its low half for the state) equal to
+// the value.
+int CountWithWord(CFrameProxy& proxy, uint32_t id, bool toClient, uint32_t value)
 {
-    return proxy.WaitFor(
-        [state](const std::vector<FrameRecord>& frames) {
-            for (const FrameRecord& f : frames)
-                if (f.toClient && f.id == 0x8000021B && (f.Word(0) & 0xFFFF) == state)
-                    return true;
-            return false;
-        },
-        kStepBoundMs);
+    int count = 0;
+    for (const FrameRecord& f : proxy.Frames())
+        count += f.toClient == toClient && f.id == id && (f.Word(0) & 0xFFFF) == value;
+    return count;
 }
 
-bool SentRequest(CFrameProxy& proxy, uint32_t mode)
+// Clicks the trusteeship button and waits for the request of the mode and then the table's word
+// that the seat's state changed to it.
+bool ClickAndSwitch(CE2eRun& run, uint32_t mode)
 {
-    return proxy.WaitFor(
-        [mode](const std::vector<FrameRecord>& frames) {
-            for (const FrameRecord& f : frames)
-                if (!f.toClient && f.id == 0x21B && f.Word(0) == mode)
-                    return true;
-            return false;
-        },
-        kStepBoundMs);
+    CFrameProxy& proxy = run.Proxy();
+    const int requests = CountWithWord(proxy, kTrusteeshipRequest, false, mode);
+    const int states = CountWithWord(proxy, kOwnState, true, mode);
+    if (!run.ClickButton(kTrusteeButtonId))
+        return false;
+    return CE2eRun::WaitUntil([&] { return CountWithWord(proxy, kTrusteeshipRequest, false, mode) > requests; },
+                              kStepBoundMs) &&
+           CE2eRun::WaitUntil([&] { return CountWithWord(proxy, kOwnState, true, mode) > states; }, kStepBoundMs);
 }
 
-// Off until it finishes within its bounds: the last runs saw neither trusteeship request leave
-// the client after the button's clicks, and the seat player stalled on an offer made while the
-// table played the seat.
+// The button is offered once the table has taken the seat over (its countdown ran out on the
+// seat's first turn); from then on each click switches the seat, and the table says so.
+// Off until the local server plays a seat in trusteeship at a player's pace: today it plays the
+// rest of the game at once, so the game is over before the button can hand the seat back.
 TEST(E2eTrusteeship, DISABLED_EnteredFromTheButtonAndLeftAgain)
 {
     CE2eRun run("trusteeship");
-    ASSERT_TRUE(run.StartServer({"--seed", "7", "--hands", "2", "--countdown", "60"}));
+    ASSERT_TRUE(run.StartServer({"--seed", "7", "--hands", "3", "--countdown", "8"}));
     ASSERT_TRUE(run.StartClient());
     ASSERT_TRUE(run.ClickButton(kReadyButtonId, kStartBoundMs)) << TranscriptNote(run);
-    CSeatPlayer player(run);
-    ASSERT_TRUE(player.PlayUntil([](const PlayTally& t) { return t.discards >= 1; }))
-        << player.Where() << "; " << TranscriptNote(run);
+    CFrameProxy& proxy = run.Proxy();
+    ASSERT_TRUE(CE2eRun::WaitUntil([&] { return CountWithWord(proxy, kOwnState, true, 1) > 0; }, kStartBoundMs))
+        << "the table did not take the idle seat over; " << TranscriptNote(run);
 
-    ASSERT_TRUE(run.ClickButton(kTrusteeButtonId)) << TranscriptNote(run);
-    EXPECT_TRUE(SentRequest(run.Proxy(), 1)) << TranscriptNote(run);
-    EXPECT_TRUE(SawOwnState(run.Proxy(), 1)) << TranscriptNote(run);
-    EXPECT_GE(run.Proxy().Count(0x229, true), 1);
-
-    // The button comes back once the table has said so; a second click hands the seat back.
-    ASSERT_TRUE(run.ClickButton(kTrusteeButtonId)) << TranscriptNote(run);
-    EXPECT_TRUE(SentRequest(run.Proxy(), 0)) << TranscriptNote(run);
-    EXPECT_TRUE(SawOwnState(run.Proxy(), 0)) << TranscriptNote(run);
-    EXPECT_GE(run.Proxy().Count(0x22A, true), 1);
-
-    // The seat is the player's again: its turns are played by clicks.
-    const int before = player.Tally().discards;
-    EXPECT_TRUE(player.PlayUntil([&](const PlayTally& t) { return t.discards > before; }))
-        << player.Where() << "; " << TranscriptNote(run);
+    EXPECT_TRUE(ClickAndSwitch(run, 0)) << "left from the button; " << TranscriptNote(run);
+    EXPECT_TRUE(ClickAndSwitch(run, 1)) << "entered from the button; " << TranscriptNote(run);
+    EXPECT_GE(proxy.Count(0x229, true), 2) << "the table told of both hand-overs";
+    EXPECT_TRUE(ClickAndSwitch(run, 0)) << "left again; " << TranscriptNote(run);
+    EXPECT_GE(proxy.Count(0x22A, true), 2);
+    // Every switch asked for was asked once: the button waits for the table's word.
+    EXPECT_EQ(CountWithWord(proxy, kTrusteeshipRequest, false, 0), 2);
+    EXPECT_EQ(CountWithWord(proxy, kTrusteeshipRequest, false, 1), 1);
 }
 
 } // namespace

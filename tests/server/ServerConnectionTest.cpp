@@ -70,8 +70,10 @@ TEST_F(RobotTableTest, LoginReplyAndOpeningSequence)
     EXPECT_EQ(std::string(body.Text(4 + 24, 24).GetString()), "小明");  // the name at record offset 24
     EXPECT_EQ(robot.Seat(), 2);
 
-    EXPECT_EQ(Ids(frames, 9), (std::vector<DWORD>{kLoginReply, kBaseInfo, kOwnSeat, kPlayerList, kTableState,
-                                                   kFanTables, kQuitState, kTextUpdate, kNotify}));
+    // The room's option word lets the seat be handed to the table (the trusteeship button).
+    EXPECT_EQ(Ids(frames, 10), (std::vector<DWORD>{kLoginReply, kRoomOptions, kBaseInfo, kOwnSeat, kPlayerList,
+                                                    kTableState, kFanTables, kQuitState, kTextUpdate, kNotify}));
+    EXPECT_EQ(frames[1]->Extra() & kRoomOptionTrusteeship, kRoomOptionTrusteeship);
     // After the ready exchange: wind, order, wall, dice, deal, then the banker's turn.
     auto deal = std::find_if(frames.begin(), frames.end(), [](const FramePtr& f) { return f->m_dwId == kDeal; });
     ASSERT_NE(deal, frames.end());

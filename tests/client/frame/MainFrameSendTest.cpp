@@ -7,13 +7,16 @@
 #include "client/frame/MainFrame.h"
 #include "platform/net/ServerMessage.h"
 #include "tests/support/FakeGameServer.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -135,6 +138,57 @@ FramePtr StampedRequest(DWORD sender, DWORD number)
     for (DWORD i = 0; i < length; ++i)
         request->Body()[i] = BYTE(sender * 16 + number % 16);
     return request;
+}
+
+// A server that resets the connection while the client has not yet read to its end (the client far
+// behind a table that ended): the first failed write marks the connection gone, no request is
+// tried again on either thread, and the close reaches the owner once, from the message loop.
+TEST(MainFrameSendLostTest, AConnectionResetEndsTheRetriesAndClosesFromTheMessageLoop)
+{
+    uint16_t port = 0;
+    int listener = testnet::Listen(&port);
+    ASSERT_GE(listener, 0);
+    CGameSocket socket;
+    socket.SetShowMessages(FALSE);
+    ASSERT_TRUE(socket.Create());
+    socket.CAsyncSocket::Connect("127.0.0.1", port);
+    int server = testnet::Accept(listener, nullptr);
+    ASSERT_GE(server, 0);
+    // Unread bytes on the client's side, then a reset.
+    ASSERT_TRUE(testnet::WriteAll(server, std::string(64, 'x')));
+    const linger reset{1, 0};
+    setsockopt(server, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    testnet::CloseFd(server);
+    testnet::CloseFd(listener);
+    pollfd fd{socket.m_hSocket, POLLIN, 0};
+    ASSERT_EQ(poll(&fd, 1, testnet::kWaitMs), 1);
+    ASSERT_TRUE(fd.revents & (POLLERR | POLLHUP));
+
+    CGameSocketOwner owner;
+    int closes = 0;
+    socket.m_pOwner = &owner;
+    socket.m_pfnClose = [&](int) { return ++closes; };
+    CMainFrame frame;
+    frame.SetRequestSocket(&socket);
+    std::atomic<int> pauses{0};
+    frame.SetSendPause([&](DWORD) { ++pauses; });
+    EXPECT_FALSE(frame.SendMsg(AllocFrame(0xB016, 8).get()));
+    EXPECT_EQ(socket.GetLostError(), WSAECONNRESET);
+    EXPECT_FALSE(socket.IsOpenLocked());
+    BOOL workerSent = TRUE;
+    std::thread worker([&] { workerSent = frame.SendMsg(AllocFrame(0x8000B012, 8).get()); });
+    worker.join();
+    EXPECT_FALSE(workerSent);
+    EXPECT_EQ(pauses.load(), 0) << "a gone connection is not tried again";
+    // Not inside the sending handler: the close waits for the message loop.
+    EXPECT_TRUE(socket.IsOpen());
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(PumpUntil([&] { return closes > 0; }));
+    PumpPending();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_EQ(socket.GetLostError(), 0) << "a new connection starts afresh";
+    socket.m_pfnClose = nullptr;
 }
 
 class MainFrameSendWireTest : public AppTest {
