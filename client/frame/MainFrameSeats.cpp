@@ -5,7 +5,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
-#include "client/frame/CommandRequests.h"
+#include "client/frame/TableRequests.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
