@@ -247,8 +247,6 @@ public:
     void OnWatchSeat(int chair);
     // The chat control's kick event with a player's name.
     void OnChatKick(LPCSTR name);
-    // The 3-pixel border the borderless frame paints inside its window, by skin setting.
-    static COLORREF BorderColour(int skinBack);
 
     // Frame commands (MainFrameCommands.cpp): command buttons 169-184.
     void OnReady();

@@ -8,7 +8,7 @@
 #include "client/frame/ChatTicket.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
-#include "client/frame/CommandRequests.h"
+#include "client/frame/TableRequests.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/windows/AvartNull.h"
 #include "client/windows/BalloonTip.h"
@@ -101,7 +101,7 @@ void CMainFrame::OnPass()
         ShowActionButton(1, FALSE);
         return;
     }
-    SendAction(BuildPassReply(OwnChair(), counter));
+    SendAction(BuildPassRequest(DWORD(OwnChair()), counter));
     m_canvas.PostDirty(ANIM_LAYER_SCENE);
     Invalidate(FALSE);
 }
@@ -229,7 +229,7 @@ void CMainFrame::OnTrusteeship()
     }
     const CMahjongPlayer* own = m_pGame->GetSeatPlayer(OwnChair());
     const DWORD status = own ? own->GetStatus() : 0;
-    const DWORD mode = (status & kTrusteeshipBit) ? 0 : 1;
+    const DWORD mode = (status & kTrusteeshipBit) ? kTrusteeshipLeave : kTrusteeshipEnter;
     SendTableRequest(BuildTrusteeshipRequest(mode, own ? own->GetName() : ""));
     m_buttons[kButtonTrusteeship].EnableWindow(FALSE);
 }

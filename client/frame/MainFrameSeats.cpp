@@ -5,7 +5,8 @@
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
-#include "client/frame/CommandRequests.h"
+#include "client/frame/TableBorder.h"
+#include "client/frame/TableRequests.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
@@ -33,7 +34,6 @@ constexpr DWORD kPlayerRecordSize = 64;
 constexpr DWORD kRecordChairOffset = 60;
 constexpr DWORD kLaunchNameField = 40;
 constexpr DWORD kStatusAway = 2;
-constexpr int kBorderWidth = 3;
 constexpr int kAvatarBorder = 0;  // the frame draws the seat's own border
 
 DWORD Word(const ServerMessage& message, DWORD offset)
@@ -381,15 +381,6 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
     Invalidate(FALSE);
 }
 
-COLORREF CMainFrame::BorderColour(int skinBack)
-{
-    switch (skinBack) {
-    case 1: return 0x291805;
-    case 2: return 0x3B7643;
-    default: return 0x3A062B;  // skin 0, and the skins without a colour of their own
-    }
-}
-
 void CMainFrame::OnNcPaint()
 {
     HDC dc = ::GetWindowDC(m_hWnd);
@@ -399,14 +390,7 @@ void CMainFrame::OnNcPaint()
     GetWindowRect(&window);
     const int w = window.right - window.left;
     const int h = window.bottom - window.top;
-    HBRUSH brush = ::CreateSolidBrush(BorderColour(theApp.GetSettings()->SkinBack));
-    const RECT edges[4] = {{0, 0, w, kBorderWidth},
-                           {0, h - kBorderWidth, w, h},
-                           {0, 0, kBorderWidth, h},
-                           {w - kBorderWidth, 0, w, h}};
-    for (const RECT& edge : edges)
-        ::FillRect(dc, &edge, brush);
-    ::DeleteObject(brush);
+    DrawFrameEdge(dc, w, h, FrameEdgeColour(theApp.GetSettings()->SkinBack));
     ::ReleaseDC(m_hWnd, dc);
 }
 

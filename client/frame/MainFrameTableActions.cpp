@@ -321,7 +321,7 @@ void CMainFrame::OnCountdownExpired()
         RunTableCommand(kFirstTableButtonId + 1);
         return;
     }
-    SendAction(BuildTrusteeshipRequest(own ? own->GetName() : ""));
+    SendAction(BuildTrusteeshipRequest(kTrusteeshipTimedOut, own ? own->GetName() : ""));
 }
 
 void CMainFrame::StartCountdown(int state, int seconds)

@@ -1,6 +1,7 @@
 #include "client/frame/TableRequests.h"
 
 #include "client/app/GameSettings.h"
+#include "uikit/skin/SkinButton.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -26,6 +27,15 @@ void PutWord(ServerMessage& frame, DWORD index, DWORD value)
 {
     if ((index + 1) * 4 <= frame.m_dwLength)
         std::memcpy(frame.Body() + index * 4, &value, 4);
+}
+
+// The name cut on a character boundary so that its zero fits the field; the rest stays zero.
+void PutName(ServerMessage& frame, DWORD offset, LPCSTR name)
+{
+    char field[kUserNameBytes] = {};
+    CopyWholeCharacters(field, int(sizeof(field)), name ? name : "");
+    if (offset + sizeof(field) <= frame.m_dwLength)
+        std::memcpy(frame.Body() + offset, field, sizeof(field));
 }
 
 }  // namespace
@@ -84,11 +94,11 @@ FramePtr BuildClaimRequest(DWORD kind, DWORD seat, DWORD counter, DWORD discard,
     return frame;
 }
 
-FramePtr BuildTrusteeshipRequest(const char* userName)
+FramePtr BuildTrusteeshipRequest(DWORD mode, LPCSTR userName)
 {
-    FramePtr frame = Words(kReqTrusteeship, 4 + kUserNameBytes, {2});
-    if (frame && userName)
-        std::memcpy(frame->Body() + 4, userName, strnlen(userName, kUserNameBytes - 1));
+    FramePtr frame = Words(kReqTrusteeship, 4 + kUserNameBytes, {mode});
+    if (frame)
+        PutName(*frame, 4, userName);
     return frame;
 }
 
@@ -114,4 +124,32 @@ FramePtr BuildSettingsReply(const GameSettings& settings, DWORD versionA, DWORD 
 FramePtr BuildPassRequest(DWORD seat, DWORD counter)
 {
     return Words(kReqPass, 12, {seat, counter, 0}, 0);
+}
+
+FramePtr BuildReadyRequest(DWORD seat, DWORD optionWord, DWORD base0, DWORD base1, DWORD firstLayer)
+{
+    return Words(kReqReady, 24, {seat, optionWord, 0, base0, base1, firstLayer});
+}
+
+FramePtr BuildOptionToggle(DWORD seat, DWORD optionWord)
+{
+    return Words(kReqOptionToggle, 8, {seat, optionWord});
+}
+
+FramePtr BuildKickRequest(LPCSTR name)
+{
+    FramePtr frame = Words(kReqKick, kUserNameBytes + 4, {});
+    if (frame) {
+        PutName(*frame, 0, name);
+        PutWord(*frame, kUserNameBytes / 4, 8);
+    }
+    return frame;
+}
+
+FramePtr BuildSeatRequest(int chair, DWORD mode)
+{
+    FramePtr frame = Words(kReqSeat, 12, {0, 0, mode});
+    if (frame)
+        frame->Body()[4] = BYTE(chair);
+    return frame;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The requests the table sends for the user's actions, built as whole frames. Every game action
-// starts with the own seat and the game counter of the last action offer.
+// The requests the table sends for the user's actions and the frame's commands, built as whole
+// frames. Every game action starts with the own seat and the game counter of the last action offer.
+// Names go into their fixed fields cut so that a terminating zero always fits.
 
 #include "platform/net/ServerMessage.h"
 
@@ -27,6 +28,18 @@ constexpr DWORD kReqTrusteeship = 0x21B;
 constexpr DWORD kReqFieldUpdate = 0xB022;
 constexpr DWORD kReqSettingsReply = 0x8000023A;
 constexpr DWORD kReqPass = 0x8000B014;
+constexpr DWORD kReqReady = 0xB003;
+constexpr DWORD kReqOptionToggle = 0xB007;
+constexpr DWORD kReqKick = 0x111;
+constexpr DWORD kReqSeat = 0x1AB;
+
+// Trusteeship modes: leave, enter, entered because the countdown ran out.
+constexpr DWORD kTrusteeshipLeave = 0;
+constexpr DWORD kTrusteeshipEnter = 1;
+constexpr DWORD kTrusteeshipTimedOut = 2;
+// Seat change modes.
+constexpr DWORD kSeatModeSit = 0;
+constexpr DWORD kSeatModeWatch = 1;
 
 // The declaration's four words the option popup fills.
 constexpr int kDeclareOptionWords = 4;
@@ -43,11 +56,19 @@ FramePtr BuildClaimRequest(DWORD kind, DWORD seat, DWORD counter, DWORD discard,
                            bool ownTurn);
 // The kong form word: 1 concealed, 2 on the own turn, 0 otherwise.
 DWORD KongForm(DWORD kind, bool ownTurn);
-// Trusteeship on time-out: 2 and the user name (at most 19 bytes, zero padded).
-FramePtr BuildTrusteeshipRequest(const char* userName);
+// Trusteeship: the mode, then the user name in 20 bytes.
+FramePtr BuildTrusteeshipRequest(DWORD mode, LPCSTR userName);
 FramePtr BuildFieldUpdateRequest(DWORD seat, DWORD word1, DWORD word2);
 // The settings reply: its version word packs the two process-wide version values.
 DWORD PackSettingsVersion(DWORD a, DWORD b);
 FramePtr BuildSettingsReply(const GameSettings& settings, DWORD versionA, DWORD versionB);
-// The answer that takes nothing of an offer.
+// The answer that takes nothing of an offer (extra word 0): seat, game counter, 0.
 FramePtr BuildPassRequest(DWORD seat, DWORD counter);
+// Ready: seat, the option word, 0, then the game object's two base words and first layer.
+FramePtr BuildReadyRequest(DWORD seat, DWORD optionWord, DWORD base0, DWORD base1, DWORD firstLayer);
+// Option toggle: seat, the new option word.
+FramePtr BuildOptionToggle(DWORD seat, DWORD optionWord);
+// Kick: the name in 20 bytes, then 8.
+FramePtr BuildKickRequest(LPCSTR name);
+// Seat change: 0, the chair as one byte and three zeros, the mode.
+FramePtr BuildSeatRequest(int chair, DWORD mode);

@@ -7,7 +7,6 @@
 #include "host/gdi/gdi.h"
 #include "host/gdiplus/gdiplus.h"
 #include "host/user/winuser.h"
-#include "platform/log/LogFile.h"
 
 BEGIN_MESSAGE_MAP(CAvartNull, CWnd)
     ON_WM_CREATE()
@@ -28,7 +27,6 @@ CAvartNull::~CAvartNull()
 {
     if (GetSafeHwnd())
         DestroyWindow();
-    FreeSurface();
 }
 
 SIZE CAvartNull::SeatSize() const
@@ -77,31 +75,10 @@ int CAvartNull::OnCreate(LPCREATESTRUCT cs)
 BOOL CAvartNull::MakeSurface()
 {
     m_size = SeatSize();
-    HDC screen = ::GetDC(nullptr);
-    m_hMemDC = CreateCompatibleDC(screen);
-    m_hMemBitmap = m_hMemDC ? CreateCompatibleBitmap(screen, m_size.cx, m_size.cy) : nullptr;
-    ::ReleaseDC(nullptr, screen);
-    if (m_hMemBitmap == nullptr) {
-        TheLog().Printf("【CAvartNull::OnCreate】CreateCompatibleBitmap(%d,%d) Error!", int(m_size.cx), int(m_size.cy));
-        FreeSurface();
+    if (!m_surface.Make(int(m_size.cx), int(m_size.cy), "CAvartNull::OnCreate"))
         return FALSE;
-    }
-    m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
     SetWindowRgn(CreateRectRgn(0, 0, m_size.cx, m_size.cy), FALSE);
     return TRUE;
-}
-
-void CAvartNull::FreeSurface()
-{
-    if (m_hMemDC && m_hOldBitmap)
-        SelectObject(m_hMemDC, m_hOldBitmap);
-    if (m_hMemBitmap)
-        DeleteObject(m_hMemBitmap);
-    if (m_hMemDC)
-        DeleteDC(m_hMemDC);
-    m_hMemDC = nullptr;
-    m_hMemBitmap = nullptr;
-    m_hOldBitmap = nullptr;
 }
 
 void CAvartNull::OnDestroy()
@@ -112,16 +89,16 @@ void CAvartNull::OnDestroy()
 
 void CAvartNull::Render()
 {
-    if (m_hMemDC == nullptr)
+    if (m_surface.Dc() == nullptr)
         return;
     if (m_pHost && GetSafeHwnd()) {
         RECT rect{};
         GetWindowRect(&rect);
         if (CWnd* parent = GetParent())
             parent->ScreenToClient(&rect);
-        m_pHost->CopyTableUnder(m_hMemDC, rect);
+        m_pHost->CopyTableUnder(m_surface.Dc(), rect);
     }
-    Gdiplus::Graphics graphics(m_hMemDC);
+    Gdiplus::Graphics graphics(m_surface.Dc());
     if (Gdiplus::Bitmap* seat = m_pTheme ? m_pTheme->Png(kSeatImage) : nullptr)
         graphics.DrawImage(seat, 0, 0);
     Gdiplus::Bitmap* button = m_pTheme ? m_pTheme->Png(kButtonImage) : nullptr;
@@ -142,8 +119,8 @@ void CAvartNull::Redraw()
 void CAvartNull::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_hMemDC)
-        BitBlt(dc.GetSafeHdc(), 0, 0, m_size.cx, m_size.cy, m_hMemDC, 0, 0, SRCCOPY);
+    if (m_surface.Dc())
+        BitBlt(dc.GetSafeHdc(), 0, 0, m_size.cx, m_size.cy, m_surface.Dc(), 0, 0, SRCCOPY);
 }
 
 void CAvartNull::Show(int position)
@@ -176,7 +153,6 @@ void CAvartNull::Rebuild()
 {
     if (!GetSafeHwnd())
         return;
-    FreeSurface();
     if (!MakeSurface())
         return;
     SetWindowPos(nullptr, 0, 0, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);

@@ -4,6 +4,7 @@
 // edge; a click on the button asks the frame to seat the user in that position's chair. Child of
 // the main frame, one per display position. UI thread only.
 
+#include "client/windows/MemorySurface.h"
 #include "host/afx/Wnd.h"
 
 class CTheme;
@@ -35,7 +36,7 @@ public:
     int GetPosition() const { return m_nPosition; }
     // The button's rectangle in client coordinates (empty without a button picture).
     RECT ButtonRect() const;
-    HDC GetMemDC() const { return m_hMemDC; }
+    HDC GetMemDC() const { return m_surface.Dc(); }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -49,15 +50,12 @@ protected:
 
 private:
     BOOL MakeSurface();
-    void FreeSurface();
     void Render();
     void Redraw();
     SIZE SeatSize() const;
     SIZE ButtonFrameSize() const;
 
-    HDC m_hMemDC = nullptr;
-    HBITMAP m_hMemBitmap = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
+    CMemorySurface m_surface;
     SIZE m_size{};
     int m_nButtonState = -1;
     int m_nPosition = -1;

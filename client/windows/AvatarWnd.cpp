@@ -41,7 +41,6 @@ CAvatarWnd::~CAvatarWnd()
 {
     if (GetSafeHwnd())
         DestroyWindow();
-    FreeSurface();
 }
 
 SIZE CAvatarWnd::BarSize() const
@@ -68,16 +67,8 @@ int CAvatarWnd::OnCreate(LPCREATESTRUCT cs)
         return -1;
     }
     const SIZE size = BarSize();
-    HDC screen = ::GetDC(nullptr);
-    m_hMemDC = CreateCompatibleDC(screen);
-    m_hMemBitmap = m_hMemDC ? CreateCompatibleBitmap(screen, size.cx, size.cy) : nullptr;
-    ::ReleaseDC(nullptr, screen);
-    if (m_hMemBitmap == nullptr) {
-        TheLog().Printf("【CAvatarWnd::OnCreate】CreateCompatibleBitmap(%d,%d) Error!", int(size.cx), int(size.cy));
-        FreeSurface();
+    if (!m_surface.Make(int(size.cx), int(size.cy), "CAvatarWnd::OnCreate"))
         return -1;
-    }
-    m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
     if (m_pTheme && m_pTheme->Bmp(kBackImage))
         m_pTheme->SetWindowRgnFromBitmap(m_hWnd, m_pTheme->Bmp(kBackImage), kRegionCorner, kKey);
     for (int i = 0; i < 3; ++i) {
@@ -106,19 +97,6 @@ void CAvatarWnd::ReloadImages()
     }
 }
 
-void CAvatarWnd::FreeSurface()
-{
-    if (m_hMemDC && m_hOldBitmap)
-        SelectObject(m_hMemDC, m_hOldBitmap);
-    if (m_hMemBitmap)
-        DeleteObject(m_hMemBitmap);
-    if (m_hMemDC)
-        DeleteDC(m_hMemDC);
-    m_hMemDC = nullptr;
-    m_hMemBitmap = nullptr;
-    m_hOldBitmap = nullptr;
-}
-
 void CAvatarWnd::OnDestroy()
 {
     for (CSkinButton& button : m_buttons) {
@@ -131,12 +109,12 @@ void CAvatarWnd::OnDestroy()
 void CAvatarWnd::CopyBackground()
 {
     HBITMAP back = m_pTheme ? m_pTheme->Bmp(kBackImage) : nullptr;
-    if (m_hMemDC == nullptr || back == nullptr)
+    if (m_surface.Dc() == nullptr || back == nullptr)
         return;
     const SIZE size = BarSize();
-    HDC memory = CreateCompatibleDC(m_hMemDC);
+    HDC memory = CreateCompatibleDC(m_surface.Dc());
     HGDIOBJ old = SelectObject(memory, back);
-    BitBlt(m_hMemDC, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+    BitBlt(m_surface.Dc(), 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
 }
@@ -154,7 +132,7 @@ void CAvatarWnd::ShowForChair(int chair)
 void CAvatarWnd::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_hMemDC == nullptr)
+    if (m_surface.Dc() == nullptr)
         return;
     // The buttons paint themselves.
     for (CSkinButton& button : m_buttons) {
@@ -162,7 +140,7 @@ void CAvatarWnd::OnPaint()
             button.ExcludeFromClip(&dc);
     }
     const SIZE size = BarSize();
-    BitBlt(dc.GetSafeHdc(), 0, 0, size.cx, size.cy, m_hMemDC, 0, 0, SRCCOPY);
+    BitBlt(dc.GetSafeHdc(), 0, 0, size.cx, size.cy, m_surface.Dc(), 0, 0, SRCCOPY);
 }
 
 void CAvatarWnd::OnRButtonDown(UINT /*flags*/, CPoint /*point*/)

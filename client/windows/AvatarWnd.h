@@ -3,6 +3,7 @@
 // image buttons that ask the frame to kick the player of the recorded chair, to sit down there or
 // to watch that player. A right click on the bar hides it. Child of the main frame. UI thread only.
 
+#include "client/windows/MemorySurface.h"
 #include "host/afx/Wnd.h"
 #include "uikit/skin/SkinButton.h"
 
@@ -38,15 +39,12 @@ protected:
 
 private:
     void CopyBackground();
-    void FreeSurface();
     SIZE BarSize() const;
 
     CSkinButton m_buttons[3];
     CWnd* m_pOwner = nullptr;
     int m_nChair = -1;
-    HDC m_hMemDC = nullptr;
-    HBITMAP m_hMemBitmap = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
+    CMemorySurface m_surface;
     ITableWindowHost* m_pHost = nullptr;
     CTheme* m_pTheme = nullptr;
 };

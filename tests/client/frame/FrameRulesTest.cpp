@@ -1,97 +1,15 @@
-// The frame commands' requests byte for byte, the chat lines that show balloons, the seat popup's
-// rules for players and watchers, and the score-window toggle's effect on the result window.
+// The chat lines that show balloons, the seat popup's rules for players and watchers, and the
+// score-window toggle's effect on the result window.
 
 #include "client/frame/ChatBalloon.h"
 #include "client/frame/SeatChoices.h"
-#include "client/frame/CommandRequests.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<BYTE> BodyOf(const FramePtr& frame)
-{
-    return std::vector<BYTE>(frame->Body(), frame->Body() + frame->m_dwLength);
-}
-
-std::vector<BYTE> Words(std::initializer_list<DWORD> words)
-{
-    std::vector<BYTE> bytes;
-    for (DWORD w : words)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(BYTE(w >> (8 * i)));
-    return bytes;
-}
-
-TEST(TableRequestTest, ReadyPassAndOptionToggleAreWordsInOrder)
-{
-    FramePtr ready = BuildReadyRequest(2, 1, 0x11, 0x22, 0x33);
-    ASSERT_TRUE(ready);
-    EXPECT_EQ(ready->m_dwId, 0xB003u);
-    EXPECT_EQ(BodyOf(ready), Words({2, 1, 0, 0x11, 0x22, 0x33}));
-
-    FramePtr pass = BuildPassReply(3, 17);
-    ASSERT_TRUE(pass);
-    EXPECT_EQ(pass->m_dwId, 0x8000B014u);
-    EXPECT_EQ(pass->Extra(), 0u);
-    EXPECT_EQ(pass->TotalSize(), 24u);
-    EXPECT_EQ(BodyOf(pass), Words({3, 17, 0}));
-
-    FramePtr toggle = BuildOptionToggle(1, 0);
-    ASSERT_TRUE(toggle);
-    EXPECT_EQ(toggle->m_dwId, 0xB007u);
-    EXPECT_EQ(BodyOf(toggle), Words({1, 0}));
-}
-
-TEST(TableRequestTest, TrusteeshipAndKickCarryTheNameZeroFilledInTwentyBytes)
-{
-    FramePtr enter = BuildTrusteeshipRequest(1, "alice");
-    ASSERT_TRUE(enter);
-    EXPECT_EQ(enter->m_dwId, 0x21Bu);
-    std::vector<BYTE> expected = Words({1});
-    const char name[20] = "alice";
-    expected.insert(expected.end(), name, name + 20);
-    EXPECT_EQ(BodyOf(enter), expected);
-
-    FramePtr kick = BuildKickRequest("bob");
-    ASSERT_TRUE(kick);
-    EXPECT_EQ(kick->m_dwId, 0x111u);
-    const char bob[20] = "bob";
-    expected.assign(bob, bob + 20);
-    const std::vector<BYTE> eight = Words({8});
-    expected.insert(expected.end(), eight.begin(), eight.end());
-    EXPECT_EQ(BodyOf(kick), expected);
-}
-
-TEST(TableRequestTest, AnOversizeNameIsCutSoThatItsZeroFits)
-{
-    const std::string longName(30, 'n');
-    FramePtr kick = BuildKickRequest(longName.c_str());
-    ASSERT_TRUE(kick);
-    ASSERT_EQ(kick->m_dwLength, 24u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kick->Body())), std::string(19, 'n'));
-    DWORD tail = 0;
-    std::memcpy(&tail, kick->Body() + 20, 4);
-    EXPECT_EQ(tail, 8u);
-    FramePtr trustee = BuildTrusteeshipRequest(0, longName.c_str());
-    ASSERT_TRUE(trustee);
-    EXPECT_EQ(trustee->Body()[4 + 19], 0);
-    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(trustee->Body() + 4)), 19u);
-}
-
-TEST(TableRequestTest, SeatRequestHasTheChairAsOneByteAndTheMode)
-{
-    FramePtr sit = BuildSeatRequest(2, 0);
-    ASSERT_TRUE(sit);
-    EXPECT_EQ(sit->m_dwId, 0x1ABu);
-    EXPECT_EQ(BodyOf(sit), (std::vector<BYTE>{0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
-    FramePtr watch = BuildSeatRequest(3, 1);
-    EXPECT_EQ(BodyOf(watch), (std::vector<BYTE>{0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}));
-}
 
 struct ChatCase {
     const char* name;

@@ -6,6 +6,7 @@
 #include "client/frame/HandEndRules.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
+#include "client/frame/TableBorder.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
@@ -446,12 +447,14 @@ TEST_F(FrameSeatsHandEndTest, CommandsAndSeatChoicesSendTheirExactBodies)
     }
 }
 
-TEST_F(FrameSeatsHandEndTest, BorderColourBySkinWithSkinZerosColourForOthers)
+TEST(FrameEdgeColourTest, BySkinWithSkinZerosColourForOthers)
 {
-    EXPECT_EQ(CMainFrame::BorderColour(0), COLORREF(0x3A062B));
-    EXPECT_EQ(CMainFrame::BorderColour(1), COLORREF(0x291805));
-    EXPECT_EQ(CMainFrame::BorderColour(2), COLORREF(0x3B7643));
-    EXPECT_EQ(CMainFrame::BorderColour(3), COLORREF(0x3A062B));
+    const struct {
+        int skin;
+        COLORREF colour;
+    } cases[] = {{0, 0x3A062B}, {1, 0x291805}, {2, 0x3B7643}, {3, 0x3A062B}, {-1, 0x3A062B}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FrameEdgeColour(c.skin), c.colour) << "skin " << c.skin;
 }
 
 }  // namespace

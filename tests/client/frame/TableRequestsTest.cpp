@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -65,7 +66,7 @@ TEST(TableRequests, ClaimWithoutCodesIsNotBuilt)
     EXPECT_FALSE(BuildClaimRequest(CLAIM_KONG_EXPOSED, 0, 1, 0, codes, 5, false));
 }
 
-TEST(TableRequests, DiscardDeclareResyncPassAndFieldUpdateBodies)
+TEST(TableRequests, WordRequestsCarryTheirIdAndBodyWordsInOrder)
 {
     FramePtr discard = BuildDiscardRequest(3, 41, 0x230);
     ASSERT_TRUE(discard);
@@ -87,25 +88,83 @@ TEST(TableRequests, DiscardDeclareResyncPassAndFieldUpdateBodies)
     FramePtr pass = BuildPassRequest(2, 6);
     EXPECT_EQ(pass->m_dwId, 0x8000B014u);
     EXPECT_EQ(pass->Extra(), 0u);
+    EXPECT_EQ(pass->TotalSize(), 24u);
     EXPECT_EQ(BodyWords(*pass), (std::vector<DWORD>{2, 6, 0}));
+
+    FramePtr ready = BuildReadyRequest(2, 1, 0x11, 0x22, 0x33);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->m_dwId, 0xB003u);
+    EXPECT_EQ(BodyWords(*ready), (std::vector<DWORD>{2, 1, 0, 0x11, 0x22, 0x33}));
+
+    FramePtr toggle = BuildOptionToggle(1, 0);
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->m_dwId, 0xB007u);
+    EXPECT_EQ(BodyWords(*toggle), (std::vector<DWORD>{1, 0}));
 
     FramePtr field = BuildFieldUpdateRequest(0, 3, 12);
     EXPECT_EQ(field->m_dwId, 0xB022u);
     EXPECT_EQ(BodyWords(*field), (std::vector<DWORD>{0, 3, 12}));
 }
 
-TEST(TableRequests, TrusteeshipCarriesTheNameCutToItsField)
+std::string NameField(const ServerMessage& frame, DWORD offset)
 {
-    FramePtr frame = BuildTrusteeshipRequest("player-one");
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->m_dwId, 0x21Bu);
-    ASSERT_EQ(frame->m_dwLength, 24u);
-    EXPECT_EQ(BodyWords(*frame)[0], 2u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(frame->Body() + 4), "player-one");
-    FramePtr longName = BuildTrusteeshipRequest("a-name-that-is-far-too-long-for-the-field");
-    ASSERT_TRUE(longName);
-    EXPECT_EQ(longName->Body()[4 + 19], 0) << "the name stays terminated inside its 20 bytes";
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(longName->Body() + 4)), "a-name-that-is-far-");
+    return std::string(reinterpret_cast<const char*>(frame.Body() + offset), 20);
+}
+
+TEST(TableRequests, TrusteeshipAndKickCarryTheNameZeroFilledInTwentyBytes)
+{
+    FramePtr enter = BuildTrusteeshipRequest(kTrusteeshipEnter, "alice");
+    ASSERT_TRUE(enter);
+    EXPECT_EQ(enter->m_dwId, 0x21Bu);
+    ASSERT_EQ(enter->m_dwLength, 24u);
+    EXPECT_EQ(BodyWords(*enter)[0], 1u);
+    EXPECT_EQ(NameField(*enter, 4), std::string("alice", 5) + std::string(15, '\0'));
+
+    FramePtr timedOut = BuildTrusteeshipRequest(kTrusteeshipTimedOut, "player-one");
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(BodyWords(*timedOut)[0], 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(timedOut->Body() + 4), "player-one");
+
+    FramePtr kick = BuildKickRequest("bob");
+    ASSERT_TRUE(kick);
+    EXPECT_EQ(kick->m_dwId, 0x111u);
+    ASSERT_EQ(kick->m_dwLength, 24u);
+    EXPECT_EQ(NameField(*kick, 0), std::string("bob", 3) + std::string(17, '\0'));
+    EXPECT_EQ(BodyWords(*kick)[5], 8u);
+}
+
+TEST(TableRequests, AnOversizeNameIsCutOnACharacterSoThatItsZeroFits)
+{
+    const std::string longName(30, 'n');
+    FramePtr kick = BuildKickRequest(longName.c_str());
+    ASSERT_TRUE(kick);
+    ASSERT_EQ(kick->m_dwLength, 24u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kick->Body())), std::string(19, 'n'));
+    EXPECT_EQ(BodyWords(*kick)[5], 8u) << "the cut name leaves the word after its field alone";
+
+    FramePtr trustee = BuildTrusteeshipRequest(kTrusteeshipTimedOut, "a-name-that-is-far-too-long-for-the-field");
+    ASSERT_TRUE(trustee);
+    EXPECT_EQ(trustee->Body()[4 + 19], 0) << "the name stays terminated inside its 20 bytes";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(trustee->Body() + 4)), "a-name-that-is-far-");
+
+    // A double-byte character across the cut goes whole, never its lead byte alone.
+    const std::string wide = std::string(18, 'a') + "\xD6\xD0";
+    FramePtr split = BuildTrusteeshipRequest(kTrusteeshipLeave, wide.c_str());
+    ASSERT_TRUE(split);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(split->Body() + 4)), std::string(18, 'a'));
+}
+
+TEST(TableRequests, SeatRequestHasTheChairAsOneByteAndTheMode)
+{
+    FramePtr sit = BuildSeatRequest(2, kSeatModeSit);
+    ASSERT_TRUE(sit);
+    EXPECT_EQ(sit->m_dwId, 0x1ABu);
+    const std::vector<BYTE> sitBody(sit->Body(), sit->Body() + sit->m_dwLength);
+    EXPECT_EQ(sitBody, (std::vector<BYTE>{0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
+    FramePtr watch = BuildSeatRequest(3, kSeatModeWatch);
+    ASSERT_TRUE(watch);
+    const std::vector<BYTE> watchBody(watch->Body(), watch->Body() + watch->m_dwLength);
+    EXPECT_EQ(watchBody, (std::vector<BYTE>{0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}));
 }
 
 TEST(TableRequests, SettingsReplyPacksTheVersionsAndCopiesTheRecord)

@@ -6,18 +6,16 @@
 #include "client/frame/HandEndRules.h"
 #include "client/frame/WinBanner.h"
 #include "host/gdi/gdi.h"
-#include "host/gdi/png.h"
-#include "uikit/images/ImageLoaders.h"
 #include "host/user/winuser.h"
+#include "tests/client/PictureShot.h"
 #include "tests/client/game/MahjongClientObjTestSupport.h"
 #include "tests/client/theme/ThemeFixture.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -114,20 +112,13 @@ protected:
         game.SetDealPause([this](DWORD ms) { clock.Advance(ms); });
         ASSERT_TRUE(canvas.Start(&sprites, 0));
         canvas.Stop();
-        const char* keep = std::getenv("TORVA_PNG_DIR");
-        folder = keep != nullptr ? keep : std::string(TORVA_TEST_HOME);
-        std::filesystem::create_directories(folder);
-        target = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        screen = CreateTopDownDIBSection(kWidth, kHeight, 32, &bits);
-        old = SelectObject(target, screen);
+        picture.emplace(kWidth, kHeight);
+        target = picture->Dc();
         SetTheTableUp();
     }
     void TearDown() override
     {
-        SelectObject(target, old);
-        DeleteObject(screen);
-        DeleteDC(target);
+        picture.reset();
         sprites.Remove(ANIM_ALL);
         canvas.Exit();
         DestroyWindow(m_hWnd);
@@ -146,8 +137,7 @@ protected:
         canvas.PostDirty(ANIM_LAYER_BACKGROUND);
         canvas.Round();
         canvas.BlitTo(target, 0, 0, 0, 0);
-        const std::string path = folder + "/win_display_" + name + ".png";
-        EXPECT_TRUE(GdiSaveDCPng(target, path.c_str())) << path;
+        EXPECT_NE(picture->Save(std::string("win_display_") + name), "") << name;
     }
     void SetTheTableUp()
     {
@@ -204,10 +194,8 @@ protected:
     CMahjongClientObj game;
     CTableCanvasForPicture canvas{&game, &theme};
     CBannerSink sink{&game, &theme};
-    std::string folder;
+    std::optional<CPictureShot> picture;
     HDC target = nullptr;
-    HBITMAP screen = nullptr;
-    HGDIOBJ old = nullptr;
 
 private:
     TableEnv m_saved;

@@ -3,22 +3,21 @@
 // pick panel. Saved to PNG (TORVA_PNG_DIR, or the test's home) for looking at.
 #include "client/canvas/AnimGdiCanvas.h"
 #include "host/gdi/gdi.h"
-#include "host/gdi/png.h"
-#include "uikit/images/ImageLoaders.h"
 #include "host/user/winuser.h"
+#include "tests/client/PictureShot.h"
 #include "tests/client/game/MahjongClientObjTestSupport.h"
 #include "tests/client/theme/ThemeFixture.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
+#include <optional>
 
 namespace {
 
@@ -142,19 +141,12 @@ protected:
         game.SetDealPause([this](DWORD ms) { clock.Advance(ms); });
         ASSERT_TRUE(canvas.Start(&sprites, 0));
         canvas.Stop();  // rounds run only when the test steps them
-        const char* keep = std::getenv("TORVA_PNG_DIR");
-        folder = keep != nullptr ? keep : std::string(TORVA_TEST_HOME);
-        std::filesystem::create_directories(folder);
-        target = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        screen = CreateTopDownDIBSection(kWidth, kHeight, 32, &bits);
-        old = SelectObject(target, screen);
+        picture.emplace(kWidth, kHeight);
+        target = picture->Dc();
     }
     void TearDown() override
     {
-        SelectObject(target, old);
-        DeleteObject(screen);
-        DeleteDC(target);
+        picture.reset();
         sprites.Remove(ANIM_ALL);
         canvas.Exit();
         DestroyWindow(m_hWnd);
@@ -179,8 +171,7 @@ protected:
         canvas.PostDirty(ANIM_LAYER_BACKGROUND);
         canvas.Round();
         canvas.BlitTo(target, 0, 0, 0, 0);
-        const std::string path = folder + "/client_obj_" + name + ".png";
-        EXPECT_TRUE(GdiSaveDCPng(target, path.c_str())) << path;
+        EXPECT_NE(picture->Save(std::string("client_obj_") + name), "") << name;
     }
     void Apply(const std::function<void()>& change)
     {
@@ -229,10 +220,8 @@ protected:
     CAnimSpriteList sprites;
     CMahjongClientObj game;
     CClientObjCanvas canvas{&game, &theme};
-    std::string folder;
+    std::optional<CPictureShot> picture;
     HDC target = nullptr;
-    HBITMAP screen = nullptr;
-    HGDIOBJ old = nullptr;
 
 private:
     TableEnv m_saved;

@@ -1,15 +1,13 @@
 // Plays the scripted hand on the generated theme at both table sizes and saves the canvas at
 // fixed moments to PNG (TORVA_PNG_DIR, or the test's home) for looking at.
-#include "host/gdi/png.h"
-#include "uikit/images/ImageLoaders.h"
+#include "tests/client/PictureShot.h"
 #include "tests/client/game/TableScript.h"
 #include "tests/client/theme/ThemeFixture.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -17,9 +15,6 @@ using TableScriptPictureTest = CThemeFolderTest;
 
 TEST_F(TableScriptPictureTest, ScriptedHandOnBothSizes)
 {
-    const char* keep = std::getenv("TORVA_PNG_DIR");
-    const std::string folder = keep != nullptr ? keep : std::string(TORVA_TEST_HOME);
-    std::filesystem::create_directories(folder);
     for (const auto& size : {std::pair<int, int>{1024, 743}, std::pair<int, int>{1400, 900}}) {
         CManualClock clock;
         CTheme table;
@@ -27,18 +22,15 @@ TEST_F(TableScriptPictureTest, ScriptedHandOnBothSizes)
         ASSERT_TRUE(table.Init(nullptr, size.first, size.second));
         CTableScript script(&table, size.first, size.second);
         ASSERT_TRUE(script.SetUp());
-        HDC target = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        HBITMAP screen = CreateTopDownDIBSection(size.first, size.second, 32, &bits);
-        HGDIOBJ old = SelectObject(target, screen);
+        const CPictureShot picture(size.first, size.second);
+        HDC target = picture.Dc();
         int shots = 0;
         const auto advance = [&](DWORD ms) { clock.Advance(ms); };
         const auto shot = [&](const char* name) {
             script.Canvas().PostDirty(ANIM_LAYER_SCENE);
             script.Canvas().Round();
             script.Canvas().BlitTo(target, 0, 0, 0, 0);
-            const std::string path = folder + "/table_script_" + std::to_string(size.first) + "_" + name + ".png";
-            EXPECT_TRUE(GdiSaveDCPng(target, path.c_str())) << path;
+            EXPECT_NE(picture.Save("table_script_" + std::to_string(size.first) + "_" + name), "") << name;
             ++shots;
         };
         PlayScriptedHand(script, advance, shot);
@@ -59,9 +51,6 @@ TEST_F(TableScriptPictureTest, ScriptedHandOnBothSizes)
         EXPECT_EQ(last->Y(), y);
         const COLORREF face = GetPixel(target, x + last->Width() / 2, y + 4);
         EXPECT_GT(GetRValue(face), 180) << "ivory at the river tile";
-        SelectObject(target, old);
-        DeleteObject(screen);
-        DeleteDC(target);
     }
 }
 

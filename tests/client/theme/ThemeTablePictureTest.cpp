@@ -4,13 +4,12 @@
 
 #include "client/theme/Theme.h"
 #include "host/gdi/gdi.h"
-#include "host/gdi/png.h"
+#include "tests/client/PictureShot.h"
 #include "tests/client/theme/ThemeFixture.h"
 #include "uikit/images/ImageLoaders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -241,17 +240,12 @@ void ExpectStartButtonClearOfTheReadyLine(CTheme& table)
 
 TEST_F(ThemeTablePictureTest, StillTablesAtBothSizes)
 {
-    const char* keep = std::getenv("TORVA_PNG_DIR");
-    const std::string folder = keep != nullptr ? keep : std::string(TORVA_TEST_HOME);
-    std::filesystem::create_directories(folder);
     for (const auto& size : {std::pair<int, int>{1024, 743}, std::pair<int, int>{1400, 900}}) {
         CTheme table;
         table.SetHost(&host);
         ASSERT_TRUE(table.Init(nullptr, size.first, size.second));
-        void* bits = nullptr;
-        HBITMAP screen = CreateTopDownDIBSection(size.first, size.second, 32, &bits);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, screen);
+        const CPictureShot picture(size.first, size.second);
+        HDC dc = picture.Dc();
         PaintTable(table, dc, size.first, size.second);
         GdiFlush();
         // The felt shows in the middle of the table and a tile face in the own hand.
@@ -261,12 +255,7 @@ TEST_F(ThemeTablePictureTest, StillTablesAtBothSizes)
         const COLORREF ivory = GetPixel(dc, hand.x + 6 * (table.m_tileMetric[3].width - 1) + 3, hand.y + 12);
         EXPECT_GT(GetRValue(ivory), 200);
         ExpectStartButtonClearOfTheReadyLine(table);
-        const std::string path = folder + "/theme_table_" + std::to_string(size.first) + "x" +
-                                 std::to_string(size.second) + ".png";
-        EXPECT_TRUE(GdiSaveDCPng(dc, path.c_str()));
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(screen);
+        EXPECT_NE(picture.Save("theme_table_" + std::to_string(size.first) + "x" + std::to_string(size.second)), "");
     }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// CMemorySurface: a memory device context with a bitmap of its own selected, the back buffer a
+// small table window renders into and copies to the screen on paint. UI thread only.
+
+#include "host/gdi/gdi.h"
+
+class CMemorySurface {
+public:
+    CMemorySurface() = default;
+    CMemorySurface(const CMemorySurface&) = delete;
+    CMemorySurface& operator=(const CMemorySurface&) = delete;
+    ~CMemorySurface() { Free(); }
+
+    // A new surface of the size, compatible with the screen. False (logged under `who`, the
+    // calling class and method) when the bitmap cannot be made; nothing is kept then.
+    bool Make(int width, int height, const char* who);
+    void Free();
+    HDC Dc() const { return m_hDC; }
+
+private:
+    HDC m_hDC = nullptr;
+    HBITMAP m_hBitmap = nullptr;
+    HGDIOBJ m_hOldBitmap = nullptr;
+};
