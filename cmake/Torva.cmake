@@ -37,7 +37,7 @@ endfunction()
 # One GoogleTest binary from every .cpp below the calling folder, registered with CTest.
 # Every case is a test of its own, labelled by its layer: `ctest -R KQSocket`, `ctest -L host`.
 # A program whose cases may share a process (SHARDS, 4 unless told) is also registered as that
-# many shards labelled `shard`, its single cases then carrying `solo` too: `ctest -LE solo` runs
+# many shards labelled `shard`, its single cases then labelled `<layer>-solo`: `ctest -LE solo` runs
 # every case once, most of them in a few processes, since starting a sanitized process costs more
 # than most cases. SHARDS 0 keeps a program's cases one per process only.
 # With TORVA_TEST_LINK off (the Release check) test programs are compiled and not linked or run.
@@ -70,7 +70,8 @@ function(torva_test name)
   endif()
   set(labels ${layer})
   if(ARG_SHARDS GREATER 0)
-    set(labels "${layer}\\;solo")
+    # One label: the test framework's discovery cannot pass a list. `-L <layer>` still matches it.
+    set(labels ${layer}-solo)
     torva_test_shards(${name} ${ARG_SHARDS} ${layer})
   endif()
   # Cases of a table are named by their index (or their generator's name), never by the bytes of
