@@ -8,6 +8,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
 #include "client/windows/CtrlTimer.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
@@ -323,6 +324,8 @@ void CMainFrame::SetUpGameWindows()
     RegisterWithSoundObject();
     ApplySkin(theApp.GetSettings()->SkinBack);
     m_bReady = TRUE;
+    // From here the seats paint their panels, names and avatars.
+    TheTableEnv().ready = true;
     m_buttons[4].EnableWindow(TRUE);
     m_buttons[6].EnableWindow(TRUE);
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);

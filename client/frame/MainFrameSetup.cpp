@@ -86,6 +86,7 @@ void CMainFrame::FillTableEnv()
     env.watcher = theApp.m_bWatcher != FALSE;
     env.animate = theApp.GetSettings()->EnableAnimate != 0;
     env.skinBack = SkinBack();
+    env.ready = m_bReady != FALSE;
 }
 
 void CMainFrame::OnReqBaseInfo(ServerMessage& message)

@@ -7,6 +7,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
 #include "client/windows/ScoreWnd.h"
 #include "host/ole/ChatUserList.h"
 #include "host/ole/listview.h"
@@ -358,6 +359,7 @@ TEST_F(TableNoticesTest, TheGameWindowsBringTheChatPanelAndTheServersScoreRowsFi
     theApp.m_bWatcher = FALSE;
 
     EXPECT_NE(frame->GetChat().GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(TheTableEnv().ready) << "the seats paint their panels once the game windows are set up";
     EXPECT_TRUE(g_relay.m_otherCodes.empty()) << "a watcher registers nothing with the sound object";
     EXPECT_TRUE(theApp.m_bWatcherScores);
     EXPECT_EQ(game->ClientPlayer(0)->GetOwnValue(), 42u);
