@@ -32,6 +32,7 @@ int GatedLookup(LPCSTR host, in_addr_t* address)
 {
     std::unique_lock<std::mutex> lock(g_lock);
     ++g_calls;
+    g_changed.notify_all();
     if (!g_changed.wait_for(lock, std::chrono::seconds(3), [] { return g_open; }))
         return WSATRY_AGAIN;
     if (std::string(host) != "known.example")
@@ -93,12 +94,15 @@ TEST(HostResolver, AStoppedLookupDropsItsAnswer)
     EXPECT_EQ(resolver.Poll(nullptr, nullptr), CHostResolver::State::Idle);
     // A new lookup while the stopped one still waits: only the new one's answer counts.
     ASSERT_TRUE(resolver.Start("unknown.example"));
+    {
+        // Both lookups must be waiting at the gate, or the stopped one could answer last.
+        std::unique_lock<std::mutex> lock(g_lock);
+        ASSERT_TRUE(g_changed.wait_for(lock, std::chrono::seconds(5), [] { return g_calls == 2; }));
+    }
     SetOpen(true);
     int error = 0;
     ASSERT_EQ(PollUntilDone(resolver, &error, nullptr), CHostResolver::State::Done);
     EXPECT_EQ(error, WSAHOST_NOT_FOUND);
-    std::lock_guard<std::mutex> guard(g_lock);
-    EXPECT_EQ(g_calls, 2);
 }
 
 TEST(HostResolver, TheDefaultLookupTakesDottedAddresses)
