@@ -11,47 +11,24 @@
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
 #include "host/gdi/text.h"
+#include "tools/clientart/ArtBitmap.h"
 #include "tools/clientart/ComboArt.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int kWidth = 250;
 constexpr int kHeight = 90;
 
-HBITMAP NewBitmap(int width, int height, HDC* dc)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    *dc = CreateCompatibleDC(nullptr);
-    SelectObject(*dc, bitmap);
-    return bitmap;
-}
-
-void Fill(HDC dc, RECT rect, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
 bool DrawLoading(const std::string& path, const char* text)
 {
     HDC dc = nullptr;
-    HBITMAP bitmap = NewBitmap(kWidth, kHeight, &dc);
-    Fill(dc, RECT{0, 0, kWidth, kHeight}, RGB(200, 170, 90));
-    Fill(dc, RECT{2, 2, kWidth - 2, kHeight - 2}, RGB(18, 96, 54));
+    HBITMAP bitmap = NewArtBitmap(kWidth, kHeight, &dc);
+    FillArt(dc, RECT{0, 0, kWidth, kHeight}, RGB(200, 170, 90));
+    FillArt(dc, RECT{2, 2, kWidth - 2, kHeight - 2}, RGB(18, 96, 54));
     HFONT font = CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
@@ -68,7 +45,7 @@ bool DrawLoading(const std::string& path, const char* text)
     SelectObject(dc, old);
     DeleteObject(font);
     // The marker's track: x 10 to 242, y 76 to 81.
-    Fill(dc, RECT{9, 75, 243, 82}, RGB(8, 50, 28));
+    FillArt(dc, RECT{9, 75, 243, 82}, RGB(8, 50, 28));
     bool saved = GdiSaveBitmapPng(bitmap, path.c_str()) != FALSE;
     DeleteDC(dc);
     DeleteObject(bitmap);
@@ -78,40 +55,12 @@ bool DrawLoading(const std::string& path, const char* text)
 bool DrawMarker(const std::string& path)
 {
     HDC dc = nullptr;
-    HBITMAP bitmap = NewBitmap(4, 5, &dc);
-    Fill(dc, RECT{0, 0, 4, 5}, RGB(250, 210, 90));
+    HBITMAP bitmap = NewArtBitmap(4, 5, &dc);
+    FillArt(dc, RECT{0, 0, 4, 5}, RGB(250, 210, 90));
     bool saved = GdiSaveBitmapPng(bitmap, path.c_str()) != FALSE;
     DeleteDC(dc);
     DeleteObject(bitmap);
     return saved;
-}
-
-// A 24-bit bottom-up BMP file of the bitmap, as the resource module carries bitmaps.
-bool SaveBmp(HBITMAP bitmap, int width, int height, const std::string& path)
-{
-    const int stride = (width * 3 + 3) & ~3;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    std::vector<BYTE> pixels(size_t(stride) * size_t(height));
-    HDC dc = CreateCompatibleDC(nullptr);
-    const int rows = GetDIBits(dc, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-    DeleteDC(dc);
-    if (rows != height)
-        return false;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
-    file.bfSize = file.bfOffBits + DWORD(pixels.size());
-    info.bmiHeader.biSizeImage = DWORD(pixels.size());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(BITMAPINFOHEADER));
-    out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
-    return bool(out);
 }
 
 constexpr COLORREF kTipsKey = RGB(255, 0, 255);
@@ -149,7 +98,7 @@ bool DrawTipsPiece(const std::string& folder, int piece)
                                    {18 * 4, 16}};
     const SIZE size = sizes[piece];
     HDC dc = nullptr;
-    HBITMAP bitmap = NewBitmap(size.cx, size.cy, &dc);
+    HBITMAP bitmap = NewArtBitmap(size.cx, size.cy, &dc);
     switch (piece) {
     case 0:
     case 2:
@@ -157,17 +106,17 @@ bool DrawTipsPiece(const std::string& folder, int piece)
         break;
     case 1:
         for (int y = 0; y < kTipsCaption; ++y)
-            Fill(dc, RECT{0, y, size.cx, y + 1}, y == 0 ? kTipsBorder : CaptionColour(y));
+            FillArt(dc, RECT{0, y, size.cx, y + 1}, y == 0 ? kTipsBorder : CaptionColour(y));
         break;
     case 8:
-        Fill(dc, RECT{0, 0, size.cx, size.cy}, RGB(250, 250, 246));
+        FillArt(dc, RECT{0, 0, size.cx, size.cy}, RGB(250, 250, 246));
         break;
     case 9:
         for (int frame = 0; frame < 4; ++frame) {
             const COLORREF faces[4] = {RGB(70, 130, 200), RGB(220, 80, 60), RGB(170, 40, 30), RGB(150, 150, 150)};
             const int left = frame * 18;
-            Fill(dc, RECT{left, 0, left + 18, 16}, CaptionColour(8));
-            Fill(dc, RECT{left + 1, 1, left + 17, 15}, faces[frame]);
+            FillArt(dc, RECT{left, 0, left + 18, 16}, CaptionColour(8));
+            FillArt(dc, RECT{left + 1, 1, left + 17, 15}, faces[frame]);
             for (int i = 0; i < 8; ++i) {
                 SetPixel(dc, left + 5 + i, 4 + i, RGB(255, 255, 255));
                 SetPixel(dc, left + 6 + i, 4 + i, RGB(255, 255, 255));
@@ -177,10 +126,10 @@ bool DrawTipsPiece(const std::string& folder, int piece)
         }
         break;
     default:
-        Fill(dc, RECT{0, 0, size.cx, size.cy}, kTipsBorder);
+        FillArt(dc, RECT{0, 0, size.cx, size.cy}, kTipsBorder);
         break;
     }
-    const bool saved = SaveBmp(bitmap, size.cx, size.cy, folder + "/tips" + std::to_string(piece) + ".bmp");
+    const bool saved = SaveArtBmp(bitmap, size.cx, size.cy, folder + "/tips" + std::to_string(piece) + ".bmp");
     DeleteDC(dc);
     DeleteObject(bitmap);
     return saved;
