@@ -2,6 +2,7 @@
 // the sound object, each failing step ending cleanly, and a whole start against a server.
 
 #include "tests/client/app/AppFixture.h"
+#include "tests/client/frame/FrameBodies.h"
 
 #include "client/app/UserDataFolder.h"
 #include "client/frame/MainFrame.h"
@@ -14,11 +15,6 @@
 #include <string>
 
 namespace {
-
-std::string U16(uint16_t value)
-{
-    return {char(value & 0xFF), char(value >> 8)};
-}
 
 // The server's acceptance of a login with no user records.
 void AcceptLogin(CFakeGameServer& server)

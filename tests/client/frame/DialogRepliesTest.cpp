@@ -3,49 +3,23 @@
 // words, writes its chat line, refreshes the player list and plays the seat animation; any other
 // answer shows its notice; bodies too short for what they announce change nothing.
 
-#include "client/app/MahJongApp.h"
 #include "client/canvas/AnimSpriteList.h"
-#include "client/frame/MainFrame.h"
-#include "client/game/ClientPlayer.h"
-#include "client/game/MahjongClientObj.h"
 #include "client/theme/Theme.h"
-#include "host/ole/ChatUserList.h"
-#include "host/ole/listview.h"
-#include "rules/MahjongPlayer.h"
-#include "tests/client/app/AppFixture.h"
-#include "tests/support/FakeGameServer.h"
-#include "tests/support/MessagePump.h"
+#include "tests/client/frame/TableGameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string Words(std::initializer_list<DWORD> words)
-{
-    std::string bytes;
-    for (DWORD word : words)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(char(BYTE(word >> (8 * i))));
-    return bytes;
-}
-
-std::string Name(const std::string& name)
-{
-    std::string field(20, '\0');
-    std::memcpy(field.data(), name.data(), std::min<size_t>(name.size(), 20));
-    return field;
-}
-
 // A reward answer: the name, words 5-7, the two counts at 28 and 30, the score at 32, the
 // reward at 40 and the selector at 42.
 std::string Reward(const std::string& name, WORD first, WORD second, DWORD score, WORD value, WORD selector)
 {
-    std::string body = Name(name) + Words({0, 0}) + std::string(4, '\0');
+    std::string body = Name20(name) + Words({0, 0}) + std::string(4, '\0');
     body.resize(44, '\0');
     std::memcpy(&body[28], &first, 2);
     std::memcpy(&body[30], &second, 2);
@@ -62,11 +36,9 @@ std::string Loaded(UINT id)
     return std::string(text);
 }
 
-// A loaded machine (sanitizers, parallel tests) may take seconds to start the table.
-constexpr int kDeliveryBoundMs = 30000;
 constexpr DWORD kSeatAnimation = 71;
 
-class DialogRepliesTest : public AppTest {
+class DialogRepliesTest : public TableGameTest {
 protected:
     // The table runs with four named players and the chat panel before the script's frames come.
     CMainFrame* Start(const std::function<void(CFakeGameServer&)>& script)
@@ -74,51 +46,16 @@ protected:
         server.ExpectFrame(0x200).SendFrame(0x80000200, std::string(4, '\0'), 1u).Pause();
         script(server);
         server.SendFrame(0x66100, Words({1}));
-        server.Start();
-        SetLaunchRecord(0, server.Port());
-        if (!RunInitInstance())
+        if (!StartTable(0))
             return nullptr;
-        frame = theApp.GetMainFrame();
-        game = std::make_unique<CMahjongClientObj>();
-        MahJongInitParam param{};
-        param.gameMode = 1;
-        param.playerCount = 4;
-        param.tileSetFlags = 0x1F;
-        param.words4to7[1] = 2;
-        param.words4to7[2] = 3;
-        if (game->InitInstance(&param) != 1)
-            return nullptr;
-        frame->m_pGame = game.get();
         const char* names[4] = {"me", "bob", "carol", "dave"};
-        for (int chair = 0; chair < 4; ++chair) {
-            PlayerRecord record{};
-            std::strncpy(record.name, names[chair], sizeof(record.name) - 1);
-            record.words[1] = 11;
-            record.words[5] = chair;
-            game->GetSeatPlayer(chair)->SetPlayerInfo(record);
-        }
+        for (int chair = 0; chair < 4; ++chair)
+            Seat(chair, names[chair], [](PlayerRecord& record) { record.words[1] = 11; });
         if (!frame->CreateChatControl())
             return nullptr;
         frame->SendChatUsers();
         m_notices.m_shown.clear();
         return frame;
-    }
-    void TearDown() override
-    {
-        if (frame)
-            frame->m_pGame = nullptr;
-        if (game)
-            game->ExitInstance();
-        game.reset();
-        if (frame)
-            EndRun();
-        AppTest::TearDown();
-    }
-    // Lets the server send its frames and waits until the closing relay was handled.
-    bool Deliver()
-    {
-        server.Continue();
-        return PumpUntil([&] { return frame->GetDispatchCounts().handled.count(0x66100) > 0; }, kDeliveryBoundMs);
     }
     std::vector<std::string> Notices() const
     {
@@ -126,18 +63,6 @@ protected:
         for (const CShownNotice& notice : m_notices.m_shown)
             texts.push_back(notice.text);
         return texts;
-    }
-    // The chat lines that hold every one of the pieces.
-    int ChatLinesWith(std::initializer_list<std::string> pieces) const
-    {
-        int lines = 0;
-        for (const std::string& line : frame->GetChatLines()) {
-            bool all = true;
-            for (const std::string& piece : pieces)
-                all = all && line.find(piece) != std::string::npos;
-            lines += all;
-        }
-        return lines;
     }
     // The seat animations running, by the horizontal centre they were placed at.
     std::vector<DWORD> SeatAnimations()
@@ -151,34 +76,17 @@ protected:
         sprites.Unlock();
         return centres;
     }
-    std::string ListScore(const char* name)
-    {
-        HWND list = reinterpret_cast<HWND>(LONG_PTR(ULONG(frame->GetChat().Get44())));
-        const int row = ChatUserFind(list, name);
-        char cell[32] = {};
-        LVITEMA item{};
-        item.iSubItem = kChatUserColumnScore;
-        item.pszText = cell;
-        item.cchTextMax = sizeof(cell);
-        if (row >= 0)
-            SendMessage(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
-        return cell;
-    }
-
-    CFakeGameServer server;
-    CMainFrame* frame = nullptr;
-    std::unique_ptr<CMahjongClientObj> game;
 };
 
 TEST_F(DialogRepliesTest, ExchangeAnswersSetScoreAndBalanceOrShowTheirNotice)
 {
     ASSERT_NE(Start([&](CFakeGameServer& s) {
-                  s.SendFrame(0x8000023C, Name("BOB") + Words({500, 70}), 1u);
-                  s.SendFrame(0x8000023C, Name("nobody") + Words({600, 80}), 2u);
-                  s.SendFrame(0x8000023C, Name("carol") + Words({900}), 2u);  // the balance is missing
-                  s.SendFrame(0x8000023C, Name("dave") + Words({1, 2}), 0u);
-                  s.SendFrame(0x8000023C, Name("dave") + Words({300}), 4u);
-                  s.SendFrame(0x8000023C, Name("dave"), 4u);  // no amount for the notice: dropped
+                  s.SendFrame(0x8000023C, Name20("BOB") + Words({500, 70}), 1u);
+                  s.SendFrame(0x8000023C, Name20("nobody") + Words({600, 80}), 2u);
+                  s.SendFrame(0x8000023C, Name20("carol") + Words({900}), 2u);  // the balance is missing
+                  s.SendFrame(0x8000023C, Name20("dave") + Words({1, 2}), 0u);
+                  s.SendFrame(0x8000023C, Name20("dave") + Words({300}), 4u);
+                  s.SendFrame(0x8000023C, Name20("dave"), 4u);  // no amount for the notice: dropped
                   s.SendFrame(0x8000023C, std::string(), 5u);
                   s.SendFrame(0x8000023C, std::string(), 9u);
               }),

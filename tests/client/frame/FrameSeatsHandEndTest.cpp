@@ -2,31 +2,20 @@
 // player records for seated chairs, the seat change reply, texts cut to their fields, the table
 // notifications' texts and windows, the win banner's sprite and the seat popup's refusals.
 
-#include "client/app/MahJongApp.h"
 #include "client/frame/HandEndRules.h"
-#include "client/frame/MainFrame.h"
 #include "client/frame/SeatChoices.h"
 #include "client/frame/TableBorder.h"
-#include "client/game/MahjongClientObj.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "platform/net/LaunchRecord.h"
-#include "rules/MahjongPlayer.h"
-#include "tests/client/app/AppFixture.h"
-#include "tests/support/FakeGameServer.h"
+#include "tests/client/frame/TableGameFixture.h"
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string U16(uint16_t value)
-{
-    return {char(value & 0xFF), char(value >> 8)};
-}
 
 class CBody {
 public:
@@ -65,55 +54,19 @@ private:
     std::vector<BYTE> m_bytes;
 };
 
-class FrameSeatsHandEndTest : public AppTest {
+class FrameSeatsHandEndTest : public TableGameTest {
 protected:
     CMainFrame* Start(int seat, int expectedRequests = 0)
     {
         server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
         if (expectedRequests > 0)
             server.ExpectFrames(expectedRequests);
-        server.Start();
-        SetLaunchRecord(seat, server.Port());
-        if (!RunInitInstance())
-            return nullptr;
-        frame = theApp.GetMainFrame();
-        game = std::make_unique<CMahjongClientObj>();
-        MahJongInitParam param{};
-        param.gameMode = 1;
-        param.playerCount = 4;
-        param.tileSetFlags = 0x1F;
-        param.words4to7[1] = 2;
-        param.words4to7[2] = 3;
-        if (game->InitInstance(&param) != 1) {
-            for (const std::string& line : m_log.Entries())
-                ADD_FAILURE() << line;
-            return nullptr;
-        }
-        frame->m_pGame = game.get();
-        return frame;
-    }
-    void TearDown() override
-    {
-        if (frame)
-            frame->m_pGame = nullptr;
-        if (game)
-            game->ExitInstance();
-        game.reset();
-        if (frame)
-            EndRun();
-        AppTest::TearDown();
+        return StartTable(seat);
     }
     DispatchOutcome Send(const FramePtr& message)
     {
         FramePtr copy = CopyFrame(message.get());
         return frame->DispatchServerMessage(*copy);
-    }
-    void Seat(int chair, const std::string& name)
-    {
-        PlayerRecord record{};
-        std::strncpy(record.name, name.c_str(), sizeof(record.name) - 1);
-        record.words[5] = chair;
-        game->GetSeatPlayer(chair)->SetPlayerInfo(record);
     }
     bool ChatHas(const std::string& line) const
     {
@@ -122,10 +75,6 @@ protected:
                 return true;
         return false;
     }
-
-    CFakeGameServer server;
-    CMainFrame* frame = nullptr;
-    std::unique_ptr<CMahjongClientObj> game;
 };
 
 TEST_F(FrameSeatsHandEndTest, PlayerRecordsFillOnlyChairsNotSeatedYetAndNeverPastTheBody)
@@ -389,22 +338,6 @@ TEST_F(FrameSeatsHandEndTest, PassWithoutAGameObjectOrOfferSendsNothing)
     frame->GetTableButton(1).ShowWindow(SW_SHOW);
     frame->SendMessage(WM_COMMAND, 170, 0);  // counter 0: the pass button goes
     EXPECT_FALSE(frame->GetTableButton(1).IsWindowVisible());
-}
-
-std::string Words(std::initializer_list<DWORD> words)
-{
-    std::string bytes;
-    for (DWORD w : words)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(char(BYTE(w >> (8 * i))));
-    return bytes;
-}
-
-std::string Name20(const std::string& name)
-{
-    std::string field(20, '\0');
-    field.replace(0, name.size(), name);
-    return field;
 }
 
 TEST_F(FrameSeatsHandEndTest, CommandsAndSeatChoicesSendTheirExactBodies)

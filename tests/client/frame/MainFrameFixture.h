@@ -4,6 +4,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
 #include "tests/client/app/AppFixture.h"
+#include "tests/client/frame/FrameBodies.h"
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/MessagePump.h"
 
@@ -11,11 +12,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-
-inline std::string U16(uint16_t value)
-{
-    return {char(value & 0xFF), char(value >> 8)};
-}
 
 inline std::string PicturePath(const char* name)
 {

@@ -9,6 +9,8 @@
 #include "client/theme/Theme.h"
 #include "host/user/screen.h"
 #include "tests/client/app/AppFixture.h"
+#include "tests/client/frame/FrameBodies.h"
+#include "tests/client/game/TableTestSupport.h"
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessagePump.h"
@@ -22,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-std::string U16(uint16_t value)
-{
-    return {char(value & 0xFF), char(value >> 8)};
-}
 
 // The socket's own frame that follows the login.
 constexpr DWORD kLoginReady = 0x208;
@@ -69,14 +66,6 @@ protected:
     CFakeGameServer server;
     bool m_bHoldOpen = false;
 };
-
-std::string Words(std::initializer_list<DWORD> words)
-{
-    std::string bytes;
-    for (DWORD w : words)
-        bytes.append(reinterpret_cast<const char*>(&w), 4);
-    return bytes;
-}
 
 std::vector<DWORD> BodyWords(const FakeFrame& frame)
 {
@@ -148,12 +137,7 @@ protected:
         env.watcher = false;
         game = std::make_unique<CMahjongClientObj>();
         game->SetActionUi(frame->GetActionUi());
-        MahJongInitParam param{};
-        param.gameMode = 0;
-        param.playerCount = 4;
-        param.tileSetFlags = 0x1F;
-        param.words4to7[1] = 2;
-        param.words4to7[2] = 3;
+        MahJongInitParam param = FourSeatParam(0);
         if (!game->InitInstance(&param))
             return nullptr;
         Apply(&CMahjongClientObj::OnOrder, 0xB005, {0, 1, 2, 3, 0, 0xFFFFFFFF});

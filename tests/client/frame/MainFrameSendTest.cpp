@@ -2,6 +2,7 @@
 // while the socket stays open, and whole frames on the wire when two threads send at once.
 
 #include "tests/client/app/AppFixture.h"
+#include "tests/client/frame/FrameBodies.h"
 
 #include "client/app/GameSocket.h"
 #include "client/frame/MainFrame.h"
@@ -243,11 +244,6 @@ TEST_F(MainFrameSendWireTest, TwoThreadsSendingAtOnceGiveTheServerOnlyWholeFrame
 }  // namespace
 
 namespace {
-
-std::string U16(uint16_t value)
-{
-    return {char(value & 0xFF), char(value >> 8)};
-}
 
 class MainFrameServerInputTest : public AppTest {
 protected:

@@ -3,47 +3,22 @@
 // declared-state check, the hand's code changes and the relay to the platform sound object; and
 // what each does with a body too short for what it announces.
 
-#include "client/app/MahJongApp.h"
-#include "client/frame/MainFrame.h"
 #include "client/game/ClientPlayer.h"
-#include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/windows/ScoreWnd.h"
-#include "host/ole/ChatUserList.h"
-#include "host/ole/listview.h"
 #include "platform/compress/BuiltinModuleRegistry.h"
 #include "platform/sound/KQSoundDll.h"
-#include "rules/MahjongPlayer.h"
 #include "rules/TileCode.h"
-#include "tests/client/app/AppFixture.h"
 #include "tests/client/frame/ChatPanelProbe.h"
-#include "tests/support/FakeGameServer.h"
-#include "tests/support/MessagePump.h"
+#include "tests/client/frame/TableGameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Words(std::initializer_list<DWORD> words)
-{
-    std::string bytes;
-    for (DWORD word : words)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(char(BYTE(word >> (8 * i))));
-    return bytes;
-}
-
-std::string Name(const std::string& name)
-{
-    std::string field(20, '\0');
-    std::memcpy(field.data(), name.data(), std::min<size_t>(name.size(), 20));
-    return field;
-}
 
 // The sound object's relay as the platform's object sees it: each record's id and size.
 class CRelaySoundObject final : public IKQSoundObject {
@@ -79,10 +54,7 @@ constexpr TileCode kNewA = MakeTileCode(2, 8, 1);
 constexpr TileCode kNewB = MakeTileCode(2, 7, 2);
 constexpr TileCode kKept = MakeTileCode(0, 6, 3);
 
-// A loaded machine (sanitizers, parallel tests) may take seconds to start the table.
-constexpr int kDeliveryBoundMs = 30000;
-
-class TableNoticesTest : public AppTest {
+class TableNoticesTest : public TableGameTest {
 protected:
     // The table is running (a game object, names, the chat panel, a sound object) before the
     // server sends what the script adds.
@@ -90,29 +62,11 @@ protected:
     {
         server.ExpectFrame(0x200).SendFrame(0x80000200, std::string(4, '\0'), 1u).Pause();
         script(server);
-        server.Start();
-        SetLaunchRecord(0, server.Port());
-        if (!RunInitInstance())
+        if (!StartTable(0))
             return nullptr;
-        frame = theApp.GetMainFrame();
-        game = std::make_unique<CMahjongClientObj>();
-        MahJongInitParam param{};
-        param.gameMode = 1;
-        param.playerCount = 4;
-        param.tileSetFlags = 0x1F;
-        param.words4to7[1] = 2;
-        param.words4to7[2] = 3;
-        if (game->InitInstance(&param) != 1)
-            return nullptr;
-        frame->m_pGame = game.get();
         const char* names[4] = {"me", "bob", "carol", "dave"};
-        for (int chair = 0; chair < 4; ++chair) {
-            PlayerRecord record{};
-            std::strncpy(record.name, names[chair], sizeof(record.name) - 1);
-            record.words[0] = 100 + chair;
-            record.words[5] = chair;
-            game->GetSeatPlayer(chair)->SetPlayerInfo(record);
-        }
+        for (int chair = 0; chair < 4; ++chair)
+            Seat(chair, names[chair], [chair](PlayerRecord& record) { record.words[0] = 100 + chair; });
         CBuiltinModuleRegistry::Instance().Register(KQSOUND_MODULE_NAME, kRelayExports, 1);
         theApp.m_nPlatformVersion = withSound ? kSoundObjectMinVersion : kSoundObjectMinVersion - 1;
         theApp.CreateSoundObject();
@@ -122,25 +76,8 @@ protected:
     }
     void TearDown() override
     {
-        if (frame)
-            frame->m_pGame = nullptr;
-        if (game)
-            game->ExitInstance();
-        game.reset();
-        if (frame)
-            EndRun();
+        TableGameTest::TearDown();
         CBuiltinModuleRegistry::Instance().Unregister(KQSOUND_MODULE_NAME);
-        AppTest::TearDown();
-    }
-    // Lets the server send its frames and waits until the last one (a relay) was handled.
-    bool Deliver(int relays = 1)
-    {
-        server.Continue();
-        return PumpUntil([&] {
-            const auto& handled = frame->GetDispatchCounts().handled;
-            auto it = handled.find(0x66100);
-            return it != handled.end() && it->second >= relays;
-        }, kDeliveryBoundMs);
     }
     int Outcomes(DispatchOutcome outcome) const { return frame->GetDispatchCounts().outcomes[int(outcome)]; }
     CMahjongClientTile* OwnTile(TileCode code, int index)
@@ -150,10 +87,6 @@ protected:
         game->GetSeatPlayer(0)->AddHandTile(tile);
         return tile;
     }
-
-    CFakeGameServer server;
-    CMainFrame* frame = nullptr;
-    std::unique_ptr<CMahjongClientObj> game;
 };
 
 TEST_F(TableNoticesTest, TheUpdateTextIsKeptWithItsWordAndAShortBodyKeepsTheLastText)
@@ -175,9 +108,9 @@ TEST_F(TableNoticesTest, TheUpdateTextIsKeptWithItsWordAndAShortBodyKeepsTheLast
 TEST_F(TableNoticesTest, AScoreNoticeSetsTheNamedPlayersScoreWritesTheChatAndItsListRow)
 {
     ASSERT_NE(Start([&](CFakeGameServer& s) {
-                  s.SendFrame(0x23E, Name("BOB") + Words({1234}));
-                  s.SendFrame(0x23E, Name("nobody") + Words({77}));
-                  s.SendFrame(0x23E, Name("carol"));  // the score word is missing
+                  s.SendFrame(0x23E, Name20("BOB") + Words({1234}));
+                  s.SendFrame(0x23E, Name20("nobody") + Words({77}));
+                  s.SendFrame(0x23E, Name20("carol"));  // the score word is missing
                   s.SendFrame(0x66100, Words({1}));
               }),
               nullptr);
@@ -189,24 +122,12 @@ TEST_F(TableNoticesTest, AScoreNoticeSetsTheNamedPlayersScoreWritesTheChatAndIts
     EXPECT_EQ(game->GetSeatPlayer(2)->GetScore(), 0);
     EXPECT_EQ(Outcomes(DispatchOutcome::TooShort), 1);
     // One chat line, in the panel too, naming the player and the score.
-    int lines = 0;
-    for (const std::string& line : frame->GetChatLines())
-        lines += line.find("BOB") != std::string::npos && line.find("1234") != std::string::npos;
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(ChatLinesWith({"BOB", "1234"}), 1);
     const std::vector<std::string> panel = ChatPanelLines(frame->GetChat().m_hWnd);
     ASSERT_FALSE(panel.empty());
     EXPECT_NE(panel.back().find("1234"), std::string::npos);
     // The player list's row of bob shows the new score.
-    HWND list = reinterpret_cast<HWND>(LONG_PTR(ULONG(frame->GetChat().Get44())));
-    const int row = ChatUserFind(list, "bob");
-    ASSERT_GE(row, 0);
-    char cell[32] = {};
-    LVITEMA item{};
-    item.iSubItem = kChatUserColumnScore;
-    item.pszText = cell;
-    item.cchTextMax = sizeof(cell);
-    SendMessage(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
-    EXPECT_STREQ(cell, "1234");
+    EXPECT_EQ(ListScore("bob"), "1234");
 }
 
 TEST_F(TableNoticesTest, PlayerFieldAndDeclaredStateFollowTheirKindWordAndRefuseOtherChairs)

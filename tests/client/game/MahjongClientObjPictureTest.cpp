@@ -1,61 +1,18 @@
 // The client game object drawing the table on the generated theme: the wall being built, the
 // table after the deal thread has dealt, and the middle of a hand with rivers, a pong and the
 // pick panel. Saved to PNG (TORVA_PNG_DIR, or the test's home) for looking at.
-#include "client/canvas/AnimGdiCanvas.h"
-#include "host/gdi/gdi.h"
-#include "host/user/winuser.h"
-#include "tests/client/PictureShot.h"
-#include "tests/client/game/MahjongClientObjTestSupport.h"
-#include "tests/client/theme/ThemeFixture.h"
-#include "tests/support/ManualClock.h"
+#include "tests/client/game/ClientObjPictureFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
-#include <optional>
 
 namespace {
-
-// The table as the frame's canvas shows it: felt and the object's background, the object's
-// scene, the sprites drawn by their sinks; each round under the table lock.
-class CClientObjCanvas final : public CAnimGdiCanvas {
-public:
-    CClientObjCanvas(CMahjongClientObj* game, CTheme* theme) : m_pGame(game), m_pTheme(theme) {}
-    BOOL RunRound() override
-    {
-        TheTableLock().Lock();
-        const BOOL painted = CAnimGdiCanvas::RunRound();
-        TheTableLock().Unlock();
-        return painted;
-    }
-    BOOL Round() { return RunRound(); }
-    void DrawBackground(HDC dc, const RECT& rect, DWORD /*arg*/) override
-    {
-        HBITMAP felt = m_pTheme->Bmp("GamePane8.bmp");
-        int w = 0, h = 0;
-        if (felt != nullptr && m_pTheme->Images().ImageSize("GamePane8.bmp", &w, &h) && w > 0 && h > 0)
-            for (int y = rect.top - rect.top % h; y < rect.bottom; y += h)
-                for (int x = rect.left - rect.left % w; x < rect.right; x += w)
-                    m_pTheme->Blit(dc, x, y, w, h, felt, 0, 0, SRCCOPY);
-        m_pGame->PaintBackground(dc);
-    }
-    void DrawScene(HDC dc, const RECT& /*rect*/, DWORD /*arg*/) override { m_pGame->PaintTable(dc); }
-    void DrawSprite(HDC dc, const RECT& /*rect*/, AnimSprite* sprite) override
-    {
-        if (sprite != nullptr && sprite->pSink != nullptr)
-            sprite->pSink->OnAnimDraw(dc, sprite);
-    }
-
-private:
-    CMahjongClientObj* m_pGame;
-    CTheme* m_pTheme;
-};
-
 
 // The avatar pictures the frame would draw: a solid colour per chair that has one.
 class CAvatarTableFrame final : public ITableFrame {
@@ -99,79 +56,14 @@ std::pair<int, int> MatchCell(HDC target, CTheme& theme, const char* file, int s
     return {same, total};
 }
 
-class ClientObjPictureTest : public CThemeFolderTest {
+class ClientObjPictureTest : public CClientObjPictureTest {
 protected:
-    static constexpr int kWidth = 1024;
-    static constexpr int kHeight = 743;
+    ClientObjPictureTest() : CClientObjPictureTest("client_obj_") {}
 
-    void SetUp() override
-    {
-        CThemeFolderTest::SetUp();
-        m_saved = TheTableEnv();
-        ASSERT_TRUE(theme.Init(nullptr, kWidth, kHeight));
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "ClientObjPictureWnd";
-        RegisterClass(&wc);
-        m_hWnd = CreateWindowEx(0, "ClientObjPictureWnd", "", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                nullptr, nullptr);
-        ASSERT_NE(m_hWnd, nullptr);
-        CanvasParams params;
-        params.hWnd = m_hWnd;
-        params.nFlags = ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE | ANIM_LAYER_SPRITES;
-        params.nWidth = params.nViewWidth = kWidth;
-        params.nHeight = params.nViewHeight = kHeight;
-        ASSERT_TRUE(canvas.Create(params));
-        TableEnv& env = TheTableEnv();
-        env = TableEnv{};
-        env.theme = &theme;
-        env.sprites = &sprites;
-        env.canvas = &canvas;
-        env.frame = &frame;
-        env.ownChair = 0;
-        env.ready = true;
-        MahJongInitParam param{};
-        param.gameMode = 1;
-        param.playerCount = 4;
-        param.tileSetFlags = 0x1F;
-        param.words4to7[1] = 2;
-        param.words4to7[2] = 3;
-        param.sender = static_cast<CMsgSender*>(&sender);
-        ASSERT_EQ(game.InitInstance(&param), 1);
-        game.SetDealPause([this](DWORD ms) { clock.Advance(ms); });
-        ASSERT_TRUE(canvas.Start(&sprites, 0));
-        canvas.Stop();  // rounds run only when the test steps them
-        picture.emplace(kWidth, kHeight);
-        target = picture->Dc();
-    }
-    void TearDown() override
-    {
-        picture.reset();
-        sprites.Remove(ANIM_ALL);
-        canvas.Exit();
-        DestroyWindow(m_hWnd);
-        TheTableEnv() = m_saved;
-        CThemeFolderTest::TearDown();
-    }
-    void Step(int ms)
-    {
-        for (int t = 0; t < ms; t += 31) {
-            clock.Advance(31);
-            canvas.Round();
-        }
-    }
     void Settle()
     {
-        for (int i = 0; i < 400 && sprites.GetCount() > 0; ++i)
-            Step(31);
+        RunOut();
         Step(31);
-    }
-    void Shot(const char* name)
-    {
-        canvas.PostDirty(ANIM_LAYER_BACKGROUND);
-        canvas.Round();
-        canvas.BlitTo(target, 0, 0, 0, 0);
-        EXPECT_NE(picture->Save(std::string("client_obj_") + name), "") << name;
     }
     void Apply(const std::function<void()>& change)
     {
@@ -197,35 +89,7 @@ protected:
         });
         Settle();
     }
-    void SetTheTableUp()
-    {
-        const char* names[4] = {"东风客", "南山翁", "西窗烛", "北辰星"};
-        for (int chair = 0; chair < 4; ++chair) {
-            PlayerRecord record{};
-            std::strncpy(record.name, names[chair], sizeof(record.name) - 1);
-            std::strncpy(record.secondName, "雀友", sizeof(record.secondName) - 1);
-            record.words[5] = chair;
-            game.GetPlayer(chair)->SetPlayerInfo(record);
-        }
-        std::vector<DWORD> setup(48, 0);
-        game.OnSetup(*MsgWords(0xB002, setup));
-        game.OnOrder(*Msg(0xB005, {0, 1, 2, 3, 0, 0x0F0F0F0F}));
-        game.OnWind(*Msg(0xB006, {0}));
-        game.NewHand();
-    }
-
-    CManualClock clock;
-    CRecordingTableFrame frame;
-    CRecordingSender sender;
-    CAnimSpriteList sprites;
-    CMahjongClientObj game;
-    CClientObjCanvas canvas{&game, &theme};
-    std::optional<CPictureShot> picture;
-    HDC target = nullptr;
-
-private:
-    TableEnv m_saved;
-    HWND m_hWnd = nullptr;
+    void SetTheTableUp() { SeatAndOpenHand("雀友"); }
 };
 
 TEST_F(ClientObjPictureTest, WallDealAndMidHand)

@@ -11,6 +11,19 @@
 #include <string>
 #include <vector>
 
+// Four seats, the tile set with flowers and seasons, and the table words the client's tests
+// start a game object with.
+inline MahJongInitParam FourSeatParam(LONG gameMode = 1)
+{
+    MahJongInitParam param{};
+    param.gameMode = gameMode;
+    param.playerCount = 4;
+    param.tileSetFlags = 0x1F;
+    param.words4to7[1] = 2;
+    param.words4to7[2] = 3;
+    return param;
+}
+
 class CRecordingTableFrame final : public ITableFrame {
 public:
     std::vector<std::string> calls;
