@@ -8,6 +8,7 @@
 #include "odctrl/core/ODDrawSurfaces.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/core/ODWndClass.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/log/LogFile.h"
 #include "uikit/images/ImageLoaders.h"
@@ -81,17 +82,7 @@ CODScrollBarCtrl::~CODScrollBarCtrl()
 
 BOOL CODScrollBarCtrl::RegisterWindowClass()
 {
-    WNDCLASS wc{};
-    HINSTANCE instance = ::GetModuleHandle(nullptr);
-    if (::GetClassInfo(instance, kClassName, &wc))
-        return TRUE;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    if (::RegisterClass(&wc) != 0)
+    if (ODRegisterWndClass(kClassName, CS_HREDRAW | CS_VREDRAW))
         return TRUE;
     // Without the class no bar can be made; Create then fails and says so.
     TheLog().Printf("【CODScrollBarCtrl::RegisterWindowClass】cannot register the window class");

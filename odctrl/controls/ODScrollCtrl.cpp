@@ -6,6 +6,7 @@
 #include "host/kernel/resource.h"
 #include "odctrl/controls/ODAutoScrollWnd.h"
 #include "odctrl/controls/SBContainerWnd.h"
+#include "odctrl/core/ODWndClass.h"
 #include "platform/log/LogFile.h"
 
 #include <algorithm>
@@ -52,17 +53,7 @@ void CODScrollCtrl::SetAnchorWnd(CODAutoScrollWnd* anchor)
 
 void CODScrollCtrl::RegisterClassFor(const char* name)
 {
-    WNDCLASS wc{};
-    HINSTANCE instance = ::GetModuleHandle(nullptr);
-    if (::GetClassInfo(instance, name, &wc))
-        return;
-    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = name;
-    if (::RegisterClass(&wc) == 0)
+    if (!ODRegisterWndClass(name, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS))
         TheLog().Printf("【CODScrollCtrl::RegisterClassFor】cannot register %s", name);
 }
 

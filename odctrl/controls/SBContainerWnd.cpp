@@ -7,6 +7,7 @@
 #include "odctrl/core/ODBroadcast.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
+#include "odctrl/core/ODWndClass.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/log/LogFile.h"
 
@@ -68,17 +69,7 @@ CSBContainerWnd::~CSBContainerWnd()
 
 BOOL CSBContainerWnd::RegisterWindowClass()
 {
-    WNDCLASS wc{};
-    HINSTANCE instance = ::GetModuleHandle(nullptr);
-    if (::GetClassInfo(instance, kClassName, &wc))
-        return TRUE;
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    if (::RegisterClass(&wc) != 0)
+    if (ODRegisterWndClass(kClassName, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS))
         return TRUE;
     TheLog().Printf("【CSBContainerWnd::RegisterWindowClass】cannot register the window class");
     return FALSE;
