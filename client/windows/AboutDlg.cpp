@@ -85,14 +85,15 @@ BOOL CAboutDlg::OnInitDialog()
 
 void CAboutDlg::DrawVersion()
 {
-    if (m_hMemDC == nullptr)
+    HDC image = ImageDc();
+    if (image == nullptr)
         return;
-    HGDIOBJ old = SelectObject(m_hMemDC, m_hFont);
-    SetBkMode(m_hMemDC, TRANSPARENT);
-    SetTextColor(m_hMemDC, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(image, m_hFont);
+    SetBkMode(image, TRANSPARENT);
+    SetTextColor(image, RGB(255, 255, 255));
     RECT rect = kVersionRect;
-    DrawText(m_hMemDC, m_strVersion, -1, &rect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    SelectObject(m_hMemDC, old);
+    DrawText(image, m_strVersion, -1, &rect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    SelectObject(image, old);
 }
 
 BOOL CAboutDlg::OnCommand(WPARAM wParam, LPARAM lParam)

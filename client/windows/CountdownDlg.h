@@ -5,12 +5,9 @@
 // static 131 and end as a cancellation once they run out: a 10-second dialog shows 9 ... 0 and
 // ends on the eleventh tick of timer 1. A press anywhere drags the dialog. UI thread only.
 
-#include "host/afx/Dialog.h"
-#include "uikit/skin/SkinButton.h"
+#include "client/windows/ThemedDialog.h"
 
-class CTheme;
-
-class CCountdownDlgBase : public CDialog {
+class CCountdownDlgBase : public CThemedDialog {
 public:
     static constexpr UINT_PTR kTickTimer = 1;
     static constexpr UINT kTickMs = 1000;
@@ -19,8 +16,6 @@ public:
     int GetSeconds() const { return m_nSeconds; }
     // One tick of timer 1: the next value, or the end as a cancellation after 0.
     void Tick();
-    // The dialog's theme (null: the table's).
-    void SetTheme(CTheme* theme) { m_pTheme = theme; }
 
 protected:
     CCountdownDlgBase(UINT templateId, int seconds, CWnd* parent);
@@ -28,30 +23,15 @@ protected:
 
     // Shapes and sizes the dialog from the background, makes its memory image and copies the
     // background into it; FALSE when the picture or the image is missing.
-    BOOL PrepareImage(HBITMAP background, int corner);
-    BOOL PlaceButton(CSkinButton& button, UINT id, HBITMAP strip, int x, int y);
-    CTheme* Theme() const;
+    BOOL PrepareBackground(HBITMAP background, int corner);
 
-    afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     DECLARE_MESSAGE_MAP()
 
     int m_nSeconds;
-    HDC m_hMemDC = nullptr;
-    HBITMAP m_hMemBitmap = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
-    HBRUSH m_brNull = nullptr;
     HBRUSH m_brWhite = nullptr;
-    CTheme* m_pTheme = nullptr;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-
-private:
-    void FreeImage();
 };
 
 class CCountdownDlg : public CCountdownDlgBase {

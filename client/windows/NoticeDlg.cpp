@@ -3,7 +3,6 @@
 #include "client/theme/Theme.h"
 #include "client/windows/WindowTheme.h"
 #include "host/afx/ControlMaps.h"
-#include "host/afx/PaintDC.h"
 #include "host/base/codepage.h"
 #include "host/base/gbk.h"
 #include "host/gdi/gdi.h"
@@ -20,8 +19,7 @@
 namespace {
 
 constexpr COLORREF kKeyColour = RGB(255, 0, 255);
-constexpr int kButtonFrames = 4;
-constexpr int kButtonTimerMs = 250;
+constexpr int kCorner = 20;
 constexpr int kEdgeMargin = 10;
 constexpr int kIconGap = 6;
 
@@ -66,21 +64,17 @@ FramePtr BuildAutoPlayRequest(DWORD ownStatus, LPCSTR ownName)
     return frame;
 }
 
-BEGIN_MESSAGE_MAP(CNoticeDlg, CDialog)
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CNoticeDlg, CThemedDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
     ON_WM_CTLCOLOR()
-    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CNoticeDlg::CNoticeDlg(CWnd* parent) : CDialog(IDD, parent) {}
+CNoticeDlg::CNoticeDlg(CWnd* parent) : CThemedDialog(IDD, parent) {}
 
 CNoticeDlg::~CNoticeDlg()
 {
-    FreeImage();
     for (HFONT* font : {&m_fontText, &m_fontSmall, &m_fontLarge}) {
         if (*font)
             DeleteObject(*font);
@@ -96,24 +90,6 @@ void CNoticeDlg::SetContent(LPCSTR text, int kind, int style, int extra, int fla
     m_nStyle = style;
     m_nExtra = extra;
     m_nFlag = flag;
-}
-
-CTheme* CNoticeDlg::Theme() const
-{
-    return m_pTheme ? m_pTheme : TableWindowTheme();
-}
-
-void CNoticeDlg::FreeImage()
-{
-    if (m_hMemDC) {
-        SelectObject(m_hMemDC, m_hOldBitmap);
-        DeleteDC(m_hMemDC);
-    }
-    if (m_hMemBitmap)
-        DeleteObject(m_hMemBitmap);
-    m_hMemDC = nullptr;
-    m_hMemBitmap = nullptr;
-    m_hOldBitmap = nullptr;
 }
 
 BOOL CNoticeDlg::OnInitDialog()
@@ -191,21 +167,7 @@ BOOL CNoticeDlg::MakeImage()
         TheLog().Printf("【CNoticeDlg::MakeImage】the background of kind %d is missing", m_nKind);
         return FALSE;
     }
-    m_brNull = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    m_nWidth = info.bmWidth;
-    m_nHeight = info.bmHeight;
-    SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HDC screen = ::GetDC(nullptr);
-    m_hMemDC = CreateCompatibleDC(screen);
-    m_hMemBitmap = m_hMemDC ? CreateCompatibleBitmap(screen, m_nWidth, m_nHeight) : nullptr;
-    ::ReleaseDC(nullptr, screen);
-    if (m_hMemDC == nullptr || m_hMemBitmap == nullptr) {
-        TheLog().Printf("【CNoticeDlg::MakeImage】the dialog's image cannot be made");
-        FreeImage();
-        return FALSE;
-    }
-    m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
-    return TRUE;
+    return PrepareImage(back, kCorner);
 }
 
 void CNoticeDlg::MakeButtons()
@@ -227,12 +189,8 @@ void CNoticeDlg::MakeButtons()
     for (const Place& place : places) {
         HBITMAP strip = theme->Bmp(std::string(Numbered("MessageBtn%d.bmp", place.image)));
         BITMAP info{};
-        if (strip == nullptr || GetObject(strip, sizeof(info), &info) <= 0)
-            continue;
-        CSkinButton& button = m_buttons[m_nButtons++];
-        const RECT rect{place.x, place.y, place.x + info.bmWidth / kButtonFrames, place.y + info.bmHeight};
-        if (button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, this, place.id))
-            button.SetBitmap(strip, kButtonFrames, 0, kButtonTimerMs);
+        if (strip != nullptr && GetObject(strip, sizeof(info), &info) > 0)
+            PlaceButton(m_buttons[m_nButtons++], place.id, strip, place.x, place.y);
     }
 }
 
@@ -242,8 +200,7 @@ void CNoticeDlg::DrawImage()
     HBITMAP back = theme->Bmp(std::string(Numbered("MessageDlg%d.bmp", m_nKind)));
     {
         CThemeScratchGuard scratch;
-        theme->Blit(m_hMemDC, 0, 0, m_nWidth, m_nHeight, back, 0, 0, SRCCOPY);
-        theme->SetWindowRgnFromBitmap(m_hWnd, back, 20, kKeyColour);
+        theme->Blit(ImageDc(), 0, 0, m_nWidth, m_nHeight, back, 0, 0, SRCCOPY);
         const char* icon = nullptr;
         POINT at{};
         if (m_nKind == 1) {
@@ -257,11 +214,11 @@ void CNoticeDlg::DrawImage()
         if (icon) {
             HBITMAP picture = theme->Bmp(icon);
             m_nIconRight = at.x + theme->Images().Width(icon);
-            theme->DrawTransparent(m_hMemDC, at.x, at.y, theme->Images().Width(icon), theme->Images().Height(icon),
+            theme->DrawTransparent(ImageDc(), at.x, at.y, theme->Images().Width(icon), theme->Images().Height(icon),
                                    picture, 0, 0, kKeyColour);
         }
     }
-    DrawText(m_hMemDC);
+    DrawText(ImageDc());
 }
 
 void CNoticeDlg::DrawText(HDC dc)
@@ -320,24 +277,6 @@ void CNoticeDlg::DrawText(HDC dc)
         SelectObject(dc, oldFont);
 }
 
-BOOL CNoticeDlg::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
-
-void CNoticeDlg::OnPaint()
-{
-    CPaintDC dc(this);
-    if (m_hMemDC)
-        ::BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_hMemDC, 0, 0, SRCCOPY);
-}
-
-void CNoticeDlg::OnDestroy()
-{
-    FreeImage();
-    CDialog::OnDestroy();
-}
-
 void CNoticeDlg::OnMouseMove(UINT, CPoint point)
 {
     if (::PtInRect(&m_rcLink, point))
@@ -356,11 +295,9 @@ BOOL CNoticeDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
     return CDialog::OnSetCursor(wnd, hitTest, message);
 }
 
-void CNoticeDlg::OnLButtonDown(UINT, CPoint point)
+void CNoticeDlg::OnLButtonDown(UINT flags, CPoint point)
 {
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    CThemedDialog::OnLButtonDown(flags, point);
     if (!m_bHasLink || !::PtInRect(&m_rcLink, point))
         return;
     // The address on the link line when the text shows one, else the membership page.
@@ -373,13 +310,11 @@ void CNoticeDlg::OnLButtonDown(UINT, CPoint point)
         TheLog().Printf("【CNoticeDlg::OnLButtonDown】the page was not opened: %s", page.c_str());
 }
 
+// Unlike the information dialogs, the notice leaves its buttons' colours to the dialog.
 HBRUSH CNoticeDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
 {
-    if (ctlColor == CTLCOLOR_STATIC) {
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(DialogTextColour(CurrentSkinBack(), dc->GetTextColor()));
-        return m_brNull;
-    }
+    if (ctlColor == CTLCOLOR_STATIC)
+        return TransparentText(dc);
     return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
 

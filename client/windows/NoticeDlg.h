@@ -9,13 +9,10 @@
 #include "client/app/Notices.h"
 #include "client/windows/NoticeText.h"
 #include "client/windows/RequestSender.h"
-#include "host/afx/Dialog.h"
-#include "uikit/skin/SkinButton.h"
+#include "client/windows/ThemedDialog.h"
 
 #include <string>
 #include <vector>
-
-class CTheme;
 
 // What the notice's OK does, by (style, extra, flag).
 enum class NoticeOkAction { Close, AutoPlay, Quit };
@@ -45,7 +42,7 @@ public:
 void SetNoticeHost(INoticeHost* host);
 INoticeHost* GetNoticeHost();
 
-class CNoticeDlg : public CDialog {
+class CNoticeDlg : public CThemedDialog {
 public:
     enum { IDD = 110 };
     static constexpr UINT kOkId = 201;
@@ -57,7 +54,6 @@ public:
     ~CNoticeDlg() override;
 
     void SetContent(LPCSTR text, int kind, int style, int extra, int flag);
-    void SetTheme(CTheme* theme) { m_pTheme = theme; }
 
     BOOL OnInitDialog() override;
 
@@ -79,13 +75,10 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    afx_msg void OnPaint();
-    afx_msg void OnDestroy();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -97,14 +90,8 @@ private:
     void DrawImage();
     void DrawText(HDC dc);
     void RunOk();
-    CTheme* Theme() const;
     int MeasureWidth(HDC dc, const std::string& text) const;
-    void FreeImage();
 
-    HDC m_hMemDC = nullptr;
-    HBITMAP m_hMemBitmap = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
-    HBRUSH m_brNull = nullptr;
     CSkinButton m_buttons[3];
     int m_nButtons = 0;
     HFONT m_fontText = nullptr;
@@ -128,9 +115,6 @@ private:
     NoticeLinkPages m_pages;
     std::vector<std::string> m_drawnLines;
     int m_nLinkLine = -1;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    CTheme* m_pTheme = nullptr;
 };
 
 // ShowMessage's dialog: runs CNoticeDlg, or the skinned message box while the theme is not loaded.

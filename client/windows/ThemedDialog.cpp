@@ -28,27 +28,11 @@ END_MESSAGE_MAP()
 
 CThemedDialog::CThemedDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
-CThemedDialog::~CThemedDialog()
-{
-    FreeImage();
-}
+CThemedDialog::~CThemedDialog() = default;
 
 CTheme* CThemedDialog::Theme() const
 {
     return m_pTheme ? m_pTheme : TableWindowTheme();
-}
-
-void CThemedDialog::FreeImage()
-{
-    if (m_hMemDC) {
-        SelectObject(m_hMemDC, m_hOldBitmap);
-        DeleteDC(m_hMemDC);
-    }
-    if (m_hMemBitmap)
-        DeleteObject(m_hMemBitmap);
-    m_hMemDC = nullptr;
-    m_hMemBitmap = nullptr;
-    m_hOldBitmap = nullptr;
 }
 
 BOOL CThemedDialog::PrepareImage(HBITMAP background, int corner)
@@ -59,34 +43,28 @@ BOOL CThemedDialog::PrepareImage(HBITMAP background, int corner)
         TheLog().Printf("【CThemedDialog::PrepareImage】the dialog's background is missing");
         return FALSE;
     }
-    FreeImage();
+    m_image.Free();
     m_brNull = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     m_nWidth = info.bmWidth;
     m_nHeight = info.bmHeight;
     theme->SetWindowRgnFromBitmap(m_hWnd, background, corner, kKeyColour);
     SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HDC screen = ::GetDC(nullptr);
-    m_hMemDC = CreateCompatibleDC(screen);
-    m_hMemBitmap = m_hMemDC ? CreateCompatibleBitmap(screen, m_nWidth, m_nHeight) : nullptr;
-    ::ReleaseDC(nullptr, screen);
-    if (m_hMemDC == nullptr || m_hMemBitmap == nullptr) {
+    if (!m_image.Make(m_nWidth, m_nHeight, nullptr)) {
         TheLog().Printf("【CThemedDialog::PrepareImage】the dialog's image cannot be made");
-        FreeImage();
         return FALSE;
     }
-    m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
     return TRUE;
 }
 
 void CThemedDialog::CopyBackground(HBITMAP background)
 {
     CTheme* theme = Theme();
-    if (theme == nullptr || m_hMemDC == nullptr || background == nullptr)
+    if (theme == nullptr || ImageDc() == nullptr || background == nullptr)
         return;
     {
         // The theme's scratch context is shared with the render thread.
         CThemeScratchGuard scratch;
-        theme->Blit(m_hMemDC, 0, 0, m_nWidth, m_nHeight, background, 0, 0, SRCCOPY);
+        theme->Blit(ImageDc(), 0, 0, m_nWidth, m_nHeight, background, 0, 0, SRCCOPY);
     }
     Invalidate(FALSE);
 }
@@ -135,20 +113,20 @@ COLORREF CThemedDialog::StaticTextColour(COLORREF def) const
 
 void CThemedDialog::OnDestroy()
 {
-    FreeImage();
+    m_image.Free();
     CDialog::OnDestroy();
 }
 
 BOOL CThemedDialog::OnEraseBkgnd(CDC*)
 {
-    return m_hMemDC ? TRUE : FALSE;
+    return ImageDc() ? TRUE : FALSE;
 }
 
 void CThemedDialog::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_hMemDC)
-        ::BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_hMemDC, 0, 0, SRCCOPY);
+    if (ImageDc())
+        ::BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, ImageDc(), 0, 0, SRCCOPY);
 }
 
 void CThemedDialog::OnLButtonDown(UINT, CPoint point)
@@ -158,12 +136,16 @@ void CThemedDialog::OnLButtonDown(UINT, CPoint point)
     PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
 }
 
+HBRUSH CThemedDialog::TransparentText(CDC* dc)
+{
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(StaticTextColour(dc->GetTextColor()));
+    return m_brNull;
+}
+
 HBRUSH CThemedDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
 {
-    if (ctlColor == CTLCOLOR_STATIC || ctlColor == CTLCOLOR_BTN) {
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(StaticTextColour(dc->GetTextColor()));
-        return m_brNull;
-    }
+    if (ctlColor == CTLCOLOR_STATIC || ctlColor == CTLCOLOR_BTN)
+        return TransparentText(dc);
     return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// What the table's small information dialogs share: a memory image of a theme background, a
+// What the table's dialogs drawn from theme pictures share: a memory image of a theme background, a
 // window shaped from it, skinned buttons placed by their top-left corner, a left press anywhere
 // that drags the dialog, and static texts on a transparent background in the skin's colour.
 // UI thread only.
 
+#include "client/windows/MemorySurface.h"
 #include "host/afx/Dialog.h"
 #include "uikit/skin/SkinButton.h"
 
@@ -32,6 +33,8 @@ protected:
     void InvalidateItem(int id);
     // The colour of static texts (the skin's by default).
     virtual COLORREF StaticTextColour(COLORREF def) const;
+    // Sets dc up for a text on the transparent background in StaticTextColour; the null brush.
+    HBRUSH TransparentText(CDC* dc);
 
     afx_msg void OnPaint();
     afx_msg void OnDestroy();
@@ -40,14 +43,14 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     DECLARE_MESSAGE_MAP()
 
-    HDC m_hMemDC = nullptr;
-    HBITMAP m_hMemBitmap = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
+    // The memory image; null until PrepareImage made it.
+    HDC ImageDc() const { return m_image.Dc(); }
+
     HBRUSH m_brNull = nullptr;
     CTheme* m_pTheme = nullptr;
     int m_nWidth = 0;
     int m_nHeight = 0;
 
 private:
-    void FreeImage();
+    CMemorySurface m_image;
 };
