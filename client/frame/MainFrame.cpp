@@ -102,38 +102,18 @@ CMainFrame::~CMainFrame()
         TheTableEnv() = TableEnv{};
     if (m_hIcon != nullptr)
         DestroyIcon(m_hIcon);
-    FreeBackBuffer();
+    m_backBuffer.Free();
 }
 
 BOOL CMainFrame::CreateBackBuffer(int width, int height)
 {
-    FreeBackBuffer();
-    HDC screen = ::GetDC(nullptr);
-    m_hBackDC = CreateCompatibleDC(screen);
-    m_hBackBitmap = m_hBackDC ? CreateCompatibleBitmap(screen, width, height) : nullptr;
-    ::ReleaseDC(nullptr, screen);
-    if (m_hBackBitmap == nullptr) {
+    if (!m_backBuffer.Make(width, height, nullptr)) {
         TheLog().Printf("【CMainFrame::CreateBackBuffer】no back buffer of %dx%d", width, height);
-        FreeBackBuffer();
         return FALSE;
     }
-    m_hOldBitmap = SelectObject(m_hBackDC, m_hBackBitmap);
     m_nWidth = width;
     m_nHeight = height;
     return TRUE;
-}
-
-void CMainFrame::FreeBackBuffer()
-{
-    if (m_hBackDC && m_hOldBitmap)
-        SelectObject(m_hBackDC, m_hOldBitmap);
-    if (m_hBackBitmap)
-        DeleteObject(m_hBackBitmap);
-    if (m_hBackDC)
-        DeleteDC(m_hBackDC);
-    m_hBackDC = nullptr;
-    m_hBackBitmap = nullptr;
-    m_hOldBitmap = nullptr;
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -161,8 +141,8 @@ void CMainFrame::OnPaint()
     ExcludeChildrenFromClip(&dc);
     if (m_canvas.IsRunning())
         m_canvas.BlitTo(dc.GetSafeHdc(), 0, 0, 0, 0);
-    else if (m_hBackDC)
-        BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_hBackDC, 0, 0, SRCCOPY);
+    else if (m_backBuffer.Dc())
+        BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_backBuffer.Dc(), 0, 0, SRCCOPY);
 }
 
 void CMainFrame::OnSize(UINT type, int cx, int cy)

@@ -11,6 +11,7 @@
 #include "client/frame/ServerDispatch.h"
 #include "client/frame/TableCanvas.h"
 #include "client/windows/TableWindowHost.h"
+#include "client/windows/MemorySurface.h"
 #include "platform/controls/KQChatEx.h"
 #include "client/game/MsgSender.h"
 #include "client/game/TableEnv.h"
@@ -97,7 +98,7 @@ public:
 
     // A memory DC of the frame's size; the theme draws the table into it.
     BOOL CreateBackBuffer(int width, int height);
-    HDC GetBackBuffer() const { return m_hBackDC; }
+    HDC GetBackBuffer() const { return m_backBuffer.Dc(); }
     // The table canvas the render thread composes into; the paint copies its front buffer.
     CTableCanvas& GetCanvas() { return m_canvas; }
     CSkinButton& GetTableButton(int index) { return m_buttons[index]; }
@@ -106,7 +107,7 @@ public:
     bool HasGame() const override { return m_pGame != nullptr; }
     std::string StatusLine() const override;
     int SkinBack() const override;
-    HBITMAP GetBackBitmap() const { return m_hBackBitmap; }
+    HBITMAP GetBackBitmap() const { return m_backBuffer.Bitmap(); }
 
     // Socket callbacks.
     int OnConnectionClosed(int reason);
@@ -507,11 +508,10 @@ private:
     void SetTableButtonImage(CTheme* theme, int index);
     void SetTableButtonFrames();
     void SetInitialButtonStates();
-    void FreeBackBuffer();
 
-    HDC m_hBackDC = nullptr;
-    HBITMAP m_hBackBitmap = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
+    // -- dedupe2 --
+    CMemorySurface m_backBuffer;
+    // -- end dedupe2 --
     int m_nWidth = 0;
     int m_nHeight = 0;
     std::vector<std::string> m_chatLines;

@@ -32,20 +32,6 @@ CCtrlTimer::~CCtrlTimer()
 {
     if (GetSafeHwnd())
         DestroyWindow();
-    FreeSurface();
-}
-
-void CCtrlTimer::FreeSurface()
-{
-    if (m_hMemDC && m_hOldBitmap)
-        SelectObject(m_hMemDC, m_hOldBitmap);
-    if (m_hMemBitmap)
-        DeleteObject(m_hMemBitmap);
-    if (m_hMemDC)
-        DeleteDC(m_hMemDC);
-    m_hMemDC = nullptr;
-    m_hMemBitmap = nullptr;
-    m_hOldBitmap = nullptr;
 }
 
 SIZE CCtrlTimer::FaceSize() const
@@ -73,29 +59,15 @@ int CCtrlTimer::OnCreate(LPCREATESTRUCT cs)
     if (CWnd::OnCreate(cs) == -1)
         return -1;
     const SIZE face = FaceSize();
-    HDC screen = ::GetDC(nullptr);
-    m_hMemDC = CreateCompatibleDC(screen);
-    if (m_hMemDC == nullptr) {
-        ::ReleaseDC(nullptr, screen);
-        return -1;
-    }
-    m_hMemBitmap = CreateCompatibleBitmap(screen, face.cx, face.cy);
-    if (m_hMemBitmap == nullptr) {
-        TheLog().Printf("【CCtrlTimer::OnCreate】CreateCompatibleBitmap(%d,%d) Error!", int(face.cx), int(face.cy));
-        ::ReleaseDC(nullptr, screen);
-        return -1;
-    }
-    m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
-    ::ReleaseDC(nullptr, screen);
-    return 0;
+    return m_surface.Make(face.cx, face.cy, "CCtrlTimer::OnCreate") ? 0 : -1;
 }
 
 void CCtrlTimer::OnPaint()
 {
     CPaintDC dc(this);
     const SIZE face = FaceSize();
-    if (m_hMemDC)
-        BitBlt(dc.GetSafeHdc(), 0, 0, face.cx, face.cy, m_hMemDC, 0, 0, SRCCOPY);
+    if (m_surface.Dc())
+        BitBlt(dc.GetSafeHdc(), 0, 0, face.cx, face.cy, m_surface.Dc(), 0, 0, SRCCOPY);
 }
 
 void CCtrlTimer::Start(int state, int seconds)
@@ -117,7 +89,7 @@ void CCtrlTimer::Start(int state, int seconds)
         m_nCount = 0;
         SetTimer(kAnimTimer, kAnimMs);
     }
-    DrawTimer(m_hMemDC);
+    DrawTimer(m_surface.Dc());
 }
 
 void CCtrlTimer::Stop()
@@ -231,7 +203,7 @@ void CCtrlTimer::Expire()
     KillTimer(kCountTimer);
     m_nCount = 0;
     m_nState = kAnimState;
-    DrawTimer(m_hMemDC);
+    DrawTimer(m_surface.Dc());
     SetTimer(kAnimTimer, kAnimMs);
 }
 
@@ -240,7 +212,7 @@ void CCtrlTimer::CountTick()
     m_nCount -= 1;
     if (m_nCount <= 5 && m_nState == 3 && m_pHost && !m_pHost->IsWatcher())
         m_pHost->PlayVoice(kWarnAction, kWarnCode);
-    DrawTimer(m_hMemDC);
+    DrawTimer(m_surface.Dc());
     Invalidate(FALSE);
 }
 
@@ -249,6 +221,6 @@ void CCtrlTimer::AnimTick()
     m_nCount += 1;
     if (m_nCount >= kAnimFrames)
         m_nCount = 0;
-    DrawTimer(m_hMemDC);
+    DrawTimer(m_surface.Dc());
     Invalidate(FALSE);
 }

@@ -5,6 +5,7 @@
 // time-out handling (for the user's own seat only) and turns into an animated face. The frame
 // drives it with Start and Stop; every picture comes from the theme. UI thread only.
 
+#include "client/windows/MemorySurface.h"
 #include "host/afx/Wnd.h"
 
 class CTheme;
@@ -39,7 +40,7 @@ public:
 
     int GetState() const { return m_nState; }
     int GetCount() const { return m_nCount; }
-    HDC GetMemDC() const { return m_hMemDC; }
+    HDC GetMemDC() const { return m_surface.Dc(); }
     SIZE FaceSize() const;
 
     // The catch-up seconds taken off at a tick: a lapse above 100 is dropped, 20-99 is cut to 20.
@@ -62,11 +63,8 @@ private:
     void Expire();
     void DrawDigits(HDC dc, int fw, int fh);
     void DrawAnimFrame(HDC dc, int fw, int fh);
-    void FreeSurface();
 
-    HDC m_hMemDC = nullptr;
-    HBITMAP m_hMemBitmap = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
+    CMemorySurface m_surface;
     int m_nState = 0;
     int m_nCount = 99;
     ITableWindowHost* m_pHost = nullptr;

@@ -11,7 +11,8 @@ bool CMemorySurface::Make(int width, int height, const char* who)
     m_hBitmap = m_hDC ? CreateCompatibleBitmap(screen, width, height) : nullptr;
     ::ReleaseDC(nullptr, screen);
     if (m_hBitmap == nullptr) {
-        TheLog().Printf("【%s】CreateCompatibleBitmap(%d,%d) Error!", who, width, height);
+        if (who != nullptr)
+            TheLog().Printf("【%s】CreateCompatibleBitmap(%d,%d) Error!", who, width, height);
         Free();
         return false;
     }

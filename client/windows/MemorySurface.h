@@ -12,10 +12,12 @@ public:
     ~CMemorySurface() { Free(); }
 
     // A new surface of the size, compatible with the screen. False (logged under `who`, the
-    // calling class and method) when the bitmap cannot be made; nothing is kept then.
+    // calling class and method; not logged when null, for a caller that says it its own way)
+    // when the bitmap cannot be made; nothing is kept then.
     bool Make(int width, int height, const char* who);
     void Free();
     HDC Dc() const { return m_hDC; }
+    HBITMAP Bitmap() const { return m_hBitmap; }
 
 private:
     HDC m_hDC = nullptr;

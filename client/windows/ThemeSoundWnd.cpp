@@ -122,22 +122,20 @@ BOOL CThemeSoundWnd::MakeSurfaces()
         return FALSE;
     }
     HDC screen = ::GetDC(nullptr);
-    m_hImageDC = CreateCompatibleDC(screen);
     m_hWorkDC = CreateCompatibleDC(screen);
-    m_hImage = m_hImageDC ? CreateCompatibleBitmap(screen, m_nWidth, m_nHeight) : nullptr;
     ::ReleaseDC(nullptr, screen);
-    if (m_hImageDC == nullptr || m_hWorkDC == nullptr || m_hImage == nullptr) {
+    if (!m_image.Make(m_nWidth, m_nHeight, nullptr) || m_hWorkDC == nullptr) {
         TheLog().Printf("【CThemeSoundWnd::MakeSurfaces】the off-screen image cannot be made");
         return FALSE;
     }
-    SetBkMode(m_hImageDC, TRANSPARENT);
+    HDC image = m_image.Dc();
+    SetBkMode(image, TRANSPARENT);
     static const COLORREF colours[3] = {RGB(190, 160, 209), RGB(185, 221, 244), RGB(120, 172, 95)};
     const int skin = CurrentSkinBack();
     m_crText = skin >= 0 && skin < 3 ? colours[skin] : RGB(0, 0, 0);
-    SetTextColor(m_hImageDC, m_crText);
-    m_hOldImage = SelectObject(m_hImageDC, m_hImage);
+    SetTextColor(image, m_crText);
     if (m_pTheme->m_hFont)
-        m_hOldFont = SelectObject(m_hImageDC, m_pTheme->m_hFont);
+        m_hOldFont = SelectObject(image, m_pTheme->m_hFont);
     return TRUE;
 }
 
@@ -148,20 +146,12 @@ void CThemeSoundWnd::FreeSurfaces()
             DeleteObject(brush);
         brush = nullptr;
     }
-    if (m_hImageDC) {
-        if (m_hOldFont)
-            SelectObject(m_hImageDC, m_hOldFont);
-        SelectObject(m_hImageDC, m_hOldImage);
-        DeleteDC(m_hImageDC);
-    }
-    if (m_hImage)
-        DeleteObject(m_hImage);
+    if (m_image.Dc() && m_hOldFont)
+        SelectObject(m_image.Dc(), m_hOldFont);
+    m_image.Free();
     if (m_hWorkDC)
         DeleteDC(m_hWorkDC);
-    m_hImageDC = nullptr;
     m_hWorkDC = nullptr;
-    m_hImage = nullptr;
-    m_hOldImage = nullptr;
     m_hOldFont = nullptr;
 }
 
@@ -387,7 +377,7 @@ void CThemeSoundWnd::DrawRow(HDC dc, int row, const RECT& rect)
 
 void CThemeSoundWnd::DrawList()
 {
-    if (m_hImageDC == nullptr || m_pTheme == nullptr)
+    if (m_image.Dc() == nullptr || m_pTheme == nullptr)
         return;
     const RECT& inner = m_pTheme->m_soundWnd.rcInnerWnd;
     EnterCriticalSection(&m_csImage);
@@ -396,10 +386,10 @@ void CThemeSoundWnd::DrawList()
         int row = GetFirstVisibleRow();
         for (int top = inner.top; top < inner.bottom + 20; top += m_nRowHeight, ++row) {
             const RECT rect{inner.left, top, inner.left + m_nRowWidth, top + m_nRowHeight};
-            DrawRow(m_hImageDC, row, rect);
+            DrawRow(m_image.Dc(), row, rect);
         }
         // The panel over everything: the list shows only through its key-coloured window.
-        m_pTheme->DrawTransparent(m_hImageDC, 0, 0, m_nWidth, m_nHeight, m_pTheme->Bmp("ThemeSoundWnd.bmp"), 0, 0,
+        m_pTheme->DrawTransparent(m_image.Dc(), 0, 0, m_nWidth, m_nHeight, m_pTheme->Bmp("ThemeSoundWnd.bmp"), 0, 0,
                                   kKeyColour);
     }
     LeaveCriticalSection(&m_csImage);
@@ -423,7 +413,7 @@ void CThemeSoundWnd::OnPaint()
         button.ExcludeFromClip(&dc);
     m_btnPin.ExcludeFromClip(&dc);
     EnterCriticalSection(&m_csImage);
-    ::BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_hImageDC, 0, 0, SRCCOPY);
+    ::BitBlt(dc.GetSafeHdc(), 0, 0, m_nWidth, m_nHeight, m_image.Dc(), 0, 0, SRCCOPY);
     LeaveCriticalSection(&m_csImage);
 }
 

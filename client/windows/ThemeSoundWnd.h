@@ -6,6 +6,7 @@
 // sender the frame gives and hides the panel unless pinned. UI thread only; the off-screen image
 // is guarded by m_csImage against the painter.
 
+#include "client/windows/MemorySurface.h"
 #include "client/windows/ThemeSoundPhrases.h"
 #include "host/afx/afxwin.h"
 #include "host/kernel/sync.h"
@@ -100,15 +101,13 @@ private:
     int m_nHeight = 0;
     int m_nRowWidth = 0;
     int m_nRowHeight = 0;
-    HDC m_hImageDC = nullptr;  // the off-screen image, the theme's font selected
+    CMemorySurface m_image;  // the off-screen image, the theme's font selected
     HDC m_hWorkDC = nullptr;
-    HBITMAP m_hImage = nullptr;
-    HGDIOBJ m_hOldImage = nullptr;
     HGDIOBJ m_hOldFont = nullptr;
     COLORREF m_crText = RGB(0, 0, 0);
     HBRUSH m_hBrush[3] = {};
     CSkinScrollBar m_scroll;
     CSkinButton m_btnCategory[kCategoryCount];
     CSkinButton m_btnPin;
-    CRITICAL_SECTION m_csImage;  // guards m_hImageDC's picture between DrawList and OnPaint
+    CRITICAL_SECTION m_csImage;  // guards m_image's picture between DrawList and OnPaint
 };

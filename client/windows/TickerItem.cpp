@@ -12,21 +12,13 @@ CTickerItem::~CTickerItem()
 
 void CTickerItem::FreeDrawing()
 {
-    if (m_hMemDC) {
-        SelectObject(m_hMemDC, m_hOldBitmap);
-        DeleteDC(m_hMemDC);
-    }
-    if (m_hBitmap)
-        DeleteObject(m_hBitmap);
+    m_surface.Free();
     if (m_hPen)
         DeleteObject(m_hPen);
     if (m_hBrush)
         DeleteObject(m_hBrush);
     if (m_hRegion)
         DeleteObject(m_hRegion);
-    m_hMemDC = nullptr;
-    m_hBitmap = nullptr;
-    m_hOldBitmap = nullptr;
     m_hPen = nullptr;
     m_hBrush = nullptr;
     m_hRegion = nullptr;
@@ -62,18 +54,13 @@ BOOL CTickerItem::Start(HWND parent, LPCSTR text, const Setup& setup)
     HDC screen = GetDC(parent);
     SIZE size{};
     // The bubble is the text's box, widened by 6 to the right and downward.
-    BOOL measured = MeasureText(screen, &size);
-    if (measured) {
-        m_hMemDC = CreateCompatibleDC(screen);
-        m_hBitmap = CreateCompatibleBitmap(screen, size.cx + 6, size.cy + 6);
-    }
+    const BOOL measured = MeasureText(screen, &size);
     ReleaseDC(parent, screen);
-    if (!measured || m_hMemDC == nullptr || m_hBitmap == nullptr) {
+    if (!measured || !m_surface.Make(size.cx + 6, size.cy + 6, nullptr)) {
         FreeDrawing();
         return FALSE;
     }
-    m_hOldBitmap = SelectObject(m_hMemDC, m_hBitmap);
-    SetBkMode(m_hMemDC, OPAQUE);
+    SetBkMode(m_surface.Dc(), OPAQUE);
     const int width = size.cx + 6;
     const int height = size.cy + 6;
     m_hRegion = CreateRoundRectRgn(0, 0, width + 1, height + 1, 14, 14);
@@ -121,23 +108,24 @@ int CTickerItem::GetAlpha() const
 
 void CTickerItem::Draw(HDC dc)
 {
-    if (m_bIdle || dc == nullptr || m_hMemDC == nullptr)
+    HDC bubble = m_surface.Dc();
+    if (m_bIdle || dc == nullptr || bubble == nullptr)
         return;
     const int width = m_rcCurrent.right - m_rcCurrent.left;
     const int height = m_rcCurrent.bottom - m_rcCurrent.top;
     // What lies under the bubble first, so that its rounded corners keep the parent's picture.
-    BitBlt(m_hMemDC, 0, 0, width, height, dc, m_rcCurrent.left, m_rcCurrent.top, SRCCOPY);
-    HGDIOBJ oldPen = SelectObject(m_hMemDC, m_hPen);
-    HGDIOBJ oldBrush = SelectObject(m_hMemDC, m_hBrush);
-    RoundRect(m_hMemDC, 0, 0, width, height, 14, 14);
-    SelectObject(m_hMemDC, oldBrush);
-    SelectObject(m_hMemDC, oldPen);
-    HGDIOBJ oldFont = m_hFont ? SelectObject(m_hMemDC, m_hFont) : nullptr;
-    SetTextColor(m_hMemDC, m_crText);
-    SetBkColor(m_hMemDC, m_crBack);
-    TextOut(m_hMemDC, 3, 3, m_strText, m_strText.GetLength());
+    BitBlt(bubble, 0, 0, width, height, dc, m_rcCurrent.left, m_rcCurrent.top, SRCCOPY);
+    HGDIOBJ oldPen = SelectObject(bubble, m_hPen);
+    HGDIOBJ oldBrush = SelectObject(bubble, m_hBrush);
+    RoundRect(bubble, 0, 0, width, height, 14, 14);
+    SelectObject(bubble, oldBrush);
+    SelectObject(bubble, oldPen);
+    HGDIOBJ oldFont = m_hFont ? SelectObject(bubble, m_hFont) : nullptr;
+    SetTextColor(bubble, m_crText);
+    SetBkColor(bubble, m_crBack);
+    TextOut(bubble, 3, 3, m_strText, m_strText.GetLength());
     if (oldFont)
-        SelectObject(m_hMemDC, oldFont);
+        SelectObject(bubble, oldFont);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, BYTE(GetAlpha()), 0};
-    AlphaBlend(dc, m_rcCurrent.left, m_rcCurrent.top, width, height, m_hMemDC, 0, 0, width, height, blend);
+    AlphaBlend(dc, m_rcCurrent.left, m_rcCurrent.top, width, height, bubble, 0, 0, width, height, blend);
 }

@@ -4,6 +4,7 @@
 // given in percent, rises one step per 100 ms tick to the end height and fades from half
 // transparent to nothing on the way. UI thread only.
 
+#include "client/windows/MemorySurface.h"
 #include "host/base/CString.h"
 #include "host/base/windef.h"
 #include "host/base/handles.h"
@@ -56,9 +57,7 @@ private:
 
     CString m_strText;
     HWND m_hParent = nullptr;
-    HDC m_hMemDC = nullptr;
-    HBITMAP m_hBitmap = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
+    CMemorySurface m_surface;
     HPEN m_hPen = nullptr;
     HBRUSH m_hBrush = nullptr;
     HFONT m_hFont = nullptr;  // the ticker's, not owned

@@ -46,12 +46,7 @@ protected:
         SeatAndOpenHand("");
         game.OnBuildWall(*Msg(0xB010, {0, 0, 17, 17, 17, 17}));
         RunOut();
-        const std::vector<DWORD> own = {0x002, 0x012, 0x022, 0x102, 0x112, 0x122, 0x202,
-                                        0x212, 0x232, 0x302, 0x312, 0x402, 0x403, 0x262};
-        std::vector<DWORD> deal = {0, 3, 14};
-        deal.insert(deal.end(), own.begin(), own.end());
-        game.OnDeal(*MsgWords(0xB012, deal));
-        game.WaitForDeal();
+        DealOwnHand();
         RunOut();
     }
     // The win message as the table sends it: the winner's hand is laid down, then the banner runs
@@ -92,8 +87,7 @@ TEST_F(WinBannerPictureTest, SelfDrawnWinShowsTheBannerOverTheTable)
     for (int y = at.y; y < at.y + h; y += 7)
         for (int x = at.x; x < at.x + w; x += 7)
             before.push_back(GetPixel(target, x, y));
-    const DWORD id = ShowWin(0, 0, 0x262, 0x20, {0x002, 0x012, 0x022, 0x102, 0x112, 0x122, 0x202, 0x212, 0x232,
-                                                 0x302, 0x312, 0x402, 0x403, 0x262});
+    const DWORD id = ShowWin(0, 0, 0x262, 0x20, OwnHand());
     Step(120 * 10);
     Shot("1_self_drawn");
     ASSERT_NE(sprites.Find(id), nullptr);

@@ -144,6 +144,20 @@ protected:
         game.OnWind(*Msg(0xB006, {0}));
         game.NewHand();
     }
+    // The user's fourteen tiles (the user is the banker).
+    static std::vector<DWORD> OwnHand()
+    {
+        return {0x002, 0x012, 0x022, 0x102, 0x112, 0x122, 0x202, 0x212, 0x232, 0x302, 0x312, 0x402, 0x403, 0x262};
+    }
+    // The user deals OwnHand to itself; returns once the deal thread has dealt.
+    void DealOwnHand()
+    {
+        const std::vector<DWORD> own = OwnHand();
+        std::vector<DWORD> deal = {0, 3, 14};
+        deal.insert(deal.end(), own.begin(), own.end());
+        game.OnDeal(*MsgWords(0xB012, deal));
+        game.WaitForDeal();
+    }
 
     CManualClock clock;
     CRecordingTableFrame frame;

@@ -100,12 +100,7 @@ TEST_F(ClientObjPictureTest, WallDealAndMidHand)
     Shot("1_wall_building");
     Settle();
     Shot("2_wall_built");
-    const std::vector<DWORD> own = {0x002, 0x012, 0x022, 0x102, 0x112, 0x122, 0x202,
-                                    0x212, 0x232, 0x302, 0x312, 0x402, 0x403, 0x262};
-    std::vector<DWORD> deal = {0, 3, 14};  // the user deals: fourteen tiles
-    deal.insert(deal.end(), own.begin(), own.end());
-    game.OnDeal(*MsgWords(0xB012, deal));
-    game.WaitForDeal();
+    DealOwnHand();  // the user deals: fourteen tiles
     Apply([&] { game.OwnPlayer()->ArrangeHand(false, true); });
     Settle();
     Shot("3_after_deal");
@@ -155,12 +150,7 @@ TEST_F(ClientObjPictureTest, SeatPanelsShowWindsCountersHintMarksAndTheFramesAva
     SetTheTableUp();
     game.OnBuildWall(*Msg(0xB010, {0, 0, 17, 17, 17, 17}));
     Settle();
-    const std::vector<DWORD> own = {0x002, 0x012, 0x022, 0x102, 0x112, 0x122, 0x202,
-                                    0x212, 0x232, 0x302, 0x312, 0x402, 0x403, 0x262};
-    std::vector<DWORD> deal = {0, 3, 14};
-    deal.insert(deal.end(), own.begin(), own.end());
-    game.OnDeal(*MsgWords(0xB012, deal));
-    game.WaitForDeal();
+    DealOwnHand();
     CMahjongClientPlayer* user = game.OwnPlayer();
     Apply([&] {
         user->ArrangeHand(false, true);
