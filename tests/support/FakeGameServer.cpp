@@ -177,7 +177,8 @@ void CFakeGameServer::Fail(const std::string& text)
 bool CFakeGameServer::WaitForContinue()
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    bool released = m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return m_continues > 0; });
+    // The destructor releases a pause the test never ends.
+    bool released = m_changed.wait_for(lock, std::chrono::milliseconds(kPauseMs), [this] { return m_continues > 0; });
     if (released)
         --m_continues;
     return released && !m_stop;

@@ -42,7 +42,9 @@ public:
     // piece but the last when pauseBetween is set, so the client sees each piece on its own.
     CFakeGameServer& Send(const std::string& bytes, std::vector<size_t> cuts = {}, bool pauseBetween = false);
     CFakeGameServer& SendFrame(uint32_t id, const std::string& body, std::optional<uint32_t> extra = {});
-    // Waits until the test calls Continue().
+    // Waits until the test calls Continue() (kPauseMs at the most: the test sets the client up
+    // meanwhile, which takes long on a loaded machine).
+    static constexpr int kPauseMs = 60000;
     CFakeGameServer& Pause();
     CFakeGameServer& ExpectClose();
     CFakeGameServer& Close();
