@@ -214,6 +214,8 @@ void CGameTable::SetTrustee(int seat, bool on)
     if (m_seats[seat].trustee == on)
         return;
     m_seats[seat].trustee = on;
+    // An answer the seat still owes is the table's from now: its pace starts here.
+    m_seats[seat].paceFrom = HostClock().TickCount();
     CBodyWriter body;
     body.Text(m_seats[seat].name, 20);
     Broadcast(*body.Frame(on ? kTrusteeOn : kTrusteeOff));
@@ -513,6 +515,21 @@ void CGameTable::Tick()
 
 // ---- the seats the table plays ----
 
+void CGameTable::OfferTo(int seat, DWORD flags)
+{
+    m_seats[seat].offer = flags;
+    m_seats[seat].paceFrom = HostClock().TickCount();
+}
+
+bool CGameTable::DueForTable(int seat, ULONGLONG now) const
+{
+    const Seat& entry = m_seats[seat];
+    if (entry.offer == 0 || entry.answered || !PlaysItself(seat))
+        return false;
+    // Free chairs are the computer players': they never wait.
+    return !entry.client || now >= entry.paceFrom + ULONGLONG(std::max(0, m_options.trusteePaceMs));
+}
+
 ComputerMove CGameTable::Decide(int seat)
 {
     std::deque<ComputerMove>& scripted = m_options.script.moves[seat];
@@ -560,8 +577,9 @@ void CGameTable::PlayForSeats()
             continue;
         }
         int actor = -1;
+        const ULONGLONG now = HostClock().TickCount();
         for (int seat = 0; seat < kMaxPlayers && actor < 0; ++seat) {
-            if (m_seats[seat].offer != 0 && !m_seats[seat].answered && PlaysItself(seat))
+            if (DueForTable(seat, now))
                 actor = seat;
         }
         if (actor < 0)

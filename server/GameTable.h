@@ -39,6 +39,10 @@ struct TableOptions {
     bool triples = false;         // three different winds or the three dragons may be shown
     bool swap = false;            // after the deal each chair passes three tiles to the next
     int countdownSeconds = 15;    // a seat that lets it run out goes to trusteeship
+    // How long the table takes over each move of a chair it plays for a client (in trusteeship or
+    // gone), counted from the offer or the hand-over, so the others see a player's pace. 0: at
+    // once, as the computer players of free chairs always do.
+    int trusteePaceMs = 0;
     int humansToStart = 1;        // the first hand waits until this many clients sit
     int handLimit = 0;            // 0: no limit
     bool recordRequests = false;  // keep a copy of every request received (script mode)
@@ -123,6 +127,7 @@ private:
         std::string formerName;  // the last client's, once the chair was freed
         int total = 0;
         DWORD offer = 0;        // what the seat is being offered now; 0 = nothing pending
+        ULONGLONG paceFrom = 0; // host clock tick the table's answer for the seat is counted from
         bool answered = false;
         ComputerMove answer;
     };
@@ -182,6 +187,10 @@ private:
     // A refused move of a seat the table plays is replaced once by the policy's discard.
     void Answer(int seat, const ComputerMove& move, bool retry = true);
     void PlayForSeats();
+    // The seat owes an answer the table gives for it, and (for a client's chair) its pace is up.
+    bool DueForTable(int seat, ULONGLONG now) const;
+    // Marks what the seat is offered and when the offer was made.
+    void OfferTo(int seat, DWORD flags);
     ComputerMove Decide(int seat);
     void SetTrustee(int seat, bool on);
     // The chair goes back to a computer player; the others learn it from the player list.

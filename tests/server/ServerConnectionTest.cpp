@@ -421,3 +421,46 @@ TEST_F(RobotTableTest, ClientAskingForTrusteeshipIsPlayedByTheTable)
     ExpectAgrees(other, server->Table());
     EXPECT_EQ(other.TrusteeNotices().front(), kTrusteeOn);
 }
+
+// A chair the table plays for its client moves at the pace the options give, counted from the
+// hand-over and then from each offer, while the computer players of the free chairs move at once.
+TEST_F(RobotTableTest, TrusteedChairMovesAtThePlayersPace)
+{
+    constexpr int kPaceMs = 2000;
+    CManualClock clock;
+    TableOptions options;
+    options.seed = 19;
+    options.handLimit = 1;
+    options.countdownSeconds = 600;
+    options.trusteePaceMs = kPaceMs;
+    StartServer(options);
+    CRobotClient& asking = AddRobot("asking", 1);
+    ASSERT_TRUE(PumpUntil([&] { return CountId(asking.Received(), kDeal) == 1; }));
+    CBodyWriter request;
+    request.Text("asking", 20);
+    asking.SendFrame(*request.Frame(kTrusteeship));
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsTrustee(1); }));
+
+    // Each time the table stalls it waits for chair 1: nothing moves until the pace is up, and
+    // then the hand goes on (the others at once) until chair 1 owes the next answer.
+    int stalls = 0;
+    while (!server->Table().IsFinished()) {
+        ASSERT_LT(stalls, 200) << "the hand never ended";
+        const size_t seen = asking.Received().size();
+        EXPECT_FALSE(PumpUntil([&] { return asking.Received().size() > seen; }, 20, 0)) << "stall " << stalls;
+        clock.Advance(kPaceMs - 1);
+        EXPECT_FALSE(PumpUntil([&] { return asking.Received().size() > seen; }, 20, 0)) << "stall " << stalls;
+        clock.Advance(1);
+        ASSERT_TRUE(PumpUntil([&] { return asking.Received().size() > seen; }, 200)) << "stall " << stalls;
+        // Let the table run on to chair 1's next answer.
+        PumpUntil([] { return false; }, 20, 5);
+        ++stalls;
+    }
+    // Chair 1 answered every turn of its own at the pace: at least one stall per discard of it.
+    size_t ownDiscards = 0;
+    for (const FramePtr& f : asking.Received())
+        ownDiscards += f->m_dwId == kDiscard && CBodyReader(f.get()).U32Or(0) == 1;
+    EXPECT_GE(size_t(stalls), ownDiscards);
+    EXPECT_GT(ownDiscards, 3u);
+    ExpectAgrees(asking, server->Table());
+}
