@@ -219,9 +219,27 @@ void CGameTable::SetTrustee(int seat, bool on)
     CBodyWriter body;
     body.Text(m_seats[seat].name, 20);
     Broadcast(*body.Frame(on ? kTrusteeOn : kTrusteeOff));
-    // The seat itself learns its state: u16 state (0 = plays itself), then its name at offset 4.
+    SendTrusteeState(seat);
+}
+
+void CGameTable::SwitchTrustee(int seat, bool on)
+{
+    if (m_seats[seat].trustee == on) {
+        // Nothing changes, but the client waits for the state to offer its button again.
+        SendTrusteeState(seat);
+        return;
+    }
+    SetTrustee(seat, on);
+    // The player takes the chair back at once; an answer still owed gets its own time.
+    if (!on && m_seats[seat].offer != 0 && !m_seats[seat].answered)
+        m_deadline = HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000;
+}
+
+void CGameTable::SendTrusteeState(int seat)
+{
+    // u16 state (0 = plays itself), then the name at offset 4.
     CBodyWriter state;
-    state.U16(on ? 1 : 0).U16(0).Text(m_seats[seat].name, 20);
+    state.U16(m_seats[seat].trustee ? 1 : 0).U16(0).Text(m_seats[seat].name, 20);
     SendTo(seat, *state.Frame(kTrusteeshipState, 1));
 }
 
@@ -412,12 +430,10 @@ bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
         }
     } else if (id == kDealAck) {
         m_seats[seat].dealAck = true;
-    } else if (id == kTrusteeshipTimeout && body.U32Or(0) == 0) {
-        // The player takes the chair back at once; an answer still owed gets its own time.
-        SetTrustee(seat, false);
-        if (m_seats[seat].offer != 0 && !m_seats[seat].answered)
-            m_deadline = HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000;
-    } else if (id == kTrusteeship || id == kTrusteeshipTimeout) {
+    } else if (id == kTrusteeshipTimeout) {
+        SwitchTrustee(seat, body.U32Or(0) != 0);
+    } else if (id == kTrusteeship) {
+        // The player leaves the running game to the table: the reply lets its client close.
         CBodyWriter reply;
         reply.Text(m_seats[seat].name, 20);
         SendTo(seat, *reply.Frame(kTrusteeshipReply, 1));

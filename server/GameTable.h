@@ -193,6 +193,10 @@ private:
     void OfferTo(int seat, DWORD flags);
     ComputerMove Decide(int seat);
     void SetTrustee(int seat, bool on);
+    // The seat's own trusteeship request (0x21B): word 0 non-zero hands the chair to the table,
+    // 0 takes it back. Answered with the seat's state, changed or not.
+    void SwitchTrustee(int seat, bool on);
+    void SendTrusteeState(int seat);
     // The chair goes back to a computer player; the others learn it from the player list.
     void FreeChair(int seat);
     void FreeLeftChairs();

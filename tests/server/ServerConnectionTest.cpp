@@ -464,3 +464,44 @@ TEST_F(RobotTableTest, TrusteedChairMovesAtThePlayersPace)
     EXPECT_GT(ownDiscards, 3u);
     ExpectAgrees(asking, server->Table());
 }
+
+// The seat's own requests from its trusteeship button (0x21B) switch the chair both ways and are
+// answered by the state alone, also when nothing changes; never by the reply that closes a client
+// leaving the game (0x8000021A).
+TEST_F(RobotTableTest, TrusteeshipButtonRequestsSwitchTheChairBothWays)
+{
+    TableOptions options;
+    options.seed = 19;
+    options.handLimit = 1;
+    options.countdownSeconds = 600;
+    options.trusteePaceMs = 600000;  // the chair waits in trusteeship: the hand stays open
+    StartServer(options);
+    CRobotClient& seat = AddRobot("button", 2);
+    ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kDeal) == 1; }));
+    seat.SetSilent(true);  // playing itself, it owes answers the table waits for
+    const struct {
+        DWORD mode;
+        bool trustee;
+        DWORD broadcast;  // 0x229, 0x22A or nothing when unchanged
+    } steps[] = {{1, true, kTrusteeOn}, {1, true, 0}, {0, false, kTrusteeOff}, {0, false, 0}, {2, true, kTrusteeOn}};
+    for (const auto& step : steps) {
+        const size_t states = CountId(seat.Received(), kTrusteeshipState);
+        const size_t on = CountId(seat.Received(), kTrusteeOn), off = CountId(seat.Received(), kTrusteeOff);
+        CBodyWriter request;
+        request.U32(step.mode).Text("button", 20);
+        FramePtr frame = request.Frame(kTrusteeshipTimeout);
+        seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+        ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kTrusteeshipState) > states; }, 2000)) << step.mode;
+        const FramePtr& state = seat.Received().back();
+        ASSERT_EQ(state->m_dwId, kTrusteeshipState);
+        WORD value = 0xFFFF;
+        ASSERT_TRUE(CBodyReader(state.get()).U16(0, &value));
+        EXPECT_EQ(value, step.trustee ? 1 : 0) << step.mode;
+        EXPECT_EQ(std::string(CBodyReader(state.get()).Text(4, 20).GetString()), "button");
+        EXPECT_EQ(server->Table().IsTrustee(2), step.trustee) << step.mode;
+        EXPECT_EQ(CountId(seat.Received(), kTrusteeOn), on + (step.broadcast == kTrusteeOn)) << step.mode;
+        EXPECT_EQ(CountId(seat.Received(), kTrusteeOff), off + (step.broadcast == kTrusteeOff)) << step.mode;
+        EXPECT_TRUE(server->Table().InHand());
+    }
+    EXPECT_EQ(CountId(seat.Received(), kTrusteeshipReply), 0u);
+}
