@@ -128,6 +128,9 @@ private:
         int total = 0;
         DWORD offer = 0;        // what the seat is being offered now; 0 = nothing pending
         ULONGLONG paceFrom = 0; // host clock tick the table's answer for the seat is counted from
+        int trusteeKind = 0;    // the state 0x8000021B tells: 1 asked for, 2 timed out
+        bool early = false;     // its client's own move came while the table plays the chair
+        ComputerMove earlyMove; // ... and is played when the pace is up
         bool answered = false;
         ComputerMove answer;
     };
@@ -192,10 +195,17 @@ private:
     // Marks what the seat is offered and when the offer was made.
     void OfferTo(int seat, DWORD flags);
     ComputerMove Decide(int seat);
-    void SetTrustee(int seat, bool on);
-    // The seat's own trusteeship request (0x21B): word 0 non-zero hands the chair to the table,
-    // 0 takes it back. Answered with the seat's state, changed or not.
-    void SwitchTrustee(int seat, bool on);
+    // kind: what the seat's own state message says (1 asked for; 2 its time ran out, which its
+    // client does not play on its own).
+    void SetTrustee(int seat, bool on, int kind = 1);
+    // The seat's own trusteeship request (0x21B): word 0 (1 the button, 2 its countdown) hands the
+    // chair to the table, 0 takes it back. Answered with the seat's state, changed or not.
+    void SwitchTrustee(int seat, int kind);
+    // A chair in trusteeship whose client plays on its own (state 1): its move is kept and played
+    // at the table's pace; true when it was kept.
+    bool KeepEarlyMove(int seat, const ServerMessage& frame);
+    // The table's answer for the seat: its client's kept move, else the policy's.
+    ComputerMove TableMove(int seat);
     void SendTrusteeState(int seat);
     // The chair goes back to a computer player; the others learn it from the player list.
     void FreeChair(int seat);

@@ -184,7 +184,7 @@ TEST_F(RobotTableTest, CountdownRunningOutPutsTheSeatInTrusteeship)
     CBodyReader stateBody(state->get());
     WORD on = 0;
     ASSERT_TRUE(stateBody.U16(0, &on));
-    EXPECT_EQ(on, 1);
+    EXPECT_EQ(on, 2) << "the state of a chair whose time ran out";
     EXPECT_EQ(std::string(stateBody.Text(4, 20).GetString()), "silent");
     EXPECT_EQ((*state)->Extra(), 1u);
     ExpectAgrees(active, server->Table());
@@ -496,7 +496,7 @@ TEST_F(RobotTableTest, TrusteeshipButtonRequestsSwitchTheChairBothWays)
         ASSERT_EQ(state->m_dwId, kTrusteeshipState);
         WORD value = 0xFFFF;
         ASSERT_TRUE(CBodyReader(state.get()).U16(0, &value));
-        EXPECT_EQ(value, step.trustee ? 1 : 0) << step.mode;
+        EXPECT_EQ(value, step.trustee ? (step.mode == 2 ? 2 : 1) : 0) << step.mode;
         EXPECT_EQ(std::string(CBodyReader(state.get()).Text(4, 20).GetString()), "button");
         EXPECT_EQ(server->Table().IsTrustee(2), step.trustee) << step.mode;
         EXPECT_EQ(CountId(seat.Received(), kTrusteeOn), on + (step.broadcast == kTrusteeOn)) << step.mode;
