@@ -224,8 +224,11 @@ bool CScriptInputBackend::ShotControl(int id, const std::string& path)
     WindowList list;
     EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&list));
     for (HWND hwnd : list.windows) {
-        if (GetParent(hwnd) != nullptr && GetDlgCtrlID(hwnd) == id && IsWindowVisible(hwnd))
-            return SaveWindowPng(hwnd, path.c_str());
+        if (GetParent(hwnd) == nullptr || GetDlgCtrlID(hwnd) != id || !IsWindowVisible(hwnd))
+            continue;
+        // A repaint still waiting in the queue would leave the picture behind the window's state.
+        UpdateWindow(hwnd);
+        return SaveWindowPng(hwnd, path.c_str());
     }
     return false;
 }

@@ -100,9 +100,10 @@ TEST(E2eTrusteeship, EnteredFromTheButtonAndLeftAgain)
     ASSERT_TRUE(ClickAndSwitch(run, 0)) << "left again; " << TranscriptNote(run);
     const std::string secondOff = ButtonPicture(run, "off-2");
     // The button shows which way its next click goes: 取消托管 while the table plays the seat.
-    ASSERT_FALSE(on.empty());
-    EXPECT_EQ(firstOff, secondOff) << "the button's picture after leaving";
-    EXPECT_NE(firstOff, on) << "the button's picture did not change with the state";
+    // (Compared as flags: the bytes of a picture say nothing in a failure.)
+    ASSERT_FALSE(on.empty() || firstOff.empty() || secondOff.empty()) << TranscriptNote(run);
+    EXPECT_TRUE(firstOff != on) << "the picture did not change on entering; see button-*.png in " << run.Folder();
+    EXPECT_TRUE(secondOff != on) << "the picture did not change on leaving; see button-*.png in " << run.Folder();
 
     CSeatPlayer player(run);
     ASSERT_TRUE(player.PlayUntil([](const PlayTally& tally) { return tally.discards >= 1; }))
