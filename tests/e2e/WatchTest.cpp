@@ -124,6 +124,9 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
     ASSERT_TRUE(table.Pump([&] { return proxy.Count(kWatchedHand, true) > hands && run.LogHas(kWatchLine); },
                            kStepBoundMs))
         << "the chat line of the new seat; " << TranscriptNote(run);
+    // The client has taken in the new chair's hand (its input waits while animations play).
+    ASSERT_TRUE(table.Pump([&] { return run.LogHas("id 0x8000B007 is not a platform message"); }, kStepBoundMs))
+        << TranscriptNote(run);
     EXPECT_TRUE(run.Input("shot " + run.Folder() + "/watching-chair-0.png"));
 
     // The robot hands its chair to the table, which plays the hand out at once.
