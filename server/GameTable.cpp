@@ -209,17 +209,69 @@ void CGameTable::FreeLeftChairs()
     }
 }
 
-void CGameTable::SetTrustee(int seat, bool on)
+void CGameTable::SetTrustee(int seat, bool on, int kind)
 {
     if (m_seats[seat].trustee == on)
         return;
     m_seats[seat].trustee = on;
+    m_seats[seat].trusteeKind = on ? kind : 0;
+    // An answer the seat still owes is the table's from now: its pace starts here.
+    m_seats[seat].paceFrom = HostClock().TickCount();
     CBodyWriter body;
     body.Text(m_seats[seat].name, 20);
     Broadcast(*body.Frame(on ? kTrusteeOn : kTrusteeOff));
-    // The seat itself learns its state: u16 state (0 = plays itself), then its name at offset 4.
+    SendTrusteeState(seat);
+}
+
+void CGameTable::SwitchTrustee(int seat, int kind)
+{
+    Seat& entry = m_seats[seat];
+    const bool on = kind != 0;
+    if (entry.trustee == on) {
+        // Nothing changes, but the client waits for the state to offer its button again.
+        SendTrusteeState(seat);
+        return;
+    }
+    SetTrustee(seat, on, kind == 2 ? 2 : 1);
+    if (on || entry.offer == 0 || entry.answered)
+        return;
+    // The player takes the chair back at once: a move its client already made stands, and an
+    // answer still owed gets its own time.
+    if (entry.early) {
+        entry.early = false;
+        Answer(seat, entry.earlyMove);
+        return;
+    }
+    m_deadline = HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000;
+}
+
+bool CGameTable::KeepEarlyMove(int seat, const ServerMessage& frame)
+{
+    Seat& entry = m_seats[seat];
+    if (!entry.trustee || !entry.connected || entry.trusteeKind != 1 || entry.early)
+        return false;
+    ComputerMove move;
+    if (!ParseMove(seat, frame, &move))
+        return false;
+    entry.early = true;
+    entry.earlyMove = move;
+    return true;
+}
+
+ComputerMove CGameTable::TableMove(int seat)
+{
+    Seat& entry = m_seats[seat];
+    if (!entry.early)
+        return Decide(seat);
+    entry.early = false;
+    return entry.earlyMove;
+}
+
+void CGameTable::SendTrusteeState(int seat)
+{
+    // u16 state (0 = plays itself), then the name at offset 4.
     CBodyWriter state;
-    state.U16(on ? 1 : 0).U16(0).Text(m_seats[seat].name, 20);
+    state.U16(WORD(m_seats[seat].trustee ? m_seats[seat].trusteeKind : 0)).U16(0).Text(m_seats[seat].name, 20);
     SendTo(seat, *state.Frame(kTrusteeshipState, 1));
 }
 
@@ -410,12 +462,11 @@ bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
         }
     } else if (id == kDealAck) {
         m_seats[seat].dealAck = true;
-    } else if (id == kTrusteeshipTimeout && body.U32Or(0) == 0) {
-        // The player takes the chair back at once; an answer still owed gets its own time.
-        SetTrustee(seat, false);
-        if (m_seats[seat].offer != 0 && !m_seats[seat].answered)
-            m_deadline = HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000;
-    } else if (id == kTrusteeship || id == kTrusteeshipTimeout) {
+    } else if (id == kTrusteeshipTimeout) {
+        const DWORD mode = body.U32Or(0);
+        SwitchTrustee(seat, mode == 0 ? 0 : mode == 2 ? 2 : 1);
+    } else if (id == kTrusteeship) {
+        // The player leaves the running game to the table: the reply lets its client close.
         CBodyWriter reply;
         reply.Text(m_seats[seat].name, 20);
         SendTo(seat, *reply.Frame(kTrusteeshipReply, 1));
@@ -427,7 +478,12 @@ bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
                             unsigned(body.U32Or(0)));
             return true;
         }
-        if (body.U32Or(4) != m_counter || m_seats[seat].offer == 0 || m_seats[seat].answered || PlaysItself(seat)) {
+        const bool owed = body.U32Or(4) == m_counter && m_seats[seat].offer != 0 && !m_seats[seat].answered;
+        if (owed && PlaysItself(seat) && KeepEarlyMove(seat, frame)) {
+            PlayForSeats();
+            return true;
+        }
+        if (!owed || PlaysItself(seat)) {
             TheLog().Printf("【CGameTable::OnRequest】chair %d: 0x%X out of turn (counter %u, now %u)", seat,
                             unsigned(id), unsigned(body.U32Or(4)), unsigned(m_counter));
             return true;
@@ -503,7 +559,7 @@ void CGameTable::Tick()
                                  (m_phase == Phase::kOver && !entry.ready);
             if (entry.client && entry.connected && !entry.trustee && waiting) {
                 TheLog().Printf("【CGameTable::Tick】chair %d let its time run out; the table plays it", seat);
-                SetTrustee(seat, true);
+                SetTrustee(seat, true, 2);
             }
         }
     }
@@ -512,6 +568,22 @@ void CGameTable::Tick()
 }
 
 // ---- the seats the table plays ----
+
+void CGameTable::OfferTo(int seat, DWORD flags)
+{
+    m_seats[seat].offer = flags;
+    m_seats[seat].early = false;
+    m_seats[seat].paceFrom = HostClock().TickCount();
+}
+
+bool CGameTable::DueForTable(int seat, ULONGLONG now) const
+{
+    const Seat& entry = m_seats[seat];
+    if (entry.offer == 0 || entry.answered || !PlaysItself(seat))
+        return false;
+    // Free chairs are the computer players': they never wait.
+    return !entry.client || now >= entry.paceFrom + ULONGLONG(std::max(0, m_options.trusteePaceMs));
+}
 
 ComputerMove CGameTable::Decide(int seat)
 {
@@ -560,13 +632,14 @@ void CGameTable::PlayForSeats()
             continue;
         }
         int actor = -1;
+        const ULONGLONG now = HostClock().TickCount();
         for (int seat = 0; seat < kMaxPlayers && actor < 0; ++seat) {
-            if (m_seats[seat].offer != 0 && !m_seats[seat].answered && PlaysItself(seat))
+            if (DueForTable(seat, now))
                 actor = seat;
         }
         if (actor < 0)
             break;
-        Answer(actor, Decide(actor));
+        Answer(actor, TableMove(actor));
     }
     m_inPlay = false;
 }

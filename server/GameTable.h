@@ -39,6 +39,10 @@ struct TableOptions {
     bool triples = false;         // three different winds or the three dragons may be shown
     bool swap = false;            // after the deal each chair passes three tiles to the next
     int countdownSeconds = 15;    // a seat that lets it run out goes to trusteeship
+    // How long the table takes over each move of a chair it plays for a client (in trusteeship or
+    // gone), counted from the offer or the hand-over, so the others see a player's pace. 0: at
+    // once, as the computer players of free chairs always do.
+    int trusteePaceMs = 0;
     int humansToStart = 1;        // the first hand waits until this many clients sit
     int handLimit = 0;            // 0: no limit
     bool recordRequests = false;  // keep a copy of every request received (script mode)
@@ -123,6 +127,10 @@ private:
         std::string formerName;  // the last client's, once the chair was freed
         int total = 0;
         DWORD offer = 0;        // what the seat is being offered now; 0 = nothing pending
+        ULONGLONG paceFrom = 0; // host clock tick the table's answer for the seat is counted from
+        int trusteeKind = 0;    // the state 0x8000021B tells: 1 asked for, 2 timed out
+        bool early = false;     // its client's own move came while the table plays the chair
+        ComputerMove earlyMove; // ... and is played when the pace is up
         bool answered = false;
         ComputerMove answer;
     };
@@ -182,8 +190,23 @@ private:
     // A refused move of a seat the table plays is replaced once by the policy's discard.
     void Answer(int seat, const ComputerMove& move, bool retry = true);
     void PlayForSeats();
+    // The seat owes an answer the table gives for it, and (for a client's chair) its pace is up.
+    bool DueForTable(int seat, ULONGLONG now) const;
+    // Marks what the seat is offered and when the offer was made.
+    void OfferTo(int seat, DWORD flags);
     ComputerMove Decide(int seat);
-    void SetTrustee(int seat, bool on);
+    // kind: what the seat's own state message says (1 asked for; 2 its time ran out, which its
+    // client does not play on its own).
+    void SetTrustee(int seat, bool on, int kind = 1);
+    // The seat's own trusteeship request (0x21B): word 0 (1 the button, 2 its countdown) hands the
+    // chair to the table, 0 takes it back. Answered with the seat's state, changed or not.
+    void SwitchTrustee(int seat, int kind);
+    // A chair in trusteeship whose client plays on its own (state 1): its move is kept and played
+    // at the table's pace; true when it was kept.
+    bool KeepEarlyMove(int seat, const ServerMessage& frame);
+    // The table's answer for the seat: its client's kept move, else the policy's.
+    ComputerMove TableMove(int seat);
+    void SendTrusteeState(int seat);
     // The chair goes back to a computer player; the others learn it from the player list.
     void FreeChair(int seat);
     void FreeLeftChairs();

@@ -245,7 +245,7 @@ void CGameTable::BeginTurn(int chair, bool afterDraw)
     }
     // After a chow or pong the hand only gives a tile up.
     const DWORD flags = afterDraw || m_model.IsFirstGo(chair) ? TurnFlags(chair) : kOfferOwnTurn;
-    m_seats[chair].offer = flags;
+    OfferTo(chair, flags);
     m_model.SetDiscardChair(chair);
     CBodyWriter offer;
     offer.U32(DWORD(chair)).U32(m_counter).U32(flags).U32(DWORD(m_options.countdownSeconds));
@@ -339,7 +339,7 @@ void CGameTable::OpenRobbing(int chair, TileCode code)
         if (seat == chair || tile == nullptr ||
             !CComputerPlayer::CanWin(m_model, seat, &offered, m_model.GetWinFlags(seat, chair, offered.code)))
             continue;
-        entry.offer = kOfferWinFlag;
+        OfferTo(seat, kOfferWinFlag);
         pending = true;
         clientPending = clientPending || !PlaysItself(seat);
         CBodyWriter offer;
@@ -371,7 +371,7 @@ void CGameTable::OpenClaims(int discarder, TileCode code)
         entry.answer = ComputerMove{};
         if (seat == discarder || discard == nullptr)
             continue;
-        entry.offer = ClaimFlags(seat, *discard);
+        OfferTo(seat, ClaimFlags(seat, *discard));
         if (entry.offer == 0)
             continue;
         pending = true;

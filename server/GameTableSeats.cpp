@@ -129,6 +129,9 @@ std::vector<FramePtr> CGameTable::BuildWatchFrames(int chair) const
     CBodyWriter mode;
     mode.U32(DWORD(chair)).U32(1);
     frames.push_back(mode.Frame(kWatchMode));
+    // Watch mode places every seat again, which clears the players the client knew: the list
+    // names them once more.
+    frames.push_back(BuildPlayerList());
     if (InHand()) {
         frames.push_back(BuildGameInfo(chair));
         frames.push_back(BuildWatcherView(chair));

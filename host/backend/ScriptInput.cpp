@@ -191,6 +191,9 @@ bool CScriptInputBackend::RunLine(const std::string& line)
         }
     } else if (command == "windows") {
         ReplyWindows();
+    } else if (command == "shotwin") {
+        int id = 0;
+        done = bool(in >> id) && bool(std::getline(in >> std::ws, rest)) && !rest.empty() && ShotControl(id, rest);
     } else if (command == "shot") {
         std::getline(in >> std::ws, rest);
         done = !rest.empty() && SaveScreenPng(rest.c_str());
@@ -212,6 +215,20 @@ bool CScriptInputBackend::FindControl(int id, RECT* rect)
         if (rect)
             GetWindowRect(hwnd, rect);
         return true;
+    }
+    return false;
+}
+
+bool CScriptInputBackend::ShotControl(int id, const std::string& path)
+{
+    WindowList list;
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&list));
+    for (HWND hwnd : list.windows) {
+        if (GetParent(hwnd) == nullptr || GetDlgCtrlID(hwnd) != id || !IsWindowVisible(hwnd))
+            continue;
+        // A repaint still waiting in the queue would leave the picture behind the window's state.
+        UpdateWindow(hwnd);
+        return SaveWindowPng(hwnd, path.c_str());
     }
     return false;
 }

@@ -12,6 +12,7 @@
 //   clickwin ID        a click in the middle of that shown child window
 //   windows            every visible window: handle, parent, control id, class, screen rectangle, text
 //   shot FILE          the screen as PNG
+//   shotwin ID FILE    a shown child window of that control id (enabled or not) as PNG
 // Every line is answered with "ack N" (N counts the lines from 1) once it has been done;
 // a line it does not understand with "bad N".
 
@@ -50,6 +51,8 @@ private:
     void ReplyWindows();
     // A shown, enabled child window of the control id, and its screen rectangle.
     bool FindControl(int id, RECT* rect);
+    // The first shown child window of the control id, saved as PNG.
+    bool ShotControl(int id, const std::string& path);
     void Reply(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     std::unique_ptr<IUserBackend> m_inner;

@@ -1,5 +1,6 @@
 // The local game server program: torva_server [--port N] [--seed N] [--hands N] [--scramble]
-// [--humans N] [--countdown S] [--flowers] [--triples] [--swap]. Listens on 127.0.0.1 only and prints the port it got.
+// [--humans N] [--countdown S] [--pace MS] [--flowers] [--triples] [--swap]. Listens on 127.0.0.1
+// only and prints the port it got.
 
 #include "server/GameServer.h"
 
@@ -12,6 +13,9 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+
+// A chair in trusteeship moves about as fast as a player would.
+constexpr long kPlayerPaceMs = 1000;
 
 void OnSignal(int)
 {
@@ -33,6 +37,7 @@ bool ReadNumber(const char* text, long low, long high, long* out)
 int main(int argc, char** argv)
 {
     TableOptions options;
+    options.trusteePaceMs = int(kPlayerPaceMs);
     long port = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -56,10 +61,12 @@ int main(int argc, char** argv)
             options.humansToStart = int(value);
         } else if (arg == "--countdown" && hasValue && ReadNumber(argv[++i], 1, 3600, &value)) {
             options.countdownSeconds = int(value);
+        } else if (arg == "--pace" && hasValue && ReadNumber(argv[++i], 0, 60000, &value)) {
+            options.trusteePaceMs = int(value);
         } else {
             std::fprintf(stderr,
                          "usage: torva_server [--port N] [--seed N] [--hands N] [--humans N] [--countdown S] "
-                         "[--scramble] [--flowers] [--triples] [--swap]\n");
+                         "[--pace MS] [--scramble] [--flowers] [--triples] [--swap]\n");
             return 2;
         }
     }

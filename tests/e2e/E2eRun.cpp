@@ -90,6 +90,7 @@ bool CE2eRun::StartServer(const std::vector<std::string>& options)
             return port != 0 || !m_server.Running();
         },
         kStartBoundMs);
+    m_serverPort = port;
     return port != 0 && m_proxy.Start(port, m_folder + "/transcript.txt");
 }
 

@@ -53,6 +53,8 @@ public:
     CChildProcess& Server() { return m_server; }
     CChildProcess& Client() { return m_client; }
     const std::string& Folder() const { return m_folder; }
+    // The server's own port (the relay's is Proxy().Port()), for a client of the test's own.
+    uint16_t ServerPort() const { return m_serverPort; }
     std::string Home() const { return m_folder + "/home"; }
     std::string ClientLog() const;
 
@@ -85,6 +87,7 @@ private:
     CChildProcess m_client;
     CFrameProxy m_proxy;
     unsigned m_lines = 0;
+    uint16_t m_serverPort = 0;
 };
 
 // What a failed case prints: where its transcript is.

@@ -184,7 +184,7 @@ TEST_F(RobotTableTest, CountdownRunningOutPutsTheSeatInTrusteeship)
     CBodyReader stateBody(state->get());
     WORD on = 0;
     ASSERT_TRUE(stateBody.U16(0, &on));
-    EXPECT_EQ(on, 1);
+    EXPECT_EQ(on, 2) << "the state of a chair whose time ran out";
     EXPECT_EQ(std::string(stateBody.Text(4, 20).GetString()), "silent");
     EXPECT_EQ((*state)->Extra(), 1u);
     ExpectAgrees(active, server->Table());
@@ -420,4 +420,88 @@ TEST_F(RobotTableTest, ClientAskingForTrusteeshipIsPlayedByTheTable)
     ExpectAgrees(asking, server->Table());
     ExpectAgrees(other, server->Table());
     EXPECT_EQ(other.TrusteeNotices().front(), kTrusteeOn);
+}
+
+// A chair the table plays for its client moves at the pace the options give, counted from the
+// hand-over and then from each offer, while the computer players of the free chairs move at once.
+TEST_F(RobotTableTest, TrusteedChairMovesAtThePlayersPace)
+{
+    constexpr int kPaceMs = 2000;
+    CManualClock clock;
+    TableOptions options;
+    options.seed = 19;
+    options.handLimit = 1;
+    options.countdownSeconds = 600;
+    options.trusteePaceMs = kPaceMs;
+    StartServer(options);
+    CRobotClient& asking = AddRobot("asking", 1);
+    ASSERT_TRUE(PumpUntil([&] { return CountId(asking.Received(), kDeal) == 1; }));
+    CBodyWriter request;
+    request.Text("asking", 20);
+    asking.SendFrame(*request.Frame(kTrusteeship));
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsTrustee(1); }));
+
+    // Each time the table stalls it waits for chair 1: nothing moves until the pace is up, and
+    // then the hand goes on (the others at once) until chair 1 owes the next answer.
+    int stalls = 0;
+    while (!server->Table().IsFinished()) {
+        ASSERT_LT(stalls, 200) << "the hand never ended";
+        const size_t seen = asking.Received().size();
+        EXPECT_FALSE(PumpUntil([&] { return asking.Received().size() > seen; }, 20, 0)) << "stall " << stalls;
+        clock.Advance(kPaceMs - 1);
+        EXPECT_FALSE(PumpUntil([&] { return asking.Received().size() > seen; }, 20, 0)) << "stall " << stalls;
+        clock.Advance(1);
+        ASSERT_TRUE(PumpUntil([&] { return asking.Received().size() > seen; }, 200)) << "stall " << stalls;
+        // Let the table run on to chair 1's next answer.
+        PumpUntil([] { return false; }, 20, 5);
+        ++stalls;
+    }
+    // Chair 1 answered every turn of its own at the pace: at least one stall per discard of it.
+    size_t ownDiscards = 0;
+    for (const FramePtr& f : asking.Received())
+        ownDiscards += f->m_dwId == kDiscard && CBodyReader(f.get()).U32Or(0) == 1;
+    EXPECT_GE(size_t(stalls), ownDiscards);
+    EXPECT_GT(ownDiscards, 3u);
+    ExpectAgrees(asking, server->Table());
+}
+
+// The seat's own requests from its trusteeship button (0x21B) switch the chair both ways and are
+// answered by the state alone, also when nothing changes; never by the reply that closes a client
+// leaving the game (0x8000021A).
+TEST_F(RobotTableTest, TrusteeshipButtonRequestsSwitchTheChairBothWays)
+{
+    TableOptions options;
+    options.seed = 19;
+    options.handLimit = 1;
+    options.countdownSeconds = 600;
+    options.trusteePaceMs = 600000;  // the chair waits in trusteeship: the hand stays open
+    StartServer(options);
+    CRobotClient& seat = AddRobot("button", 2);
+    ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kDeal) == 1; }));
+    seat.SetSilent(true);  // playing itself, it owes answers the table waits for
+    const struct {
+        DWORD mode;
+        bool trustee;
+        DWORD broadcast;  // 0x229, 0x22A or nothing when unchanged
+    } steps[] = {{1, true, kTrusteeOn}, {1, true, 0}, {0, false, kTrusteeOff}, {0, false, 0}, {2, true, kTrusteeOn}};
+    for (const auto& step : steps) {
+        const size_t states = CountId(seat.Received(), kTrusteeshipState);
+        const size_t on = CountId(seat.Received(), kTrusteeOn), off = CountId(seat.Received(), kTrusteeOff);
+        CBodyWriter request;
+        request.U32(step.mode).Text("button", 20);
+        FramePtr frame = request.Frame(kTrusteeshipTimeout);
+        seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+        ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kTrusteeshipState) > states; }, 2000)) << step.mode;
+        const FramePtr& state = seat.Received().back();
+        ASSERT_EQ(state->m_dwId, kTrusteeshipState);
+        WORD value = 0xFFFF;
+        ASSERT_TRUE(CBodyReader(state.get()).U16(0, &value));
+        EXPECT_EQ(value, step.trustee ? (step.mode == 2 ? 2 : 1) : 0) << step.mode;
+        EXPECT_EQ(std::string(CBodyReader(state.get()).Text(4, 20).GetString()), "button");
+        EXPECT_EQ(server->Table().IsTrustee(2), step.trustee) << step.mode;
+        EXPECT_EQ(CountId(seat.Received(), kTrusteeOn), on + (step.broadcast == kTrusteeOn)) << step.mode;
+        EXPECT_EQ(CountId(seat.Received(), kTrusteeOff), off + (step.broadcast == kTrusteeOff)) << step.mode;
+        EXPECT_TRUE(server->Table().InHand());
+    }
+    EXPECT_EQ(CountId(seat.Received(), kTrusteeshipReply), 0u);
 }
