@@ -159,9 +159,16 @@ TEST_F(TablePlayTest, ClientFollowsTheServerThroughSetUpDealAndTenTurns)
     ASSERT_TRUE(frame->SendMsg(request.get()));
 
     // Dealt: every seat holds its tiles.
-    ASSERT_TRUE(PumpUntil([&] { return Count(counts, 0xB012) > 0 && !frame->m_pGame->IsDealing() &&
-                                       Count(counts, 0xB014) > 0; },
+    // A table closed under the test ends the wait instead of reading a freed frame.
+    ASSERT_TRUE(PumpUntil([&] { return theApp.GetMainFrame() != frame ||
+                                       (Count(counts, 0xB012) > 0 && !frame->m_pGame->IsDealing() &&
+                                        Count(counts, 0xB014) > 0); },
                           30000));
+    if (theApp.GetMainFrame() != frame) {
+        for (const std::string& line : m_log.Entries())
+            ADD_FAILURE() << line;
+        FAIL() << "the table closed before the deal was played";
+    }
     EXPECT_TRUE(SaveTablePicture(frame->m_pGame, "table_play_dealt.png"));
 
     // The seat winds run in turn order from the banker (East), and the turn passes to the right:
