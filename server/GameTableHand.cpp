@@ -89,14 +89,16 @@ void CGameTable::StartHand()
         m_model.GetPlayer(chair)->SetStackCount(StacksPerSide());
     m_model.SetWind(m_wind);
 
-    CBodyWriter wind;
-    wind.U32(DWORD(m_wind));
-    Broadcast(*wind.Frame(kWind));
+    // The order first: a client gives the seat winds from the banker and the turn positions it
+    // holds when the wind arrives.
     for (int seat = 0; seat < kMaxPlayers; ++seat) {
         CBodyWriter order;
         order.U32(0).U32(1).U32(2).U32(3).U32(DWORD(m_banker)).U32(PermissionWord(seat));
         SendTo(seat, *order.Frame(kOrder));
     }
+    CBodyWriter wind;
+    wind.U32(DWORD(m_wind));
+    Broadcast(*wind.Frame(kWind));
     CBodyWriter build;
     build.U32(0).U32(0);
     for (int chair = 0; chair < kMaxPlayers; ++chair)

@@ -1,12 +1,14 @@
 #pragma once
 // The frame's seven claim-option groups, kept apart so that the frame's files need not see the
-// group's own header beside the rules engine's.
+// group's own header beside the rules engine's. The slots stay empty until the game window
+// set-up makes the groups on the game object; every operation passes over an empty slot.
 
 #include "host/base/handles.h"
 #include "host/base/windef.h"
 
 #include <memory>
 
+class CMahJongObj;
 class CMeldGroup;
 
 class CClaimGroups {
@@ -18,8 +20,17 @@ public:
     CClaimGroups(const CClaimGroups&) = delete;
     CClaimGroups& operator=(const CClaimGroups&) = delete;
 
+    // Each empty slot gets a new group whose tiles belong to owner; returns how many were made.
+    int MakeMissing(CMahJongObj* owner);
+    // Deletes every group; the slots are empty again.
+    void Free();
+    // Whether slot i holds a group, and the game object its tiles belong to (null for none).
+    bool IsMade(int i) const;
+    CMahJongObj* Owner(int i) const;
     // Group i at (x, y) with its 13-word option record, shown.
     void Set(int i, int x, int y, const DWORD* option);
+    // The shown groups among the first count move to the points (the theme's new layout).
+    void Move(int count, const POINT* places);
     void HideAll();
     // The last shown group whose panel holds the point, or -1.
     int HitTest(POINT pt);
@@ -31,5 +42,7 @@ public:
     POINT Place(int i) const;
 
 private:
-    std::unique_ptr<CMeldGroup[]> m_groups;
+    CMeldGroup* At(int i) const;
+
+    std::unique_ptr<CMeldGroup> m_groups[kCount];
 };

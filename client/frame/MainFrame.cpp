@@ -191,6 +191,7 @@ void CMainFrame::OnDestroy()
     KillTimer(kTimerCloseRetry);
     // The render thread draws for this window: it ends before the window does.
     m_canvas.Exit();
+    FreeTableObjects();
     theApp.GetTableTheme().SetNotifyWindow(nullptr);
     if (m_tipHtml.GetSafeHwnd())
         m_tipHtml.DestroyWindow();

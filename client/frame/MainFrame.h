@@ -231,6 +231,14 @@ public:
     CResultWnd* GetResultWnd() const { return m_pResultWnd; }
     CScoreWnd* GetScoreWnd() const { return m_pScoreWnd; }
     CHelpWnd* GetHelpWnd() const { return m_pHelpWnd; }
+    // -- seams36 --
+    // The two frame tiles the game window set-up makes on the game object, in the lying view of
+    // the own seat; the first draws the ready hint's winning tiles. Null before the set-up.
+    static constexpr int kFrameTiles = 2;
+    static constexpr int kFrameTileView = 0x13;
+    CMahjongClientTile* GetFrameTile(int i) const { return i >= 0 && i < kFrameTiles ? m_pFrameTiles[i] : nullptr; }
+    CWnd* GetSkinStyle() const { return m_pSkinStyle; }
+    // -- end seams36 --
 
     // Seats and watchers (MainFrameSeats.cpp): handlers of the dispatch table.
     void OnPlayerInfoList(ServerMessage& message);  // 0xB066
@@ -591,6 +599,14 @@ private:
     int DisplayPositionOfChair(int chair) const;
     void PlaceAllPlayers();
     void SetDisplayPositions();
+    // -- seams36 --
+    // The set-up's table objects: the frame tiles and option groups on the game object (only the
+    // missing ones), and the skin chooser; all are freed with the frame.
+    void MakeTableObjects();
+    void FreeTableObjects();
+    BOOL CreateSkinStyle();
+    CMahjongClientTile* m_pFrameTiles[kFrameTiles] = {};  // table lock
+    // -- end seams36 --
 
     DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code
     std::string m_strNotice1;            // 0xB021 sub-code 10
@@ -703,7 +719,7 @@ private:
     void DestroyChildWindows();
     void SetButtonTooltips();
     void SetWindowIcon();
-    void AddAboutItem();
+    void AddAboutToSystemMenu();
     void StoreShopPages();
     void SetPlayerButtons();
     void ExcludeChildrenFromClip(CDC* dc);

@@ -29,6 +29,9 @@
 namespace {
 
 constexpr UINT kWindowIcon = 122;
+// The system menu's about item: its command (WM_SYSCOMMAND runs the about dialog) and text.
+constexpr UINT kAboutCommand = 16;
+constexpr UINT kAboutText = 2;
 constexpr UINT kClockId = 1000;
 constexpr UINT kFirstPlaceholderId = 1001;
 constexpr char kChildFailed[] = "【CMahjongClientPlayer::m_pAvartNull】malloc failed";
@@ -156,9 +159,15 @@ void CMainFrame::SetWindowIcon()
     SendMessage(WM_SETICON, kIconSmall, LPARAM(m_hIcon));
 }
 
-void CMainFrame::AddAboutItem()
+void CMainFrame::AddAboutToSystemMenu()
 {
-    // seam: AddAboutToSystemMenu();  (the separator and the about item, command 16)
+    CString text;
+    text.LoadString(kAboutText);
+    HMENU menu = text.IsEmpty() ? nullptr : ::GetSystemMenu(m_hWnd, FALSE);
+    if (menu == nullptr)
+        return;
+    ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenu(menu, MF_STRING, kAboutCommand, LPCSTR(text));
 }
 
 void CMainFrame::StoreShopPages()

@@ -117,11 +117,13 @@ void CMainFrame::PaintReadyHint(HDC dc)
     if (game == nullptr || theme == nullptr)
         return;
     TableLockScope lock;
+    // The game window set-up made it; before that there is no hint to draw with.
+    CMahjongClientTile* scratch = m_pFrameTiles[0];
     const std::vector<WaitingRecord>* options = nullptr;
     game->GetReadyOptions(&options);
     const WaitingRecord* option = options ? FindReadyOption(*options, lifted->GetCode()) : nullptr;
-    if (option == nullptr)
+    if (option == nullptr || scratch == nullptr)
         return;
     // The theme is laid out for the client area, so its width is the view's right edge.
-    PaintReadyHintPanel(dc, *theme, *game, *option, lifted->X(), lifted->Y(), theme->m_nWidth);
+    PaintReadyHintPanel(dc, *theme, *game, *option, *scratch, lifted->X(), lifted->Y(), theme->m_nWidth);
 }

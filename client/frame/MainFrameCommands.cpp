@@ -368,8 +368,14 @@ void CMainFrame::LayoutChildren()
     CTheme* theme = theApp.GetTableTheme().GetTheme();
     if (theme == nullptr)
         return;
-    // The option groups take their places when they are offered; the stake chooser places itself
-    // when it is shown.
+    // Offered option groups move with the new layout; the stake chooser places itself when it is
+    // shown.
+    if (m_nGroupCount > 0) {
+        const POINT* places = theme->LayoutShowGroups(m_nGroupCount);
+        TheTableLock().Lock();
+        m_groups.Move(m_nGroupCount, places);
+        TheTableLock().Unlock();
+    }
     if (m_pResultWnd != nullptr)
         m_pResultWnd->Relayout(theme->m_resultWnd.ptResultWnd.x, theme->m_resultWnd.ptResultWnd.y);
     if (m_pClock != nullptr && m_pClock->GetSafeHwnd()) {

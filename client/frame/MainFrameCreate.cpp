@@ -73,7 +73,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     if (!theApp.CreateSoundObject())
         TheLog().Printf("【CMainFrame::OnCreate】no sound object");
     SetWindowIcon();
-    AddAboutItem();
+    AddAboutToSystemMenu();
     if (!CreateBalloons())
         return -1;
     StoreShopPages();

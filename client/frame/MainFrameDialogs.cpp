@@ -315,19 +315,27 @@ private:
     CLoadingWnd* m_pLoading = nullptr;
 };
 
+BOOL CMainFrame::CreateSkinStyle()
+{
+    if (m_pSkinStyle != nullptr)
+        return TRUE;
+    m_pSkinHost = new CSkinStyleHost(this);
+    CSkinStyleWnd* panel = new CSkinStyleWnd(this, m_pSkinHost);
+    m_pSkinStyle = panel;
+    if (panel->CreatePanel())
+        return TRUE;
+    DestroyChild(m_pSkinStyle);
+    DeleteSkinHost();
+    return FALSE;
+}
+
 void CMainFrame::ToggleSkinStyle()
 {
-    if (m_pSkinStyle == nullptr) {
-        m_pSkinHost = new CSkinStyleHost(this);
-        CSkinStyleWnd* panel = new CSkinStyleWnd(this, m_pSkinHost);
-        m_pSkinStyle = panel;
-        if (!panel->CreatePanel()) {
-            TheLog().Printf("【CMainFrame::OnSkinStyle】the skin chooser cannot be made");
-            return;
-        }
-    }
-    if (m_pSkinStyle->GetSafeHwnd() == nullptr)
+    // Made by the game window set-up; a set-up that could not make it is tried again here.
+    if (m_pSkinStyle == nullptr && !CreateSkinStyle()) {
+        TheLog().Printf("【CMainFrame::OnSkinStyle】the skin chooser cannot be made");
         return;
+    }
     if (m_pSkinStyle->IsWindowVisible())
         m_pSkinStyle->ShowWindow(SW_HIDE);
     else

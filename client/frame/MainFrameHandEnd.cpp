@@ -294,8 +294,7 @@ void CMainFrame::SetUpGameWindows()
 {
     SetDisplayPositions();
     SetTimer(kTimerKeepAlive, kSilenceWatchMs, nullptr);
-    // seam: the two frame tiles (CMahjongClientTile kind 0x13) and seven option groups (CMeldGroup)
-    // made once on the game object.
+    MakeTableObjects();
     if (!m_pResultWnd) {
         m_pResultWnd = new CResultWnd(this, &m_nFrameState);
         if (!m_pResultWnd->CreateWnd()) {
@@ -312,7 +311,8 @@ void CMainFrame::SetUpGameWindows()
             DestroyChild(m_pScoreWnd);
         }
     }
-    // seam: the skin-style window ("SkinStyle") only when missing.
+    if (m_pSkinStyle == nullptr && !CreateSkinStyle())
+        TheLog().Printf("【CMainFrame::OnReqBaseInfo】create score wnd failed!");
     if (m_pGame != nullptr && m_pHelpWnd == nullptr) {
         m_pHelpWnd = new CHelpWnd(this);
         if (!m_pHelpWnd->CreateWnd()) {
@@ -330,4 +330,32 @@ void CMainFrame::SetUpGameWindows()
     m_buttons[6].EnableWindow(TRUE);
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
+}
+
+void CMainFrame::MakeTableObjects()
+{
+    CMahjongClientObj* game = ClientGame();
+    // The render thread paints the hint and the groups under the table lock.
+    TheTableLock().Lock();
+    for (CMahjongClientTile*& tile : m_pFrameTiles) {
+        if (tile != nullptr)
+            continue;
+        tile = new CMahjongClientTile(game);
+        tile->SetView(kFrameTileView);
+    }
+    m_groups.MakeMissing(game);
+    TheTableLock().Unlock();
+}
+
+void CMainFrame::FreeTableObjects()
+{
+    TheTableLock().Lock();
+    m_nGroupCount = 0;
+    m_nHoverGroup = kNoOption;
+    m_groups.Free();
+    for (CMahjongClientTile*& tile : m_pFrameTiles) {
+        delete tile;
+        tile = nullptr;
+    }
+    TheTableLock().Unlock();
 }

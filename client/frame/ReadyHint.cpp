@@ -18,8 +18,6 @@ constexpr UINT kFanText = 13103;
 constexpr UINT kUnseenText = 13104;
 // The entry's tile stands this far above its text line.
 constexpr int kTileAboveText = 8;
-// Lying face up as the own seat sees it: smaller than the standing hand tile.
-constexpr int kHintTileView = kViewFaceUp + kOwnView;
 
 void TextAt(HDC dc, int x, int y, UINT id, int value)
 {
@@ -70,7 +68,7 @@ const WaitingRecord* FindReadyOption(const std::vector<WaitingRecord>& options, 
 }
 
 void PaintReadyHintPanel(HDC dc, CTheme& theme, const CMahjongClientObj& game, const WaitingRecord& option,
-                         int tileX, int tileY, int viewWidth)
+                         CMahjongClientTile& tile, int tileX, int tileY, int viewWidth)
 {
     const int n = int(std::min<DWORD>(option.count, DWORD(kKindCount)));
     if (n < 1)
@@ -82,8 +80,8 @@ void PaintReadyHintPanel(HDC dc, CTheme& theme, const CMahjongClientObj& game, c
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
     const int textY = place.top + tip.ptFansInfo.y;
-    CMahjongClientTile tile(nullptr);
-    tile.SetView(kHintTileView);
+    // The view again: a skin change since the last hint may have changed its size.
+    tile.SetView(tile.GetView());
     for (int i = 0; i < n; ++i) {
         const WaitingRecord::Entry& entry = option.entries[i];
         const int x = place.TileLeft(i, n, tip);

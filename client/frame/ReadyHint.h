@@ -11,6 +11,7 @@
 #include <vector>
 
 class CMahjongClientObj;
+class CMahjongClientTile;
 class CTheme;
 
 // Where the panel of n entries goes for a lifted tile at (tileX, tileY) on a view viewWidth wide.
@@ -33,6 +34,7 @@ ReadyHintPlace PlaceReadyHint(const ThemeCallTipInfo& tip, int n, int tileX, int
 // The option whose discard is that code, or null.
 const WaitingRecord* FindReadyOption(const std::vector<WaitingRecord>& options, DWORD discardCode);
 
-// Draws the panel of the option for the tile at (tileX, tileY); the table lock is held.
+// Draws the panel of the option for the tile at (tileX, tileY), each winning tile with the frame's
+// tile (its code and place change, its view stays); the table lock is held.
 void PaintReadyHintPanel(HDC dc, CTheme& theme, const CMahjongClientObj& game, const WaitingRecord& option,
-                         int tileX, int tileY, int viewWidth);
+                         CMahjongClientTile& tile, int tileX, int tileY, int viewWidth);

@@ -31,11 +31,11 @@ GroupMetrics Metrics(DWORD kind)
 
 }  // namespace
 
-CMeldGroup::CMeldGroup()
+CMeldGroup::CMeldGroup(CMahJongObj* owner)
 {
     for (CMahjongClientTile*& tile : m_pTiles)
-        tile = new CMahjongClientTile(nullptr);
-    m_pFourth = new CMahjongClientTile(nullptr);
+        tile = new CMahjongClientTile(owner);
+    m_pFourth = new CMahjongClientTile(owner);
 }
 
 CMeldGroup::~CMeldGroup()

@@ -8,6 +8,7 @@
 
 #include "host/gdi/wingdi.h"
 
+class CMahJongObj;
 class CMahjongClientTile;
 
 constexpr int kMeldOptionWords = 13;
@@ -28,7 +29,8 @@ public:
     static constexpr char kBackImage[] = "showgroup.png";
     static constexpr char kLabelImage[] = "showgroup1.png";
 
-    CMeldGroup();
+    // The group's tiles belong to owner (the game object; null for a group of no table).
+    explicit CMeldGroup(CMahJongObj* owner = nullptr);
     virtual ~CMeldGroup();
     CMeldGroup(const CMeldGroup&) = delete;
     CMeldGroup& operator=(const CMeldGroup&) = delete;

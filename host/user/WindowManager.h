@@ -105,6 +105,7 @@ struct CWindowRecord {
     CLayeredState layered;
     std::vector<CDCRecord> dcs;         // DCs handed out and not yet released
     CScrollBarState scroll[2];          // SB_HORZ, SB_VERT
+    HMENU sysMenu = nullptr;            // GetSystemMenu's copy, destroyed with the window
 };
 
 struct CHook {

@@ -4,6 +4,7 @@
 #include "host/gdi/gdi.h"
 #include "host/user/WindowManager.h"
 #include "host/user/internal.h"
+#include "host/user/menu.h"
 
 #include <cstring>
 
@@ -116,7 +117,7 @@ void FocusOnActivate(HWND hwnd)
     SetFocus(hwnd);
 }
 
-LRESULT SysCommand(HWND hwnd, WPARAM command)
+LRESULT SysCommand(HWND hwnd, WPARAM command, LPARAM lParam)
 {
     if (!IsWindowEnabled(hwnd))
         return 0;  // a disabled window carries out no system command
@@ -133,6 +134,11 @@ LRESULT SysCommand(HWND hwnd, WPARAM command)
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_KEYMENU:
+        // Alt+Space opens the system menu; a menu bar's keys are not ours to serve.
+        if (lParam == ' ')
+            TrackSystemMenu(hwnd);
+        break;
     default: break;
     }
     return 0;
@@ -258,7 +264,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;
-    case WM_SYSCOMMAND: return SysCommand(hwnd, wParam);
+    case WM_SYSCOMMAND: return SysCommand(hwnd, wParam, lParam);
+    case WM_SYSCHAR:
+        // The top-level window's menu, whichever of its windows has the focus.
+        if (wParam == ' ') {
+            HWND top = GetAncestor(hwnd, GA_ROOT);
+            SendMessage(top ? top : hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        }
+        return 0;
     case WM_RBUTTONUP: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(hwnd, &pt);

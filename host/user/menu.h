@@ -136,6 +136,18 @@ BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info
 UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
 
+// The window's own copy of the system menu (restore, move, size, minimise, maximise, a separator
+// and close), made on the first call and destroyed with the window; the window may add items to
+// it. revert: the copy is destroyed and null returned. Chosen items reach the window as
+// WM_SYSCOMMAND with the item's id; DefWindowProc shows the menu for SC_KEYMENU with a space
+// (Alt+Space).
+HMENU GetSystemMenu(HWND wnd, BOOL revert);
+// For DefWindowProc: tracks the system menu at the window's top-left corner and sends the chosen
+// command; FALSE when nothing was chosen.
+BOOL TrackSystemMenu(HWND wnd);
+// For the window manager: takes the window's system menu away and destroys it.
+void FreeSystemMenu(HWND wnd);
+
 // Shows the popup menu at a screen point for owner and runs until it closes. The owner gets
 // WM_ENTERMENULOOP, WM_INITMENUPOPUP for each menu opened, WM_MENUSELECT as the highlight moves,
 // WM_ENTERIDLE (MSGF_MENU) whenever the loop waits (also with TPM_NONOTIFY), WM_UNINITMENUPOPUP

@@ -6,6 +6,7 @@
 #include "host/user/WindowManager.h"
 #include "host/user/backend.h"
 #include "host/user/internal.h"
+#include "host/user/menu.h"
 
 #include <algorithm>
 
@@ -99,6 +100,7 @@ void LinkNewWindow(HWND hwnd)
 void FinishWindow(HWND hwnd)
 {
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    FreeSystemMenu(hwnd);
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().Find(hwnd);
     if (!rec)

@@ -74,13 +74,14 @@ TEST_F(RobotTableTest, LoginReplyAndOpeningSequence)
     EXPECT_EQ(Ids(frames, 10), (std::vector<DWORD>{kLoginReply, kRoomOptions, kBaseInfo, kOwnSeat, kPlayerList,
                                                     kTableState, kFanTables, kQuitState, kTextUpdate, kNotify}));
     EXPECT_EQ(frames[1]->Extra() & kRoomOptionTrusteeship, kRoomOptionTrusteeship);
-    // After the ready exchange: wind, order, wall, dice, deal, then the banker's turn.
+    // After the ready exchange: order, wind (given from the order's banker and turns), wall, dice,
+    // deal, then the banker's turn.
     auto deal = std::find_if(frames.begin(), frames.end(), [](const FramePtr& f) { return f->m_dwId == kDeal; });
     ASSERT_NE(deal, frames.end());
     std::vector<DWORD> start;
     for (auto it = deal - 4; it <= deal + 1; ++it)
         start.push_back((*it)->m_dwId);
-    EXPECT_EQ(start, (std::vector<DWORD>{kWind, kOrder, kBuildWall, kDice, kDeal, kOffer}));
+    EXPECT_EQ(start, (std::vector<DWORD>{kOrder, kWind, kBuildWall, kDice, kDeal, kOffer}));
     EXPECT_EQ(CountId(frames, kReadyReply), 8u);  // four chairs, two hands
     ExpectAgrees(robot, server->Table());
 }

@@ -7,6 +7,7 @@
 #include "tests/client/app/AppFixture.h"
 
 #include "client/frame/MainFrame.h"
+#include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "host/gdi/gdi.h"
@@ -158,10 +159,37 @@ TEST_F(TablePlayTest, ClientFollowsTheServerThroughSetUpDealAndTenTurns)
     ASSERT_TRUE(frame->SendMsg(request.get()));
 
     // Dealt: every seat holds its tiles.
-    ASSERT_TRUE(PumpUntil([&] { return Count(counts, 0xB012) > 0 && !frame->m_pGame->IsDealing() &&
-                                       Count(counts, 0xB014) > 0; },
+    // A table closed under the test ends the wait instead of reading a freed frame.
+    ASSERT_TRUE(PumpUntil([&] { return theApp.GetMainFrame() != frame ||
+                                       (Count(counts, 0xB012) > 0 && !frame->m_pGame->IsDealing() &&
+                                        Count(counts, 0xB014) > 0); },
                           30000));
+    if (theApp.GetMainFrame() != frame) {
+        for (const std::string& line : m_log.Entries())
+            ADD_FAILURE() << line;
+        FAIL() << "the table closed before the deal was played";
+    }
     EXPECT_TRUE(SaveTablePicture(frame->m_pGame, "table_play_dealt.png"));
+
+    // The seat winds run in turn order from the banker (East), and the turn passes to the right:
+    // the seat at the right of the own one has the next wind, the one at the left the previous.
+    {
+        TheTableLock().Lock();
+        CMahjongClientObj* game = frame->m_pGame;
+        const int banker = game->GetBanker();
+        int winds[4] = {-1, -1, -1, -1};
+        for (int position = 0; position < 4; ++position)
+            if (CMahjongClientPlayer* player = game->GetPlayerAtPosition(position))
+                winds[position] = player->GetSeatWind();
+        const CMahjongPlayer* bankerPlayer = game->GetSeatPlayer(banker);
+        const int bankerWind = bankerPlayer ? bankerPlayer->GetSeatWind() : -1;
+        TheTableLock().Unlock();
+        EXPECT_EQ(bankerWind, 0) << "the banker is East";
+        ASSERT_NE(winds[3], -1);
+        EXPECT_EQ(winds[2], (winds[3] + 1) % 4) << "right of the own seat";
+        EXPECT_EQ(winds[1], (winds[3] + 2) % 4) << "across";
+        EXPECT_EQ(winds[0], (winds[3] + 3) % 4) << "left of the own seat";
+    }
 
     // Ten turns and a claim.
     auto claims = [&] { return Count(counts, 0xB019) + Count(counts, 0xB01A) + Count(counts, 0xB01B); };

@@ -5,6 +5,8 @@
 #include "client/frame/HandEndRules.h"
 #include "client/frame/SeatChoices.h"
 #include "client/frame/TableBorder.h"
+#include "client/game/ClientTile.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
@@ -164,20 +166,73 @@ TEST_F(FrameSeatsHandEndTest, ReplayWithNoInPlayAnimationsStartsNothing)
 TEST_F(FrameSeatsHandEndTest, WindowSetUpTwiceLeavesTheFrameReadyOnce)
 {
     ASSERT_NE(Start(0), nullptr);
+    EXPECT_EQ(frame->GetFrameTile(0), nullptr);
+    EXPECT_FALSE(frame->GetClaimGroups().IsMade(0));
+    EXPECT_EQ(frame->GetSkinStyle(), nullptr);
     Send(CBody().U32(16).Frame(0xB021));
     EXPECT_TRUE(frame->m_bReady);
+    // The two frame tiles and the seven option groups, on the game object; the skin chooser,
+    // hidden until its command.
+    const CMahjongClientTile* tiles[CMainFrame::kFrameTiles] = {};
+    for (int i = 0; i < CMainFrame::kFrameTiles; ++i) {
+        tiles[i] = frame->GetFrameTile(i);
+        ASSERT_NE(tiles[i], nullptr) << i;
+        EXPECT_EQ(tiles[i]->GetView(), CMainFrame::kFrameTileView);
+        EXPECT_EQ(tiles[i]->GetOwner(), game.get());
+    }
+    for (int i = 0; i < CClaimGroups::kCount; ++i) {
+        EXPECT_TRUE(frame->GetClaimGroups().IsMade(i)) << i;
+        EXPECT_FALSE(frame->GetClaimGroups().IsVisible(i));
+        EXPECT_EQ(frame->GetClaimGroups().Owner(i), game.get());
+    }
+    CWnd* skins = frame->GetSkinStyle();
+    ASSERT_NE(skins, nullptr);
+    ASSERT_NE(skins->GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(skins->IsWindowVisible());
+    char title[32] = {};
+    ::GetWindowText(skins->GetSafeHwnd(), title, sizeof(title));
+    EXPECT_STREQ(title, "SkinStyle");
     EXPECT_TRUE(frame->GetTableButton(4).IsWindowEnabled());
     EXPECT_TRUE(frame->GetTableButton(6).IsWindowEnabled());
     CResultWnd* result = frame->GetResultWnd();
     CScoreWnd* score = frame->GetScoreWnd();
     ASSERT_NE(result, nullptr);
     ASSERT_NE(score, nullptr);
+    // A group on show stays on show: the second set-up makes no new one in its place.
+    DWORD option[13] = {0x111, 0, 0, 0x112, 0, 0, 0x113, 0, 0, 0, 0, 0, 2};
+    frame->ShowClaimOptions(option, 1);
+    ASSERT_TRUE(frame->GetClaimGroups().IsVisible(0));
     const int sprites = frame->GetCanvas().Sprites().GetCount();
     Send(CBody().U32(16).Frame(0xB021));
     EXPECT_TRUE(frame->m_bReady);
+    EXPECT_TRUE(frame->GetClaimGroups().IsVisible(0));
     EXPECT_EQ(frame->GetCanvas().Sprites().GetCount(), sprites);
     EXPECT_EQ(frame->GetResultWnd(), result);
     EXPECT_EQ(frame->GetScoreWnd(), score);
+    EXPECT_EQ(frame->GetSkinStyle(), skins);
+    for (int i = 0; i < CMainFrame::kFrameTiles; ++i)
+        EXPECT_EQ(frame->GetFrameTile(i), tiles[i]) << i;
+    for (int i = 0; i < CClaimGroups::kCount; ++i)
+        EXPECT_EQ(frame->GetClaimGroups().Owner(i), game.get()) << i;
+}
+
+TEST_F(FrameSeatsHandEndTest, TheSystemMenuEndsWithASeparatorAndTheAboutItem)
+{
+    ASSERT_NE(Start(0), nullptr);
+    HMENU menu = ::GetSystemMenu(frame->GetSafeHwnd(), FALSE);
+    ASSERT_NE(menu, nullptr);
+    const int count = ::GetMenuItemCount(menu);
+    ASSERT_GE(count, 2);
+    EXPECT_NE(::GetMenuState(menu, UINT(count - 2), MF_BYPOSITION) & MF_SEPARATOR, 0u);
+    EXPECT_EQ(::GetMenuItemID(menu, count - 1), 16u);
+    char text[64] = {};
+    ::GetMenuString(menu, 16, text, sizeof(text), MF_BYCOMMAND);
+    EXPECT_STREQ(text, "关于渚岚麻将...");
+    // Only the one item: the standard ones stay as they are.
+    int abouts = 0;
+    for (int i = 0; i < count; ++i)
+        abouts += ::GetMenuItemID(menu, i) == 16u;
+    EXPECT_EQ(abouts, 1);
 }
 
 TEST_F(FrameSeatsHandEndTest, ScoreCommandTogglesTheScoreWindowAndLeavesAVisibleResultAlone)

@@ -4,6 +4,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/ReadyHint.h"
+#include "client/game/ClientTile.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
@@ -37,6 +38,11 @@ protected:
     CMainFrame* Start(int seat, std::initializer_list<DWORD> expected = {})
     {
         server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
+        // The game window set-up (table notification 16) waits until the test's game is in place.
+        if (m_bSetUpWindows) {
+            const DWORD setUp = 16;
+            server.Pause().SendFrame(0xB021, std::string(reinterpret_cast<const char*>(&setUp), sizeof(setUp)));
+        }
         if (expected.size() > 0)
             server.ExpectFrame(kLoginReady);
         for (DWORD id : expected)
@@ -65,6 +71,7 @@ protected:
     CManualClock clock{100000};
     CFakeGameServer server;
     bool m_bHoldOpen = false;
+    bool m_bSetUpWindows = false;
 };
 
 std::vector<DWORD> BodyWords(const FakeFrame& frame)
@@ -153,6 +160,12 @@ protected:
         TheTableLock().Unlock();
         frame->m_pGame = game.get();
         frame->SetForegroundWindow();
+        if (m_bSetUpWindows) {
+            server.Continue();
+            const auto& handled = frame->GetDispatchCounts().handled;
+            if (!PumpUntil([&] { return handled.count(0xB021) > 0; }, 30000))
+                return nullptr;
+        }
         return frame;
     }
     void Apply(void (CMahjongClientObj::*method)(const ServerMessage&), DWORD id, std::initializer_list<DWORD> words)
@@ -418,8 +431,14 @@ TEST_F(MainFrameActionTest, CountdownExpiryPassesOffTurnAsksTrusteeshipOnTurnAnd
 
 TEST_F(MainFrameTableTest, ClaimGroupsFollowThePointerAndAClickSendsTheGroupsRequest)
 {
+    m_bSetUpWindows = true;
     CMainFrame* frame = StartGame({0xB01B});
     ASSERT_NE(frame, nullptr);
+    // The groups are the seven the set-up made on the game object.
+    for (int i = 0; i < CClaimGroups::kCount; ++i) {
+        EXPECT_TRUE(frame->GetClaimGroups().IsMade(i)) << i;
+        EXPECT_EQ(frame->GetClaimGroups().Owner(i), game.get()) << i;
+    }
     Offer(12, 0x20);
     const DWORD pair = MakeTileCode(2, 4, 1), pair2 = MakeTileCode(2, 4, 2);
     const DWORD third = MakeTileCode(2, 4, 3), fourth = MakeTileCode(2, 4, 4);
@@ -587,6 +606,7 @@ int CountChanged(HDC a, HDC b, const RECT& rect)
 
 TEST_F(MainFrameTableTest, DeclaringShowsTheReadyHintOverTheLiftedCandidateWithSeatPanelsAndHintMarks)
 {
+    m_bSetUpWindows = true;
     CMainFrame* frame = StartGame({});
     ASSERT_NE(frame, nullptr);
     TheTableEnv().ready = true;
@@ -659,6 +679,14 @@ TEST_F(MainFrameTableTest, DeclaringShowsTheReadyHintOverTheLiftedCandidateWithS
         << "the hint panel is drawn over the lifted tile";
     const RECT below{0, panel.bottom + 2, table.Rect().right, table.Rect().bottom};
     EXPECT_EQ(CountChanged(table.Dc(), withHint.Dc(), below), 0) << "nothing else is painted";
+    // The winning tile was drawn with the frame's first tile, in its own view, inside the panel.
+    const CMahjongClientTile* scratch = frame->GetFrameTile(0);
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(scratch->GetView(), CMainFrame::kFrameTileView);
+    EXPECT_EQ(DWORD(scratch->GetCode()), option->entries[option->count - 1].code);
+    EXPECT_GE(scratch->X(), panel.left);
+    EXPECT_LE(scratch->X() + scratch->Width(), panel.right);
+    EXPECT_GE(scratch->Y(), panel.top);
     withHint.Show();
     EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath("ready_hint_table.png").c_str()));
 

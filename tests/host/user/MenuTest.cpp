@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ bool Owner(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
                                                                       : "select " + std::to_string(LOWORD(wParam)));
         return true;
     case WM_COMMAND: g_script->heard.push_back("command " + std::to_string(LOWORD(wParam))); return true;
+    case WM_SYSCOMMAND:
+        // The system menu's own command goes on to the default handling, which shows the menu.
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            return false;
+        g_script->heard.push_back("syscommand " + std::to_string(wParam));
+        return true;
     case WM_MEASUREITEM: {
         auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         g_script->heard.push_back("measure " + std::to_string(mi->itemID) + " data " + std::to_string(mi->itemData));
@@ -330,4 +337,43 @@ TEST_F(MenuTest, ItemRectanglesAreKnownOnlyWhileTheMenuIsShown)
     EXPECT_FALSE(GetMenuItemRect(nullptr, m_menu, 0, &r));
     EXPECT_EQ(r.left, 1);
     EXPECT_FALSE(GetMenuItemRect(nullptr, m_menu, 0, nullptr));
+}
+
+TEST_F(MenuTest, TheSystemMenuIsTheWindowsOwnCopyAndAltSpaceChoosesFromIt)
+{
+    HMENU system = GetSystemMenu(m_owner, FALSE);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(GetSystemMenu(m_owner, FALSE), system) << "one copy per window";
+    const UINT standard[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE};
+    ASSERT_EQ(GetMenuItemCount(system), int(std::size(standard)));
+    for (int i = 0; i < int(std::size(standard)); ++i)
+        EXPECT_EQ(GetMenuItemID(system, i), standard[i]) << i;
+    EXPECT_NE(GetMenuState(system, 5, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+
+    // What the window adds is offered; Alt+Space (the system character of a space) opens it at
+    // the window and the choice arrives as a system command.
+    AppendMenu(system, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(system, MF_STRING, 16, "&About");
+    m_script.steps = {[](HWND) { InputText("a"); }};
+    SendMessage(m_owner, WM_SYSCHAR, ' ', 0);
+    EXPECT_EQ(m_script.heard.back(), "syscommand 16");
+    m_script = COwnerScript{};
+    m_script.steps = {[](HWND) { Key(VK_ESCAPE); }};
+    SendMessage(m_owner, WM_SYSCHAR, ' ', 0);
+    EXPECT_EQ(std::count_if(m_script.heard.begin(), m_script.heard.end(),
+                            [](const std::string& h) { return h.rfind("syscommand", 0) == 0; }),
+              0)
+        << "a dismissed menu sends nothing";
+
+    // Reverting drops the copy; the next request makes the standard one again; the window's end
+    // takes its copy with it.
+    EXPECT_EQ(GetSystemMenu(m_owner, TRUE), nullptr);
+    EXPECT_FALSE(IsMenu(system));
+    HMENU fresh = GetSystemMenu(m_owner, FALSE);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(GetMenuItemCount(fresh), int(std::size(standard)));
+    DestroyWindow(m_owner);
+    EXPECT_FALSE(IsMenu(fresh));
+    EXPECT_EQ(GetSystemMenu(m_owner, FALSE), nullptr) << "no window, no menu";
+    m_owner = nullptr;
 }
