@@ -68,9 +68,11 @@ bool ParseWindow(const std::string& line, WindowInfo* info)
 
 } // namespace
 
-CE2eRun::CE2eRun(const std::string& name) : m_name(name)
+CE2eRun::CE2eRun(const std::string& name) : CE2eRun(name, std::string(TORVA_TEST_HOME) + "/e2e") {}
+
+CE2eRun::CE2eRun(const std::string& name, const std::string& root) : m_name(name)
 {
-    m_folder = std::string(TORVA_TEST_HOME) + "/e2e/" + name;
+    m_folder = root + "/" + name;
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(Home() + "/server");
     // The platform's share folder, as the room process leaves it in the registry.

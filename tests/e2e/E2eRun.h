@@ -44,6 +44,8 @@ class CE2eRun {
 public:
     // name: the case's folder below the test home.
     explicit CE2eRun(const std::string& name);
+    // The case's folder below root instead (a run outside the tests).
+    CE2eRun(const std::string& name, const std::string& root);
     ~CE2eRun();
 
     bool StartServer(const std::vector<std::string>& options);
