@@ -276,5 +276,6 @@ void CSeatPlayer::Moment(const std::string& moment)
 
 bool CSeatPlayer::ClientTookIn(uint32_t id, int before)
 {
-    return CE2eRun::WaitUntil([&] { return CountIdLines(m_run.ClientLog(), id) > before; }, kStepBoundMs);
+    // Short of the result window's own countdown: the hand's end must still find it shown.
+    return CE2eRun::WaitUntil([&] { return CountIdLines(m_run.ClientLog(), id) > before; }, kWinButtonMs);
 }

@@ -457,4 +457,32 @@ TEST(FrameEdgeColourTest, BySkinWithSkinZerosColourForOthers)
         EXPECT_EQ(FrameEdgeColour(c.skin), c.colour) << "skin " << c.skin;
 }
 
+TEST_F(FrameSeatsHandEndTest, TheTablesPaintLeavesTheShownResultAndScoreWindowsAlone)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    auto shown = [&](POINT at) {
+        HDC dc = ::GetDC(frame->GetSafeHwnd());
+        const COLORREF colour = GetPixel(dc, at.x, at.y);
+        ::ReleaseDC(frame->GetSafeHwnd(), dc);
+        return colour;
+    };
+    for (CWnd* window : {static_cast<CWnd*>(frame->GetResultWnd()), static_cast<CWnd*>(frame->GetScoreWnd())}) {
+        ASSERT_NE(window, nullptr);
+        window->ShowWindow(SW_SHOW);
+        window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RECT rc{};
+        window->GetWindowRect(&rc);
+        frame->ScreenToClient(&rc);
+        const POINT middle{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        const COLORREF own = shown(middle);
+        // The table's paint as each rendered frame asks for it: the frame alone, again and again.
+        for (int round = 0; round < 3; ++round) {
+            frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+            EXPECT_EQ(shown(middle), own) << round;
+        }
+        window->ShowWindow(SW_HIDE);
+    }
+}
+
 }  // namespace
