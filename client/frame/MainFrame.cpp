@@ -35,6 +35,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(170, OnPass)
     ON_COMMAND(171, OnWin)
     ON_COMMAND(172, OnDeclare)
+    // The offer's answer buttons are owner-drawn, so a press soon after the last one at the same
+    // point comes as a double-click and not as a click. Answering hides them, so such a press is
+    // on the next offer: passing two offers in a row must not lose the second answer.
+    ON_CONTROL(BN_DOUBLECLICKED, 170, OnPass)
+    ON_CONTROL(BN_DOUBLECLICKED, 171, OnWin)
     ON_COMMAND(173, OnSkinStyle)
     ON_COMMAND(174, OnToggleOption)
     ON_COMMAND(175, OnOptions)

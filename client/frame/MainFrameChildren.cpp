@@ -184,6 +184,9 @@ void CMainFrame::ExcludeChildrenFromClip(CDC* dc)
     ExcludeChildFromClip(dc, m_pClock);
     for (CAvartNull* placeholder : m_pAvartNull)
         ExcludeChildFromClip(dc, placeholder);
+    // The hand's results and the score history stand over the table until they are answered.
+    ExcludeChildFromClip(dc, m_pResultWnd);
+    ExcludeChildFromClip(dc, m_pScoreWnd);
 }
 
 void CMainFrame::ExcludeChildFromClip(CDC* dc, CWnd* child)

@@ -261,6 +261,8 @@ void CMainFrame::AddHandToScores(const ServerMessage& message)
         block = body.Bytes(kNewHandRowsOffset + DWORD(m_nBestResultRow) * kNewHandRowSize, kNewHandRowSize);
     // The score window is emptied together with the hand count, so its rows count the hands.
     m_pScoreWnd->AddRecord(m_pScoreWnd->GetRecordCount() - 1, block, values, theApp.m_nPlayerCount);
+    // One line a hand: what the score history holds is then read from the log.
+    TheLog().Printf("【CMainFrame::AddHandToScores】%d hands in the score history", m_pScoreWnd->GetRecordCount() - 1);
 }
 
 int CMainFrame::BestResultRow(const ServerMessage& message, int playerCount)

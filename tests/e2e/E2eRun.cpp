@@ -5,6 +5,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <ctime>
 
 namespace {
 
@@ -14,6 +15,24 @@ std::string ReadFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// What the file holds from the offset on.
+std::string ReadFileFrom(const std::string& path, size_t offset)
+{
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(std::streamoff(offset));
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    return text.str();
+}
+
+int64_t MonotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 bool ParseWindow(const std::string& line, WindowInfo* info)
@@ -49,9 +68,11 @@ bool ParseWindow(const std::string& line, WindowInfo* info)
 
 } // namespace
 
-CE2eRun::CE2eRun(const std::string& name) : m_name(name)
+CE2eRun::CE2eRun(const std::string& name) : CE2eRun(name, std::string(TORVA_TEST_HOME) + "/e2e") {}
+
+CE2eRun::CE2eRun(const std::string& name, const std::string& root) : m_name(name)
 {
-    m_folder = std::string(TORVA_TEST_HOME) + "/e2e/" + name;
+    m_folder = root + "/" + name;
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(Home() + "/server");
     // The platform's share folder, as the room process leaves it in the registry.
@@ -97,11 +118,17 @@ bool CE2eRun::StartServer(const std::vector<std::string>& options)
 bool CE2eRun::StartClient(int seat)
 {
     const std::string home = Home();
-    std::vector<std::string> env{"TORVA_BACKEND=headless",
+    std::vector<std::string> env{"TORVA_BACKEND=" + m_backend,
                                  "TORVA_HOME=" + home,
                                  "TORVA_INPUT=" + m_folder + "/input.txt",
                                  "TORVA_INPUT_REPLY=" + m_folder + "/reply.txt",
                                  "LSAN_OPTIONS=suppressions=" + std::string(TORVA_TEST_SOURCE_DIR) + "/.ci/lsan.supp"};
+    if (m_backend != "headless") {
+        // The display's own size would move the table; the display stack's GL driver leaves what
+        // the leak check cannot tell from the program's own.
+        env.push_back("TORVA_SCREEN=1280x1024");
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
     std::vector<std::string> args{std::string(TORVA_BIN_DIR) + "/torva",
                                   std::to_string(seat),
                                   "player",
@@ -131,10 +158,12 @@ bool CE2eRun::LogHas(const std::string& text) const
 
 bool CE2eRun::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    for (int waited = 0;; waited += 20) {
+    // The bound is on the clock: a condition that takes long to look at does not stretch it.
+    const int64_t end = MonotonicMs() + timeoutMs;
+    for (;;) {
         if (condition())
             return true;
-        if (waited >= timeoutMs)
+        if (MonotonicMs() >= end)
             return false;
         poll(nullptr, 0, 20);
     }
@@ -150,11 +179,15 @@ bool CE2eRun::Input(const std::string& line, int timeoutMs)
     const std::string ack = "ack " + std::to_string(number) + "\n";
     const std::string bad = "bad " + std::to_string(number) + "\n";
     bool acked = false;
+    // Only what the client wrote since the last line is read: the replies grow all run long.
+    m_reply.clear();
     WaitUntil(
         [&] {
-            const std::string reply = ReadFile(m_folder + "/reply.txt");
-            acked = reply.find(ack) != std::string::npos;
-            return acked || reply.find(bad) != std::string::npos || !m_client.Running();
+            const std::string more = ReadFileFrom(m_folder + "/reply.txt", m_replyRead);
+            m_replyRead += more.size();
+            m_reply += more;
+            acked = m_reply.find(ack) != std::string::npos;
+            return acked || m_reply.find(bad) != std::string::npos || !m_client.Running();
         },
         timeoutMs);
     return acked;
@@ -163,11 +196,9 @@ bool CE2eRun::Input(const std::string& line, int timeoutMs)
 std::vector<WindowInfo> CE2eRun::Windows()
 {
     std::vector<WindowInfo> windows;
-    const size_t before = ReadFile(m_folder + "/reply.txt").size();
     if (!Input("windows"))
         return windows;
-    const std::string all = ReadFile(m_folder + "/reply.txt");
-    std::istringstream reply(all.size() >= before ? all.substr(before) : std::string());
+    std::istringstream reply(m_reply);
     std::string line;
     while (std::getline(reply, line)) {
         WindowInfo info;
@@ -257,6 +288,18 @@ bool CE2eRun::CloseClient(int* code)
         },
         kStepBoundMs);
     return ended && m_client.Wait(kStepBoundMs, code);
+}
+
+bool CE2eRun::SaveScreen(const std::string& name)
+{
+    const std::string path = m_folder + "/" + name + ".png";
+    std::filesystem::remove(path);
+    // Two empty lines first, each answered on a later turn of the client's message loop: what
+    // the moment changed on screen has been painted by then.
+    if (!Input("") || !Input(""))
+        return false;
+    m_proxy.Note("screen saved as " + name + ".png");
+    return Input("shot " + path) && std::filesystem::exists(path);
 }
 
 std::string TranscriptNote(const CE2eRun& run)

@@ -44,6 +44,8 @@ class CE2eRun {
 public:
     // name: the case's folder below the test home.
     explicit CE2eRun(const std::string& name);
+    // The case's folder below root instead (a run outside the tests).
+    CE2eRun(const std::string& name, const std::string& root);
     ~CE2eRun();
 
     bool StartServer(const std::vector<std::string>& options);
@@ -80,6 +82,12 @@ public:
     // Waits until the client ends; its exit code.
     bool WaitClientEnd(int* code, int timeoutMs = kStepBoundMs) { return m_client.Wait(timeoutMs, code); }
 
+    // The client's display backend from the next StartClient on: "headless" (the default) or
+    // "sdl", which draws on the display DISPLAY names, at the headless run's screen size.
+    void SetBackend(const std::string& backend) { m_backend = backend; }
+    // The screen as PNG in the case's folder (name.png); false when the client did not save it.
+    bool SaveScreen(const std::string& name);
+
 private:
     std::string m_name;
     std::string m_folder;
@@ -88,6 +96,9 @@ private:
     CFrameProxy m_proxy;
     unsigned m_lines = 0;
     uint16_t m_serverPort = 0;
+    std::string m_backend = "headless";
+    size_t m_replyRead = 0;   // how much of the reply file has been read
+    std::string m_reply;      // the replies to the last script line
 };
 
 // What a failed case prints: where its transcript is.

@@ -1,6 +1,12 @@
-// Whole hands with the client's seat played through clicks on the table.
+// Whole hands with the client's seat played through clicks on the table. The screen is saved at
+// four moments (deal.png, claim.png, win.png, results.png in the case's folder). With
+// TORVA_E2E_BACKEND=sdl the client draws on the display instead (tools/display-run runs the case
+// so under a virtual display and keeps the pictures).
 
 #include "tests/e2e/SeatPlayer.h"
+
+#include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -9,19 +15,50 @@ int CountFrames(CFrameProxy& proxy, uint32_t id, bool toClient)
     return proxy.Count(id, toClient);
 }
 
-// Two hands keep the run short; a claim offer the table takes back before the click reaches it
-// (another seat claimed first) counts as gone, not as a failure.
-// Disabled until it is reliable: in a loaded run an offer's pass button was found and clicked
-// but the click did not answer the offer (run it with --gtest_also_run_disabled_tests).
-TEST(E2eHandPlay, DISABLED_HandsPlayedByClicksEndWithResultsAnswered)
+// How many lines of the client's log hold the text.
+int CountLogLines(const CE2eRun& run, const std::string& text)
 {
-    constexpr int kHands = 2;
+    const std::string log = run.ClientLog();
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+std::string Backend()
+{
+    const char* backend = std::getenv("TORVA_E2E_BACKEND");
+    return backend && *backend ? backend : "headless";
+}
+
+// A claim offer the table takes back before the click reaches it (another seat claimed first)
+// counts as gone, not as a failure.
+TEST(E2eHandPlay, HandsPlayedByClicksEndWithResultsAnswered)
+{
+    constexpr int kHands = 3;
+    const std::string backend = Backend();
+    if (backend != "headless" && std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "TORVA_E2E_BACKEND=" << backend << " needs a display and DISPLAY is not set "
+                     << "(tools/display-run starts a virtual one)";
     CE2eRun run("hand-play");
-    ASSERT_TRUE(run.StartServer({"--seed", "7", "--hands", "2", "--countdown", "60"}));
+    run.SetBackend(backend);
+    ASSERT_TRUE(run.StartServer({"--seed", "7", "--hands", std::to_string(kHands), "--countdown", "60"}));
     ASSERT_TRUE(run.StartClient());
     ASSERT_TRUE(run.ClickButton(kReadyButtonId, kStartBoundMs)) << TranscriptNote(run);
 
     CSeatPlayer player(run);
+    std::set<std::string> saved;
+    std::set<std::string> unsaved;
+    player.OnMoment([&](const std::string& moment, const PlayTally& tally) {
+        // The first deal, claim offer and win; the last hand's results.
+        const bool last = moment == "results" && tally.handsEnded == kHands;
+        if (saved.count(moment) != 0 && !last)
+            return;
+        if (run.SaveScreen(moment))
+            saved.insert(moment);
+        else
+            unsaved.insert(moment);
+    });
     const bool played = player.PlayHands(kHands);
     const PlayTally& tally = player.Tally();
     ASSERT_TRUE(played) << player.Where() << "; " << TranscriptNote(run);
@@ -36,8 +73,15 @@ TEST(E2eHandPlay, DISABLED_HandsPlayedByClicksEndWithResultsAnswered)
     // server leaves right after the last one, so that answer may find it gone).
     EXPECT_EQ(CountFrames(proxy, 0xB008, true), kHands);
     EXPECT_GE(CountFrames(proxy, 0x8000B008, false), kHands - 1);
+    // The score history holds a row for each hand.
+    EXPECT_EQ(CountLogLines(run, std::to_string(kHands) + " hands in the score history"), 1) << TranscriptNote(run);
     // The seat was never handed to the table's trusteeship.
     EXPECT_EQ(CountFrames(proxy, 0x229, true), 0) << TranscriptNote(run);
+    EXPECT_TRUE(unsaved.empty()) << "a moment's picture was not saved: " << *unsaved.begin();
+    for (const char* moment : {"deal", "claim", "results"})
+        EXPECT_EQ(saved.count(moment), 1u) << moment;
+    if (saved.count("win") == 0)
+        proxy.Note("no hand ended in a win: no win picture");
 }
 
 } // namespace

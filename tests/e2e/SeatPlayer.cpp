@@ -1,5 +1,8 @@
 #include "tests/e2e/SeatPlayer.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace {
 
 constexpr uint32_t kOffer = 0xB014;
@@ -9,6 +12,8 @@ constexpr uint32_t kWinRequest = 0xB01C;
 constexpr uint32_t kNewHand = 0xB008;
 constexpr uint32_t kReady = 0xB003;
 constexpr uint32_t kOwnSeat = 0xB067;
+constexpr uint32_t kDealAck = 0x8000B012;  // the client's: its deal is laid out
+constexpr uint32_t kWinShown = 0x8000B01C;
 constexpr uint32_t kOwnTurnFlag = 0x20;
 constexpr uint32_t kWinFlag = 0x10;
 
@@ -17,11 +22,34 @@ constexpr uint32_t kWinFlag = 0x10;
 constexpr int kHandLeft = 250;
 constexpr int kTilePitch = 35;
 constexpr int kHandRowY = 588;  // the upper half: inside the tile lifted or not
+// Clicks on the hand alternate this far above and below the row: two presses at one point in
+// quick succession would pair into a double-click, which the hand does not take as a discard.
+constexpr int kClickOffset = 4;
 constexpr int kDrawnTileX = 727;
 constexpr int kHandTiles = 13;
 // How long one click on a hand tile is given to become a discard before the next tile is tried
-// (the client may still be showing the draw).
-constexpr int kTileTryMs = 1500;
+// (the client may still be showing the moves before the turn: then a click does nothing).
+constexpr int kTileTryMs = 500;
+// How long the win button is waited for when the table offers a win.
+constexpr int kWinButtonMs = 10000;
+
+int64_t NowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// How many lines of the text hold the id as the client's log writes it.
+int CountIdLines(const std::string& log, uint32_t id)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "id 0x%08X ", id);
+    int count = 0;
+    for (size_t at = log.find(name); at != std::string::npos; at = log.find(name, at + 1))
+        ++count;
+    return count;
+}
 
 // Whether the table moved on after the offer at index (it was answered for the seat by the
 // table's trusteeship): a later offer, move or hand end.
@@ -70,7 +98,8 @@ bool CSeatPlayer::Step()
                 const bool own = f.toClient && f.id == kOffer && int(f.Word(0)) == m_ownChair;
                 if (own && Superseded(frames, m_cursor))
                     continue;
-                if (own || (f.toClient && f.id == kNewHand)) {
+                const bool moment = (!f.toClient && f.id == kDealAck) || (f.toClient && f.id == kWinShown);
+                if (own || moment || (f.toClient && f.id == kNewHand)) {
                     next = f;
                     ++m_cursor;
                     return true;
@@ -83,6 +112,18 @@ bool CSeatPlayer::Step()
         return Fail("no offer or hand end came");
     if (next.id == kNewHand)
         return ContinueAfterHand();
+    if (next.id == kDealAck) {
+        Moment("deal");
+        return true;
+    }
+    if (next.id == kWinShown) {
+        if (ClientTookIn(kWinShown, m_winsSeen))
+            Moment("win");
+        else
+            m_run.Proxy().Note("player: the client's log does not name the win");
+        ++m_winsSeen;
+        return true;
+    }
     // An offer already answered for the client by the table (trusteeship) has a newer one behind.
     const uint32_t flags = next.Word(2);
     if (flags & kOwnTurnFlag) {
@@ -128,24 +169,27 @@ bool CSeatPlayer::Discard()
     for (int i = 0; i < kHandTiles; ++i)
         xs.push_back(kHandLeft + kTilePitch * i + kTilePitch / 2);
     xs.push_back(kDrawnTileX);
-    // Twice round: the first clicks may come while the client still shows the draw.
-    for (int round = 0; round < 2; ++round)
-        for (int x : xs) {
-            m_run.Proxy().Note("player: hand tile at " + std::to_string(x));
-            if (ClickAndExpect(frame.left + x, frame.top + kHandRowY, kDiscard, kTileTryMs)) {
-                ++m_tally.discards;
-                m_lastTileX = x;
-                return true;
-            }
-            if (!m_run.Client().Running())
-                return Fail("the client ended during its turn");
+    // Round the hand until a click becomes the discard: the first clicks may come while the
+    // client is still showing the moves before the turn.
+    const int64_t end = NowMs() + kStepBoundMs * 2;
+    for (size_t i = 0; NowMs() < end; ++i) {
+        const int x = xs[i % xs.size()];
+        const int y = kHandRowY + (m_clicks++ % 2 ? kClickOffset : -kClickOffset);
+        m_run.Proxy().Note("player: hand tile at " + std::to_string(x));
+        if (ClickAndExpect(frame.left + x, frame.top + y, kDiscard, kTileTryMs)) {
+            ++m_tally.discards;
+            m_lastTileX = x;
+            return true;
         }
+        if (!m_run.Client().Running())
+            return Fail("the client ended during its turn");
+    }
     return Fail("no click on the hand became a discard");
 }
 
 bool CSeatPlayer::Win()
 {
-    if (!ButtonAndExpect(kWinButtonId, kWinRequest, kTileTryMs * 2))
+    if (!ButtonAndExpect(kWinButtonId, kWinRequest, kWinButtonMs))
         return false;
     ++m_tally.wins;
     return true;
@@ -183,6 +227,7 @@ bool CSeatPlayer::AnswerClaim(uint32_t flags)
     if (!shown)
         return Fail("the claim offer's pass button was not shown");
     if (m_run.FindButton(kPassButtonId, &pass)) {
+        Moment("claim");
         m_run.Proxy().Note("player: button " + std::to_string(kPassButtonId));
         CFrameProxy& proxy = m_run.Proxy();
         const int before = proxy.Count(kPassReply, false);
@@ -207,6 +252,7 @@ bool CSeatPlayer::ContinueAfterHand()
     WindowInfo button;
     if (!CE2eRun::WaitUntil([&] { return m_run.FindButton(kResultContinueId, &button); }, kStepBoundMs))
         return Fail("the result window was not shown");
+    Moment("results");
     CFrameProxy& proxy = m_run.Proxy();
     const int before = proxy.Count(kReady, false);
     proxy.Note("player: result window continued");
@@ -218,4 +264,18 @@ bool CSeatPlayer::ContinueAfterHand()
         return Fail("the result window's continue sent nothing");
     ++m_tally.resultsAnswered;
     return true;
+}
+
+void CSeatPlayer::Moment(const std::string& moment)
+{
+    if (!m_moment)
+        return;
+    m_run.Proxy().Note("player: moment " + moment);
+    m_moment(moment, m_tally);
+}
+
+bool CSeatPlayer::ClientTookIn(uint32_t id, int before)
+{
+    // Short of the result window's own countdown: the hand's end must still find it shown.
+    return CE2eRun::WaitUntil([&] { return CountIdLines(m_run.ClientLog(), id) > before; }, kWinButtonMs);
 }

@@ -6,6 +6,7 @@
 
 #include "tests/e2e/E2eRun.h"
 
+#include <functional>
 #include <string>
 
 struct PlayTally {
@@ -30,6 +31,12 @@ public:
     const std::string& Where() const { return m_where; }
     // Where the frames seen so far are read from next.
     size_t Cursor() const { return m_cursor; }
+    // Called at the moments worth a picture, once the client shows them: "deal" (the client has
+    // dealt a hand out), "claim" (a claim offer's pass button is shown, before it is clicked),
+    // "win" (the client has taken a hand's win in) and "results" (the result window is shown,
+    // before it is continued).
+    using MomentHook = std::function<void(const std::string& moment, const PlayTally& tally)>;
+    void OnMoment(MomentHook hook) { m_moment = std::move(hook); }
 
 private:
     bool Step();
@@ -43,6 +50,10 @@ private:
     bool ClickAndExpect(int x, int y, uint32_t id, int boundMs);
     bool ButtonAndExpect(int button, uint32_t id, int boundMs);
     bool Fail(const std::string& where);
+    void Moment(const std::string& moment);
+    // Waits until the client's log names one more frame of the id than it did (the client has
+    // taken it in).
+    bool ClientTookIn(uint32_t id, int before);
 
     CE2eRun& m_run;
     PlayTally m_tally;
@@ -50,4 +61,7 @@ private:
     int m_ownChair = -1;
     int m_lastTileX = 302;  // the second tile of a full hand
     std::string m_where;
+    MomentHook m_moment;
+    unsigned m_clicks = 0;  // hand clicks so far: each lands a few pixels off the last
+    int m_winsSeen = 0;     // hands' wins the relay has passed to the client
 };

@@ -445,4 +445,38 @@ TEST(FrameEdgeColourTest, BySkinWithSkinZerosColourForOthers)
         EXPECT_EQ(FrameEdgeColour(c.skin), c.colour) << "skin " << c.skin;
 }
 
+TEST_F(FrameSeatsHandEndTest, TheTablesPaintLeavesTheShownResultWindowAlone)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    CResultWnd* result = frame->GetResultWnd();
+    ASSERT_NE(result, nullptr);
+    result->ShowWindow(SW_SHOW);
+    result->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT rc{};
+    result->GetWindowRect(&rc);
+    const POINT screen{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    auto onTop = [&] {
+        HWND hit = ::WindowFromPoint(screen);
+        return hit == result->GetSafeHwnd() || ::IsChild(result->GetSafeHwnd(), hit);
+    };
+    ASSERT_TRUE(onTop());
+    POINT middle = screen;
+    frame->ScreenToClient(&middle);
+    auto shown = [&] {
+        HDC dc = ::GetDC(frame->GetSafeHwnd());
+        const COLORREF colour = GetPixel(dc, middle.x, middle.y);
+        ::ReleaseDC(frame->GetSafeHwnd(), dc);
+        return colour;
+    };
+    const COLORREF own = shown();
+    // The table's paint as each rendered frame asks for it: the frame alone, again and again.
+    for (int round = 0; round < 3; ++round) {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+        if (!onTop())
+            continue;  // another window came over it meanwhile
+        EXPECT_EQ(shown(), own) << round;
+    }
+}
+
 }  // namespace

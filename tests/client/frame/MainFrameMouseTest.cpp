@@ -8,6 +8,7 @@
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "host/user/input.h"
 #include "host/user/screen.h"
 #include "tests/client/app/AppFixture.h"
 #include "tests/client/frame/FrameBodies.h"
@@ -779,5 +780,30 @@ TEST_F(MainFrameTableTest, TheCounterReplyLengthensItsSeatsCountdownAndOtherSpri
     EXPECT_EQ(last, held) << "the hold shows the last cell";
     const std::vector<COLORREF> none = draw(5, 12);
     EXPECT_EQ(std::count(none.begin(), none.end(), RGB(0, 0, 0)), std::ptrdiff_t(none.size())) << "no such strip";
+    EndGame();
+}
+
+TEST_F(MainFrameTableTest, PassPressedOnTwoOffersInARowAnswersBoth)
+{
+    CMainFrame* frame = StartGame({0x8000B014, 0x8000B014});
+    ASSERT_NE(frame, nullptr);
+    // The clock stands still, so the second press on the pass button, at the same point as the
+    // first, comes within the double-click time: a player passing the next offer at once.
+    for (DWORD counter : {7u, 8u}) {
+        Offer(counter, 0x08);
+        ASSERT_TRUE(frame->IsActionButtonShown(kActionButtonPass)) << counter;
+        RECT rc{};
+        frame->GetTableButton(kActionButtonPass).GetWindowRect(&rc);
+        InputMouseMove((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        PumpPending();
+        EXPECT_FALSE(frame->IsActionButtonShown(kActionButtonPass)) << "answered offer " << counter;
+    }
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].id, 0x8000B014u);
+    EXPECT_EQ(BodyWords(frames[0]), (std::vector<DWORD>{0, 7, 0}));
+    EXPECT_EQ(BodyWords(frames[1]), (std::vector<DWORD>{0, 8, 0}));
     EndGame();
 }
