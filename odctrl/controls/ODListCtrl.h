@@ -48,9 +48,30 @@ struct ODLCNMHDR {
     DWORD data;
     ODLCItem* item;
     // Begin edit (-2057): the cell's rectangle, and the editor window a parent that takes the
-    // edit may fill in (a CODListCombo, say) for the list to use.
+    // edit may fill in (a CODListCombo, say) for the list to use. Extra area (-2048) and cell
+    // drawn by the parent (-2063): the rectangle to paint and the device context.
     RECT rect;
     HWND hwndEditor;
+    HDC hdc;
+};
+
+// Property ids of CODListCtrl::SetProperty.
+enum : int {
+    ODLCP_CELLSPACING = 1,   // pixels before the image, the check box and the text (0..255)
+    ODLCP_CHECKSIZE = 2,     // check-box size: low word width, high word height (neither 0)
+    ODLCP_EMPTYTEXT = 3,     // text shown while the list has no rows (const char*)
+    ODLCP_GRIDSTYLE = 4,     // grid lines: 0 dotted, 1 dashed, 2 solid
+    ODLCP_SORTTIP = 5,       // format of the sort tip (const char*)
+    ODLCP_NOTIFYMASK = 6,    // bit k lets code -2048 - k through
+    ODLCP_CACHEROWS = 7,     // owner data: keep the rows the parent filled
+    ODLCP_SEPARATOR = 8,     // byte ending each cell in a row's string (1..255)
+    ODLCP_VARIABLEROWS = 9,  // rows take their extra height
+    ODLCP_SCROLLBARS = 10,   // scroll bars may show
+    ODLCP_CHECKFRAME = 11,   // drawn check boxes: 0 flat, 1 mono, 2 sunken
+    ODLCP_IMAGEHIGHLIGHT = 12,  // how images of selected or focused rows are tinted (0..3)
+    ODLCP_HIGHLIGHTCOLOR = 13,  // the colour images are tinted toward
+    ODLCP_COPYSEPARATOR = 14,   // byte between cells of copied rows (1..255)
+    ODLCP_INDENTTEXT = 15,      // text repeated per tree level in copied rows (const char*)
 };
 
 // What the pointer rests on when the cell-tip hook is called.
@@ -116,6 +137,18 @@ public:
     DWORD GetListStyle() const { return m_model.GetListStyle(); }
     BOOL ModifyListStyle(DWORD remove, DWORD add);
     void SetNotifyMask(DWORD mask) { m_dwNotifyMask = mask; }
+    // Sets one property (ODLCP_*) and lays the list out again. Text properties take a const
+    // char* (null = empty), cut to a bounded length between characters. FALSE for an unknown id
+    // or a value the property does not take; the property then keeps its value.
+    BOOL SetProperty(int id, DWORD_PTR value);
+    int GetGridPenStyle() const { return m_nGridPenStyle; }
+    UINT GetCheckFrameState() const { return m_nCheckFrameState; }
+    BOOL GetVariableRowHeight() const { return m_bVariableRowHeight; }
+    BOOL GetScrollBarsAllowed() const { return m_bScrollBars; }
+    const std::string& GetEmptyText() const { return m_strEmptyText; }
+    SIZE GetCheckBoxSize() const { return SIZE{m_cxCheck, m_cyCheck}; }
+    UINT GetImageHighlightMode() const { return m_nImageHighlightMode; }
+    COLORREF GetImageHighlightColor() const { return m_clrImageHighlight; }
     DWORD GetNotifyMask() const { return m_dwNotifyMask; }
 
     // ---- Columns ----
@@ -205,7 +238,12 @@ public:
     COLORREF GetTableColor(int index) const { return m_model.GetTableColor(index); }
     // Null while the table and the picture give no colours.
     CPalette* GetPalette() { return m_palette.GetSafeHandle() != nullptr ? &m_palette : nullptr; }
-    void SetTreeLines(BOOL on) { m_bTreeLines = on; }
+    // Repaints only when the value changes.
+    void SetTreeLines(BOOL on);
+    // The frame round the focus row or cell; PS_NULL or CLR_NONE draws none.
+    void SetFocusFrame(COLORREF colour, int penStyle);
+    // The colour images of selected or focused rows are tinted toward (property 13).
+    void SetImageHighlightColor(COLORREF colour);
     BOOL HasFocus() const { return m_bHasFocus; }
     int GetCellSpacing() const { return m_nCellSpacing; }
 
@@ -281,6 +319,10 @@ private:
     COLORREF RowBackground(int pos, UINT state, BOOL odd) const;
     COLORREF RowText(UINT state) const;
     void DrawFocusFrame(CDC* dc, RECT rect);
+    int RowExtra(const ODLCRow* rec) const { return m_bVariableRowHeight && rec != nullptr ? rec->extraHeight : 0; }
+    void NotifyExtraArea(CDC* dc, int pos, const RECT& row);
+    BOOL SetTextProperty(int id, const char* text);
+    void ApplyImageHighlight();
     void DrawTreeLines(CDC* dc);
     void DrawCheck(CDC* dc, RECT rect, int state);
     void DrawHeaderAreaImages(CDC* dc);
@@ -310,6 +352,14 @@ private:
     int m_nEditColumn = -1;
     HWND m_hwndEdit = nullptr;
     BOOL m_bTreeLines = FALSE;
+    int m_nGridPenStyle = PS_SOLID;
+    UINT m_nCheckFrameState = DFCS_FLAT;
+    BOOL m_bVariableRowHeight = TRUE;
+    BOOL m_bScrollBars = TRUE;
+    COLORREF m_clrImageHighlight = 0xFFFFFF;
+    BOOL m_bImageHighlightSet = FALSE;  // the image lists keep the system colour until set
+    COLORREF m_clrFocusFrame = 0;
+    int m_nFocusFrameStyle = PS_DOT;
     BOOL m_bInLayout = FALSE;
     BOOL m_bInBarShow = FALSE;
     BOOL m_bColumnOrderDirty = FALSE;

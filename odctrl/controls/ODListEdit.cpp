@@ -1,6 +1,39 @@
 #include "odctrl/controls/ODListEdit.h"
 
-CODListEdit::CODListEdit(int row, int column, BOOL button) : m_nRow(row), m_nColumn(column), m_bButton(button) {}
+#include <string>
+
+void ODLCFinishInPlaceEdit(CWnd* editor, ODLCInPlaceEnd& state)
+{
+    if (state.ended || editor == nullptr || editor->m_hWnd == nullptr)
+        return;
+    state.ended = TRUE;
+    CString text;
+    editor->GetWindowText(text);
+    const std::string final(static_cast<LPCTSTR>(text));
+    ODLCEditEnd rec{};
+    rec.hdr.hwndFrom = editor->m_hWnd;
+    rec.hdr.idFrom = UINT_PTR(editor->GetDlgCtrlID());
+    rec.hdr.code = UINT(ODLC_NOTIFY_EDITEND);
+    rec.row = state.row;
+    rec.column = state.column;
+    rec.button = state.button;
+    rec.sender = editor->m_hWnd;
+    rec.lastKey = state.lastKey;
+    rec.text = final.c_str();
+    HWND owner = ::GetWindow(editor->m_hWnd, GW_OWNER);
+    if (owner == nullptr)
+        owner = ::GetParent(editor->m_hWnd);
+    if (owner != nullptr)
+        ::SendMessage(owner, WM_NOTIFY, WPARAM(rec.hdr.idFrom), reinterpret_cast<LPARAM>(&rec));
+    editor->PostMessage(WM_CLOSE, 0, 0);
+}
+
+CODListEdit::CODListEdit(int row, int column, BOOL button)
+{
+    m_end.row = row;
+    m_end.column = column;
+    m_end.button = button;
+}
 
 void CODListEdit::StartEdit(UINT key)
 {
@@ -25,8 +58,8 @@ LRESULT CODListEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
         if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            m_nLastKey = UINT(wParam);
-            EndEdit();
+            m_end.lastKey = UINT(wParam);
+            ODLCFinishInPlaceEdit(this, m_end);
             if (CWnd* parent = GetParent())
                 parent->SetFocus();
             return 0;
@@ -36,40 +69,13 @@ LRESULT CODListEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KILLFOCUS: {
         LRESULT r = CEdit::WindowProc(message, wParam, lParam);
-        EndEdit();
+        ODLCFinishInPlaceEdit(this, m_end);
         return r;
     }
     default:
         break;
     }
     return CEdit::WindowProc(message, wParam, lParam);
-}
-
-// Once: the owner gets the final text, then the editor closes after the current message.
-void CODListEdit::EndEdit()
-{
-    if (m_bEnded || m_hWnd == nullptr)
-        return;
-    m_bEnded = TRUE;
-    CString text;
-    GetWindowText(text);
-    std::string final(static_cast<LPCTSTR>(text));
-    ODLCEditEnd rec{};
-    rec.hdr.hwndFrom = m_hWnd;
-    rec.hdr.idFrom = UINT_PTR(GetDlgCtrlID());
-    rec.hdr.code = UINT(ODLC_NOTIFY_EDITEND);
-    rec.row = m_nRow;
-    rec.column = m_nColumn;
-    rec.button = m_bButton;
-    rec.sender = m_hWnd;
-    rec.lastKey = m_nLastKey;
-    rec.text = final.c_str();
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (owner == nullptr)
-        owner = ::GetParent(m_hWnd);
-    if (owner != nullptr)
-        ::SendMessage(owner, WM_NOTIFY, WPARAM(rec.hdr.idFrom), reinterpret_cast<LPARAM>(&rec));
-    PostMessage(WM_CLOSE, 0, 0);
 }
 
 void CODListEdit::PostNcDestroy()

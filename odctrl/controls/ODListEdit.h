@@ -27,6 +27,19 @@ struct ODLCEditEnd {
     const char* text;
 };
 
+// What an in-place editor (the cell editor or the cell combo) keeps to report its end once.
+struct ODLCInPlaceEnd {
+    BOOL ended = FALSE;
+    int row = -2;
+    int column = -1;
+    BOOL button = FALSE;
+    UINT lastKey = VK_RETURN;
+};
+
+// Once per editor: sends its owner (or, without one, its parent) WM_NOTIFY -2058 with the
+// editor's text and the key that ended the edit, then posts WM_CLOSE to the editor.
+void ODLCFinishInPlaceEdit(CWnd* editor, ODLCInPlaceEnd& state);
+
 class CODListEdit : public CEdit {
 public:
     CODListEdit(int row, int column, BOOL button);
@@ -34,19 +47,13 @@ public:
     // What started the edit: VK_LBUTTON or VK_RETURN put the caret at the end, VK_BACK removes
     // the last character, navigation keys select all, any other key replaces the text with it.
     void StartEdit(UINT key);
-    int GetRow() const { return m_nRow; }
-    int GetColumn() const { return m_nColumn; }
+    int GetRow() const { return m_end.row; }
+    int GetColumn() const { return m_end.column; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
 private:
-    void EndEdit();
-
-    BOOL m_bEnded = FALSE;
-    int m_nRow;
-    int m_nColumn;
-    BOOL m_bButton;
-    UINT m_nLastKey = VK_RETURN;
+    ODLCInPlaceEnd m_end;
 };

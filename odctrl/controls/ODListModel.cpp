@@ -314,6 +314,26 @@ void CODListModel::SetItemCount(int count)
             s.row = -2;
 }
 
+void CODListModel::SetCacheRows(bool on)
+{
+    m_bCacheRows = on;
+    for (ODLCCacheSlot& s : m_cache)
+        s.row = -2;
+    m_bTopRowValid = false;
+}
+
+void CODListModel::SetSeparator(char sep)
+{
+    if (sep == m_chSep)
+        return;
+    for (ODLCRow& r : m_rows)
+        CellStrResep(r.cells, m_chSep, sep);
+    for (ODLCCacheSlot& s : m_cache)
+        CellStrResep(s.rec.cells, m_chSep, sep);
+    CellStrResep(m_rowTop.cells, m_chSep, sep);
+    m_chSep = sep;
+}
+
 void CODListModel::InvalidateRowCache(int row)
 {
     if (row == -1)

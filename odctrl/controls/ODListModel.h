@@ -151,7 +151,10 @@ public:
     bool IsTree() const { return (m_dwListStyle & 0xC000) != 0; }
     bool IsOwnerData() const { return (m_dwListStyle & ODLCS_OWNERDATA) != 0; }
     char GetSeparator() const { return m_chSep; }
-    void SetSeparator(char sep) { m_chSep = sep; }
+    // Rewrites every row already made (and the cached ones) to the new separator.
+    void SetSeparator(char sep);
+    char GetCopySeparator() const { return m_chSep2; }
+    void SetCopySeparator(char sep) { m_chSep2 = sep; }
 
     // ---- Columns (records only; the control shows them in its header) ----
     int InsertColumn(int col, const ODLCColumn& rec);
@@ -189,7 +192,9 @@ public:
     // ---- Owner data ----
     void SetItemCount(int count);
     void InvalidateRowCache(int row);
-    void SetCacheRows(bool on) { m_bCacheRows = on; }
+    // Either way the rows cached so far are dropped: the parent fills them again when asked.
+    void SetCacheRows(bool on);
+    bool GetCacheRows() const { return m_bCacheRows; }
 
     // ---- Tree ----
     ODLCTreeNode* InsertTreeItem(const ODLCItem* item, uintptr_t parent, uintptr_t after, int sortKey);
@@ -236,6 +241,7 @@ public:
     virtual std::string GetRowText(int pos, char sep, const std::vector<int>& shown);
     std::string GetSelectionText(const std::vector<int>& shown);
     void SetIndentString(const std::string& s) { m_strIndent = s; }
+    const std::string& GetIndentString() const { return m_strIndent; }
 
     // ---- Colour table ----
     int InsertTableColor(int index, uint32_t colour);

@@ -1,0 +1,300 @@
+// The list control's numbered properties: which values each takes or refuses, and what the
+// painting, layout and copies do with them.
+
+#include "odctrl/controls/ODListCtrl.h"
+
+#include "host/user/input.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        ::DispatchMessage(&msg);
+}
+
+// Counts the list's notifications by code.
+class CCountingParent : public CWnd {
+public:
+    std::vector<int> codes;
+    std::vector<RECT> extraAreas;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            auto* n = reinterpret_cast<ODLCNMHDR*>(lParam);
+            codes.push_back(int(n->hdr.code));
+            if (int(n->hdr.code) == -2048)
+                extraAreas.push_back(n->rect);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class ListPropertyFixture {
+protected:
+    void Make(DWORD listStyle, int rows)
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                      nullptr));
+        ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9, listStyle));
+        m_list.InsertColumn(0, "Name", 120);
+        m_list.InsertColumn(1, "Score", 80, HDF_RIGHT);
+        for (int i = 0; i < rows; ++i) {
+            m_list.InsertItem(("row " + std::to_string(i)).c_str());
+            m_list.SetItemText(i, 1, std::to_string(i * 10).c_str());
+        }
+        Pump();
+    }
+    void Paint()
+    {
+        ::RedrawWindow(m_list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    COLORREF Pixel(int x, int y)
+    {
+        HDC dc = ::GetDC(m_list.GetSafeHwnd());
+        COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(m_list.GetSafeHwnd(), dc);
+        return c;
+    }
+    void TearDownWindows()
+    {
+        if (m_list.GetSafeHwnd() != nullptr)
+            m_list.DestroyWindow();
+        if (m_parent.GetSafeHwnd() != nullptr)
+            m_parent.DestroyWindow();
+    }
+
+    CCountingParent m_parent;
+    CODListCtrl m_list;
+};
+
+// ---- Each id: the values it takes and refuses ----
+
+struct PropertyCase {
+    const char* name;
+    int id;
+    DWORD_PTR value;
+    BOOL accepted;
+    // What the list shows afterwards; a refused value must leave the property as it was.
+    std::function<bool(CODListCtrl&)> holds;
+};
+
+std::string TextOf(const char* s)
+{
+    return s;
+}
+
+const std::string kLongGbk = [] {
+    std::string s;
+    for (int i = 0; i < 150; ++i)
+        s += "牌";  // 300 bytes of two-byte characters
+    return s;
+}();
+
+std::vector<PropertyCase> PropertyCases()
+{
+    auto text = [](const char* t) { return DWORD_PTR(reinterpret_cast<uintptr_t>(t)); };
+    return {
+        {"SpacingTaken", ODLCP_CELLSPACING, 10, TRUE, [](CODListCtrl& l) { return l.GetCellSpacing() == 10; }},
+        {"SpacingTooWideRefused", ODLCP_CELLSPACING, 300, FALSE, [](CODListCtrl& l) { return l.GetCellSpacing() == 6; }},
+        {"CheckSizeFromTheTwoWords", ODLCP_CHECKSIZE, MAKELONG(12, 14), TRUE,
+         [](CODListCtrl& l) { return l.GetCheckBoxSize().cx == 12 && l.GetCheckBoxSize().cy == 14; }},
+        {"CheckSizeOfZeroRefused", ODLCP_CHECKSIZE, MAKELONG(0, 14), FALSE,
+         [](CODListCtrl& l) { return l.GetCheckBoxSize().cx > 0; }},
+        {"EmptyText", ODLCP_EMPTYTEXT, text("没有记录"), TRUE,
+         [](CODListCtrl& l) { return l.GetEmptyText() == TextOf("没有记录"); }},
+        {"NullEmptyTextClears", ODLCP_EMPTYTEXT, 0, TRUE, [](CODListCtrl& l) { return l.GetEmptyText().empty(); }},
+        {"LongTextCutBetweenCharacters", ODLCP_EMPTYTEXT, text(kLongGbk.c_str()), TRUE,
+         [](CODListCtrl& l) { return l.GetEmptyText() == kLongGbk.substr(0, 254); }},
+        {"GridDotted", ODLCP_GRIDSTYLE, 0, TRUE, [](CODListCtrl& l) { return l.GetGridPenStyle() == PS_DOT; }},
+        {"GridDashed", ODLCP_GRIDSTYLE, 1, TRUE, [](CODListCtrl& l) { return l.GetGridPenStyle() == PS_DASH; }},
+        {"GridSolid", ODLCP_GRIDSTYLE, 2, TRUE, [](CODListCtrl& l) { return l.GetGridPenStyle() == PS_SOLID; }},
+        {"GridThreeRefused", ODLCP_GRIDSTYLE, 3, FALSE, [](CODListCtrl& l) { return l.GetGridPenStyle() == PS_SOLID; }},
+        {"SortTip", ODLCP_SORTTIP, text("按%s排序"), TRUE, [](CODListCtrl& l) { return l.GetSortTip() == "按%s排序"; }},
+        {"NotifyMask", ODLCP_NOTIFYMASK, 0x0F, TRUE, [](CODListCtrl& l) { return l.GetNotifyMask() == 0x0F; }},
+        {"CacheOff", ODLCP_CACHEROWS, 0, TRUE, [](CODListCtrl& l) { return !l.Model().GetCacheRows(); }},
+        {"SeparatorKeepsTheRowsReadable", ODLCP_SEPARATOR, ';', TRUE,
+         [](CODListCtrl& l) {
+             return l.Model().GetSeparator() == ';' && l.Model().GetItemText(2, 1) == "20" &&
+                    l.Model().GetItemText(1, 0) == "row 1" && l.Model().SetItemText(0, 1, "a|b;c") &&
+                    l.Model().GetItemText(0, 1) == "a|b;c";
+         }},
+        {"SeparatorNulRefused", ODLCP_SEPARATOR, 0, FALSE, [](CODListCtrl& l) { return l.Model().GetSeparator() == '|'; }},
+        {"SeparatorWiderThanAByteRefused", ODLCP_SEPARATOR, 0x17C, FALSE,
+         [](CODListCtrl& l) { return l.Model().GetSeparator() == '|'; }},
+        {"VariableRowsOff", ODLCP_VARIABLEROWS, 0, TRUE, [](CODListCtrl& l) { return !l.GetVariableRowHeight(); }},
+        {"ScrollBarsOff", ODLCP_SCROLLBARS, 0, TRUE, [](CODListCtrl& l) { return !l.GetScrollBarsAllowed(); }},
+        {"CheckFrameFlat", ODLCP_CHECKFRAME, 0, TRUE, [](CODListCtrl& l) { return l.GetCheckFrameState() == DFCS_FLAT; }},
+        {"CheckFrameMono", ODLCP_CHECKFRAME, 1, TRUE, [](CODListCtrl& l) { return l.GetCheckFrameState() == DFCS_MONO; }},
+        {"CheckFrameSunken", ODLCP_CHECKFRAME, 2, TRUE, [](CODListCtrl& l) { return l.GetCheckFrameState() == 0; }},
+        {"CheckFrameThreeRefused", ODLCP_CHECKFRAME, 3, FALSE,
+         [](CODListCtrl& l) { return l.GetCheckFrameState() == DFCS_FLAT; }},
+        {"ImageTintMode", ODLCP_IMAGEHIGHLIGHT, 3, TRUE, [](CODListCtrl& l) { return l.GetImageHighlightMode() == 3; }},
+        {"ImageTintModeFourRefused", ODLCP_IMAGEHIGHLIGHT, 4, FALSE,
+         [](CODListCtrl& l) { return l.GetImageHighlightMode() == 0; }},
+        {"ImageTintColour", ODLCP_HIGHLIGHTCOLOR, RGB(0, 128, 0), TRUE,
+         [](CODListCtrl& l) { return l.GetImageHighlightColor() == RGB(0, 128, 0); }},
+        {"CopySeparator", ODLCP_COPYSEPARATOR, ',', TRUE,
+         [](CODListCtrl& l) {
+             l.Model().SelectRow(1, false);
+             return l.Model().GetSelectionText({}) == "row 1,10\n";
+         }},
+        {"CopySeparatorNulRefused", ODLCP_COPYSEPARATOR, 0, FALSE,
+         [](CODListCtrl& l) { return l.Model().GetCopySeparator() == '\t'; }},
+        {"IndentText", ODLCP_INDENTTEXT, text("--"), TRUE,
+         [](CODListCtrl& l) { return l.Model().GetIndentString() == "--"; }},
+        {"IdZeroRefused", 0, 1, FALSE, [](CODListCtrl& l) { return l.GetCellSpacing() == 6; }},
+        {"IdSixteenRefused", 16, 1, FALSE, [](CODListCtrl& l) { return l.GetNotifyMask() == 0xFFFFFFFF; }},
+    };
+}
+
+class ListProperty : public ListPropertyFixture, public ::testing::TestWithParam<PropertyCase> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+TEST_P(ListProperty, TakesOrRefusesTheValue)
+{
+    CLogCapture log;
+    Make(0, 3);
+    const PropertyCase& c = GetParam();
+    EXPECT_EQ(m_list.SetProperty(c.id, c.value), c.accepted);
+    EXPECT_TRUE(c.holds(m_list));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, ListProperty, ::testing::ValuesIn(PropertyCases()),
+                         [](const ::testing::TestParamInfo<PropertyCase>& info) { return std::string(info.param.name); });
+
+// ---- What the painting and layout do with them ----
+
+class ListPropertyEffects : public ListPropertyFixture, public ::testing::Test {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+// With variable rows on, a row's extra height pushes the rows below it down and the parent is
+// asked to paint that area; with them off the row is one row height and nobody is asked.
+TEST_F(ListPropertyEffects, ExtraHeightFollowsTheVariableRowsProperty)
+{
+    Make(0, 3);
+    ODLCItem tall;
+    tall.mask = ODLCIF_EXTRAHEIGHT;
+    tall.iItem = 0;
+    tall.iSubItem = 0;
+    tall.nExtraHeight = 12;
+    ASSERT_TRUE(m_list.Model().SetItem(&tall));
+    for (DWORD_PTR on : {DWORD_PTR(1), DWORD_PTR(0)}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(m_list.SetProperty(ODLCP_VARIABLEROWS, on));
+        m_parent.extraAreas.clear();
+        Paint();
+        RECT first{}, second{};
+        ASSERT_TRUE(m_list.GetRowRect(0, -1, &first));
+        ASSERT_TRUE(m_list.GetRowRect(1, -1, &second));
+        EXPECT_EQ(second.top - first.top, m_list.GetRowHeight() + (on ? 12 : 0));
+        ASSERT_EQ(m_parent.extraAreas.size(), on ? 1u : 0u);
+        if (on) {
+            EXPECT_EQ(m_parent.extraAreas[0].top, first.top + m_list.GetRowHeight());
+            EXPECT_EQ(m_parent.extraAreas[0].bottom, second.top);
+        }
+    }
+}
+
+// Along a horizontal grid line: a solid pen paints every pixel, a dotted one about half.
+TEST_F(ListPropertyEffects, GridLinesTakeThePenStyle)
+{
+    Make(ODLCS_HGRID, 3);
+    m_list.SetColor(7, RGB(255, 0, 0), FALSE);
+    struct Case {
+        DWORD_PTR value;
+        int lowest, highest;
+    } cases[] = {{2, 40, 40}, {0, 15, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(m_list.SetProperty(ODLCP_GRIDSTYLE, c.value));
+        Paint();
+        RECT row{};
+        ASSERT_TRUE(m_list.GetRowRect(0, -1, &row));
+        int red = 0;
+        for (int x = 20; x < 60; ++x)
+            red += Pixel(x, row.bottom - 1) == RGB(255, 0, 0) ? 1 : 0;
+        EXPECT_GE(red, c.lowest);
+        EXPECT_LE(red, c.highest);
+    }
+}
+
+// With the property off the bars stay hidden however many rows there are; back on, they show.
+TEST_F(ListPropertyEffects, ScrollBarsStayHiddenWhileOff)
+{
+    Make(0, 40);
+    EXPECT_TRUE(m_list.GetStyle() & WS_VSCROLL);
+    ASSERT_TRUE(m_list.SetProperty(ODLCP_SCROLLBARS, 0));
+    EXPECT_FALSE(m_list.GetStyle() & WS_VSCROLL);
+    m_list.InsertItem("one more");
+    EXPECT_FALSE(m_list.GetStyle() & WS_VSCROLL);
+    ASSERT_TRUE(m_list.SetProperty(ODLCP_SCROLLBARS, 1));
+    EXPECT_TRUE(m_list.GetStyle() & WS_VSCROLL);
+}
+
+// The mono frame of a drawn check box differs from the flat and the sunken ones (the host paints
+// those two alike).
+TEST_F(ListPropertyEffects, CheckFrameLooksDiffer)
+{
+    Make(0, 1);
+    ODLCItem check;
+    check.mask = ODLCIF_CHECK;
+    check.iItem = 0;
+    check.iSubItem = 0;
+    check.nCheck = 0;
+    ASSERT_TRUE(m_list.Model().SetItem(&check));
+    std::vector<std::vector<COLORREF>> looks;
+    for (DWORD_PTR value : {DWORD_PTR(0), DWORD_PTR(1), DWORD_PTR(2)}) {
+        ASSERT_TRUE(m_list.SetProperty(ODLCP_CHECKFRAME, value));
+        Paint();
+        RECT cell{};
+        ASSERT_TRUE(m_list.GetRowRect(0, 0, &cell));
+        std::vector<COLORREF> look;
+        const int left = cell.left + m_list.GetCellSpacing();
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = left; x < left + m_list.GetCheckBoxSize().cx; ++x)
+                look.push_back(Pixel(x, y));
+        looks.push_back(look);
+    }
+    EXPECT_NE(looks[1], looks[0]);
+    EXPECT_NE(looks[1], looks[2]);
+}
+
+// A focus frame in no colour or the null pen draws nothing over the focused row.
+TEST_F(ListPropertyEffects, FocusFrameTakesItsColourAndStyle)
+{
+    Make(0, 2);
+    m_list.SetFocus();
+    m_list.SetFocusCell(0, -1);
+    RECT row{};
+    ASSERT_TRUE(m_list.GetRowRect(0, -1, &row));
+    const int y = (row.top + row.bottom) / 2;
+    struct Case {
+        COLORREF colour;
+        int style;
+        bool framed;
+    } cases[] = {{RGB(0, 0, 255), PS_SOLID, true}, {0xFFFFFFFF, PS_SOLID, false}, {RGB(0, 0, 255), PS_NULL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        m_list.SetFocusFrame(c.colour, c.style);
+        Paint();
+        EXPECT_EQ(Pixel(row.left, y) == RGB(0, 0, 255), c.framed);
+    }
+}
+
+}  // namespace
