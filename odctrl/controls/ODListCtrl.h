@@ -168,6 +168,15 @@ public:
     int MeasureCellText(int pos, int col, BOOL textOnly);
     // The column becomes as wide as its widest cell (nothing without rows).
     BOOL AutoSizeColumn(int col);
+    // Every column leaves the header (FALSE at the first that will not) / is deleted.
+    BOOL HideAllColumns();
+    BOOL DeleteAllColumns();
+    // The sorted column as a column index: FALSE (and -1) when no shown column is sorted.
+    BOOL GetSortInfo(int* col, BOOL* ascending = nullptr);
+    // Sorts again by the header's sort column and direction (after rows changed).
+    BOOL Resort();
+    // Adds or removes column dragging on the header.
+    void EnableColumnDrag(BOOL enable);
     BOOL SaveColumns(const char* section, const char* entry);
     BOOL LoadColumns(const char* section, const char* entry);
     void SyncColumnOrder();
@@ -179,10 +188,22 @@ public:
     // ---- Rows through the model, with repaint and scroll refit ----
     int InsertItem(const char* text, int image = -1, int check = -1, int valueD = -1);
     BOOL SetItemText(int pos, int col, const char* text);
+    // A cell's image or check state (-1 none); the setters repaint the row.
+    int GetItemImage(int pos, int col);
+    BOOL SetItemImage(int pos, int col, int image);
+    int GetItemCheck(int pos, int col);
+    BOOL SetItemCheck(int pos, int col, int check);
+    // Selects the rows of the nodes (the first replacing the selection unless keep).
+    void SelectNodes(ODLCTreeNode* const* nodes, int count, BOOL keep);
+    // Width of the text in the list's font; 0 for null.
+    int GetStringWidth(const char* text);
+    // Height of that many lines in the font (the list's when null); -1 without a device context.
+    int GetTextLinesHeight(CFont* font, int lines);
     int DeleteItem(int pos);
     BOOL SortItems(int col, BOOL ascending);
     BOOL Expand(ODLCTreeNode* node, int code);
     void SetFocusCell(int pos, int col);
+    int GetItemCount() const { return m_model.GetItemCount(); }
     int GetFocusRow() const { return m_model.GetFocusRow(); }
     int GetFocusColumn() const { return m_nFocusColumn; }
     void CopyToClipboard();
@@ -195,6 +216,13 @@ public:
     BOOL GetRowRect(int pos, int headerPos, RECT* out);
     int HitTest(ODLCHitTestInfo* info);
     BOOL EnsureVisible(int pos);
+    // Expands the node's ancestors, then scrolls its row into view.
+    BOOL EnsureNodeVisible(ODLCTreeNode* node);
+    // Whether the row lies in the rows on display (wholly, with full).
+    BOOL IsRowVisible(int pos, BOOL full);
+    int GetPageSize(BOOL full);
+    void PageUp();
+    void PageDown();
     void ScrollTo(int bar, int pos);
     int GetScrollPosition(int bar);
     const RECT& GetItemArea() const { return m_rcClient; }
@@ -284,6 +312,9 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg LRESULT OnSetCursorMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSettingChangeMsg(WPARAM wParam, LPARAM lParam);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg UINT OnGetDlgCode();
@@ -313,6 +344,8 @@ private:
     void InvalidateRow(int pos);
     void MoveFocus(int pos, UINT flags);
     void ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags);
+    LRESULT NotifyHit(int code, const ODLCHitTestInfo& info);
+    LRESULT OnHeaderEndDrag(NMHEADERA* nm);
     void OnHeaderItemChanged(NMHEADERA* nm);
     void OnHeaderItemClick(NMHEADERA* nm);
     void OnEditEnd(const struct ODLCEditEnd* rec);

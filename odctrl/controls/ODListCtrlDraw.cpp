@@ -420,7 +420,8 @@ void CODListCtrl::DrawList(CDC* dc)
     CPen grid;
     grid.CreatePen(m_nGridPenStyle, 1, m_clr[CLR_GRID]);
     CPen* oldPen = dc->SelectObject(&grid);
-    for (int pos = GetTopPosition(); pos < count && top < clip.bottom && top < m_rcClient.bottom; ++pos) {
+    int pos = GetTopPosition();
+    for (; pos < count && top < clip.bottom && top < m_rcClient.bottom; ++pos) {
         ODLCRow* rec = m_model.GetRowRecord(pos, -1);
         const int h = m_nRowHeight + RowExtra(rec);
         RECT row{m_rcClient.left - hpos, top, m_rcClient.left - hpos + std::max(m_nTotalColumnWidth, int(client.right)),
@@ -440,6 +441,14 @@ void CODListCtrl::DrawList(CDC* dc)
             DrawFocusFrame(dc, frame);
         }
         top += h;
+    }
+    // Under parent-drawn cells the horizontal grid goes on below the last row.
+    const DWORD ruled = ODLCS_HGRID | ODLCS_OWNERDRAWCELLS;
+    if ((GetListStyle() & ruled) == ruled && pos >= count) {
+        for (; top + m_nRowHeight <= std::min(int(clip.bottom), int(m_rcClient.bottom)); top += m_nRowHeight) {
+            dc->MoveTo(m_rcClient.left - hpos, top + m_nRowHeight - 1);
+            dc->LineTo(m_rcClient.left - hpos + m_nTotalColumnWidth, top + m_nRowHeight - 1);
+        }
     }
     if (GetListStyle() & ODLCS_VGRID) {
         int x = m_rcClient.left - hpos;
@@ -503,6 +512,19 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
 int CODListCtrl::DrawCell(CDC* dc, RECT cell, int pos, int col, UINT state)
 {
     ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    if (rec != nullptr && ((rec->state & ODLCIS_OWNERDRAW) || (GetListStyle() & ODLCS_OWNERDRAWCELLS))) {
+        // The parent draws the cell; its answer is the width it used.
+        ODLCNMHDR n{};
+        n.hdr.code = UINT(-2063);
+        n.row = pos;
+        n.column = col;
+        n.state = rec->state;
+        n.node = rec->node;
+        n.data = rec->data;
+        n.rect = cell;
+        n.hdc = dc->GetSafeHdc();
+        return int(SendNotify(&n));
+    }
     ODLCCell c;
     if (!rec || !CellStrGet(rec->cells, col, m_model.GetSeparator(), &c) || cell.right <= cell.left)
         return 0;

@@ -59,20 +59,60 @@ void CODListCtrl::OnLButtonDown(UINT flags, CPoint point)
     info.pt = point;
     int pos = HitTest(&info);
     if (pos >= 0 && (info.flags & ODLCHT_BUTTON)) {
-        Expand(info.node, 2);
+        // The parent may refuse the toggle (-2064 answered nonzero).
+        if (NotifyHit(-2064, info) == 0 && Expand(info.node, 2))
+            NotifyCode(-2065, pos, info.column);
         return;
     }
     ClickRow(pos, info, flags);
     // The parent hears of the click after the selection moved.
+    NotifyHit(-2049, info);
+}
+
+// A right press selects an unselected row alone (without Shift or Ctrl) before the parent hears
+// of it (-2061), so a context menu acts on the row under the pointer.
+void CODListCtrl::OnRButtonDown(UINT flags, CPoint point)
+{
+    SetFocus();
+    ODLCHitTestInfo info;
+    info.pt = point;
+    int pos = HitTest(&info);
+    if (pos >= -1 && !(flags & (MK_SHIFT | MK_CONTROL)) && !(m_model.GetRowState(pos) & ODLCIS_SELECTED)) {
+        m_model.SetFocusRow(pos);
+        SelectRange(pos, pos, TRUE, FALSE);
+        m_nAnchorRow = pos;
+    }
+    if (NotifyHit(-2061, info) != 0)
+        Default();
+}
+
+LRESULT CODListCtrl::NotifyHit(int code, const ODLCHitTestInfo& info)
+{
     ODLCNMHDR n{};
-    n.hdr.code = UINT(-2049);
+    n.hdr.code = UINT(code);
     n.pt = info.pt;
     n.nHitFlags = info.flags;
     n.node = info.node;
-    n.row = pos;
+    n.row = info.position;
     n.column = info.column;
-    n.data = pos >= 0 && !(GetListStyle() & ODLCS_OWNERDATA) ? m_model.GetItemData(pos) : 0;
-    SendNotify(&n);
+    n.data = info.position >= 0 && !(GetListStyle() & ODLCS_OWNERDATA) ? m_model.GetItemData(info.position) : 0;
+    return SendNotify(&n);
+}
+
+LRESULT CODListCtrl::OnSetCursorMsg(WPARAM, LPARAM)
+{
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    return Default();
+}
+
+// The wheel's lines follow the system setting when it changes.
+LRESULT CODListCtrl::OnSettingChangeMsg(WPARAM, LPARAM)
+{
+    LRESULT r = Default();
+    UINT lines = 3;
+    if (::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+        m_nWheelLines = int(lines);
+    return r;
 }
 
 void CODListCtrl::ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags)
@@ -550,6 +590,29 @@ void CODListCtrl::OnHeaderItemClick(NMHEADERA* nm)
     SortItems(col, sorted == nm->iItem ? !ascending : TRUE);
 }
 
+// A drop inside the header reorders the columns (read back at the next paint). A column dropped
+// on the column chooser leaves the header; with ODLCS_DRAGCLICK any other drop acts as a click
+// on the column. Those answer 1, so the header keeps its order.
+LRESULT CODListCtrl::OnHeaderEndDrag(NMHEADERA* nm)
+{
+    const int mode = m_wndHeader.GetDropMode();
+    if (mode != -1 && mode != 1) {
+        m_bColumnOrderDirty = TRUE;
+        Invalidate(FALSE);
+        return 0;
+    }
+    HDITEMA hd{};
+    hd.mask = HDI_LPARAM;
+    const int col = m_wndHeader.GetItem(nm->iItem, &hd) ? int(hd.lParam) : -1;
+    if (mode == 1 && m_pChooser != nullptr && col >= 0) {
+        HideColumn(col);
+        Invalidate(FALSE);
+    } else if (GetListStyle() & ODLCS_DRAGCLICK) {
+        OnHeaderItemClick(nm);
+    }
+    return 1;
+}
+
 BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
@@ -569,9 +632,11 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     case HDN_ITEMCLICKA:
         OnHeaderItemClick(nm);
         return TRUE;
+    case HDN_BEGINDRAG:
+        EndEdit(TRUE, nullptr);
+        return TRUE;
     case HDN_ENDDRAG:
-        m_bColumnOrderDirty = TRUE;
-        Invalidate(FALSE);
+        *result = OnHeaderEndDrag(nm);
         return TRUE;
     case HDN_DIVIDERDBLCLICKA: {
         EndEdit(TRUE, nullptr);

@@ -107,6 +107,7 @@ constexpr uint32_t ODLCIF_VALUEB = 0x200;
 constexpr uint32_t ODLCIS_FOCUSED = 0x1;
 constexpr uint32_t ODLCIS_SELECTED = 0x2;
 constexpr uint32_t ODLCIS_BOLD = 0x4;
+constexpr uint32_t ODLCIS_OWNERDRAW = 0x10;  // the parent draws the row's cells (-2063)
 constexpr uint32_t ODLCIS_COLLAPSED = 0x20;
 constexpr uint32_t ODLCIS_EXPANDED = 0x40;
 constexpr uint32_t ODLCS_SINGLESEL = 0x1;
@@ -115,7 +116,9 @@ constexpr uint32_t ODLCS_HGRID = 0x10;
 constexpr uint32_t ODLCS_VGRID = 0x20;
 constexpr uint32_t ODLCS_NOHEADER = 0x40;
 constexpr uint32_t ODLCS_NOSORT = 0x80;
+constexpr uint32_t ODLCS_DRAGCLICK = 0x100;  // a header drag that is not a reorder acts as a click
 constexpr uint32_t ODLCS_TOPROW = 0x200;
+constexpr uint32_t ODLCS_OWNERDRAWCELLS = 0x400;
 constexpr uint32_t ODLCS_OWNERDATA = 0x800;
 constexpr uint32_t ODLCS_CELLFOCUS = 0x1000;
 constexpr uint32_t ODLCS_CELLTIPS = 0x2000;
@@ -206,6 +209,14 @@ public:
     ODLCTreeNode* GetNextNode(ODLCTreeNode* node, int code) const;
     int GetNodeRow(const ODLCTreeNode* node) { return node ? RowToPosition(node->row) : -1; }
     ODLCTreeNode* GetRowNode(int pos);
+    bool NodeHasChildren(const ODLCTreeNode* node) const;
+    bool IsChildOf(const ODLCTreeNode* parent, const ODLCTreeNode* node) const;
+    // True for a node anywhere below the ancestor (not the ancestor itself).
+    bool IsDescendant(const ODLCTreeNode* ancestor, const ODLCTreeNode* node) const;
+    ODLCTreeNode* SetNodeSortKey(ODLCTreeNode* node, int key);
+    // Expands every collapsed node above `node`, so that its row is on display; the focused row
+    // keeps the focus where it moved to.
+    bool ExpandAncestors(ODLCTreeNode* node);
     ODLCTreeNode* Root() { return &m_root; }
     void RebuildOrder();
 

@@ -1,5 +1,6 @@
-// The list control's numbered properties: which values each takes or refuses, and what the
-// painting, layout and copies do with them.
+// The list control's numbered properties (which values each takes or refuses, and what the
+// painting, layout and copies do with them), its right press, the parent's say over expanding
+// and drawing cells, and its smaller operations on cells, nodes, pages and columns.
 
 #include "odctrl/controls/ODListCtrl.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,16 +28,23 @@ class CCountingParent : public CWnd {
 public:
     std::vector<int> codes;
     std::vector<RECT> extraAreas;
+    std::vector<int> drawnRows;  // rows of the cells the parent was asked to draw
+    int vetoCode = 0;
+
+    int Count(int code) const { return int(std::count(codes.begin(), codes.end(), code)); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_NOTIFY) {
             auto* n = reinterpret_cast<ODLCNMHDR*>(lParam);
-            codes.push_back(int(n->hdr.code));
-            if (int(n->hdr.code) == -2048)
+            const int code = int(n->hdr.code);
+            codes.push_back(code);
+            if (code == -2048)
                 extraAreas.push_back(n->rect);
-            return 0;
+            if (code == -2063)
+                drawnRows.push_back(n->row);
+            return code == vetoCode ? 1 : 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
@@ -294,6 +303,214 @@ TEST_F(ListPropertyEffects, FocusFrameTakesItsColourAndStyle)
         m_list.SetFocusFrame(c.colour, c.style);
         Paint();
         EXPECT_EQ(Pixel(row.left, y) == RGB(0, 0, 255), c.framed);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Input the parent has a say in ----
+
+struct RightCase {
+    const char* name;
+    std::vector<int> before;
+    int row;
+    UINT flags;
+    std::vector<int> after;
+};
+
+class ListRightPress : public ListPropertyFixture, public ::testing::TestWithParam<RightCase> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+// The parent hears of every right press (-2061); only a plain one on an unselected row moves the
+// selection, to that row alone.
+TEST_P(ListRightPress, SelectsAnUnselectedRowAlone)
+{
+    const RightCase& c = GetParam();
+    Make(0, 5);
+    for (size_t i = 0; i < c.before.size(); ++i)
+        m_list.Model().SelectRange(c.before[i], c.before[i], true, i > 0);
+    RECT cell{};
+    ASSERT_TRUE(m_list.GetRowRect(c.row, 0, &cell));
+    m_list.SendMessage(WM_RBUTTONDOWN, c.flags, MAKELPARAM(cell.left + 10, (cell.top + cell.bottom) / 2));
+    EXPECT_EQ(m_list.Model().SelectedRows(), c.after);
+    EXPECT_EQ(m_parent.Count(-2061), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListRightPress,
+    ::testing::Values(RightCase{"PlainOnUnselected", {1, 3}, 2, 0, {2}},
+                      RightCase{"PlainOnSelectedKeepsAll", {1, 2}, 2, 0, {1, 2}},
+                      RightCase{"CtrlLeavesTheSelection", {1}, 2, MK_CONTROL, {1}},
+                      RightCase{"ShiftLeavesTheSelection", {1}, 3, MK_SHIFT, {1}}),
+    [](const ::testing::TestParamInfo<RightCase>& info) { return std::string(info.param.name); });
+
+class ListOps : public ListPropertyFixture, public ::testing::Test {
+protected:
+    void TearDown() override { TearDownWindows(); }
+    // East and South at the top; East holds two winds, the second of which holds one.
+    void MakeTree()
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                      nullptr));
+        ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9, ODLCS_TREELINES));
+        m_list.InsertColumn(0, "Name", 200);
+        CODListModel& m = m_list.Model();
+        m_east = m.InsertTreeItem("east", ODLC_ROOT, ODLC_LAST);
+        m_south = m.InsertTreeItem("south", ODLC_ROOT, ODLC_LAST);
+        m_wind = m.InsertTreeItem("wind", reinterpret_cast<uintptr_t>(m_east), ODLC_LAST);
+        m_deep = m.InsertTreeItem("deep", reinterpret_cast<uintptr_t>(m_wind), ODLC_LAST);
+        m_list.Refresh();
+        Pump();
+    }
+    ODLCTreeNode* m_east = nullptr;
+    ODLCTreeNode* m_south = nullptr;
+    ODLCTreeNode* m_wind = nullptr;
+    ODLCTreeNode* m_deep = nullptr;
+};
+
+// A click on an expand button asks the parent first (-2064): a nonzero answer keeps the node as
+// it was; otherwise it opens and the parent hears so (-2065).
+TEST_F(ListOps, ExpandButtonAsksTheParentFirst)
+{
+    MakeTree();
+    for (bool veto : {true, false}) {
+        SCOPED_TRACE(veto);
+        m_parent.vetoCode = veto ? -2064 : 0;
+        m_parent.codes.clear();
+        RECT row{};
+        ASSERT_TRUE(m_list.GetRowRect(0, 0, &row));
+        const int buttonX = row.left + m_list.GetRowHeight() / 2;  // the square left of the indent
+        m_list.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(buttonX, (row.top + row.bottom) / 2));
+        EXPECT_EQ(m_parent.Count(-2064), 1);
+        EXPECT_EQ(m_parent.Count(-2065), veto ? 0 : 1);
+        EXPECT_EQ(m_east->expanded, veto ? 0u : 1u);
+        EXPECT_EQ(m_list.GetItemCount(), veto ? 2 : 3);
+    }
+}
+
+// The node queries, and showing a node deep in collapsed parents opens the way to it.
+TEST_F(ListOps, NodeQueriesAndEnsureNodeVisible)
+{
+    MakeTree();
+    CODListModel& m = m_list.Model();
+    EXPECT_TRUE(m.NodeHasChildren(m_east));
+    EXPECT_FALSE(m.NodeHasChildren(m_south));
+    EXPECT_FALSE(m.NodeHasChildren(nullptr));
+    EXPECT_TRUE(m.IsChildOf(m_east, m_wind));
+    EXPECT_FALSE(m.IsChildOf(m_east, m_deep));
+    EXPECT_TRUE(m.IsDescendant(m_east, m_deep));
+    EXPECT_FALSE(m.IsDescendant(m_deep, m_deep));
+    EXPECT_FALSE(m.IsDescendant(m_south, m_deep));
+    EXPECT_EQ(m.SetNodeSortKey(m_south, 1)->sortKey, 1);
+    m_list.SetFocusCell(1, -1);  // south
+    ASSERT_EQ(m.GetNodeRow(m_deep), -2);
+    ASSERT_TRUE(m_list.EnsureNodeVisible(m_deep));
+    EXPECT_EQ(m.GetNodeRow(m_deep), 2);
+    EXPECT_EQ(m_list.GetItemCount(), 4);
+    EXPECT_EQ(m_list.GetFocusRow(), m.GetNodeRow(m_south));  // the focus stays on its row
+    EXPECT_TRUE(m_list.IsRowVisible(2, TRUE));
+}
+
+// Parent-drawn cells: with the style every cell, with the row state only that row's cells, go to
+// the parent (-2063), and the list draws no text in them.
+TEST_F(ListOps, ParentDrawsTheCellsItIsAskedFor)
+{
+    Make(0, 3);
+    ODLCItem owner;
+    owner.mask = ODLCIF_STATE;
+    owner.iItem = 1;
+    owner.iSubItem = 0;
+    owner.state = ODLCIS_OWNERDRAW;
+    ASSERT_TRUE(m_list.Model().SetItem(&owner));
+    Paint();
+    EXPECT_EQ(m_parent.drawnRows, (std::vector<int>{1, 1}));
+    m_list.SetColor(4, RGB(255, 0, 0), FALSE);
+    ASSERT_TRUE(m_list.ModifyListStyle(0, ODLCS_OWNERDRAWCELLS));
+    m_parent.drawnRows.clear();
+    Paint();
+    EXPECT_EQ(m_parent.drawnRows, (std::vector<int>{0, 0, 1, 1, 2, 2}));
+    RECT row{};
+    ASSERT_TRUE(m_list.GetRowRect(0, -1, &row));
+    for (int y = row.top; y < row.bottom; ++y)
+        for (int x = row.left; x < 200; ++x)
+            ASSERT_NE(Pixel(x, y), RGB(255, 0, 0)) << x << "," << y;
+}
+
+// Images and check states by cell, and sorting again after rows changed.
+TEST_F(ListOps, CellImagesChecksAndResort)
+{
+    Make(0, 3);
+    EXPECT_EQ(m_list.GetItemImage(1, 1), -1);
+    ASSERT_TRUE(m_list.SetItemImage(1, 1, 4));
+    ASSERT_TRUE(m_list.SetItemCheck(1, 1, 2));
+    EXPECT_EQ(m_list.GetItemImage(1, 1), 4);
+    EXPECT_EQ(m_list.GetItemCheck(1, 1), 2);
+    EXPECT_EQ(m_list.Model().GetItemText(1, 1), "10");  // the text stays
+    EXPECT_FALSE(m_list.SetItemImage(7, 0, 1));
+    int col = 5;
+    EXPECT_FALSE(m_list.GetSortInfo(&col));
+    EXPECT_EQ(col, -1);
+    ASSERT_TRUE(m_list.SortItems(0, FALSE));
+    m_list.InsertItem("row 9");
+    ASSERT_TRUE(m_list.Resort());
+    BOOL ascending = TRUE;
+    EXPECT_TRUE(m_list.GetSortInfo(&col, &ascending));
+    EXPECT_EQ(col, 0);
+    EXPECT_FALSE(ascending);
+    EXPECT_EQ(m_list.Model().GetItemText(0, 0), "row 9");
+}
+
+// Pages move by the rows that fit; hiding and deleting every column empties the header.
+TEST_F(ListOps, PagesAndColumnWideOperations)
+{
+    Make(0, 40);
+    const int page = m_list.GetPageSize(TRUE);
+    ASSERT_GT(page, 2);
+    EXPECT_TRUE(m_list.IsRowVisible(page - 1, TRUE));
+    EXPECT_FALSE(m_list.IsRowVisible(page, TRUE));
+    m_list.PageDown();
+    EXPECT_EQ(m_list.GetTopPosition(), page);
+    m_list.PageUp();
+    EXPECT_EQ(m_list.GetTopPosition(), 0);
+    EXPECT_GT(m_list.GetStringWidth("row 10"), m_list.GetStringWidth("row"));
+    EXPECT_EQ(m_list.GetTextLinesHeight(nullptr, 2), 2 * m_list.GetTextLinesHeight(nullptr, 1));
+    ASSERT_TRUE(m_list.HideAllColumns());
+    EXPECT_EQ(m_list.GetShownColumnCount(), 0);
+    EXPECT_EQ(m_list.GetHeaderCtrl()->GetItemCount(), 0);
+    EXPECT_EQ(m_list.Model().GetColumnCount(), 2);
+    ASSERT_TRUE(m_list.DeleteAllColumns());
+    EXPECT_EQ(m_list.Model().GetColumnCount(), 0);
+}
+
+// A column dragged off the header and dropped nowhere sorts by it with ODLCS_DRAGCLICK; without
+// the style the drop changes nothing.
+TEST_F(ListOps, DragDroppedOutsideActsAsAClickWithTheStyle)
+{
+    Make(0, 3);
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click);
+        m_list.ModifyListStyle(ODLCS_DRAGCLICK, click ? ODLCS_DRAGCLICK : 0);
+        m_parent.codes.clear();
+        RECT head{};
+        const int dragged = click ? 1 : 0;  // a second press on the same place would be a double click
+        m_list.GetHeaderCtrl()->GetItemRect(dragged, &head);
+        const int y = (head.top + head.bottom) / 2;
+        InputMouseMove(head.left + 20, y);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
+        InputMouseMove(head.left + 40, y + 120);
+        Pump();
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        int col = -1;
+        EXPECT_EQ(m_list.GetSortInfo(&col), click ? TRUE : FALSE);
+        EXPECT_EQ(col, click ? dragged : -1);
+        EXPECT_EQ(m_parent.Count(-2053), click ? 1 : 0);
+        EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{0, 1}));
     }
 }
 
