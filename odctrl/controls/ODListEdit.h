@@ -1,7 +1,9 @@
 #pragma once
 // The list control's in-place cell editor: an edit field over one cell that reports the end of
 // editing (Enter, Tab, Escape or the focus going elsewhere) to its owner with WM_NOTIFY code
-// -2058 and the final text, then closes and deletes itself.
+// -2058 and the final text, then closes and deletes itself. With the button flag a square "..."
+// button stands right of it (when the cell is wide enough); pressing it asks the list's parent
+// (-2062) for a new text instead of ending the edit.
 //
 //     auto* edit = new CODListEdit(row, col, FALSE);
 //     edit->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, rect, list, 0);
@@ -14,6 +16,7 @@
 #include <string>
 
 constexpr int ODLC_NOTIFY_EDITEND = -2058;
+constexpr int ODLC_NOTIFY_EDITBUTTON = -2062;
 
 struct ODLCEditEnd {
     NMHDR hdr;
@@ -49,11 +52,18 @@ public:
     void StartEdit(UINT key);
     int GetRow() const { return m_end.row; }
     int GetColumn() const { return m_end.column; }
+    // The "..." button, or null when the editor has none.
+    CButton* GetButton() { return m_button.m_hWnd != nullptr ? &m_button : nullptr; }
 
 protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
 private:
+    void CreateButton();
+    void AskForText();
+
     ODLCInPlaceEnd m_end;
+    CButton m_button;
 };
