@@ -32,6 +32,8 @@ public:
 
 protected:
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
+    afx_msg void OnNcPaint();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -313,6 +315,8 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
+    afx_msg void OnNcPaint();
     afx_msg LRESULT OnSetCursorMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSettingChangeMsg(WPARAM wParam, LPARAM lParam);
     afx_msg void OnMouseMove(UINT flags, CPoint point);

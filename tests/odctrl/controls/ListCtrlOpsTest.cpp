@@ -514,4 +514,22 @@ TEST_F(ListOps, DragDroppedOutsideActsAsAClickWithTheStyle)
     }
 }
 
+// A bordered list keeps a sunken edge inside its border: the client area is smaller by the border
+// and the edge on each side, and the edge's dark line lies just inside the border.
+TEST_F(ListOps, BorderedListHasASunkenEdge)
+{
+    ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                  nullptr));
+    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 300, 200}, &m_parent, 9));
+    RECT client{};
+    m_list.GetClientRect(&client);
+    const int inset = ::GetSystemMetrics(SM_CXBORDER) + ::GetSystemMetrics(SM_CXEDGE);
+    EXPECT_EQ(client.right, 300 - 2 * inset);
+    ::RedrawWindow(m_list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    HDC dc = ::GetWindowDC(m_list.GetSafeHwnd());
+    const int x = ::GetSystemMetrics(SM_CXBORDER);
+    EXPECT_EQ(::GetPixel(dc, x, 100), ::GetSysColor(COLOR_BTNSHADOW));
+    ::ReleaseDC(m_list.GetSafeHwnd(), dc);
+}
+
 }  // namespace
