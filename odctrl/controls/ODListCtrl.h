@@ -111,6 +111,8 @@ constexpr UINT ODLCHT_LEFT = 0x800;
 // Column format bit: the column's header item shows the sort tip (the list's sort-tip format
 // filled with the column title).
 constexpr uint32_t ODLCCF_SORTTIP = 0x80000;
+// Column format bit: the column never takes the focus in cell focus mode.
+constexpr uint32_t ODLCCF_NOFOCUS = 0x4000000;
 
 // The sort tip of a column: the first "%s" of the format becomes the title and "%%" a single
 // percent sign; any other '%' stays as it is, so a format set by a caller never reads arguments
@@ -218,6 +220,8 @@ public:
     BOOL GetRowRect(int pos, int headerPos, RECT* out);
     int HitTest(ODLCHitTestInfo* info);
     BOOL EnsureVisible(int pos);
+    // Scrolls sideways so that the column at the header position lies wholly in view.
+    void EnsureColumnVisible(int headerPos);
     // Expands the node's ancestors, then scrolls its row into view.
     BOOL EnsureNodeVisible(ODLCTreeNode* node);
     // Whether the row lies in the rows on display (wholly, with full).
@@ -349,6 +353,9 @@ private:
     void MoveFocus(int pos, UINT flags);
     void ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags);
     LRESULT NotifyHit(int code, const ODLCHitTestInfo& info);
+    int KeySideways(UINT key, int focus);
+    void MoveFocusColumn(int step);
+    BOOL CanTakeFocus(int headerPos) const;
     LRESULT OnHeaderEndDrag(NMHEADERA* nm);
     void OnHeaderItemChanged(NMHEADERA* nm);
     void OnHeaderItemClick(NMHEADERA* nm);

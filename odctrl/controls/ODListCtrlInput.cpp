@@ -26,6 +26,8 @@ void CODListCtrl::SetFocusCell(int pos, int col)
 {
     if (pos < -2 || pos >= m_model.GetItemCount())
         return;
+    if (col >= 0 && !CanTakeFocus(col))
+        return;
     m_model.SetFocusRow(pos);
     if (GetListStyle() & ODLCS_CELLFOCUS)
         m_nFocusColumn = std::clamp(col, -1, GetShownColumnCount() - 1);
@@ -130,7 +132,7 @@ void CODListCtrl::ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags)
         return;
     }
     if (GetListStyle() & ODLCS_CELLFOCUS)
-        m_nFocusColumn = info.headerPos;
+        m_nFocusColumn = CanTakeFocus(info.headerPos) ? info.headerPos : -1;
     const BOOL single = (GetListStyle() & ODLCS_SINGLESEL) != 0;
     if ((flags & MK_CONTROL) && !single && !(flags & MK_SHIFT)) {
         BOOL selected = (m_model.GetRowState(pos) & ODLCIS_SELECTED) != 0;
@@ -214,6 +216,75 @@ UINT CODListCtrl::OnGetDlgCode()
     return DLGC_WANTARROWS;
 }
 
+// Left and Right: on a tree row they collapse, expand or walk to the parent or first child (the
+// row to move to is returned); in cell focus mode they move the focus column; otherwise they
+// scroll by an eighth of the width. -3 means no row to move to.
+int CODListCtrl::KeySideways(UINT key, int focus)
+{
+    ODLCTreeNode* node = m_model.GetRowNode(focus);
+    if (node != nullptr && m_nFocusColumn < 0) {
+        if (key == VK_RIGHT && node->firstChild != nullptr && !node->expanded)
+            Expand(node, 1);
+        else if (key == VK_RIGHT && node->firstChild != nullptr)
+            return m_model.RowToPosition(node->firstChild->row);
+        else if (key == VK_LEFT && node->firstChild != nullptr && node->expanded)
+            Expand(node, 0);
+        else if (key == VK_LEFT && node->parent != nullptr && node->parent->parent != nullptr)
+            return m_model.RowToPosition(node->parent->row);
+        else if (key == VK_LEFT && (GetListStyle() & ODLCS_TOPROW))
+            return -1;
+        return -3;
+    }
+    if (!(GetListStyle() & ODLCS_CELLFOCUS)) {
+        const int step = std::max(1, int(m_rcClient.right - m_rcClient.left) / 8);
+        ScrollTo(SB_HORZ, GetScrollPosition(SB_HORZ) + (key == VK_LEFT ? -step : step));
+        return -3;
+    }
+    MoveFocusColumn(key == VK_LEFT ? -1 : 1);
+    return -3;
+}
+
+// To the next column that may take the focus; leftward past the first one the whole row takes
+// it, rightward past the last the focus stays.
+void CODListCtrl::MoveFocusColumn(int step)
+{
+    int next = -2;
+    for (int hp = m_nFocusColumn + step; hp >= 0 && hp < GetShownColumnCount(); hp += step) {
+        if (CanTakeFocus(hp)) {
+            next = hp;
+            break;
+        }
+    }
+    if (next == -2 && step < 0)
+        next = -1;
+    if (next == -2)
+        return;
+    m_nFocusColumn = next;
+    if (next >= 0)
+        EnsureColumnVisible(next);
+    InvalidateRow(m_model.GetFocusRow());
+}
+
+BOOL CODListCtrl::CanTakeFocus(int headerPos) const
+{
+    const ODLCColumn* c = m_model.GetColumn(GetColumnAtHeaderPos(headerPos));
+    return c != nullptr && !(c->fmt & ODLCCF_NOFOCUS);
+}
+
+void CODListCtrl::EnsureColumnVisible(int headerPos)
+{
+    if (headerPos < 0 || headerPos >= GetShownColumnCount())
+        return;
+    int left = 0;
+    for (int hp = 0; hp < headerPos; ++hp)
+        left += GetColumnWidth(GetColumnAtHeaderPos(hp));
+    const int width = GetColumnWidth(GetColumnAtHeaderPos(headerPos));
+    const int pos = GetScrollPosition(SB_HORZ);
+    const int view = m_rcClient.right - m_rcClient.left;
+    if (left < pos || left + width > pos + view)
+        ScrollTo(SB_HORZ, left);
+}
+
 void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
 {
     const int count = m_model.GetItemCount();
@@ -260,22 +331,13 @@ void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
             target = std::min(count - 1, std::max(0, focus) + std::max(1, CountPageRows(TRUE, GetTopPosition()) - 1));
         break;
     case VK_LEFT:
-    case VK_RIGHT: {
-        ODLCTreeNode* node = m_model.GetRowNode(focus);
-        if (node == nullptr)
-            break;
-        const BOOL open = node->expanded && node->firstChild;
-        if (key == VK_RIGHT && node->firstChild && !node->expanded)
-            Expand(node, 1);
-        else if (key == VK_LEFT && open)
-            Expand(node, 0);
-        else if (key == VK_LEFT && node->parent && node->parent->parent)
-            target = m_model.RowToPosition(node->parent->row);
+    case VK_RIGHT:
+        target = KeySideways(key, focus);
         break;
-    }
     case VK_SPACE:
-        if (focus >= 0 && (flags & MK_CONTROL))
-            SelectRange(focus, focus, !(m_model.GetRowState(focus) & ODLCIS_SELECTED), TRUE);
+        // Space selects the focus row (Ctrl+Space toggles it), keeping the others.
+        if (focus >= -1)
+            SelectRange(focus, focus, !(flags & MK_CONTROL) || !(m_model.GetRowState(focus) & ODLCIS_SELECTED), TRUE);
         break;
     case 'A':
         if (flags & MK_CONTROL)

@@ -532,4 +532,68 @@ TEST_F(ListOps, BorderedListHasASunkenEdge)
     ::ReleaseDC(m_list.GetSafeHwnd(), dc);
 }
 
+struct SidewaysCase {
+    const char* name;
+    DWORD style;
+    int noFocusColumn;  // a column that may not take the focus, or -1
+    std::vector<UINT> keys;
+    int focusColumn;
+    int scroll;  // horizontal position afterwards; -1: any position past 0
+};
+
+class ListSideways : public ListPropertyFixture, public ::testing::TestWithParam<SidewaysCase> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+// Three columns of 150 in a list 300 wide: in cell focus mode Left and Right walk the focus over
+// the columns that may take it and scroll the focused one into view; otherwise they scroll.
+TEST_P(ListSideways, MovesTheFocusColumnOrScrolls)
+{
+    const SidewaysCase& c = GetParam();
+    ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                  nullptr));
+    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9, c.style));
+    for (int col = 0; col < 3; ++col)
+        m_list.InsertColumn(col, "col", 150, col == c.noFocusColumn ? ODLCCF_NOFOCUS : 0);
+    m_list.InsertItem("row");
+    m_list.SetFocusCell(0, -1);
+    for (UINT key : c.keys)
+        m_list.SendMessage(WM_KEYDOWN, key, 0);
+    EXPECT_EQ(m_list.GetFocusColumn(), c.focusColumn);
+    if (c.scroll < 0)
+        EXPECT_GT(m_list.GetScrollPosition(SB_HORZ), 0);
+    else
+        EXPECT_EQ(m_list.GetScrollPosition(SB_HORZ), c.scroll);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListSideways,
+    ::testing::Values(SidewaysCase{"RightToTheLastColumnScrollsToIt", ODLCS_CELLFOCUS, -1, {VK_RIGHT, VK_RIGHT, VK_RIGHT},
+                                   2, -1},
+                      SidewaysCase{"RightStaysOnTheLast", ODLCS_CELLFOCUS, -1, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT},
+                                   2, -1},
+                      SidewaysCase{"SkipsAColumnThatMayNotTakeIt", ODLCS_CELLFOCUS, 1, {VK_RIGHT, VK_RIGHT}, 2, -1},
+                      SidewaysCase{"LeftPastTheFirstFocusesTheRow", ODLCS_CELLFOCUS, -1, {VK_RIGHT, VK_LEFT}, -1, 0},
+                      SidewaysCase{"WithoutCellFocusAnEighthOfTheWidth", 0, -1, {VK_RIGHT}, -1, 300 / 8}),
+    [](const ::testing::TestParamInfo<SidewaysCase>& info) { return std::string(info.param.name); });
+
+// On an expanded tree row Right moves to its first child; Left on an open child closes it and a
+// second Left goes to its parent.
+TEST_F(ListOps, RightEntersAnOpenNodeAndLeftReturns)
+{
+    MakeTree();
+    m_list.Model().ExpandAll(m_list.Model().Root(), 1, -1);
+    m_list.Refresh();
+    m_list.SetFocusCell(0, -1);
+    m_list.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(m_list.GetFocusRow(), m_list.Model().GetNodeRow(m_wind));
+    EXPECT_EQ(m_list.Model().SelectedRows().size(), 1u);
+    m_list.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(m_wind->expanded, 0u);
+    EXPECT_EQ(m_list.GetFocusRow(), m_list.Model().GetNodeRow(m_wind));
+    m_list.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(m_list.GetFocusRow(), m_list.Model().GetNodeRow(m_east));
+}
+
 }  // namespace
