@@ -216,6 +216,12 @@ LRESULT CODHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam < m_records.size())
             m_records.erase(m_records.begin() + long(wParam));
         return CHeaderCtrl::DefWindowProc(message, wParam, lParam);
+    case HDM_SETIMAGELIST: {
+        int cx = 0, cy = 0;
+        if (lParam != 0 && ::ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(lParam), &cx, &cy))
+            m_image = SIZE{cx, cy};
+        break;
+    }
     case HDM_SETHOTDIVIDER:
         return SetHotDivider(BOOL(wParam), DWORD(lParam));
     case WM_SETCURSOR:
@@ -779,27 +785,3 @@ void CODHeaderCtrl::DrawSortArrow(CDC* dc, int x, int y, BOOL ascending)
     dc->SelectObject(old);
 }
 
-void CODHeaderCtrl::DrawItem(CDC* dc, RECT rect, HDITEMA* item, BOOL sorted, BOOL ascending)
-{
-    int oldMode = dc->SetBkMode(TRANSPARENT);
-    const BOOL arrow = sorted && m_bShowSortArrow;
-    RECT textRect = rect;
-    if (arrow)
-        textRect.right -= m_sortArrow.cx + m_nMargin;
-    int textWidth = 0;
-    if ((item->fmt & HDF_STRING) && item->pszText != nullptr) {
-        UINT align = (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
-                     : (item->fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
-                                                                   : DT_LEFT;
-        dc->DrawText(item->pszText, -1, &textRect, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc->GetSafeHdc(), item->pszText, int(std::strlen(item->pszText)), &size);
-        textWidth = std::min(int(size.cx), int(textRect.right - textRect.left));
-    }
-    if (arrow) {
-        int x = (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? rect.right - m_sortArrow.cx
-                                                           : rect.left + textWidth + m_nMargin;
-        DrawSortArrow(dc, x, (rect.top + rect.bottom - m_sortArrow.cy) / 2, ascending);
-    }
-    dc->SetBkMode(oldMode);
-}

@@ -126,6 +126,7 @@ private:
     LRESULT NotifyParent(UINT code, int item);
     void LimitTrack(CPoint& point);
     void DrawLeftShadow(CDC* dc, const RECT& client);
+    BOOL DrawItemImage(CDC* dc, const RECT& rect, int image);
     void ApplyDragCursor();
     BOOL SetFixedDividerCursor();
 

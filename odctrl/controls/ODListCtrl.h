@@ -111,6 +111,9 @@ constexpr UINT ODLCHT_LEFT = 0x800;
 // Column format bit: the column's header item shows the sort tip (the list's sort-tip format
 // filled with the column title).
 constexpr uint32_t ODLCCF_SORTTIP = 0x80000;
+// Parts of a cell for GetSubItemRect.
+enum : int { ODLCR_CELL = 0, ODLCR_IMAGE = 1, ODLCR_CHECK = 2, ODLCR_TEXT = 3, ODLCR_FIRSTTEXT = 4 };
+
 // Column format bit: the column never takes the focus in cell focus mode.
 constexpr uint32_t ODLCCF_NOFOCUS = 0x4000000;
 
@@ -308,6 +311,9 @@ public:
     virtual void ShowCellTip(const ODLCHoverInfo& hover);
     // The part of a cell its text is drawn in (after indent, image and check box).
     BOOL GetCellTextRect(int pos, int headerPos, RECT* out);
+    // One part of a cell (ODLCR_*): the whole cell, its image, check box or text, or the text of
+    // the first shown column. FALSE when the part is missing or does not fit.
+    BOOL GetSubItemRect(int pos, int col, RECT* out, int code);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

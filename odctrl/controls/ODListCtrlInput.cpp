@@ -173,23 +173,7 @@ void CODListCtrl::ShowCellTip(const ODLCHoverInfo& hover)
 
 BOOL CODListCtrl::GetCellTextRect(int pos, int headerPos, RECT* out)
 {
-    RECT rc{};
-    if (out == nullptr || !GetRowRect(pos, headerPos, &rc) || headerPos < 0)
-        return FALSE;
-    const int col = GetColumnAtHeaderPos(headerPos);
-    ODLCRow* rec = m_model.GetRowRecord(pos, col);
-    ODLCCell cell;
-    const bool has = rec != nullptr && CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell);
-    if (headerPos == 0 && rec != nullptr && m_model.IsTree() && rec->indent >= 0)
-        rc.left += m_nRowHeight * rec->indent;
-    rc.left += m_nCellSpacing;
-    if (has && cell.image >= 0 && m_pImageList != nullptr)
-        rc.left += m_cxImage + m_nCellSpacing;
-    if (has && cell.check != -1)
-        rc.left += m_cxCheck + m_nCellSpacing;
-    rc.right -= m_nCellSpacing;
-    *out = rc;
-    return rc.right > rc.left;
+    return headerPos >= 0 && GetSubItemRect(pos, GetColumnAtHeaderPos(headerPos), out, ODLCR_TEXT);
 }
 
 void CODListCtrl::OnMouseMove(UINT flags, CPoint point)

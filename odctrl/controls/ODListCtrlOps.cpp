@@ -169,3 +169,44 @@ int CODListCtrl::GetTextLinesHeight(CFont* font, int lines)
     dc.SelectObject(old);
     return int(tm.tmHeight + tm.tmExternalLeading) * lines;
 }
+
+BOOL CODListCtrl::GetSubItemRect(int pos, int col, RECT* out, int code)
+{
+    if (out == nullptr || code < ODLCR_CELL || code > ODLCR_FIRSTTEXT)
+        return FALSE;
+    if (code == ODLCR_FIRSTTEXT)
+        col = GetColumnAtHeaderPos(0);
+    const int headerPos = GetHeaderPosOfColumn(col);
+    RECT cell{};
+    if (headerPos < 0 || !GetRowRect(pos, headerPos, &cell))
+        return FALSE;
+    if (code == ODLCR_CELL) {
+        *out = cell;
+        return TRUE;
+    }
+    ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    ODLCCell c;
+    const bool has = rec != nullptr && CellStrGet(rec->cells, col, m_model.GetSeparator(), &c);
+    if (headerPos == 0 && rec != nullptr && m_model.IsTree() && rec->indent >= 0)
+        cell.left += m_nRowHeight * rec->indent;
+    const bool image = has && c.image >= 0 && m_pImageList != nullptr;
+    const bool check = has && c.check != -1;
+    int x = cell.left + m_nCellSpacing;
+    RECT part{x, cell.top, x, cell.bottom};
+    if (code == ODLCR_IMAGE) {
+        part.right = image ? x + m_cxImage : x;
+    } else {
+        x += image ? m_cxImage + m_nCellSpacing : 0;
+        if (code == ODLCR_CHECK) {
+            part = RECT{x, cell.top, check ? x + m_cxCheck : x, cell.bottom};
+        } else {
+            x += check ? m_cxCheck + m_nCellSpacing : 0;
+            part = RECT{x, cell.top, cell.right - m_nCellSpacing, cell.bottom};
+        }
+    }
+    // A part missing, or not fitting before the spacing on the right, is no part.
+    if (part.right <= part.left || part.right > cell.right - m_nCellSpacing)
+        return FALSE;
+    *out = part;
+    return TRUE;
+}

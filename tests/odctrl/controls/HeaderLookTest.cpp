@@ -1,4 +1,4 @@
-// The header's left shadow picture, its cursors over fixed dividers and during a column drag,
+// The header's item images, its left shadow picture, its cursors over fixed dividers and during a column drag,
 // and the colour of its drop arrows.
 
 #include "odctrl/controls/ODHeaderCtrl.h"
@@ -6,6 +6,7 @@
 #include "host/kernel/resource.h"
 #include "host/user/cursor.h"
 #include "host/user/input.h"
+#include "tests/odctrl/controls/TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,40 @@ TEST_F(HeaderLook, DropArrowColourGoesToTheArrows)
     InputMouseButton(VK_LBUTTON, FALSE);
     Pump();
     EXPECT_EQ(m_header.GetDropWnd(), nullptr);
+}
+
+// An item with HDF_IMAGE shows its image at its left, centred, with the text after it; an image
+// the list does not hold leaves the item empty.
+TEST_F(HeaderLook, ItemImageStandsLeftOfTheText)
+{
+    CImageList images;
+    ASSERT_TRUE(FillTestImages(images, 16, {RGB(255, 0, 0)}));
+    m_header.SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.GetSafeHandle()));
+    m_header.SetTextColor(RGB(0, 0, 255), FALSE);
+    for (int i = 0; i < 2; ++i) {
+        HDITEMA hd{};
+        hd.mask = HDI_FORMAT | HDI_IMAGE | HDI_TEXT;
+        hd.fmt = HDF_IMAGE | HDF_STRING;
+        hd.iImage = i == 0 ? 0 : 5;
+        hd.pszText = const_cast<char*>("WWW");
+        ASSERT_TRUE(m_header.SetItem(i, &hd));
+    }
+    ::RedrawWindow(m_header.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC win = ::GetDC(m_header.GetSafeHwnd());
+    const int left = m_header.GetMargin();
+    EXPECT_EQ(::GetPixel(win, left + 8, 12), RGB(255, 0, 0));
+    // Text pixels are smoothed: blue well above red.
+    auto bluish = [](COLORREF c) { return GetBValue(c) > 0xC0 && GetRValue(c) < 0x90; };
+    bool textAfterImage = false;
+    bool textInSecond = false;
+    for (int x = left + 16; x < 100; ++x)
+        for (int y = 4; y < 20; ++y) {
+            textAfterImage = textAfterImage || bluish(::GetPixel(win, x, y));
+            textInSecond = textInSecond || bluish(::GetPixel(win, 100 + x, y));
+        }
+    ::ReleaseDC(m_header.GetSafeHwnd(), win);
+    EXPECT_TRUE(textAfterImage);
+    EXPECT_FALSE(textInSecond);
 }
 
 }  // namespace

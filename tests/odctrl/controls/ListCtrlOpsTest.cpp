@@ -5,6 +5,7 @@
 #include "odctrl/controls/ODListCtrl.h"
 
 #include "host/user/input.h"
+#include "tests/odctrl/controls/TestImages.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -595,5 +596,55 @@ TEST_F(ListOps, RightEntersAnOpenNodeAndLeftReturns)
     m_list.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
     EXPECT_EQ(m_list.GetFocusRow(), m_list.Model().GetNodeRow(m_east));
 }
+
+struct PartCase {
+    int pos, col, code;
+    bool found;
+    int left;   // offset of the part's left from the cell's left (when found)
+    int width;  // -1: up to the cell's right less the spacing
+};
+
+class ListCellParts : public ListPropertyFixture, public ::testing::TestWithParam<PartCase> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+// Row 0's first cell has an image (16 wide) and a check box; row 1's has text only.
+TEST_P(ListCellParts, LieAfterOneAnotherWithTheSpacing)
+{
+    const PartCase& c = GetParam();
+    Make(0, 2);
+    CImageList images;
+    ASSERT_TRUE(FillTestImages(images, 16, {RGB(255, 0, 0)}));
+    ASSERT_TRUE(m_list.SetImageList(&images, nullptr));
+    ASSERT_TRUE(m_list.SetItemImage(0, 0, 0));
+    ASSERT_TRUE(m_list.SetItemCheck(0, 0, 1));
+    const int s = m_list.GetCellSpacing();
+    const int check = m_list.GetCheckBoxSize().cx;
+    RECT cell{}, part{};
+    // The first-column text is measured in the first shown column whatever column is named.
+    ASSERT_TRUE(m_list.GetSubItemRect(c.pos, c.code == ODLCR_FIRSTTEXT ? 0 : c.col, &cell, ODLCR_CELL));
+    ASSERT_EQ(m_list.GetSubItemRect(c.pos, c.col, &part, c.code), c.found);
+    if (!c.found)
+        return;
+    auto expand = [&](int v) { return v == -100 ? s : v == -200 ? 2 * s + 16 : v == -300 ? 3 * s + 16 + check : v; };
+    EXPECT_EQ(part.left - cell.left, expand(c.left));
+    if (c.width == -1)
+        EXPECT_EQ(part.right, cell.right - s);
+    else
+        EXPECT_EQ(part.right - part.left, c.width == -2 ? check : c.width);
+}
+
+// Offsets: -100 one spacing, -200 after the image, -300 after image and check box.
+INSTANTIATE_TEST_SUITE_P(Cases, ListCellParts,
+                         ::testing::Values(PartCase{0, 0, ODLCR_CELL, true, 0, 120},
+                                           PartCase{0, 0, ODLCR_IMAGE, true, -100, 16},
+                                           PartCase{0, 0, ODLCR_CHECK, true, -200, -2},
+                                           PartCase{0, 0, ODLCR_TEXT, true, -300, -1},
+                                           PartCase{0, 1, ODLCR_FIRSTTEXT, true, -300, -1},
+                                           PartCase{1, 0, ODLCR_IMAGE, false, 0, 0},
+                                           PartCase{1, 0, ODLCR_CHECK, false, 0, 0},
+                                           PartCase{1, 0, ODLCR_TEXT, true, -100, -1},
+                                           PartCase{0, 0, 5, false, 0, 0}));
 
 }  // namespace
