@@ -194,6 +194,8 @@ public:
 
     // ---- Rows through the model, with repaint and scroll refit ----
     int InsertItem(const char* text, int image = -1, int check = -1, int valueD = -1);
+    // Appends a copy of the top row (the entry row of ODLCS_TOPROW) as a new last row.
+    int InsertTopRowCopy();
     BOOL SetItemText(int pos, int col, const char* text);
     // A cell's image or check state (-1 none); the setters repaint the row.
     int GetItemImage(int pos, int col);

@@ -20,6 +20,14 @@ ODLCItem CellItem(int pos, int col, uint32_t mask)
 
 }  // namespace
 
+int CODListCtrl::InsertTopRowCopy()
+{
+    int pos = m_model.InsertTopRowCopy();
+    if (pos >= 0)
+        Refresh();
+    return pos;
+}
+
 int CODListCtrl::GetItemImage(int pos, int col)
 {
     ODLCItem item = CellItem(pos, col, 0);

@@ -171,6 +171,9 @@ public:
     // ---- Rows ----
     int InsertItem(const ODLCItem* item);
     int InsertItem(const char* text, int image, int check, int valueD);
+    // Appends a copy of the extra top row's cells (plain lists); the new position, -1 without
+    // columns, -2 in owner-data and tree lists.
+    int InsertTopRowCopy();
     int DeleteItem(int pos);
     int DeleteAllItems();
     bool GetItem(ODLCItem* item);
