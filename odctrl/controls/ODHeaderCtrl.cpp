@@ -153,6 +153,8 @@ CODHeaderCtrl::~CODHeaderCtrl()
         DestroyWindow();
     if (m_hBkImage != nullptr)
         ::DeleteObject(m_hBkImage);
+    if (m_hShadow != nullptr)
+        ::DeleteObject(m_hShadow);
 }
 
 void CODHeaderCtrl::SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint)
@@ -160,6 +162,15 @@ void CODHeaderCtrl::SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint)
     if (m_hBkImage != nullptr)
         ::DeleteObject(m_hBkImage);
     m_hBkImage = deleteSource ? bitmap : CopyBitmap(bitmap);
+    if (repaint && m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+void CODHeaderCtrl::SetLeftShadowImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint)
+{
+    if (m_hShadow != nullptr)
+        ::DeleteObject(m_hShadow);
+    m_hShadow = deleteSource ? bitmap : CopyBitmap(bitmap);
     if (repaint && m_hWnd != nullptr)
         Invalidate(FALSE);
 }
@@ -186,6 +197,8 @@ void CODHeaderCtrl::ApplySkin()
     m_clrDividerDark = Skin().dividerDark;
     HBITMAP image = Skin().imageId != 0 ? ODCtrlGetThemeBitmap(Skin().imageId, "KQImage") : nullptr;
     SetBkImage(TRUE, image, TRUE);
+    HBITMAP shadow = Skin().shadowId != 0 ? ODCtrlGetThemeBitmap(Skin().shadowId, "KQImage") : nullptr;
+    SetLeftShadowImage(TRUE, shadow, TRUE);
 }
 
 LRESULT CODHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -203,9 +216,27 @@ LRESULT CODHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam < m_records.size())
             m_records.erase(m_records.begin() + long(wParam));
         return CHeaderCtrl::DefWindowProc(message, wParam, lParam);
+    case HDM_SETIMAGELIST: {
+        int cx = 0, cy = 0;
+        if (lParam != 0 && ::ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(lParam), &cx, &cy))
+            m_image = SIZE{cx, cy};
+        break;
+    }
     case HDM_SETHOTDIVIDER:
         return SetHotDivider(BOOL(wParam), DWORD(lParam));
+    case WM_SETCURSOR:
+        if (SetFixedDividerCursor())
+            return TRUE;
+        break;
+    case WM_SYSCOLORCHANGE:
+        m_clrArrowLight = 0x598096;
+        m_clrArrowDark = 0x0000020A;
+        m_clrBack = ::GetSysColor(COLOR_BTNFACE);
+        break;
     case HDM_LAYOUT: {
+        auto* in = reinterpret_cast<HDLAYOUT*>(lParam);
+        if (m_bWidenLayout && in != nullptr && in->prc != nullptr)
+            in->prc->right += 2 * ::GetSystemMetrics(SM_CXBORDER);
         LRESULT r = CHeaderCtrl::DefWindowProc(message, wParam, lParam);
         auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
         if (r && layout && layout->pwpos && layout->prc && m_nFixedHeight > 0) {
@@ -330,37 +361,6 @@ int CODHeaderCtrl::CalcItemWidth(const HDITEMA* item, BOOL sortArrow)
 }
 
 // ---- Look ----
-
-BOOL CODHeaderCtrl::SetOption(int option, DWORD value)
-{
-    switch (option) {
-    case 1:
-        m_nMargin = int(value);
-        break;
-    case 2:
-        m_sortArrow = SIZE{LOWORD(value), HIWORD(value)};
-        break;
-    case 5:
-        m_hDropTarget = reinterpret_cast<HWND>(uintptr_t(value));
-        break;
-    case 6:
-        EnableToolTips(value != 0);
-        break;
-    case 7:
-        m_nFitMode = int(value);
-        if (value == 1 && m_hWnd != nullptr)
-            FitColumns(-1);
-        break;
-    case 3:
-    case 4:
-        break;
-    default:
-        return FALSE;
-    }
-    if (m_hWnd != nullptr)
-        Invalidate(FALSE);
-    return TRUE;
-}
 
 void CODHeaderCtrl::SetSortColumn(int column, BOOL ascending)
 {
@@ -660,6 +660,7 @@ void CODHeaderCtrl::OnMouseMove(UINT flags, CPoint point)
             index = -1;
         if (index != m_nDropIndex)
             SetHotDivider(FALSE, DWORD(index));
+        ApplyDragCursor();
         return;
     }
     CHeaderCtrl::DefWindowProc(WM_MOUSEMOVE, flags, MAKELPARAM(point.x, point.y));
@@ -720,11 +721,12 @@ void CODHeaderCtrl::DrawBackground(CDC* dc, const RECT& rect)
 {
     if (m_hBkImage != nullptr) {
         ODDrawBitmap(dc, &rect, m_hBkImage, 2);
-        return;
+    } else {
+        CBrush brush;
+        brush.CreateSolidBrush(m_clrBack);
+        dc->FillRect(&rect, &brush);
     }
-    CBrush brush;
-    brush.CreateSolidBrush(m_clrBack);
-    dc->FillRect(&rect, &brush);
+    DrawLeftShadow(dc, rect);
 }
 
 void CODHeaderCtrl::DrawHeader(CDC* dc, const RECT& client)
@@ -783,27 +785,3 @@ void CODHeaderCtrl::DrawSortArrow(CDC* dc, int x, int y, BOOL ascending)
     dc->SelectObject(old);
 }
 
-void CODHeaderCtrl::DrawItem(CDC* dc, RECT rect, HDITEMA* item, BOOL sorted, BOOL ascending)
-{
-    int oldMode = dc->SetBkMode(TRANSPARENT);
-    const BOOL arrow = sorted && m_bShowSortArrow;
-    RECT textRect = rect;
-    if (arrow)
-        textRect.right -= m_sortArrow.cx + m_nMargin;
-    int textWidth = 0;
-    if ((item->fmt & HDF_STRING) && item->pszText != nullptr) {
-        UINT align = (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
-                     : (item->fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
-                                                                   : DT_LEFT;
-        dc->DrawText(item->pszText, -1, &textRect, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc->GetSafeHdc(), item->pszText, int(std::strlen(item->pszText)), &size);
-        textWidth = std::min(int(size.cx), int(textRect.right - textRect.left));
-    }
-    if (arrow) {
-        int x = (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? rect.right - m_sortArrow.cx
-                                                           : rect.left + textWidth + m_nMargin;
-        DrawSortArrow(dc, x, (rect.top + rect.bottom - m_sortArrow.cy) / 2, ascending);
-    }
-    dc->SetBkMode(oldMode);
-}

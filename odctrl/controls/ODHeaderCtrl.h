@@ -53,6 +53,12 @@ public:
     void ApplySkin();
     // Takes a copy of the picture; with deleteSource the caller's bitmap is deleted.
     void SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint);
+    // A picture drawn at its own size at the header's top-left corner; null removes it.
+    void SetLeftShadowImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint);
+    BOOL HasLeftShadowImage() const { return m_hShadow != nullptr; }
+    // The colour of the drop-position arrows; 0 and CLR_NONE while no arrow window exists.
+    void SetDropArrowColor(COLORREF colour);
+    COLORREF GetDropArrowColor() const;
 
     // ---- Column records ----
     BOOL GetColumnInfo(int index, ODHDCOLUMN* out) const;
@@ -119,6 +125,10 @@ private:
     void EndDrag(BOOL drop);
     LRESULT NotifyParent(UINT code, int item);
     void LimitTrack(CPoint& point);
+    void DrawLeftShadow(CDC* dc, const RECT& client);
+    BOOL DrawItemImage(CDC* dc, const RECT& rect, int image);
+    void ApplyDragCursor();
+    BOOL SetFixedDividerCursor();
 
     std::vector<ODHDCOLUMN> m_records;
     int m_nMargin = 6;
@@ -150,6 +160,9 @@ private:
     COLORREF m_clrDropArrow = 0x0000FF;
     LOGFONT m_font{};
     HBITMAP m_hBkImage = nullptr;
+    HBITMAP m_hShadow = nullptr;  // owned
+    BOOL m_bWidenLayout = FALSE;
+    UINT m_nDropOutCursor = 0;  // resource id in the library's module; 0 = the "no" cursor
     class CODFHDragWnd* m_pGhost = nullptr;     // while dragging; deletes itself with its window
     class CODFHDropWnd* m_pDropWnd = nullptr;   // while the drop index is valid  // owned; stretched over the client area
 };

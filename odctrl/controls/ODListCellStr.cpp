@@ -171,3 +171,16 @@ bool CellStrSet(std::string& cells, int index, char sep, int a, int b, int c, in
     CellStrDelete(cells, index + 1, sep);
     return true;
 }
+
+int CellStrResep(std::string& cells, char from, char to)
+{
+    EntrySpan e{};
+    size_t pos = 0;
+    int n = 0;
+    while (ParseEntry(cells, pos, from, &e)) {
+        cells[e.end - 1] = to;
+        pos = e.end;
+        ++n;
+    }
+    return n;
+}

@@ -36,3 +36,6 @@ bool CellStrInsert(std::string& cells, int index, char sep, int a, int b, int c,
 bool CellStrDelete(std::string& cells, int index, char sep);
 // Replaces the index-th entry (insert, then delete the old one).
 bool CellStrSet(std::string& cells, int index, char sep, int a, int b, int c, int d, const char* text);
+// Rewrites the separator that ends each complete entry from `from` to `to` (entries are found by
+// their lengths, so a text holding either byte is left alone). Returns the entries rewritten.
+int CellStrResep(std::string& cells, char from, char to);

@@ -10,6 +10,7 @@
 // UI thread only.
 
 #include "host/afx/ListControls.h"
+#include "odctrl/controls/ODListEdit.h"
 
 class CODListCombo : public CComboBox {
 public:
@@ -17,9 +18,9 @@ public:
 
     // A typed key (not a click or Enter) goes on into an editable combo's field.
     void StartEdit(UINT key);
-    int GetRow() const { return m_nRow; }
-    int GetColumn() const { return m_nColumn; }
-    UINT GetLastKey() const { return m_nLastKey; }
+    int GetRow() const { return m_end.row; }
+    int GetColumn() const { return m_end.column; }
+    UINT GetLastKey() const { return m_end.lastKey; }
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
@@ -28,10 +29,5 @@ protected:
     void PostNcDestroy() override;
 
 private:
-    void EndEdit();
-
-    BOOL m_bEnded = FALSE;
-    int m_nRow;
-    int m_nColumn;
-    UINT m_nLastKey = VK_RETURN;
+    ODLCInPlaceEnd m_end;
 };

@@ -96,6 +96,13 @@ ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_NCCALCSIZE()
+ON_WM_NCPAINT()
+ON_WM_NCCALCSIZE()
+ON_WM_NCPAINT()
+ON_MESSAGE(WM_SETCURSOR, OnSetCursorMsg)
+ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMsg)
 ON_WM_MOUSEMOVE()
 ON_WM_KEYDOWN()
 ON_WM_GETDLGCODE()
@@ -295,6 +302,7 @@ LRESULT CODListCtrl::OnSetFontMsg(WPARAM wParam, LPARAM lParam)
 
 BOOL CODListCtrl::ModifyListStyle(DWORD remove, DWORD add)
 {
+    EndEdit(TRUE, nullptr);
     DWORD old = GetListStyle();
     DWORD style = (old & ~remove) | add;
     m_model.SetListStyle(style);
@@ -308,6 +316,27 @@ BOOL CODListCtrl::ModifyListStyle(DWORD remove, DWORD add)
         RecalcLayout(rc.right, rc.bottom);
     }
     return TRUE;
+}
+
+// A bordered list has a sunken edge inside its border.
+void CODListCtrl::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params)
+{
+    if ((GetStyle() & WS_BORDER) && params != nullptr)
+        ::InflateRect(&params->rgrc[0], -::GetSystemMetrics(SM_CXEDGE), -::GetSystemMetrics(SM_CYEDGE));
+    Default();
+}
+
+void CODListCtrl::OnNcPaint()
+{
+    Default();
+    if (!(GetStyle() & WS_BORDER))
+        return;
+    CWindowDC dc(this);
+    RECT rc{};
+    GetWindowRect(&rc);
+    ::OffsetRect(&rc, -rc.left, -rc.top);
+    ::InflateRect(&rc, -::GetSystemMetrics(SM_CXBORDER), -::GetSystemMetrics(SM_CYBORDER));
+    ::DrawEdge(dc.GetSafeHdc(), &rc, EDGE_SUNKEN, BF_RECT);
 }
 
 void CODListCtrl::OnDestroy()

@@ -32,6 +32,8 @@ public:
 
 protected:
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
+    afx_msg void OnNcPaint();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -48,9 +50,30 @@ struct ODLCNMHDR {
     DWORD data;
     ODLCItem* item;
     // Begin edit (-2057): the cell's rectangle, and the editor window a parent that takes the
-    // edit may fill in (a CODListCombo, say) for the list to use.
+    // edit may fill in (a CODListCombo, say) for the list to use. Extra area (-2048) and cell
+    // drawn by the parent (-2063): the rectangle to paint and the device context.
     RECT rect;
     HWND hwndEditor;
+    HDC hdc;
+};
+
+// Property ids of CODListCtrl::SetProperty.
+enum : int {
+    ODLCP_CELLSPACING = 1,   // pixels before the image, the check box and the text (0..255)
+    ODLCP_CHECKSIZE = 2,     // check-box size: low word width, high word height (neither 0)
+    ODLCP_EMPTYTEXT = 3,     // text shown while the list has no rows (const char*)
+    ODLCP_GRIDSTYLE = 4,     // grid lines: 0 dotted, 1 dashed, 2 solid
+    ODLCP_SORTTIP = 5,       // format of the sort tip (const char*)
+    ODLCP_NOTIFYMASK = 6,    // bit k lets code -2048 - k through
+    ODLCP_CACHEROWS = 7,     // owner data: keep the rows the parent filled
+    ODLCP_SEPARATOR = 8,     // byte ending each cell in a row's string (1..255)
+    ODLCP_VARIABLEROWS = 9,  // rows take their extra height
+    ODLCP_SCROLLBARS = 10,   // scroll bars may show
+    ODLCP_CHECKFRAME = 11,   // drawn check boxes: 0 flat, 1 mono, 2 sunken
+    ODLCP_IMAGEHIGHLIGHT = 12,  // how images of selected or focused rows are tinted (0..3)
+    ODLCP_HIGHLIGHTCOLOR = 13,  // the colour images are tinted toward
+    ODLCP_COPYSEPARATOR = 14,   // byte between cells of copied rows (1..255)
+    ODLCP_INDENTTEXT = 15,      // text repeated per tree level in copied rows (const char*)
 };
 
 // What the pointer rests on when the cell-tip hook is called.
@@ -88,6 +111,11 @@ constexpr UINT ODLCHT_LEFT = 0x800;
 // Column format bit: the column's header item shows the sort tip (the list's sort-tip format
 // filled with the column title).
 constexpr uint32_t ODLCCF_SORTTIP = 0x80000;
+// Parts of a cell for GetSubItemRect.
+enum : int { ODLCR_CELL = 0, ODLCR_IMAGE = 1, ODLCR_CHECK = 2, ODLCR_TEXT = 3, ODLCR_FIRSTTEXT = 4 };
+
+// Column format bit: the column never takes the focus in cell focus mode.
+constexpr uint32_t ODLCCF_NOFOCUS = 0x4000000;
 
 // The sort tip of a column: the first "%s" of the format becomes the title and "%%" a single
 // percent sign; any other '%' stays as it is, so a format set by a caller never reads arguments
@@ -116,6 +144,18 @@ public:
     DWORD GetListStyle() const { return m_model.GetListStyle(); }
     BOOL ModifyListStyle(DWORD remove, DWORD add);
     void SetNotifyMask(DWORD mask) { m_dwNotifyMask = mask; }
+    // Sets one property (ODLCP_*) and lays the list out again. Text properties take a const
+    // char* (null = empty), cut to a bounded length between characters. FALSE for an unknown id
+    // or a value the property does not take; the property then keeps its value.
+    BOOL SetProperty(int id, DWORD_PTR value);
+    int GetGridPenStyle() const { return m_nGridPenStyle; }
+    UINT GetCheckFrameState() const { return m_nCheckFrameState; }
+    BOOL GetVariableRowHeight() const { return m_bVariableRowHeight; }
+    BOOL GetScrollBarsAllowed() const { return m_bScrollBars; }
+    const std::string& GetEmptyText() const { return m_strEmptyText; }
+    SIZE GetCheckBoxSize() const { return SIZE{m_cxCheck, m_cyCheck}; }
+    UINT GetImageHighlightMode() const { return m_nImageHighlightMode; }
+    COLORREF GetImageHighlightColor() const { return m_clrImageHighlight; }
     DWORD GetNotifyMask() const { return m_dwNotifyMask; }
 
     // ---- Columns ----
@@ -135,6 +175,15 @@ public:
     int MeasureCellText(int pos, int col, BOOL textOnly);
     // The column becomes as wide as its widest cell (nothing without rows).
     BOOL AutoSizeColumn(int col);
+    // Every column leaves the header (FALSE at the first that will not) / is deleted.
+    BOOL HideAllColumns();
+    BOOL DeleteAllColumns();
+    // The sorted column as a column index: FALSE (and -1) when no shown column is sorted.
+    BOOL GetSortInfo(int* col, BOOL* ascending = nullptr);
+    // Sorts again by the header's sort column and direction (after rows changed).
+    BOOL Resort();
+    // Adds or removes column dragging on the header.
+    void EnableColumnDrag(BOOL enable);
     BOOL SaveColumns(const char* section, const char* entry);
     BOOL LoadColumns(const char* section, const char* entry);
     void SyncColumnOrder();
@@ -145,11 +194,25 @@ public:
 
     // ---- Rows through the model, with repaint and scroll refit ----
     int InsertItem(const char* text, int image = -1, int check = -1, int valueD = -1);
+    // Appends a copy of the top row (the entry row of ODLCS_TOPROW) as a new last row.
+    int InsertTopRowCopy();
     BOOL SetItemText(int pos, int col, const char* text);
+    // A cell's image or check state (-1 none); the setters repaint the row.
+    int GetItemImage(int pos, int col);
+    BOOL SetItemImage(int pos, int col, int image);
+    int GetItemCheck(int pos, int col);
+    BOOL SetItemCheck(int pos, int col, int check);
+    // Selects the rows of the nodes (the first replacing the selection unless keep).
+    void SelectNodes(ODLCTreeNode* const* nodes, int count, BOOL keep);
+    // Width of the text in the list's font; 0 for null.
+    int GetStringWidth(const char* text);
+    // Height of that many lines in the font (the list's when null); -1 without a device context.
+    int GetTextLinesHeight(CFont* font, int lines);
     int DeleteItem(int pos);
     BOOL SortItems(int col, BOOL ascending);
     BOOL Expand(ODLCTreeNode* node, int code);
     void SetFocusCell(int pos, int col);
+    int GetItemCount() const { return m_model.GetItemCount(); }
     int GetFocusRow() const { return m_model.GetFocusRow(); }
     int GetFocusColumn() const { return m_nFocusColumn; }
     void CopyToClipboard();
@@ -162,6 +225,15 @@ public:
     BOOL GetRowRect(int pos, int headerPos, RECT* out);
     int HitTest(ODLCHitTestInfo* info);
     BOOL EnsureVisible(int pos);
+    // Scrolls sideways so that the column at the header position lies wholly in view.
+    void EnsureColumnVisible(int headerPos);
+    // Expands the node's ancestors, then scrolls its row into view.
+    BOOL EnsureNodeVisible(ODLCTreeNode* node);
+    // Whether the row lies in the rows on display (wholly, with full).
+    BOOL IsRowVisible(int pos, BOOL full);
+    int GetPageSize(BOOL full);
+    void PageUp();
+    void PageDown();
     void ScrollTo(int bar, int pos);
     int GetScrollPosition(int bar);
     const RECT& GetItemArea() const { return m_rcClient; }
@@ -205,7 +277,12 @@ public:
     COLORREF GetTableColor(int index) const { return m_model.GetTableColor(index); }
     // Null while the table and the picture give no colours.
     CPalette* GetPalette() { return m_palette.GetSafeHandle() != nullptr ? &m_palette : nullptr; }
-    void SetTreeLines(BOOL on) { m_bTreeLines = on; }
+    // Repaints only when the value changes.
+    void SetTreeLines(BOOL on);
+    // The frame round the focus row or cell; PS_NULL or CLR_NONE draws none.
+    void SetFocusFrame(COLORREF colour, int penStyle);
+    // The colour images of selected or focused rows are tinted toward (property 13).
+    void SetImageHighlightColor(COLORREF colour);
     BOOL HasFocus() const { return m_bHasFocus; }
     int GetCellSpacing() const { return m_nCellSpacing; }
 
@@ -236,6 +313,9 @@ public:
     virtual void ShowCellTip(const ODLCHoverInfo& hover);
     // The part of a cell its text is drawn in (after indent, image and check box).
     BOOL GetCellTextRect(int pos, int headerPos, RECT* out);
+    // One part of a cell (ODLCR_*): the whole cell, its image, check box or text, or the text of
+    // the first shown column. FALSE when the part is missing or does not fit.
+    BOOL GetSubItemRect(int pos, int col, RECT* out, int code);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -246,6 +326,11 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
+    afx_msg void OnNcPaint();
+    afx_msg LRESULT OnSetCursorMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSettingChangeMsg(WPARAM wParam, LPARAM lParam);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg UINT OnGetDlgCode();
@@ -275,12 +360,21 @@ private:
     void InvalidateRow(int pos);
     void MoveFocus(int pos, UINT flags);
     void ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags);
+    LRESULT NotifyHit(int code, const ODLCHitTestInfo& info);
+    int KeySideways(UINT key, int focus);
+    void MoveFocusColumn(int step);
+    BOOL CanTakeFocus(int headerPos) const;
+    LRESULT OnHeaderEndDrag(NMHEADERA* nm);
     void OnHeaderItemChanged(NMHEADERA* nm);
     void OnHeaderItemClick(NMHEADERA* nm);
     void OnEditEnd(const struct ODLCEditEnd* rec);
     COLORREF RowBackground(int pos, UINT state, BOOL odd) const;
     COLORREF RowText(UINT state) const;
     void DrawFocusFrame(CDC* dc, RECT rect);
+    int RowExtra(const ODLCRow* rec) const { return m_bVariableRowHeight && rec != nullptr ? rec->extraHeight : 0; }
+    void NotifyExtraArea(CDC* dc, int pos, const RECT& row);
+    BOOL SetTextProperty(int id, const char* text);
+    void ApplyImageHighlight();
     void DrawTreeLines(CDC* dc);
     void DrawCheck(CDC* dc, RECT rect, int state);
     void DrawHeaderAreaImages(CDC* dc);
@@ -310,6 +404,14 @@ private:
     int m_nEditColumn = -1;
     HWND m_hwndEdit = nullptr;
     BOOL m_bTreeLines = FALSE;
+    int m_nGridPenStyle = PS_SOLID;
+    UINT m_nCheckFrameState = DFCS_FLAT;
+    BOOL m_bVariableRowHeight = TRUE;
+    BOOL m_bScrollBars = TRUE;
+    COLORREF m_clrImageHighlight = 0xFFFFFF;
+    BOOL m_bImageHighlightSet = FALSE;  // the image lists keep the system colour until set
+    COLORREF m_clrFocusFrame = 0;
+    int m_nFocusFrameStyle = PS_DOT;
     BOOL m_bInLayout = FALSE;
     BOOL m_bInBarShow = FALSE;
     BOOL m_bColumnOrderDirty = FALSE;

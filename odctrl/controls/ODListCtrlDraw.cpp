@@ -113,7 +113,7 @@ int CODListCtrl::CountPageRows(BOOL fullOnly, int first)
     int n = 0;
     for (int pos = std::max(0, first); pos < m_model.GetItemCount() && height > 0; ++pos) {
         ODLCRow* rec = m_model.GetRowRecord(pos, -1);
-        height -= m_nRowHeight + (rec ? rec->extraHeight : 0);
+        height -= m_nRowHeight + RowExtra(rec);
         if (fullOnly && height < 0)
             break;
         ++n;
@@ -149,7 +149,7 @@ void CODListCtrl::ScrollTo(int bar, int pos)
         si.nMax = count > page ? count - 1 : 0;
         si.nPos = first;
     }
-    SetBarInfo(bar, &si, si.nMax > si.nMin);
+    SetBarInfo(bar, &si, m_bScrollBars && si.nMax > si.nMin);
     if (bar == SB_HORZ && m_wndHeader.m_hWnd != nullptr) {
         const int hpos = GetScrollPosition(SB_HORZ);
         const UINT show = (GetListStyle() & ODLCS_NOHEADER) ? SWP_HIDEWINDOW : SWP_SHOWWINDOW;
@@ -173,7 +173,7 @@ BOOL CODListCtrl::GetRowRect(int pos, int headerPos, RECT* out)
         int top = m_rcClient.top;
         for (int p = first; p < pos; ++p) {
             ODLCRow* rec = m_model.GetRowRecord(p, -1);
-            top += m_nRowHeight + (rec ? rec->extraHeight : 0);
+            top += m_nRowHeight + RowExtra(rec);
             if (top >= m_rcClient.bottom)
                 return FALSE;
         }
@@ -245,7 +245,7 @@ int CODListCtrl::HitTest(ODLCHitTestInfo* info)
         int top = m_rcClient.top;
         for (int p = GetTopPosition(); p < m_model.GetItemCount() && top < m_rcClient.bottom; ++p) {
             ODLCRow* rec = m_model.GetRowRecord(p, -1);
-            int extra = rec ? rec->extraHeight : 0;
+            int extra = RowExtra(rec);
             if (pt.y < top + m_nRowHeight + extra) {
                 pos = p;
                 if (pt.y >= top + m_nRowHeight)
@@ -418,15 +418,18 @@ void CODListCtrl::DrawList(CDC* dc)
     }
     int top = m_rcClient.top;
     CPen grid;
-    grid.CreatePen(PS_SOLID, 1, m_clr[CLR_GRID]);
+    grid.CreatePen(m_nGridPenStyle, 1, m_clr[CLR_GRID]);
     CPen* oldPen = dc->SelectObject(&grid);
-    for (int pos = GetTopPosition(); pos < count && top < clip.bottom && top < m_rcClient.bottom; ++pos) {
+    int pos = GetTopPosition();
+    for (; pos < count && top < clip.bottom && top < m_rcClient.bottom; ++pos) {
         ODLCRow* rec = m_model.GetRowRecord(pos, -1);
-        const int h = m_nRowHeight + (rec ? rec->extraHeight : 0);
+        const int h = m_nRowHeight + RowExtra(rec);
         RECT row{m_rcClient.left - hpos, top, m_rcClient.left - hpos + std::max(m_nTotalColumnWidth, int(client.right)),
                  top + h};
         if (row.bottom > clip.top)
             DrawRow(dc, row, clip, pos, pos % 2 == 1);
+        if (RowExtra(rec) > 0)
+            NotifyExtraArea(dc, pos, row);
         if (GetListStyle() & ODLCS_HGRID) {
             dc->MoveTo(row.left, row.bottom - 1);
             dc->LineTo(m_rcClient.left - hpos + m_nTotalColumnWidth, row.bottom - 1);
@@ -438,6 +441,14 @@ void CODListCtrl::DrawList(CDC* dc)
             DrawFocusFrame(dc, frame);
         }
         top += h;
+    }
+    // Under parent-drawn cells the horizontal grid goes on below the last row.
+    const DWORD ruled = ODLCS_HGRID | ODLCS_OWNERDRAWCELLS;
+    if ((GetListStyle() & ruled) == ruled && pos >= count) {
+        for (; top + m_nRowHeight <= std::min(int(clip.bottom), int(m_rcClient.bottom)); top += m_nRowHeight) {
+            dc->MoveTo(m_rcClient.left - hpos, top + m_nRowHeight - 1);
+            dc->LineTo(m_rcClient.left - hpos + m_nTotalColumnWidth, top + m_nRowHeight - 1);
+        }
     }
     if (GetListStyle() & ODLCS_VGRID) {
         int x = m_rcClient.left - hpos;
@@ -458,7 +469,7 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
     UINT state = m_model.GetRowState(pos);
     COLORREF bg = RowBackground(pos, state, odd);
     RECT fill = row;
-    fill.bottom = row.top + m_nRowHeight + (rec && pos >= 0 ? rec->extraHeight : 0);
+    fill.bottom = row.top + m_nRowHeight + (pos >= 0 ? RowExtra(rec) : 0);
     // Over a background picture only rows with a colour of their own hide it.
     const COLORREF base = (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
     if (!HasBkImage() || bg != base || pos == -1)
@@ -501,6 +512,19 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
 int CODListCtrl::DrawCell(CDC* dc, RECT cell, int pos, int col, UINT state)
 {
     ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    if (rec != nullptr && ((rec->state & ODLCIS_OWNERDRAW) || (GetListStyle() & ODLCS_OWNERDRAWCELLS))) {
+        // The parent draws the cell; its answer is the width it used.
+        ODLCNMHDR n{};
+        n.hdr.code = UINT(-2063);
+        n.row = pos;
+        n.column = col;
+        n.state = rec->state;
+        n.node = rec->node;
+        n.data = rec->data;
+        n.rect = cell;
+        n.hdc = dc->GetSafeHdc();
+        return int(SendNotify(&n));
+    }
     ODLCCell c;
     if (!rec || !CellStrGet(rec->cells, col, m_model.GetSeparator(), &c) || cell.right <= cell.left)
         return 0;
@@ -534,7 +558,7 @@ void CODListCtrl::DrawCheck(CDC* dc, RECT box, int state)
     const BOOL radio = state >= 4 && state <= 7;
     const BOOL checked = state >= 0 && state < 8 && (state & 1);
     const BOOL cross = state >= 0 && state < 8 && (state & 2);
-    UINT look = DFCS_FLAT | (radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK) | (checked ? DFCS_CHECKED : 0);
+    UINT look = m_nCheckFrameState | (radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK) | (checked ? DFCS_CHECKED : 0);
     dc->DrawFrameControl(&box, DFC_BUTTON, look);
     if (!cross)
         return;
@@ -571,10 +595,26 @@ void CODListCtrl::DrawExpandButton(CDC* dc, RECT rect, BOOL expanded)
     dc->SelectObject(old);
 }
 
+// The parent paints the extra area under a row (from its normal bottom to its full bottom).
+void CODListCtrl::NotifyExtraArea(CDC* dc, int pos, const RECT& row)
+{
+    ODLCNMHDR n{};
+    n.hdr.code = UINT(-2048);
+    n.row = pos;
+    n.column = -1;
+    n.node = m_model.GetRowNode(pos);
+    n.state = m_model.GetRowState(pos);
+    n.rect = RECT{row.left, row.top + m_nRowHeight, row.right, row.bottom};
+    n.hdc = dc->GetSafeHdc();
+    SendNotify(&n);
+}
+
 void CODListCtrl::DrawFocusFrame(CDC* dc, RECT rect)
 {
+    if (m_nFocusFrameStyle == PS_NULL || m_clrFocusFrame == 0xFFFFFFFF)
+        return;
     CPen pen;
-    pen.CreatePen(PS_DOT, 1, 0);
+    pen.CreatePen(m_nFocusFrameStyle, 1, m_clrFocusFrame);
     CPen* old = dc->SelectObject(&pen);
     HGDIOBJ oldBrush = ::SelectObject(dc->GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
     dc->Rectangle(&rect);

@@ -47,6 +47,7 @@ BOOL CODListCtrl::SetImageList(CImageList* images, CImageList* checks)
         TheLog().Printf("【CODListCtrl::SetImageList】the check-box images cannot be read");
         ok = FALSE;
     }
+    ApplyImageHighlight();
     GrowRowsForImages();
     Refresh();
     return ok;

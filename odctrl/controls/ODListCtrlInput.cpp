@@ -26,6 +26,8 @@ void CODListCtrl::SetFocusCell(int pos, int col)
 {
     if (pos < -2 || pos >= m_model.GetItemCount())
         return;
+    if (col >= 0 && !CanTakeFocus(col))
+        return;
     m_model.SetFocusRow(pos);
     if (GetListStyle() & ODLCS_CELLFOCUS)
         m_nFocusColumn = std::clamp(col, -1, GetShownColumnCount() - 1);
@@ -59,20 +61,60 @@ void CODListCtrl::OnLButtonDown(UINT flags, CPoint point)
     info.pt = point;
     int pos = HitTest(&info);
     if (pos >= 0 && (info.flags & ODLCHT_BUTTON)) {
-        Expand(info.node, 2);
+        // The parent may refuse the toggle (-2064 answered nonzero).
+        if (NotifyHit(-2064, info) == 0 && Expand(info.node, 2))
+            NotifyCode(-2065, pos, info.column);
         return;
     }
     ClickRow(pos, info, flags);
     // The parent hears of the click after the selection moved.
+    NotifyHit(-2049, info);
+}
+
+// A right press selects an unselected row alone (without Shift or Ctrl) before the parent hears
+// of it (-2061), so a context menu acts on the row under the pointer.
+void CODListCtrl::OnRButtonDown(UINT flags, CPoint point)
+{
+    SetFocus();
+    ODLCHitTestInfo info;
+    info.pt = point;
+    int pos = HitTest(&info);
+    if (pos >= -1 && !(flags & (MK_SHIFT | MK_CONTROL)) && !(m_model.GetRowState(pos) & ODLCIS_SELECTED)) {
+        m_model.SetFocusRow(pos);
+        SelectRange(pos, pos, TRUE, FALSE);
+        m_nAnchorRow = pos;
+    }
+    if (NotifyHit(-2061, info) != 0)
+        Default();
+}
+
+LRESULT CODListCtrl::NotifyHit(int code, const ODLCHitTestInfo& info)
+{
     ODLCNMHDR n{};
-    n.hdr.code = UINT(-2049);
+    n.hdr.code = UINT(code);
     n.pt = info.pt;
     n.nHitFlags = info.flags;
     n.node = info.node;
-    n.row = pos;
+    n.row = info.position;
     n.column = info.column;
-    n.data = pos >= 0 && !(GetListStyle() & ODLCS_OWNERDATA) ? m_model.GetItemData(pos) : 0;
-    SendNotify(&n);
+    n.data = info.position >= 0 && !(GetListStyle() & ODLCS_OWNERDATA) ? m_model.GetItemData(info.position) : 0;
+    return SendNotify(&n);
+}
+
+LRESULT CODListCtrl::OnSetCursorMsg(WPARAM, LPARAM)
+{
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    return Default();
+}
+
+// The wheel's lines follow the system setting when it changes.
+LRESULT CODListCtrl::OnSettingChangeMsg(WPARAM, LPARAM)
+{
+    LRESULT r = Default();
+    UINT lines = 3;
+    if (::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+        m_nWheelLines = int(lines);
+    return r;
 }
 
 void CODListCtrl::ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags)
@@ -90,7 +132,7 @@ void CODListCtrl::ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags)
         return;
     }
     if (GetListStyle() & ODLCS_CELLFOCUS)
-        m_nFocusColumn = info.headerPos;
+        m_nFocusColumn = CanTakeFocus(info.headerPos) ? info.headerPos : -1;
     const BOOL single = (GetListStyle() & ODLCS_SINGLESEL) != 0;
     if ((flags & MK_CONTROL) && !single && !(flags & MK_SHIFT)) {
         BOOL selected = (m_model.GetRowState(pos) & ODLCIS_SELECTED) != 0;
@@ -131,23 +173,7 @@ void CODListCtrl::ShowCellTip(const ODLCHoverInfo& hover)
 
 BOOL CODListCtrl::GetCellTextRect(int pos, int headerPos, RECT* out)
 {
-    RECT rc{};
-    if (out == nullptr || !GetRowRect(pos, headerPos, &rc) || headerPos < 0)
-        return FALSE;
-    const int col = GetColumnAtHeaderPos(headerPos);
-    ODLCRow* rec = m_model.GetRowRecord(pos, col);
-    ODLCCell cell;
-    const bool has = rec != nullptr && CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell);
-    if (headerPos == 0 && rec != nullptr && m_model.IsTree() && rec->indent >= 0)
-        rc.left += m_nRowHeight * rec->indent;
-    rc.left += m_nCellSpacing;
-    if (has && cell.image >= 0 && m_pImageList != nullptr)
-        rc.left += m_cxImage + m_nCellSpacing;
-    if (has && cell.check != -1)
-        rc.left += m_cxCheck + m_nCellSpacing;
-    rc.right -= m_nCellSpacing;
-    *out = rc;
-    return rc.right > rc.left;
+    return headerPos >= 0 && GetSubItemRect(pos, GetColumnAtHeaderPos(headerPos), out, ODLCR_TEXT);
 }
 
 void CODListCtrl::OnMouseMove(UINT flags, CPoint point)
@@ -172,6 +198,75 @@ void CODListCtrl::OnMouseMove(UINT flags, CPoint point)
 UINT CODListCtrl::OnGetDlgCode()
 {
     return DLGC_WANTARROWS;
+}
+
+// Left and Right: on a tree row they collapse, expand or walk to the parent or first child (the
+// row to move to is returned); in cell focus mode they move the focus column; otherwise they
+// scroll by an eighth of the width. -3 means no row to move to.
+int CODListCtrl::KeySideways(UINT key, int focus)
+{
+    ODLCTreeNode* node = m_model.GetRowNode(focus);
+    if (node != nullptr && m_nFocusColumn < 0) {
+        if (key == VK_RIGHT && node->firstChild != nullptr && !node->expanded)
+            Expand(node, 1);
+        else if (key == VK_RIGHT && node->firstChild != nullptr)
+            return m_model.RowToPosition(node->firstChild->row);
+        else if (key == VK_LEFT && node->firstChild != nullptr && node->expanded)
+            Expand(node, 0);
+        else if (key == VK_LEFT && node->parent != nullptr && node->parent->parent != nullptr)
+            return m_model.RowToPosition(node->parent->row);
+        else if (key == VK_LEFT && (GetListStyle() & ODLCS_TOPROW))
+            return -1;
+        return -3;
+    }
+    if (!(GetListStyle() & ODLCS_CELLFOCUS)) {
+        const int step = std::max(1, int(m_rcClient.right - m_rcClient.left) / 8);
+        ScrollTo(SB_HORZ, GetScrollPosition(SB_HORZ) + (key == VK_LEFT ? -step : step));
+        return -3;
+    }
+    MoveFocusColumn(key == VK_LEFT ? -1 : 1);
+    return -3;
+}
+
+// To the next column that may take the focus; leftward past the first one the whole row takes
+// it, rightward past the last the focus stays.
+void CODListCtrl::MoveFocusColumn(int step)
+{
+    int next = -2;
+    for (int hp = m_nFocusColumn + step; hp >= 0 && hp < GetShownColumnCount(); hp += step) {
+        if (CanTakeFocus(hp)) {
+            next = hp;
+            break;
+        }
+    }
+    if (next == -2 && step < 0)
+        next = -1;
+    if (next == -2)
+        return;
+    m_nFocusColumn = next;
+    if (next >= 0)
+        EnsureColumnVisible(next);
+    InvalidateRow(m_model.GetFocusRow());
+}
+
+BOOL CODListCtrl::CanTakeFocus(int headerPos) const
+{
+    const ODLCColumn* c = m_model.GetColumn(GetColumnAtHeaderPos(headerPos));
+    return c != nullptr && !(c->fmt & ODLCCF_NOFOCUS);
+}
+
+void CODListCtrl::EnsureColumnVisible(int headerPos)
+{
+    if (headerPos < 0 || headerPos >= GetShownColumnCount())
+        return;
+    int left = 0;
+    for (int hp = 0; hp < headerPos; ++hp)
+        left += GetColumnWidth(GetColumnAtHeaderPos(hp));
+    const int width = GetColumnWidth(GetColumnAtHeaderPos(headerPos));
+    const int pos = GetScrollPosition(SB_HORZ);
+    const int view = m_rcClient.right - m_rcClient.left;
+    if (left < pos || left + width > pos + view)
+        ScrollTo(SB_HORZ, left);
 }
 
 void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
@@ -220,22 +315,13 @@ void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
             target = std::min(count - 1, std::max(0, focus) + std::max(1, CountPageRows(TRUE, GetTopPosition()) - 1));
         break;
     case VK_LEFT:
-    case VK_RIGHT: {
-        ODLCTreeNode* node = m_model.GetRowNode(focus);
-        if (node == nullptr)
-            break;
-        const BOOL open = node->expanded && node->firstChild;
-        if (key == VK_RIGHT && node->firstChild && !node->expanded)
-            Expand(node, 1);
-        else if (key == VK_LEFT && open)
-            Expand(node, 0);
-        else if (key == VK_LEFT && node->parent && node->parent->parent)
-            target = m_model.RowToPosition(node->parent->row);
+    case VK_RIGHT:
+        target = KeySideways(key, focus);
         break;
-    }
     case VK_SPACE:
-        if (focus >= 0 && (flags & MK_CONTROL))
-            SelectRange(focus, focus, !(m_model.GetRowState(focus) & ODLCIS_SELECTED), TRUE);
+        // Space selects the focus row (Ctrl+Space toggles it), keeping the others.
+        if (focus >= -1)
+            SelectRange(focus, focus, !(flags & MK_CONTROL) || !(m_model.GetRowState(focus) & ODLCIS_SELECTED), TRUE);
         break;
     case 'A':
         if (flags & MK_CONTROL)
@@ -550,6 +636,29 @@ void CODListCtrl::OnHeaderItemClick(NMHEADERA* nm)
     SortItems(col, sorted == nm->iItem ? !ascending : TRUE);
 }
 
+// A drop inside the header reorders the columns (read back at the next paint). A column dropped
+// on the column chooser leaves the header; with ODLCS_DRAGCLICK any other drop acts as a click
+// on the column. Those answer 1, so the header keeps its order.
+LRESULT CODListCtrl::OnHeaderEndDrag(NMHEADERA* nm)
+{
+    const int mode = m_wndHeader.GetDropMode();
+    if (mode != -1 && mode != 1) {
+        m_bColumnOrderDirty = TRUE;
+        Invalidate(FALSE);
+        return 0;
+    }
+    HDITEMA hd{};
+    hd.mask = HDI_LPARAM;
+    const int col = m_wndHeader.GetItem(nm->iItem, &hd) ? int(hd.lParam) : -1;
+    if (mode == 1 && m_pChooser != nullptr && col >= 0) {
+        HideColumn(col);
+        Invalidate(FALSE);
+    } else if (GetListStyle() & ODLCS_DRAGCLICK) {
+        OnHeaderItemClick(nm);
+    }
+    return 1;
+}
+
 BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
@@ -569,9 +678,11 @@ BOOL CODListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     case HDN_ITEMCLICKA:
         OnHeaderItemClick(nm);
         return TRUE;
+    case HDN_BEGINDRAG:
+        EndEdit(TRUE, nullptr);
+        return TRUE;
     case HDN_ENDDRAG:
-        m_bColumnOrderDirty = TRUE;
-        Invalidate(FALSE);
+        *result = OnHeaderEndDrag(nm);
         return TRUE;
     case HDN_DIVIDERDBLCLICKA: {
         EndEdit(TRUE, nullptr);

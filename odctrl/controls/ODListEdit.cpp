@@ -1,6 +1,47 @@
 #include "odctrl/controls/ODListEdit.h"
 
-CODListEdit::CODListEdit(int row, int column, BOOL button) : m_nRow(row), m_nColumn(column), m_bButton(button) {}
+#include "odctrl/controls/ODListCtrl.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT kAskForText = WM_APP + 0x62;  // posted when the "..." button took the focus
+
+}  // namespace
+
+void ODLCFinishInPlaceEdit(CWnd* editor, ODLCInPlaceEnd& state)
+{
+    if (state.ended || editor == nullptr || editor->m_hWnd == nullptr)
+        return;
+    state.ended = TRUE;
+    CString text;
+    editor->GetWindowText(text);
+    const std::string final(static_cast<LPCTSTR>(text));
+    ODLCEditEnd rec{};
+    rec.hdr.hwndFrom = editor->m_hWnd;
+    rec.hdr.idFrom = UINT_PTR(editor->GetDlgCtrlID());
+    rec.hdr.code = UINT(ODLC_NOTIFY_EDITEND);
+    rec.row = state.row;
+    rec.column = state.column;
+    rec.button = state.button;
+    rec.sender = editor->m_hWnd;
+    rec.lastKey = state.lastKey;
+    rec.text = final.c_str();
+    HWND owner = ::GetWindow(editor->m_hWnd, GW_OWNER);
+    if (owner == nullptr)
+        owner = ::GetParent(editor->m_hWnd);
+    if (owner != nullptr)
+        ::SendMessage(owner, WM_NOTIFY, WPARAM(rec.hdr.idFrom), reinterpret_cast<LPARAM>(&rec));
+    editor->PostMessage(WM_CLOSE, 0, 0);
+}
+
+CODListEdit::CODListEdit(int row, int column, BOOL button)
+{
+    m_end.row = row;
+    m_end.column = column;
+    m_end.button = button;
+}
 
 void CODListEdit::StartEdit(UINT key)
 {
@@ -25,8 +66,8 @@ LRESULT CODListEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
         if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            m_nLastKey = UINT(wParam);
-            EndEdit();
+            m_end.lastKey = UINT(wParam);
+            ODLCFinishInPlaceEdit(this, m_end);
             if (CWnd* parent = GetParent())
                 parent->SetFocus();
             return 0;
@@ -34,9 +75,27 @@ LRESULT CODListEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SYSCHAR:
         return 0;
+    case WM_CREATE: {
+        LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        if (r != -1 && m_end.button)
+            CreateButton();
+        return r;
+    }
+    case kAskForText:
+        if (!m_end.ended)
+            AskForText();
+        return 0;
+    case WM_DESTROY:
+        if (m_button.m_hWnd != nullptr)
+            m_button.DestroyWindow();
+        break;
     case WM_KILLFOCUS: {
         LRESULT r = CEdit::WindowProc(message, wParam, lParam);
-        EndEdit();
+        // The focus is still moving to the button: ask once it is there, then take it back.
+        if (m_button.m_hWnd != nullptr && HWND(wParam) == m_button.m_hWnd)
+            PostMessage(kAskForText, 0, 0);
+        else
+            ODLCFinishInPlaceEdit(this, m_end);
         return r;
     }
     default:
@@ -45,31 +104,63 @@ LRESULT CODListEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CEdit::WindowProc(message, wParam, lParam);
 }
 
-// Once: the owner gets the final text, then the editor closes after the current message.
-void CODListEdit::EndEdit()
+// Room for the square button comes off the editor's width; a cell too narrow gets none.
+BOOL CODListEdit::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (m_bEnded || m_hWnd == nullptr)
+    if (m_end.button) {
+        if (cs.cx > cs.cy + 10)
+            cs.cx -= cs.cy;
+        else
+            m_end.button = FALSE;
+    }
+    return CEdit::PreCreateWindow(cs);
+}
+
+void CODListEdit::CreateButton()
+{
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
         return;
-    m_bEnded = TRUE;
-    CString text;
-    GetWindowText(text);
-    std::string final(static_cast<LPCTSTR>(text));
-    ODLCEditEnd rec{};
-    rec.hdr.hwndFrom = m_hWnd;
-    rec.hdr.idFrom = UINT_PTR(GetDlgCtrlID());
-    rec.hdr.code = UINT(ODLC_NOTIFY_EDITEND);
-    rec.row = m_nRow;
-    rec.column = m_nColumn;
-    rec.button = m_bButton;
-    rec.sender = m_hWnd;
-    rec.lastKey = m_nLastKey;
-    rec.text = final.c_str();
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (owner == nullptr)
-        owner = ::GetParent(m_hWnd);
-    if (owner != nullptr)
-        ::SendMessage(owner, WM_NOTIFY, WPARAM(rec.hdr.idFrom), reinterpret_cast<LPARAM>(&rec));
-    PostMessage(WM_CLOSE, 0, 0);
+    RECT rc{};
+    GetWindowRect(&rc);
+    parent->ScreenToClient(&rc);
+    const int side = rc.bottom - rc.top;
+    RECT button{rc.right, rc.top, rc.right + side, rc.bottom};
+    if (!m_button.Create("...", WS_CHILD | WS_VISIBLE, button, parent, 0))
+        return;
+    m_button.SendMessage(WM_SETFONT, WPARAM(parent->SendMessage(WM_GETFONT, 0, 0)), FALSE);
+}
+
+// The button took the focus: the list's parent may give a new text (answering 1), and the
+// editor takes the focus back either way.
+void CODListEdit::AskForText()
+{
+    CWnd* owner = GetOwner() != nullptr ? GetOwner() : GetParent();
+    auto* list = dynamic_cast<CODListCtrl*>(owner);
+    if (list == nullptr)
+        list = dynamic_cast<CODListCtrl*>(GetParent());
+    if (list != nullptr) {
+        char text[256] = {};
+        GetWindowText(text, int(sizeof text));
+        ODLCItem item;
+        item.mask = ODLCIF_TEXT;
+        item.iItem = m_end.row;
+        item.iSubItem = m_end.column;
+        item.pszText = text;
+        item.cchTextMax = int(sizeof text);
+        ODLCNMHDR n{};
+        n.hdr.code = UINT(ODLC_NOTIFY_EDITBUTTON);
+        n.nParam = m_end.button;
+        n.row = m_end.row;
+        n.column = m_end.column;
+        n.item = &item;
+        n.hwndEditor = m_hWnd;
+        if (list->SendNotify(&n) == 1) {
+            text[sizeof text - 1] = '\0';
+            SetWindowText(text);
+        }
+    }
+    SetFocus();
 }
 
 void CODListEdit::PostNcDestroy()

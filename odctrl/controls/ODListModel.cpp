@@ -314,6 +314,26 @@ void CODListModel::SetItemCount(int count)
             s.row = -2;
 }
 
+void CODListModel::SetCacheRows(bool on)
+{
+    m_bCacheRows = on;
+    for (ODLCCacheSlot& s : m_cache)
+        s.row = -2;
+    m_bTopRowValid = false;
+}
+
+void CODListModel::SetSeparator(char sep)
+{
+    if (sep == m_chSep)
+        return;
+    for (ODLCRow& r : m_rows)
+        CellStrResep(r.cells, m_chSep, sep);
+    for (ODLCCacheSlot& s : m_cache)
+        CellStrResep(s.rec.cells, m_chSep, sep);
+    CellStrResep(m_rowTop.cells, m_chSep, sep);
+    m_chSep = sep;
+}
+
 void CODListModel::InvalidateRowCache(int row)
 {
     if (row == -1)
@@ -354,6 +374,34 @@ bool CODListModel::GetItem(ODLCItem* item)
             CellStrGetText(rec->cells, item->iSubItem, m_chSep, item->pszText, item->cchTextMax);
     }
     return true;
+}
+
+int CODListModel::InsertTopRowCopy()
+{
+    if (GetColumnCount() == 0)
+        return -1;
+    const std::string cells = m_rowTop.cells;
+    ODLCCell first;
+    const bool hasText = CellStrGet(cells, 0, m_chSep, &first) && first.length >= 0;
+    const int pos = InsertItem(hasText ? first.text.c_str() : nullptr, -1, -1, -1);
+    for (int col = 0; pos >= 0 && col < GetColumnCount(); ++col) {
+        ODLCCell c;
+        if (!CellStrGet(cells, col, m_chSep, &c))
+            continue;
+        ODLCItem item;
+        item.iItem = pos;
+        item.iSubItem = col;
+        item.mask = (c.length >= 0 ? ODLCIF_TEXT : 0) | (c.image != -1 ? ODLCIF_IMAGE : 0) |
+                    (c.valueB != -1 ? ODLCIF_VALUEB : 0) | (c.check != -1 ? ODLCIF_CHECK : 0) |
+                    (c.valueD != -1 ? ODLCIF_VALUED : 0);
+        item.pszText = const_cast<char*>(c.text.c_str());
+        item.iImage = c.image;
+        item.nValueB = c.valueB;
+        item.nCheck = c.check;
+        item.nValueD = c.valueD;
+        SetItem(&item);
+    }
+    return pos;
 }
 
 bool CODListModel::SetItem(const ODLCItem* item)

@@ -107,6 +107,7 @@ constexpr uint32_t ODLCIF_VALUEB = 0x200;
 constexpr uint32_t ODLCIS_FOCUSED = 0x1;
 constexpr uint32_t ODLCIS_SELECTED = 0x2;
 constexpr uint32_t ODLCIS_BOLD = 0x4;
+constexpr uint32_t ODLCIS_OWNERDRAW = 0x10;  // the parent draws the row's cells (-2063)
 constexpr uint32_t ODLCIS_COLLAPSED = 0x20;
 constexpr uint32_t ODLCIS_EXPANDED = 0x40;
 constexpr uint32_t ODLCS_SINGLESEL = 0x1;
@@ -115,7 +116,9 @@ constexpr uint32_t ODLCS_HGRID = 0x10;
 constexpr uint32_t ODLCS_VGRID = 0x20;
 constexpr uint32_t ODLCS_NOHEADER = 0x40;
 constexpr uint32_t ODLCS_NOSORT = 0x80;
+constexpr uint32_t ODLCS_DRAGCLICK = 0x100;  // a header drag that is not a reorder acts as a click
 constexpr uint32_t ODLCS_TOPROW = 0x200;
+constexpr uint32_t ODLCS_OWNERDRAWCELLS = 0x400;
 constexpr uint32_t ODLCS_OWNERDATA = 0x800;
 constexpr uint32_t ODLCS_CELLFOCUS = 0x1000;
 constexpr uint32_t ODLCS_CELLTIPS = 0x2000;
@@ -151,7 +154,10 @@ public:
     bool IsTree() const { return (m_dwListStyle & 0xC000) != 0; }
     bool IsOwnerData() const { return (m_dwListStyle & ODLCS_OWNERDATA) != 0; }
     char GetSeparator() const { return m_chSep; }
-    void SetSeparator(char sep) { m_chSep = sep; }
+    // Rewrites every row already made (and the cached ones) to the new separator.
+    void SetSeparator(char sep);
+    char GetCopySeparator() const { return m_chSep2; }
+    void SetCopySeparator(char sep) { m_chSep2 = sep; }
 
     // ---- Columns (records only; the control shows them in its header) ----
     int InsertColumn(int col, const ODLCColumn& rec);
@@ -165,6 +171,9 @@ public:
     // ---- Rows ----
     int InsertItem(const ODLCItem* item);
     int InsertItem(const char* text, int image, int check, int valueD);
+    // Appends a copy of the extra top row's cells (plain lists); the new position, -1 without
+    // columns, -2 in owner-data and tree lists.
+    int InsertTopRowCopy();
     int DeleteItem(int pos);
     int DeleteAllItems();
     bool GetItem(ODLCItem* item);
@@ -189,7 +198,9 @@ public:
     // ---- Owner data ----
     void SetItemCount(int count);
     void InvalidateRowCache(int row);
-    void SetCacheRows(bool on) { m_bCacheRows = on; }
+    // Either way the rows cached so far are dropped: the parent fills them again when asked.
+    void SetCacheRows(bool on);
+    bool GetCacheRows() const { return m_bCacheRows; }
 
     // ---- Tree ----
     ODLCTreeNode* InsertTreeItem(const ODLCItem* item, uintptr_t parent, uintptr_t after, int sortKey);
@@ -201,6 +212,14 @@ public:
     ODLCTreeNode* GetNextNode(ODLCTreeNode* node, int code) const;
     int GetNodeRow(const ODLCTreeNode* node) { return node ? RowToPosition(node->row) : -1; }
     ODLCTreeNode* GetRowNode(int pos);
+    bool NodeHasChildren(const ODLCTreeNode* node) const;
+    bool IsChildOf(const ODLCTreeNode* parent, const ODLCTreeNode* node) const;
+    // True for a node anywhere below the ancestor (not the ancestor itself).
+    bool IsDescendant(const ODLCTreeNode* ancestor, const ODLCTreeNode* node) const;
+    ODLCTreeNode* SetNodeSortKey(ODLCTreeNode* node, int key);
+    // Expands every collapsed node above `node`, so that its row is on display; the focused row
+    // keeps the focus where it moved to.
+    bool ExpandAncestors(ODLCTreeNode* node);
     ODLCTreeNode* Root() { return &m_root; }
     void RebuildOrder();
 
@@ -236,6 +255,7 @@ public:
     virtual std::string GetRowText(int pos, char sep, const std::vector<int>& shown);
     std::string GetSelectionText(const std::vector<int>& shown);
     void SetIndentString(const std::string& s) { m_strIndent = s; }
+    const std::string& GetIndentString() const { return m_strIndent; }
 
     // ---- Colour table ----
     int InsertTableColor(int index, uint32_t colour);

@@ -242,3 +242,43 @@ ODLCTreeNode* CODListModel::GetRowNode(int pos)
     int row = PositionToRow(pos);
     return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].node : nullptr;
 }
+
+bool CODListModel::NodeHasChildren(const ODLCTreeNode* node) const
+{
+    return node != nullptr && node->firstChild != nullptr;
+}
+
+bool CODListModel::IsChildOf(const ODLCTreeNode* parent, const ODLCTreeNode* node) const
+{
+    return parent != nullptr && node != nullptr && node->parent == parent;
+}
+
+bool CODListModel::IsDescendant(const ODLCTreeNode* ancestor, const ODLCTreeNode* node) const
+{
+    return ancestor != nullptr && node != nullptr && node != ancestor && IsUnder(node, ancestor);
+}
+
+ODLCTreeNode* CODListModel::SetNodeSortKey(ODLCTreeNode* node, int key)
+{
+    if (node != nullptr && node != &m_root)
+        node->sortKey = key;
+    return node;
+}
+
+bool CODListModel::ExpandAncestors(ODLCTreeNode* node)
+{
+    if (!IsTree() || node == nullptr || node == &m_root)
+        return false;
+    bool changed = false;
+    for (ODLCTreeNode* p = node->parent; p != nullptr && p != &m_root; p = p->parent) {
+        changed = changed || !p->expanded;
+        p->expanded = 1;
+    }
+    if (changed) {
+        ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+        RebuildOrder();
+        if (focus != nullptr)
+            m_nFocusRow = RowToPosition(focus->row);
+    }
+    return true;
+}

@@ -36,6 +36,9 @@ public:
     HBITMAP CreateItemBitmap(int index);
     BOOL SetTransparentColor(COLORREF color);
     BOOL SetTransparentFromCorner();
+    // The colour the kSelected and kFocused draws tint toward (the system highlight at first).
+    void SetHighlightColor(COLORREF color) { m_crHighlight = color; }
+    COLORREF GetHighlightColor() const { return m_crHighlight; }
     static HBITMAP GetImageListBitmap(CImageList* list, int index);
 
     int GetCount() const { return m_nCount; }

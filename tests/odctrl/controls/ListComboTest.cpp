@@ -1,5 +1,6 @@
 // The in-place cell combo: a parent that takes the edit (-2057) hands the list its combo; the
 // combo's end (Enter, Escape, the focus leaving) reaches the list as -2058 with the final text.
+// The cell editor with its "..." button, handed over the same way.
 
 #include "odctrl/controls/ODListCombo.h"
 #include "odctrl/controls/ODListCtrl.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ public:
     std::vector<int> codes;
     CODListCombo* combo = nullptr;
     UINT lastKey = 0;
+    bool editorWithButton = false;  // hand over a cell editor with a "..." button instead
+    CODListEdit* editor = nullptr;
+    std::string buttonText;  // the answer to the button (-2062); empty answers 0
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -43,8 +48,14 @@ protected:
         codes.push_back(int(n->hdr.code));
         if (int(n->hdr.code) == ODLC_NOTIFY_EDITEND)
             lastKey = UINT(n->nParam);
+        if (int(n->hdr.code) == ODLC_NOTIFY_EDITBUTTON && !buttonText.empty() && n->item != nullptr) {
+            std::snprintf(n->item->pszText, size_t(n->item->cchTextMax), "%s", buttonText.c_str());
+            return 1;
+        }
         if (int(n->hdr.code) != -2057)
             return 0;
+        if (editorWithButton)
+            return HandEditor(n);
         combo = new CODListCombo(n->row, n->column);
         RECT r = n->rect;
         r.bottom += 80;
@@ -58,6 +69,19 @@ protected:
             combo->AddString(seat);
         combo->SetWindowText("东");
         n->hwndEditor = combo->GetSafeHwnd();
+        return 1;
+    }
+
+    LRESULT HandEditor(ODLCNMHDR* n)
+    {
+        editor = new CODListEdit(n->row, n->column, TRUE);
+        if (!editor->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, n->rect, CWnd::FromHandle(n->hdr.hwndFrom), 0)) {
+            delete editor;
+            editor = nullptr;
+            return 1;
+        }
+        editor->SetWindowText("东");
+        n->hwndEditor = editor->GetSafeHwnd();
         return 1;
     }
 };
@@ -128,5 +152,46 @@ TEST_F(ListComboTest, ATypedKeyGoesIntoTheFieldAndTheFocusLeavingSaves)
     EXPECT_EQ(m_list.Model().GetItemText(0, 1), static_cast<LPCTSTR>(text));
     EXPECT_EQ(m_list.GetEditWnd(), nullptr);
 }
+
+struct ButtonCase {
+    int columnWidth;
+    bool hasButton;
+};
+
+class ListEditButton : public ListComboTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+// A cell wide enough gets the square button beside a narrower editor; pressing it asks the
+// parent for a text, keeps the edit open, and Enter then saves that text.
+TEST_P(ListEditButton, AsksTheParentForATextAndKeepsEditing)
+{
+    const ButtonCase& c = GetParam();
+    ASSERT_TRUE(m_list.SetColumnWidth(1, c.columnWidth));
+    m_parent.editorWithButton = true;
+    m_parent.buttonText = "按钮";
+    ASSERT_TRUE(m_list.BeginEdit(0, 1, VK_LBUTTON));
+    ASSERT_NE(m_parent.editor, nullptr);
+    CODListEdit* editor = m_parent.editor;
+    RECT cell{}, edit{};
+    ASSERT_TRUE(m_list.GetRowRect(0, 1, &cell));
+    editor->GetWindowRect(&edit);
+    const int height = edit.bottom - edit.top;
+    ASSERT_EQ(editor->GetButton() != nullptr, c.hasButton);
+    EXPECT_EQ(edit.right - edit.left, (cell.right - cell.left) - (c.hasButton ? height : 0));
+    if (!c.hasButton)
+        return;
+    RECT button{};
+    editor->GetButton()->GetWindowRect(&button);
+    EXPECT_EQ(button.left, edit.right);
+    EXPECT_EQ(button.right - button.left, height);
+    editor->GetButton()->SetFocus();
+    Pump();
+    EXPECT_EQ(std::count(m_parent.codes.begin(), m_parent.codes.end(), ODLC_NOTIFY_EDITBUTTON), 1);
+    EXPECT_EQ(m_list.GetEditWnd(), editor->GetSafeHwnd());
+    EXPECT_EQ(::GetFocus(), editor->GetSafeHwnd());
+    Key(VK_RETURN);
+    EXPECT_EQ(m_list.Model().GetItemText(0, 1), "按钮");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ListEditButton, ::testing::Values(ButtonCase{80, true}, ButtonCase{25, false}));
 
 }  // namespace

@@ -188,6 +188,37 @@ TEST_F(ListModelTest, InsertPastTheEndAppends)
     EXPECT_EQ(m.GetRowOrder(), (std::vector<int>{0, 1}));
 }
 
+// The top row is the entry row: a copy of it becomes a new last row, every cell with it.
+TEST_F(ListModelTest, TopRowCopyAppendsItsCells)
+{
+    Fill({"a"});
+    ODLCItem top;
+    top.mask = ODLCIF_TEXT;
+    top.iItem = -1;
+    top.iSubItem = 0;
+    top.pszText = const_cast<char*>("新");
+    ASSERT_TRUE(m.SetItem(&top));
+    top.mask = ODLCIF_TEXT | ODLCIF_CHECK;
+    top.iSubItem = 1;
+    top.pszText = const_cast<char*>("9");
+    top.nCheck = 1;
+    ASSERT_TRUE(m.SetItem(&top));
+    ASSERT_EQ(m.InsertTopRowCopy(), 1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"a", "新"}));
+    ODLCItem got;
+    got.mask = ODLCIF_TEXT;
+    got.iItem = 1;
+    got.iSubItem = 1;
+    char text[8] = {};
+    got.pszText = text;
+    got.cchTextMax = 8;
+    ASSERT_TRUE(m.GetItem(&got));
+    EXPECT_STREQ(text, "9");
+    EXPECT_EQ(got.nCheck, 1);
+    m.SetListStyle(ODLCS_TREELINES);
+    EXPECT_EQ(m.InsertTopRowCopy(), -2);
+}
+
 TEST_F(ListModelTest, InsertRefusedInOwnerDataAndTreeLists)
 {
     ODLCItem item;

@@ -1,0 +1,220 @@
+// The list control's smaller operations: cell images and checks, node selection and visibility,
+// page moves, sorting again, column-wide operations and text measures.
+#include "odctrl/controls/ODListCtrl.h"
+
+#include "host/afx/PaintDC.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+ODLCItem CellItem(int pos, int col, uint32_t mask)
+{
+    ODLCItem item;
+    item.mask = mask;
+    item.iItem = pos;
+    item.iSubItem = col;
+    return item;
+}
+
+}  // namespace
+
+int CODListCtrl::InsertTopRowCopy()
+{
+    int pos = m_model.InsertTopRowCopy();
+    if (pos >= 0)
+        Refresh();
+    return pos;
+}
+
+int CODListCtrl::GetItemImage(int pos, int col)
+{
+    ODLCItem item = CellItem(pos, col, 0);
+    return m_model.GetItem(&item) && (item.mask & ODLCIF_IMAGE) ? item.iImage : -1;
+}
+
+BOOL CODListCtrl::SetItemImage(int pos, int col, int image)
+{
+    ODLCItem item = CellItem(pos, col, ODLCIF_IMAGE);
+    item.iImage = image;
+    if (!m_model.SetItem(&item))
+        return FALSE;
+    InvalidateRow(pos);
+    return TRUE;
+}
+
+int CODListCtrl::GetItemCheck(int pos, int col)
+{
+    ODLCItem item = CellItem(pos, col, 0);
+    return m_model.GetItem(&item) && (item.mask & ODLCIF_CHECK) ? item.nCheck : -1;
+}
+
+BOOL CODListCtrl::SetItemCheck(int pos, int col, int check)
+{
+    ODLCItem item = CellItem(pos, col, ODLCIF_CHECK);
+    item.nCheck = check;
+    if (!m_model.SetItem(&item))
+        return FALSE;
+    InvalidateRow(pos);
+    return TRUE;
+}
+
+void CODListCtrl::SelectNodes(ODLCTreeNode* const* nodes, int count, BOOL keep)
+{
+    for (int i = 0; nodes != nullptr && i < count; ++i) {
+        int pos = m_model.GetNodeRow(nodes[i]);
+        if (pos >= 0)
+            m_model.SelectRange(pos, pos, true, keep || i > 0);
+    }
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+BOOL CODListCtrl::EnsureNodeVisible(ODLCTreeNode* node)
+{
+    if (!m_model.ExpandAncestors(node))
+        return FALSE;
+    Refresh();
+    return EnsureVisible(m_model.GetNodeRow(node));
+}
+
+BOOL CODListCtrl::IsRowVisible(int pos, BOOL full)
+{
+    const int first = GetTopPosition();
+    return pos >= first && pos < first + CountPageRows(full, first);
+}
+
+int CODListCtrl::GetPageSize(BOOL full)
+{
+    return CountPageRows(full, GetTopPosition());
+}
+
+void CODListCtrl::PageUp()
+{
+    const int first = GetTopPosition();
+    ScrollTo(SB_VERT, std::max(0, first - std::max(1, CountPageRows(TRUE, first))));
+}
+
+void CODListCtrl::PageDown()
+{
+    const int first = GetTopPosition();
+    ScrollTo(SB_VERT, first + std::max(1, CountPageRows(TRUE, first)));
+}
+
+BOOL CODListCtrl::HideAllColumns()
+{
+    while (GetShownColumnCount() > 0)
+        if (!HideColumn(GetColumnAtHeaderPos(0)))
+            return FALSE;
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+BOOL CODListCtrl::DeleteAllColumns()
+{
+    while (m_model.GetColumnCount() > 0)
+        if (!DeleteColumn(0))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CODListCtrl::GetSortInfo(int* col, BOOL* ascending)
+{
+    BOOL up = TRUE;
+    const int index = m_wndHeader.m_hWnd != nullptr ? m_wndHeader.GetSortColumn(&up) : -1;
+    HDITEMA hd{};
+    hd.mask = HDI_LPARAM;
+    const int found = index >= 0 && m_wndHeader.GetItem(index, &hd) ? int(hd.lParam) : -1;
+    if (col != nullptr)
+        *col = found;
+    if (ascending != nullptr)
+        *ascending = up;
+    return found >= 0;
+}
+
+BOOL CODListCtrl::Resort()
+{
+    int col = -1;
+    BOOL ascending = TRUE;
+    return GetSortInfo(&col, &ascending) && SortItems(col, ascending);
+}
+
+void CODListCtrl::EnableColumnDrag(BOOL enable)
+{
+    if (m_wndHeader.m_hWnd == nullptr)
+        return;
+    m_wndHeader.ModifyStyle(enable ? 0 : HDS_DRAGDROP, enable ? HDS_DRAGDROP : 0);
+}
+
+int CODListCtrl::GetStringWidth(const char* text)
+{
+    if (text == nullptr || m_hWnd == nullptr)
+        return 0;
+    CClientDC dc(this);
+    CFont font;
+    font.CreateFontIndirect(&m_lfFont);
+    CFont* old = dc.SelectObject(&font);
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc.GetSafeHdc(), text, int(std::strlen(text)), &size);
+    dc.SelectObject(old);
+    return int(size.cx);
+}
+
+int CODListCtrl::GetTextLinesHeight(CFont* font, int lines)
+{
+    if (m_hWnd == nullptr)
+        return -1;
+    CClientDC dc(this);
+    CFont own;
+    if (font == nullptr) {
+        own.CreateFontIndirect(&m_lfFont);
+        font = &own;
+    }
+    CFont* old = dc.SelectObject(font);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(old);
+    return int(tm.tmHeight + tm.tmExternalLeading) * lines;
+}
+
+BOOL CODListCtrl::GetSubItemRect(int pos, int col, RECT* out, int code)
+{
+    if (out == nullptr || code < ODLCR_CELL || code > ODLCR_FIRSTTEXT)
+        return FALSE;
+    if (code == ODLCR_FIRSTTEXT)
+        col = GetColumnAtHeaderPos(0);
+    const int headerPos = GetHeaderPosOfColumn(col);
+    RECT cell{};
+    if (headerPos < 0 || !GetRowRect(pos, headerPos, &cell))
+        return FALSE;
+    if (code == ODLCR_CELL) {
+        *out = cell;
+        return TRUE;
+    }
+    ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    ODLCCell c;
+    const bool has = rec != nullptr && CellStrGet(rec->cells, col, m_model.GetSeparator(), &c);
+    if (headerPos == 0 && rec != nullptr && m_model.IsTree() && rec->indent >= 0)
+        cell.left += m_nRowHeight * rec->indent;
+    const bool image = has && c.image >= 0 && m_pImageList != nullptr;
+    const bool check = has && c.check != -1;
+    int x = cell.left + m_nCellSpacing;
+    RECT part{x, cell.top, x, cell.bottom};
+    if (code == ODLCR_IMAGE) {
+        part.right = image ? x + m_cxImage : x;
+    } else {
+        x += image ? m_cxImage + m_nCellSpacing : 0;
+        if (code == ODLCR_CHECK) {
+            part = RECT{x, cell.top, check ? x + m_cxCheck : x, cell.bottom};
+        } else {
+            x += check ? m_cxCheck + m_nCellSpacing : 0;
+            part = RECT{x, cell.top, cell.right - m_nCellSpacing, cell.bottom};
+        }
+    }
+    // A part missing, or not fitting before the spacing on the right, is no part.
+    if (part.right <= part.left || part.right > cell.right - m_nCellSpacing)
+        return FALSE;
+    *out = part;
+    return TRUE;
+}
