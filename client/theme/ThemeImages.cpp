@@ -95,7 +95,7 @@ bool CThemeImages::LoadBmpRow(const ThemeImageFile& row, const std::string& path
 bool CThemeImages::LoadPngRow(const ThemeImageFile& row, const std::string& path, char letter)
 {
     InstallGdiplusImageDecoder();
-    auto image = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFileDecodedOnUse(path.c_str()));
     ++m_nLoads;
     if (image->GetWidth() == 0 || image->GetHeight() == 0) {
         if (row.required) {
@@ -244,7 +244,7 @@ Gdiplus::Bitmap* CThemeImages::GetCartoon(int index)
     m_images.erase(file);
     // Read without a message box: this may run on the render thread.
     const std::string path = ThemeImagePath("ACartoon", 'L', file);
-    auto image = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFileDecodedOnUse(path.c_str()));
     ++m_nLoads;
     if (image->GetWidth() == 0 || image->GetHeight() == 0) {
         TheLog().Printf("【CThemeImages::GetCartoon】Load Resouce Error::cartoon.png %d    %d", 0, index);

@@ -1,8 +1,10 @@
 #pragma once
 // The pictures of one theme: a GDI bitmap or an alpha image per file of the image table, filled
 // step by step and only where a slot is still empty, and the tile views' bodies and face sheets,
-// six of which share another view's picture. A new theme or size class is built in a set of its
-// own and swapped in whole, so a folder that fails to load leaves the pictures in use untouched.
+// six of which share another view's picture. A PNG is measured when read and decoded when first
+// drawn: many (the win banners above all) are shown late or never. A new theme or size class is
+// built in a set of its own and swapped in whole, so a folder that fails to load leaves the
+// pictures in use untouched.
 
 #include "client/theme/ThemeImageTable.h"
 #include "client/theme/ThemeRecords.h"

@@ -2,6 +2,7 @@
 
 #include "host/base/codepage.h"
 #include "host/gdi/gdi.h"
+#include "host/gdiplus/PngProbe.h"
 #include "host/kernel/globalmem.h"
 #include "host/kernel/paths.h"
 
@@ -99,6 +100,39 @@ void Image::Decode(const BYTE* data, size_t size)
     m_status = Ok;
 }
 
+bool Image::KeepEncoded(std::string& bytes)
+{
+    int w = 0, h = 0;
+    GdiplusImageDecoder decoder = g_decoder.load();
+    if (!decoder || !ProbeWholePng(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), w, h))
+        return false;
+    m_decoder = decoder;
+    m_encoded.swap(bytes);
+    m_width = w;
+    m_height = h;
+    m_status = Ok;
+    return true;
+}
+
+void Image::DecodeKept() const
+{
+    std::call_once(m_decodeOnce, [this] {
+        if (m_encoded.empty())
+            return;
+        std::vector<DWORD> pixels;
+        int w = 0, h = 0;
+        const bool decoded = m_decoder(reinterpret_cast<const BYTE*>(m_encoded.data()), m_encoded.size(), pixels, w, h) &&
+                             w == m_width && h == m_height && pixels.size() == size_t(w) * size_t(h);
+        // Its size is already given out: a body that will not decode though its chunks are whole
+        // draws as a clear picture of that size.
+        if (decoded)
+            m_pixels = std::move(pixels);
+        else
+            m_pixels.assign(size_t(m_width) * size_t(m_height), 0);
+        std::string().swap(m_encoded);
+    });
+}
+
 void Image::LoadFile(const char* path)
 {
     m_status = FileNotFound;
@@ -123,6 +157,18 @@ Bitmap::Bitmap(const char* file)
     LoadFile(file);
 }
 
+Bitmap* Bitmap::FromFileDecodedOnUse(const char* file)
+{
+    auto* image = new Bitmap(0, 0);
+    image->m_status = FileNotFound;
+    std::string bytes;
+    if (!file || !ReadWholeFile(file, bytes))
+        return image;
+    if (!image->KeepEncoded(bytes))
+        image->Decode(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+    return image;
+}
+
 Bitmap::Bitmap(IStream* stream, BOOL)
 {
     if (stream)
@@ -143,6 +189,7 @@ Status Bitmap::GetPixel(INT x, INT y, Color* color) const
 {
     if (!color || m_status != Ok || x < 0 || y < 0 || x >= m_width || y >= m_height)
         return InvalidParameter;
+    DecodeKept();
     *color = Color(m_pixels[size_t(y) * size_t(m_width) + size_t(x)]);
     return Ok;
 }
@@ -151,6 +198,7 @@ Status Bitmap::SetPixel(INT x, INT y, const Color& color)
 {
     if (m_status != Ok || x < 0 || y < 0 || x >= m_width || y >= m_height)
         return InvalidParameter;
+    DecodeKept();
     m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = color.GetValue();
     return Ok;
 }
@@ -209,9 +257,10 @@ Status Graphics::DrawImage(Image* image, const Rect& dest, INT srcX, INT srcY, I
         return OutOfMemory;
     }
     DWORD* out = static_cast<DWORD*>(bits);
+    const DWORD* pixels = image->Pixels();
     for (int row = 0; row < ch; ++row) {
         for (int col = 0; col < cw; ++col) {
-            const DWORD p = image->Pixels()[size_t(top + row) * size_t(w) + size_t(left + col)];
+            const DWORD p = pixels[size_t(top + row) * size_t(w) + size_t(left + col)];
             const DWORD a = p >> 24;
             const DWORD r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
             out[size_t(row) * size_t(cw) + size_t(col)] = (a << 24) | (r << 16) | (g << 8) | b;

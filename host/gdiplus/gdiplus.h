@@ -11,6 +11,8 @@
 #include "host/gdi/wingdi.h"
 
 #include <cstddef>
+#include <mutex>
+#include <string>
 #include <vector>
 
 // A read-only stream over memory, as CreateStreamOnHGlobal hands it out.
@@ -91,17 +93,29 @@ public:
     UINT GetWidth() const { return UINT(m_width); }
     UINT GetHeight() const { return UINT(m_height); }
     // Straight alpha rows, top row first.
-    const DWORD* Pixels() const { return m_pixels.data(); }
+    const DWORD* Pixels() const
+    {
+        DecodeKept();
+        return m_pixels.data();
+    }
 
 protected:
     Image() = default;
     void Decode(const BYTE* data, size_t size);
     void LoadFile(const char* path);
+    // Keeps a whole PNG encoded, its size from its header; false for other bytes.
+    bool KeepEncoded(std::string& bytes);
+    void DecodeKept() const;
 
     int m_width = 0;
     int m_height = 0;
-    std::vector<DWORD> m_pixels;  // 0xAARRGGBB
+    mutable std::vector<DWORD> m_pixels;  // 0xAARRGGBB; filled from m_encoded by the first DecodeKept
     Status m_status = InvalidParameter;
+
+private:
+    mutable std::string m_encoded;  // guarded by m_decodeOnce
+    mutable std::once_flag m_decodeOnce;
+    GdiplusImageDecoder m_decoder = nullptr;
 };
 
 class Bitmap : public Image {
@@ -114,6 +128,10 @@ public:
     Bitmap(const void* data, size_t size) : Image(data, size) {}
     static Bitmap* FromFile(const WCHAR* file, BOOL useIcm = FALSE) { return new Bitmap(file, useIcm); }
     static Bitmap* FromStream(IStream* stream, BOOL useIcm = FALSE) { return new Bitmap(stream, useIcm); }
+    // A PNG file whose chunks are whole stays encoded, its size read from its header, until its
+    // pixels are first needed (many pictures of a theme are shown late or never); any other file
+    // is decoded at once, as Bitmap(file) does.
+    static Bitmap* FromFileDecodedOnUse(const char* file);
 
     Status GetPixel(INT x, INT y, Color* color) const;
     Status SetPixel(INT x, INT y, const Color& color);

@@ -11,6 +11,9 @@ bool DecodeForGdiplus(const BYTE* data, size_t size, std::vector<DWORD>& pixels,
 {
     if (!data || size == 0 || size > 0xFFFFFFFFu)
         return false;
+    // PNG, the common case, decodes straight into the pixels, without a bitmap to copy out of.
+    if (SniffImageFormat(data, DWORD(size)) == ImageFormat::Png)
+        return DecodePngPixels(data, DWORD(size), pixels, width, height);
     HBITMAP bitmap = LoadImageFromMemory(data, DWORD(size));
     if (!bitmap)
         return false;

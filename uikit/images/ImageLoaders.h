@@ -21,6 +21,9 @@ ImageFormat SniffImageFormat(const void* data, DWORD size);
 
 // Caller owns the result; null for data it cannot decode.
 HBITMAP LoadImageFromMemory(const void* data, DWORD size);
+// A PNG straight into top-down 0xAARRGGBB words (straight alpha), the same pixels the bitmap of
+// LoadImageFromMemory holds, without the bitmap; false for data it cannot decode.
+bool DecodePngPixels(const void* data, DWORD size, std::vector<DWORD>& pixels, int& width, int& height);
 // With a module: the resource of that type, name and language; without: name is a file path.
 HBITMAP LoadImageBitmap(HMODULE module, LPCSTR name, LPCSTR type, WORD language);
 // A BMP file image: the file header's size must equal size, and every offset, colour table and

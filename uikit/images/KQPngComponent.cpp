@@ -30,27 +30,35 @@ HGLOBAL CopyToGlobal(const void* data, size_t size)
     return block;
 }
 
-int PngLoadFromMem(const void* data, DWORD size, HBITMAP* bitmap, HPALETTE* palette, int* width, int* height)
+// Reads the header and checks the size; image is freed on failure.
+bool BeginPngRead(const void* data, DWORD size, png_image& image)
 {
-    if (palette)
-        *palette = nullptr;
     if (!data || size == 0)
-        return 0;
-    png_image image;
+        return false;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) {
         TheLog().Printf("【KQPNG::LoadPNGFromMem】%s", image.message);
-        return 0;
+        return false;
     }
     if (image.width < 1 || image.height < 1 || image.width > kMaxSide || image.height > kMaxSide ||
         (unsigned long long)image.width * image.height > kMaxPixels) {
         TheLog().Printf("【KQPNG::LoadPNGFromMem】picture of %u x %u refused", image.width, image.height);
         png_image_free(&image);
-        return 0;
+        return false;
     }
     // Straight (not premultiplied) alpha in byte 3, blue first as a DIB keeps it.
     image.format = PNG_FORMAT_BGRA;
+    return true;
+}
+
+int PngLoadFromMem(const void* data, DWORD size, HBITMAP* bitmap, HPALETTE* palette, int* width, int* height)
+{
+    if (palette)
+        *palette = nullptr;
+    png_image image;
+    if (!BeginPngRead(data, size, image))
+        return 0;
     void* bits = nullptr;
     HBITMAP section = CreateTopDownDIBSection(int(image.width), int(image.height), 32, &bits);
     if (!section || !bits) {
@@ -73,6 +81,28 @@ int PngLoadFromMem(const void* data, DWORD size, HBITMAP* bitmap, HPALETTE* pale
         DeleteObject(section);
     return 1;
 }
+
+}  // namespace
+
+bool DecodePngPixels(const void* data, DWORD size, std::vector<DWORD>& pixels, int& width, int& height)
+{
+    png_image image;
+    if (!BeginPngRead(data, size, image))
+        return false;
+    // BGRA bytes are 0xAARRGGBB words on this little-endian machine.
+    std::vector<DWORD> rows(size_t(image.width) * size_t(image.height));
+    if (!png_image_finish_read(&image, nullptr, rows.data(), png_int_32(image.width * 4), nullptr)) {
+        TheLog().Printf("【KQPNG::LoadPNGFromMem】%s", image.message);
+        png_image_free(&image);
+        return false;
+    }
+    width = int(image.width);
+    height = int(image.height);
+    pixels.swap(rows);
+    return true;
+}
+
+namespace {
 
 int PngLoadFile(LPCSTR path, HBITMAP* bitmap, HPALETTE* palette, int* width, int* height)
 {

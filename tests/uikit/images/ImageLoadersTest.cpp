@@ -13,24 +13,44 @@
 #include <png.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 // A PNG of straight-alpha BGRA rows through libpng itself.
-Bytes MakePng(int w, int h, const std::vector<uint32_t>& argb)
+Bytes MakePng(int w, int h, const std::vector<uint32_t>& argb, png_uint_32 format = PNG_FORMAT_BGRA)
 {
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(w);
     image.height = png_uint_32(h);
+    // The rows are always BGRA words: they are written as that format reads them.
     image.format = PNG_FORMAT_BGRA;
+    std::vector<uint8_t> rows(argb.size() * 4);
+    std::memcpy(rows.data(), argb.data(), rows.size());
+    if (format != PNG_FORMAT_BGRA) {
+        png_image mid = image;
+        png_alloc_size_t midSize = 0;
+        png_image_write_to_memory(&mid, nullptr, &midSize, 0, rows.data(), w * 4, nullptr);
+        Bytes midBytes(midSize);
+        png_image_write_to_memory(&mid, midBytes.data(), &midSize, 0, rows.data(), w * 4, nullptr);
+        png_image back;
+        std::memset(&back, 0, sizeof(back));
+        back.version = PNG_IMAGE_VERSION;
+        png_image_begin_read_from_memory(&back, midBytes.data(), midSize);
+        back.format = format;
+        rows.assign(PNG_IMAGE_SIZE(back), 0);
+        png_image_finish_read(&back, nullptr, rows.data(), 0, nullptr);
+        image.format = format;
+    }
+    const png_int_32 stride = png_int_32(PNG_IMAGE_ROW_STRIDE(image));
     png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, argb.data(), w * 4, nullptr);
+    png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), stride, nullptr);
     Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, argb.data(), w * 4, nullptr));
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), stride, nullptr));
     out.resize(size);
     return out;
 }
@@ -399,6 +419,48 @@ TEST(ImageLoaders, HostImageObjectsDecodeThroughTheLoaders)
     EXPECT_EQ(canvas.Px32(12, 12) & 0xFFFFFF, 0xFF8000u);
     EXPECT_EQ(canvas.Px32(4, 4) & 0xFFFFFF, 0x204080u);
     GdiSaveDCPng(canvas.dc(), PicturePath("gdiplus-alpha-disc").c_str());
+}
+
+// The direct PNG decoding gives the very pixels the bitmap loader gives, for every kind of PNG
+// libpng writes, and the host's image objects draw them whether decoded at once or on first use.
+TEST(ImageLoaders, PngPixelsMatchTheBitmapLoaderForEveryKind)
+{
+    RegisterImageComponents();
+    InstallGdiplusImageDecoder();
+    std::vector<uint32_t> argb(7 * 5);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = uint32_t(i * 37 % 256) << 24 | (uint32_t(i * 0x0A1B2C + 0x102030) & 0xFFFFFF);
+    CTempDir dir;
+    const struct {
+        const char* name;
+        png_uint_32 format;
+    } kinds[] = {{"BGRA", PNG_FORMAT_BGRA}, {"BGR", PNG_FORMAT_BGR}, {"grey", PNG_FORMAT_GRAY},
+                 {"grey and alpha", PNG_FORMAT_GA}, {"RGBA", PNG_FORMAT_RGBA}};
+    for (const auto& kind : kinds) {
+        const Bytes png = MakePng(7, 5, argb, kind.format);
+        std::vector<DWORD> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DecodePngPixels(png.data(), DWORD(png.size()), pixels, w, h)) << kind.name;
+        ASSERT_EQ(w, 7);
+        ASSERT_EQ(h, 5);
+        HBITMAP bitmap = LoadImageFromMemory(png.data(), DWORD(png.size()));
+        ASSERT_NE(bitmap, nullptr) << kind.name;
+        const std::string path = dir.Write("kind.png", std::string(png.begin(), png.end()));
+        std::unique_ptr<Gdiplus::Bitmap> late(Gdiplus::Bitmap::FromFileDecodedOnUse(path.c_str()));
+        ASSERT_EQ(late->GetLastStatus(), Gdiplus::Ok) << kind.name;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const DWORD want = Pixel32(bitmap, x, y);
+                EXPECT_EQ(pixels[size_t(y * w + x)], want) << kind.name << " " << x << "," << y;
+                EXPECT_EQ(late->Pixels()[y * w + x], want) << kind.name << " " << x << "," << y;
+            }
+        DeleteObject(bitmap);
+    }
+    const Bytes png = MakePng(7, 5, argb, PNG_FORMAT_BGRA);
+    std::vector<DWORD> pixels;
+    int w = 0, h = 0;
+    EXPECT_FALSE(DecodePngPixels(png.data(), DWORD(png.size() / 2), pixels, w, h));
+    EXPECT_TRUE(pixels.empty());
 }
 
 // An encoder that stops part way (here: a JPEG past its bound) gives back every byte it held,
