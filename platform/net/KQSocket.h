@@ -209,6 +209,7 @@ protected:
     void OnTrusteeshipExitReply(const ServerMessage* frame);
     void OnTrusteeshipState(const ServerMessage* frame);
     void OnScoreList(const ServerMessage* frame);
+    void ShowOwnTrusteeship(WORD kind, WORD detail);
     void OnCloseNotice(const ServerMessage* frame);
     BOOL IsOwnName(LPCSTR name) const;
     // The running program's file name, under which it registers with the room process.

@@ -84,12 +84,22 @@ void CKQSocket::OnTrusteeshipState(const ServerMessage* frame)
     if (!IsOwnName(name)) {
         Ticker(TrusteeshipTickerLine(kind), name);
     } else if (IsMainWindowVisible()) {
-        UINT id = kind == 1 ? 29943 : kind == 2 ? 29946 : 29947;
-        CString text;
-        text.Format(LoadText(id), int(detail & 0xFF), int(detail >> 8));
-        ShowText(text, 0x40, kind == 1 || kind == 2 ? 0 : 5);
+        ShowOwnTrusteeship(kind, detail);
     }
     ResumeNotify();
+}
+
+void CKQSocket::ShowOwnTrusteeship(WORD kind, WORD detail)
+{
+    if (kind == 0) {
+        // String 29947 says the seat was handed over; kind 0 is the user taking it back.
+        ShowText("您解除了托管状态。", 0x40, 5);
+        return;
+    }
+    UINT id = kind == 1 ? 29943 : kind == 2 ? 29946 : 29947;
+    CString text;
+    text.Format(LoadText(id), int(detail & 0xFF), int(detail >> 8));
+    ShowText(text, 0x40, kind == 1 || kind == 2 ? 0 : 5);
 }
 
 void CKQSocket::OnScoreList(const ServerMessage* frame)

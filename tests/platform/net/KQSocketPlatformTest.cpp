@@ -159,6 +159,8 @@ TEST_F(PlatformMessages, EachIdHasItsEffect)
          {{"own 2 5/1", 0x40, 0}}, {}},
         {"own trusteeship, other kind", 0x8000021B, U16Bytes(6) + U16Bytes(0x0001) + Text("alice"), 1, TRUE,
          {{"own other 1/0", 0x40, 5}}, {}},
+        {"own trusteeship left", 0x8000021B, U16Bytes(0) + U16Bytes(0) + Text("alice"), 1, TRUE,
+         {{"您解除了托管状态。", 0x40, 5}}, {}},
         {"trusteeship not granted, kind 1", 0x8000021B, U16Bytes(1) + U16Bytes(0x0500) + Text("alice"), 0, TRUE,
          {{"29940", 0, 5}}, {}},
         {"trusteeship not granted, wait", 0x8000021B, U16Bytes(0) + U16Bytes(0x0A00) + Text("alice"), 0, TRUE,
@@ -188,7 +190,7 @@ TEST_F(PlatformMessages, EachIdHasItsEffect)
         EXPECT_TRUE(m_socket.IsNotifyOn());
     }
     EXPECT_EQ(m_chat.m_users, (std::vector<std::string>{"ann=11", "bob=12", "ann=11"}));
-    EXPECT_EQ(m_socket.m_nTrusteeshipCancelHooks, 9);
+    EXPECT_EQ(m_socket.m_nTrusteeshipCancelHooks, 10);
     EXPECT_EQ(m_socket.m_nTrusteeshipHooks, 1);
 }
 
