@@ -599,6 +599,7 @@ private:
     int DisplayPositionOfChair(int chair) const;
     void PlaceAllPlayers();
     void SetDisplayPositions();
+    void SyncTableSeat();
     // -- seams36 --
     // The set-up's table objects: the frame tiles and option groups on the game object (only the
     // missing ones), and the skin chooser; all are freed with the frame.

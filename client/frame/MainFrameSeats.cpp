@@ -168,6 +168,7 @@ void CMainFrame::OnOwnSeat(ServerMessage& message)
         return;
     }
     TheLaunchRecord().m_nSeat = LONG(seat);
+    SyncTableSeat();
     if (m_pGame)
         SetDisplayPositions();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
@@ -187,6 +188,7 @@ void CMainFrame::OnOwnPlayerValue(ServerMessage& message)
 void CMainFrame::OnWatchMode(ServerMessage& message)
 {
     theApp.m_bWatcher = Word(message, 4) != 0;
+    SyncTableSeat();
     PlaceAllPlayers();
     if (!theApp.m_bWatcher || m_pGame == nullptr)
         return;
@@ -349,6 +351,7 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
     LaunchRecord& launch = TheLaunchRecord();
     launch.m_nSeat = LONG(*seat);
     theApp.m_bWatcher = body.U32Or(4) != 0;
+    SyncTableSeat();
     StopAndHideClock(m_pClock);
     if (m_pResultWnd && m_pResultWnd->GetSafeHwnd())
         m_pResultWnd->Show(nullptr, 0);

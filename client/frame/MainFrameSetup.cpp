@@ -75,6 +75,15 @@ int CMainFrame::OwnChair() const
     return theApp.GetOwnChair();
 }
 
+// The game object reads the own chair and the watcher flag from the table environment: every
+// change of seat or watch mode must reach it, or seats stay placed around the old chair.
+void CMainFrame::SyncTableSeat()
+{
+    TableEnv& env = TheTableEnv();
+    env.ownChair = OwnChair();
+    env.watcher = theApp.m_bWatcher != FALSE;
+}
+
 void CMainFrame::FillTableEnv()
 {
     TableEnv& env = TheTableEnv();
@@ -82,8 +91,7 @@ void CMainFrame::FillTableEnv()
     env.canvas = &m_canvas;
     env.sprites = &m_canvas.Sprites();
     env.frame = &m_tableLink;
-    env.ownChair = OwnChair();
-    env.watcher = theApp.m_bWatcher != FALSE;
+    SyncTableSeat();
     env.animate = theApp.GetSettings()->EnableAnimate != 0;
     env.skinBack = SkinBack();
     env.ready = m_bReady != FALSE;

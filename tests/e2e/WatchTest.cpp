@@ -134,6 +134,7 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
     trustee.U32(1).Text("robot", 20);
     table.Send(*trustee.Frame(0x21B));
     ASSERT_TRUE(table.Pump([&] { return proxy.Count(kNewHand, true) > 0; }, kStepBoundMs)) << TranscriptNote(run);
+    EXPECT_TRUE(run.Input("shot " + run.Folder() + "/watching-chair-0-hand-end.png"));
 
     const std::vector<FrameRecord> frames = proxy.Frames();
     // The request: u32 0, the chair byte, mode 1 (watch); the answer: done, seat 4 + 0, watching.

@@ -7,6 +7,7 @@
 #include "client/frame/TableBorder.h"
 #include "client/game/ClientTile.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
@@ -118,6 +119,29 @@ TEST_F(FrameSeatsHandEndTest, SeatChangeTakesTheSeatAndCutsAnOversizeNameToItsFi
     EXPECT_FALSE(frame->GetTableButton(5).IsWindowEnabled());
     EXPECT_FALSE(frame->GetTableButton(0).IsWindowVisible());
     EXPECT_TRUE(ChatHas("旁观玩家 watched"));
+}
+
+// A spectator of chair 1 changes to watch chair 0: the base information, own seat and watch mode
+// that follow place the seats around chair 0: chair 0 at the bottom, the others by turn order from it.
+TEST_F(FrameSeatsHandEndTest, SeatChangeMovesTheSeatsAroundTheNewlyWatchedChair)
+{
+    ASSERT_NE(Start(1), nullptr);
+    theApp.m_bWatcher = TRUE;
+    TheTableEnv().ownChair = 1;  // the game object was set up at chair 1
+    theApp.m_nPlayerCount = 4;   // as the login gives
+    Seat(0, "robot");
+    Seat(1, "first");
+    for (int chair = 0; chair < 4; ++chair)
+        game->GetSeatPlayer(chair)->SetTurnPosition(chair);
+    Send(CBody().U32(4).U32(1).Text("robot", 40).Frame(0x800001AB, 1));
+    Send(CBody().U32(0).U32(0).U32(4).U32(0x1F).U32(0).U32(2).U32(3).U32(0).Frame(0xB001));
+    Send(CBody().U32(0).Frame(0xB067));
+    Send(CBody().U32(0).U32(1).Frame(0xB069));
+    EXPECT_EQ(game->GetOwnChair(), 0);
+    EXPECT_EQ(game->ClientPlayer(0)->GetDisplayPosition(), 3);
+    EXPECT_EQ(game->ClientPlayer(1)->GetDisplayPosition(), 2);
+    EXPECT_EQ(game->ClientPlayer(2)->GetDisplayPosition(), 1);
+    EXPECT_EQ(game->ClientPlayer(3)->GetDisplayPosition(), 0);
 }
 
 TEST_F(FrameSeatsHandEndTest, SeatChangeWithoutItsSeatByteIsDropped)
