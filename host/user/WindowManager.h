@@ -12,7 +12,6 @@
 #include "host/user/UserLock.h"
 #include "host/user/winuser.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -101,6 +100,7 @@ struct CWindowRecord {
     bool ncActive = false;     // the caption is drawn active (WM_NCACTIVATE)
     unsigned paintGeneration = 0;  // changes on every invalidation or validation
     ULONGLONG paintSince = 0;      // the paint turn at which the window began to wait for WM_PAINT
+    ULONGLONG paintedAt = 0;       // the paint turn of its last WM_PAINT
     State state = State::Alive;
     std::unique_ptr<CSurface> surface;  // top-level windows: where the window and its children draw
     std::unique_ptr<CRegion> shape;     // SetWindowRgn, window coordinates
@@ -181,27 +181,20 @@ public:
     // layered window a pixel that is not left out).
     bool HitsShape(const CWindowRecord& rec, POINT screen);
     // The next window of the thread to get WM_PAINT: parents before children, lower siblings
-    // before upper ones; accept filters the candidates. holdChildren (the queue's order; UpdateWindow
-    // paints a child at once): the children of a window that does not clip them wait while it has
-    // an update area, unless they have waited since before it; of the windows free to paint, the
-    // one that has waited longest goes first, so a window that keeps invalidating itself never
-    // starves its children.
+    // before upper ones; accept filters the candidates. holdChildren: the children of a window
+    // that does not clip them wait while it has an update area (the queue's order; UpdateWindow
+    // paints a child at once); but a window that has painted since a descendant began to wait
+    // lets that one go first, so a window that invalidates itself on every paint (an animation)
+    // never starves its children.
     template <class Accept>
     HWND NextToPaint(DWORD threadId, Accept accept, bool holdChildren = false)
     {
         std::vector<HWND> tops = TopLevel();
-        CPaintPick pick;
         for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-            if (NextToPaintIn(*it, threadId, accept, holdChildren, kNoHold, pick) && !holdChildren)
-                break;
+            if (HWND hwnd = NextToPaintIn(*it, threadId, accept, holdChildren))
+                return hwnd;
         }
-        return pick.hwnd;
-    }
-    // The window begins to wait for WM_PAINT (call before setting what it waits for).
-    void MarkPaintWaiting(CWindowRecord& rec)
-    {
-        if (!rec.needsPaint && !rec.ncPaint && !rec.internalPaint)
-            rec.paintSince = ++m_paintTurn;
+        return nullptr;
     }
 
     CThreadQueue& CurrentQueue();
@@ -232,39 +225,52 @@ public:
     HCURSOR m_cursorShape = nullptr;
     int m_cursorCount = 0;        // ShowCursor's display count
     CRegion m_damage;             // screen area to composite again
-    ULONGLONG m_paintTurn = 0;    // counts the times a window began to wait for WM_PAINT
+    ULONGLONG m_paintTurn = 0;    // counts paint requests begun and WM_PAINTs sent
+
+    // The window begins to wait for WM_PAINT (call before setting what it waits for).
+    void MarkPaintWaiting(CWindowRecord& rec)
+    {
+        if (!rec.needsPaint && !rec.ncPaint && !rec.internalPaint)
+            rec.paintSince = ++m_paintTurn;
+    }
 
 private:
     CWindowManager();
 
-    struct CPaintPick {
-        HWND hwnd = nullptr;
-        ULONGLONG since = 0;
-    };
-    static constexpr ULONGLONG kNoHold = ~0ULL;
-
-    // Offers the subtree's windows to pick; windows that began to wait at or after holdFrom wait
-    // for an ancestor. True when one was picked (the first found, in the order without holding).
     template <class Accept>
-    bool NextToPaintIn(HWND hwnd, DWORD threadId, Accept& accept, bool holdChildren, ULONGLONG holdFrom,
-                       CPaintPick& pick)
+    HWND NextToPaintIn(HWND hwnd, DWORD threadId, Accept& accept, bool holdChildren)
     {
         CWindowRecord* rec = FindAlive(hwnd);
         if (!rec || !(rec->style & WS_VISIBLE) || !rec->redraw)
-            return false;
-        bool waits = rec->threadId == threadId && (rec->needsPaint || rec->ncPaint || rec->internalPaint);
-        if (waits && rec->paintSince < holdFrom && (!pick.hwnd || rec->paintSince < pick.since) && accept(hwnd)) {
-            pick = CPaintPick{hwnd, rec->paintSince};
-            if (!holdChildren)
-                return true;
+            return nullptr;
+        if (rec->threadId == threadId && (rec->needsPaint || rec->ncPaint || rec->internalPaint) && accept(hwnd)) {
+            HWND overdue = holdChildren ? OverdueIn(*rec, threadId, accept, rec->paintedAt) : nullptr;
+            return overdue ? overdue : hwnd;
         }
         if (holdChildren && rec->needsPaint && !(rec->style & WS_CLIPCHILDREN))
-            holdFrom = std::min(holdFrom, rec->paintSince);
+            return nullptr;
         for (auto it = rec->children.rbegin(); it != rec->children.rend(); ++it) {
-            if (NextToPaintIn(*it, threadId, accept, holdChildren, holdFrom, pick) && !holdChildren)
-                return true;
+            if (HWND found = NextToPaintIn(*it, threadId, accept, holdChildren))
+                return found;
         }
-        return pick.hwnd != nullptr;
+        return nullptr;
+    }
+
+    // The first descendant, in painting order, that has waited since before the paint turn.
+    template <class Accept>
+    HWND OverdueIn(const CWindowRecord& parent, DWORD threadId, Accept& accept, ULONGLONG turn)
+    {
+        for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+            CWindowRecord* rec = FindAlive(*it);
+            if (!rec || !(rec->style & WS_VISIBLE) || !rec->redraw)
+                continue;
+            bool waits = rec->needsPaint || rec->ncPaint || rec->internalPaint;
+            if (waits && rec->threadId == threadId && rec->paintSince < turn && accept(*it))
+                return *it;
+            if (HWND found = OverdueIn(*rec, threadId, accept, turn))
+                return found;
+        }
+        return nullptr;
     }
 
     CUserLock m_lock;
