@@ -99,6 +99,8 @@ struct CWindowRecord {
     bool needSize = false;     // overlapped: the first WM_SIZE and WM_MOVE wait for the first showing
     bool ncActive = false;     // the caption is drawn active (WM_NCACTIVATE)
     unsigned paintGeneration = 0;  // changes on every invalidation or validation
+    ULONGLONG paintSince = 0;      // the paint turn at which the window began to wait for WM_PAINT
+    ULONGLONG paintedAt = 0;       // the paint turn of its last WM_PAINT
     State state = State::Alive;
     std::unique_ptr<CSurface> surface;  // top-level windows: where the window and its children draw
     std::unique_ptr<CRegion> shape;     // SetWindowRgn, window coordinates
@@ -181,7 +183,9 @@ public:
     // The next window of the thread to get WM_PAINT: parents before children, lower siblings
     // before upper ones; accept filters the candidates. holdChildren: the children of a window
     // that does not clip them wait while it has an update area (the queue's order; UpdateWindow
-    // paints a child at once).
+    // paints a child at once); but a window that has painted since a descendant began to wait
+    // lets that one go first, so a window that invalidates itself on every paint (an animation)
+    // never starves its children.
     template <class Accept>
     HWND NextToPaint(DWORD threadId, Accept accept, bool holdChildren = false)
     {
@@ -221,6 +225,14 @@ public:
     HCURSOR m_cursorShape = nullptr;
     int m_cursorCount = 0;        // ShowCursor's display count
     CRegion m_damage;             // screen area to composite again
+    ULONGLONG m_paintTurn = 0;    // counts paint requests begun and WM_PAINTs sent
+
+    // The window begins to wait for WM_PAINT (call before setting what it waits for).
+    void MarkPaintWaiting(CWindowRecord& rec)
+    {
+        if (!rec.needsPaint && !rec.ncPaint && !rec.internalPaint)
+            rec.paintSince = ++m_paintTurn;
+    }
 
 private:
     CWindowManager();
@@ -231,12 +243,31 @@ private:
         CWindowRecord* rec = FindAlive(hwnd);
         if (!rec || !(rec->style & WS_VISIBLE) || !rec->redraw)
             return nullptr;
-        if (rec->threadId == threadId && (rec->needsPaint || rec->ncPaint || rec->internalPaint) && accept(hwnd))
-            return hwnd;
+        if (rec->threadId == threadId && (rec->needsPaint || rec->ncPaint || rec->internalPaint) && accept(hwnd)) {
+            HWND overdue = holdChildren ? OverdueIn(*rec, threadId, accept, rec->paintedAt) : nullptr;
+            return overdue ? overdue : hwnd;
+        }
         if (holdChildren && rec->needsPaint && !(rec->style & WS_CLIPCHILDREN))
             return nullptr;
         for (auto it = rec->children.rbegin(); it != rec->children.rend(); ++it) {
             if (HWND found = NextToPaintIn(*it, threadId, accept, holdChildren))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The first descendant, in painting order, that has waited since before the paint turn.
+    template <class Accept>
+    HWND OverdueIn(const CWindowRecord& parent, DWORD threadId, Accept& accept, ULONGLONG turn)
+    {
+        for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+            CWindowRecord* rec = FindAlive(*it);
+            if (!rec || !(rec->style & WS_VISIBLE) || !rec->redraw)
+                continue;
+            bool waits = rec->needsPaint || rec->ncPaint || rec->internalPaint;
+            if (waits && rec->threadId == threadId && rec->paintSince < turn && accept(*it))
+                return *it;
+            if (HWND found = OverdueIn(*rec, threadId, accept, turn))
                 return found;
         }
         return nullptr;

@@ -267,8 +267,10 @@ LRESULT CallPaint(WNDPROC proc, HWND hwnd, const MSG& msg)
     unsigned generation = 0;
     {
         Lock lock(WM().Lock());
-        if (CWindowRecord* rec = WM().FindAlive(hwnd))
+        if (CWindowRecord* rec = WM().FindAlive(hwnd)) {
             generation = rec->paintGeneration;
+            rec->paintedAt = ++WM().m_paintTurn;
+        }
     }
     LRESULT result = proc(hwnd, msg.message, msg.wParam, msg.lParam);
     PaintFrameIfPending(hwnd);

@@ -45,6 +45,7 @@ void AddUpdate(CWindowRecord& rec, const CRegion& area, bool erase, bool frame, 
         return;
     CRegion add = CRegion::Combine(area, CRegion(ClientBox(rec)), RGN_AND);
     if (!add.IsEmpty()) {
+        WM().MarkPaintWaiting(rec);
         rec.update = CRegion::Combine(rec.update, add, RGN_OR);
         rec.needsPaint = true;
         rec.erase = rec.erase || erase;
@@ -52,6 +53,7 @@ void AddUpdate(CWindowRecord& rec, const CRegion& area, bool erase, bool frame, 
         Wake(rec.threadId);
     }
     if (frame && HasFrame(rec)) {
+        WM().MarkPaintWaiting(rec);
         rec.ncPaint = true;
         ++rec.paintGeneration;
         Wake(rec.threadId);
@@ -349,6 +351,7 @@ void MarkInternal(HWND hwnd, UINT flags, Children children)
         if (flags & RDW_NOERASE)
             rec->erase = false;
         if (flags & RDW_INTERNALPAINT) {
+            WM().MarkPaintWaiting(*rec);
             rec->internalPaint = true;
             Wake(rec->threadId);
         } else if (flags & RDW_NOINTERNALPAINT) {
