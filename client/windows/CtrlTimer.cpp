@@ -48,7 +48,7 @@ BOOL CCtrlTimer::CreateInOwner(CWnd* owner, UINT id)
         return FALSE;
     const SIZE face = FaceSize();
     const RECT rect{0, 0, face.cx, face.cy};
-    if (!Create("CtrlTimer", "CtrlTimer", WS_CHILD | WS_VISIBLE, rect, owner, id))
+    if (!Create("CtrlTimer", "CtrlTimer", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, owner, id))
         return FALSE;
     ShowWindow(SW_HIDE);
     return TRUE;
