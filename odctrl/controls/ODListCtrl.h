@@ -208,6 +208,9 @@ public:
     int GetStringWidth(const char* text);
     // Height of that many lines in the font (the list's when null); -1 without a device context.
     int GetTextLinesHeight(CFont* font, int lines);
+    // Height of the text wrapped in the rectangle's width (the total column width when null), in
+    // the font (the list's when null); -1 without a device context.
+    int MeasureTextHeight(CFont* font, const char* text, const RECT* rect);
     int DeleteItem(int pos);
     BOOL SortItems(int col, BOOL ascending);
     BOOL Expand(ODLCTreeNode* node, int code);
@@ -220,6 +223,13 @@ public:
 
     // ---- Geometry and hit test ----
     int GetRowHeight() const { return m_nRowHeight; }
+    // Heights below 1 are refused; the rows and bars are laid out again.
+    BOOL SetRowHeight(int height);
+    // Sets the bar's position only; repaints when asked and redrawing is on.
+    void SetScrollPosition(int bar, int pos, BOOL redraw);
+    // Off freezes painting; on sets both bars again from their positions and paints at once.
+    void SetRedraw(BOOL redraw);
+    BOOL GetRedraw() const { return m_bRedrawScrollBars; }
     int GetTopPosition();
     int CountPageRows(BOOL fullOnly, int first);
     BOOL GetRowRect(int pos, int headerPos, RECT* out);
@@ -316,6 +326,10 @@ public:
     // One part of a cell (ODLCR_*): the whole cell, its image, check box or text, or the text of
     // the first shown column. FALSE when the part is missing or does not fit.
     BOOL GetSubItemRect(int pos, int col, RECT* out, int code);
+    // The size a cell needs: {0, 0, width, row height}. Column -1 gives the default column width;
+    // otherwise spacing, the image and check box (unless textOnly) and the text, each followed by
+    // a spacing.
+    BOOL GetCellFitSize(int pos, int col, RECT* out, BOOL textOnly);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -408,6 +422,7 @@ private:
     UINT m_nCheckFrameState = DFCS_FLAT;
     BOOL m_bVariableRowHeight = TRUE;
     BOOL m_bScrollBars = TRUE;
+    BOOL m_bRedrawScrollBars = TRUE;
     COLORREF m_clrImageHighlight = 0xFFFFFF;
     BOOL m_bImageHighlightSet = FALSE;  // the image lists keep the system colour until set
     COLORREF m_clrFocusFrame = 0;
