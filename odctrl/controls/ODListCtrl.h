@@ -169,6 +169,14 @@ public:
     int GetColumnAtHeaderPos(int pos) const;
     int GetHeaderPosOfColumn(int col) const;
     int GetColumnWidth(int col) const;
+    // The gutter: extra width (and limits) given to the first shown column, e.g. for a tree's
+    // indent; GetColumnWidth leaves it out. With the fill on, a row-height strip at the left of
+    // the rows is painted in the 3-D face colour.
+    BOOL SetGutterWidth(int width);
+    int GetGutterWidth() const { return m_nGutterWidth; }
+    void SetGutterFill(BOOL on);
+    void ApplyGutter();
+    void RemoveGutter();
     BOOL SetColumnWidth(int col, int width);
     std::vector<int> GetShownColumns() const;
     // The width a cell needs: tree indent in the first shown column, spacing, check box, text.
@@ -230,6 +238,9 @@ public:
     // Off freezes painting; on sets both bars again from their positions and paints at once.
     void SetRedraw(BOOL redraw);
     BOOL GetRedraw() const { return m_bRedrawScrollBars; }
+    // Paints through an off-screen bitmap (on by default) or straight onto the window.
+    void SetDoubleBuffer(BOOL on) { m_bDoubleBuffer = on ? TRUE : FALSE; }
+    BOOL GetDoubleBuffer() const { return m_bDoubleBuffer; }
     int GetTopPosition();
     int CountPageRows(BOOL fullOnly, int first);
     BOOL GetRowRect(int pos, int headerPos, RECT* out);
@@ -364,6 +375,15 @@ protected:
 
 private:
     BOOL InitControl();
+    int InsertHeaderItem(int col, int headerPos);
+    // The width a column takes on screen, the gutter included.
+    int ColumnSpan(int col) const
+    {
+        const ODLCColumn* c = m_model.GetColumn(col);
+        return c != nullptr ? c->width : 0;
+    }
+    BOOL StoreColumnWidth(int col, int width);
+    void FillGutter(CDC* dc, const RECT& clip, int hpos);
     void RecalcLayout(int cx, int cy);
     void ApplyFont();
     void RefitScroll();
@@ -423,6 +443,11 @@ private:
     BOOL m_bVariableRowHeight = TRUE;
     BOOL m_bScrollBars = TRUE;
     BOOL m_bRedrawScrollBars = TRUE;
+    BOOL m_bDoubleBuffer = TRUE;
+    BOOL m_bGutterApplied = FALSE;
+    BOOL m_bGutter = FALSE;  // fill the gutter strip
+    int m_nGutterWidth = 0;
+    int m_nGutterHeaderItem = -1;  // the header item the gutter was given to
     COLORREF m_clrImageHighlight = 0xFFFFFF;
     BOOL m_bImageHighlightSet = FALSE;  // the image lists keep the system colour until set
     COLORREF m_clrFocusFrame = 0;

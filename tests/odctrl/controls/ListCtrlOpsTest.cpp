@@ -6,6 +6,7 @@
 
 #include "host/user/input.h"
 #include "tests/odctrl/controls/TestImages.h"
+#include "tests/odctrl/core/Canvas.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -751,6 +752,116 @@ TEST_F(ListScrollSetters, RowHeightPositionAndRedraw)
     m_list.SetRedraw(TRUE);
     EXPECT_TRUE(m_list.GetRedraw());
     EXPECT_EQ(m_list.GetTopPosition(), last);
+}
+
+}  // namespace
+
+namespace {
+
+struct GutterCase {
+    const char* name;
+    std::function<void(CODListCtrl&)> act;
+    int headerFirst;  // header width of the first shown column
+    int reported;     // GetColumnWidth of that column
+};
+
+class ListGutter : public ListPropertyFixture, public ::testing::TestWithParam<GutterCase> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+    int HeaderWidth(int pos)
+    {
+        HDITEMA hd{};
+        hd.mask = HDI_WIDTH;
+        CHeaderCtrl* header = m_list.GetHeaderCtrl();
+        return header->GetItem(header->OrderToIndex(pos), &hd) ? hd.cxy : -1;
+    }
+};
+
+// Columns: Name 120, Score 80.
+TEST_P(ListGutter, WidensTheFirstShownColumnOnly)
+{
+    const GutterCase& c = GetParam();
+    Make(0, 2);
+    c.act(m_list);
+    const int first = m_list.GetColumnAtHeaderPos(0);
+    EXPECT_EQ(HeaderWidth(0), c.headerFirst);
+    EXPECT_EQ(m_list.GetColumnWidth(first), c.reported);
+    RECT cell{};
+    ASSERT_TRUE(m_list.GetSubItemRect(0, first, &cell, ODLCR_CELL));
+    EXPECT_EQ(cell.right - cell.left, c.headerFirst);  // the rows follow the header
+    if (m_list.GetShownColumnCount() > 1) {
+        EXPECT_EQ(HeaderWidth(1), m_list.GetColumnWidth(m_list.GetColumnAtHeaderPos(1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListGutter,
+    ::testing::Values(GutterCase{"Applied", [](CODListCtrl& l) { EXPECT_TRUE(l.SetGutterWidth(16)); }, 136, 120},
+                      GutterCase{"Refused", [](CODListCtrl& l) { EXPECT_FALSE(l.SetGutterWidth(-3)); }, 120, 120},
+                      GutterCase{"Changed",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     l.SetGutterWidth(30);
+                                 },
+                                 150, 120},
+                      GutterCase{"Removed",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     l.SetGutterWidth(0);
+                                 },
+                                 120, 120},
+                      GutterCase{"ColumnResized",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     EXPECT_TRUE(l.SetColumnWidth(0, 100));
+                                 },
+                                 116, 100},
+                      GutterCase{"MovesWhenTheFirstIsHidden",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     EXPECT_TRUE(l.HideColumn(0));
+                                     EXPECT_EQ(l.GetColumnWidth(0), 120);
+                                 },
+                                 96, 80},
+                      GutterCase{"ReturnsWithTheColumn",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     l.HideColumn(0);
+                                     EXPECT_EQ(l.ShowColumn(0, 0), 1);
+                                 },
+                                 136, 120}),
+    [](const ::testing::TestParamInfo<GutterCase>& info) { return std::string(info.param.name); });
+
+class ListGutterFill : public ListPropertyFixture, public ::testing::Test {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+// Below the last row the strip shows only with the fill on.
+TEST_F(ListGutterFill, PaintsTheStripWhenOn)
+{
+    Make(0, 2);
+    m_list.SetGutterWidth(16);
+    Paint();
+    const COLORREF plain = Pixel(3, 150);
+    m_list.SetGutterFill(TRUE);
+    Paint();
+    // The skin's left-edge picture is tiled over the strip, so only the change is checked.
+    const COLORREF strip = Pixel(3, 150);
+    EXPECT_NE(strip, plain);
+    EXPECT_EQ(Pixel(m_list.GetRowHeight() + 3, 150), plain);
+    // Painted straight onto the window the picture is the same.
+    const COLORREF text = Pixel(30, 28);
+    m_list.SetDoubleBuffer(FALSE);
+    ::InvalidateRect(m_parent.GetSafeHwnd(), nullptr, TRUE);
+    Paint();
+    EXPECT_EQ(Pixel(3, 150), strip);
+    EXPECT_EQ(Pixel(30, 28), text);
+    CCanvas canvas(300, 200);
+    HDC window = ::GetDC(m_list.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_list.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_list_gutter"));
 }
 
 }  // namespace
