@@ -422,9 +422,17 @@ BOOL CODListCtrl::DeleteColumn(int col)
 
 int CODListCtrl::ShowColumn(int col, int headerPos)
 {
-    const ODLCColumn* c = m_model.GetColumn(col);
-    if (c == nullptr || IsColumnShown(col) || m_wndHeader.m_hWnd == nullptr)
+    if (m_model.GetColumn(col) == nullptr || IsColumnShown(col) || m_wndHeader.m_hWnd == nullptr)
         return -1;
+    RemoveGutter();
+    const int index = InsertHeaderItem(col, headerPos);
+    ApplyGutter();
+    return index;
+}
+
+int CODListCtrl::InsertHeaderItem(int col, int headerPos)
+{
+    const ODLCColumn* c = m_model.GetColumn(col);
     HDITEMA hd{};
     hd.mask = HDI_WIDTH | HDI_FORMAT | HDI_ORDER | HDI_LPARAM;
     hd.fmt = int(c->fmt & 0xFFFF);
@@ -458,6 +466,7 @@ BOOL CODListCtrl::HideColumn(int col)
     int pos = GetHeaderPosOfColumn(col);
     if (pos < 0)
         return FALSE;
+    RemoveGutter();
     int index = m_wndHeader.OrderToIndex(pos);
     BOOL ascending = FALSE;
     int sorted = m_wndHeader.GetSortColumn(&ascending);
@@ -467,6 +476,7 @@ BOOL CODListCtrl::HideColumn(int col)
         m_wndHeader.SetSortColumn(sorted - 1, ascending);
     m_wndHeader.DeleteItem(index);
     SyncColumnOrder();
+    ApplyGutter();
     RefitScroll();
     return TRUE;
 }
@@ -526,10 +536,21 @@ std::vector<int> CODListCtrl::GetShownColumns() const
 int CODListCtrl::GetColumnWidth(int col) const
 {
     const ODLCColumn* c = m_model.GetColumn(col);
-    return c ? c->width : 0;
+    if (c == nullptr)
+        return 0;
+    const bool gutter = m_bGutterApplied && !m_arrColumnOrder.empty() && m_arrColumnOrder.front() == col;
+    return gutter ? c->width - m_nGutterWidth : c->width;
 }
 
 BOOL CODListCtrl::SetColumnWidth(int col, int width)
+{
+    RemoveGutter();
+    const BOOL done = StoreColumnWidth(col, width);
+    ApplyGutter();
+    return done;
+}
+
+BOOL CODListCtrl::StoreColumnWidth(int col, int width)
 {
     int stored = m_model.ClampColumnWidth(col, width);
     if (stored < 0)

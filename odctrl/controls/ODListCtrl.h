@@ -169,6 +169,14 @@ public:
     int GetColumnAtHeaderPos(int pos) const;
     int GetHeaderPosOfColumn(int col) const;
     int GetColumnWidth(int col) const;
+    // The gutter: extra width (and limits) given to the first shown column, e.g. for a tree's
+    // indent; GetColumnWidth leaves it out. With the fill on, a row-height strip at the left of
+    // the rows is painted in the 3-D face colour.
+    BOOL SetGutterWidth(int width);
+    int GetGutterWidth() const { return m_nGutterWidth; }
+    void SetGutterFill(BOOL on);
+    void ApplyGutter();
+    void RemoveGutter();
     BOOL SetColumnWidth(int col, int width);
     std::vector<int> GetShownColumns() const;
     // The width a cell needs: tree indent in the first shown column, spacing, check box, text.
@@ -208,6 +216,9 @@ public:
     int GetStringWidth(const char* text);
     // Height of that many lines in the font (the list's when null); -1 without a device context.
     int GetTextLinesHeight(CFont* font, int lines);
+    // Height of the text wrapped in the rectangle's width (the total column width when null), in
+    // the font (the list's when null); -1 without a device context.
+    int MeasureTextHeight(CFont* font, const char* text, const RECT* rect);
     int DeleteItem(int pos);
     BOOL SortItems(int col, BOOL ascending);
     BOOL Expand(ODLCTreeNode* node, int code);
@@ -220,6 +231,16 @@ public:
 
     // ---- Geometry and hit test ----
     int GetRowHeight() const { return m_nRowHeight; }
+    // Heights below 1 are refused; the rows and bars are laid out again.
+    BOOL SetRowHeight(int height);
+    // Sets the bar's position only; repaints when asked and redrawing is on.
+    void SetScrollPosition(int bar, int pos, BOOL redraw);
+    // Off freezes painting; on sets both bars again from their positions and paints at once.
+    void SetRedraw(BOOL redraw);
+    BOOL GetRedraw() const { return m_bRedrawScrollBars; }
+    // Paints through an off-screen bitmap (on by default) or straight onto the window.
+    void SetDoubleBuffer(BOOL on) { m_bDoubleBuffer = on ? TRUE : FALSE; }
+    BOOL GetDoubleBuffer() const { return m_bDoubleBuffer; }
     int GetTopPosition();
     int CountPageRows(BOOL fullOnly, int first);
     BOOL GetRowRect(int pos, int headerPos, RECT* out);
@@ -316,6 +337,10 @@ public:
     // One part of a cell (ODLCR_*): the whole cell, its image, check box or text, or the text of
     // the first shown column. FALSE when the part is missing or does not fit.
     BOOL GetSubItemRect(int pos, int col, RECT* out, int code);
+    // The size a cell needs: {0, 0, width, row height}. Column -1 gives the default column width;
+    // otherwise spacing, the image and check box (unless textOnly) and the text, each followed by
+    // a spacing.
+    BOOL GetCellFitSize(int pos, int col, RECT* out, BOOL textOnly);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -350,6 +375,15 @@ protected:
 
 private:
     BOOL InitControl();
+    int InsertHeaderItem(int col, int headerPos);
+    // The width a column takes on screen, the gutter included.
+    int ColumnSpan(int col) const
+    {
+        const ODLCColumn* c = m_model.GetColumn(col);
+        return c != nullptr ? c->width : 0;
+    }
+    BOOL StoreColumnWidth(int col, int width);
+    void FillGutter(CDC* dc, const RECT& clip, int hpos);
     void RecalcLayout(int cx, int cy);
     void ApplyFont();
     void RefitScroll();
@@ -408,6 +442,12 @@ private:
     UINT m_nCheckFrameState = DFCS_FLAT;
     BOOL m_bVariableRowHeight = TRUE;
     BOOL m_bScrollBars = TRUE;
+    BOOL m_bRedrawScrollBars = TRUE;
+    BOOL m_bDoubleBuffer = TRUE;
+    BOOL m_bGutterApplied = FALSE;
+    BOOL m_bGutter = FALSE;  // fill the gutter strip
+    int m_nGutterWidth = 0;
+    int m_nGutterHeaderItem = -1;  // the header item the gutter was given to
     COLORREF m_clrImageHighlight = 0xFFFFFF;
     BOOL m_bImageHighlightSet = FALSE;  // the image lists keep the system colour until set
     COLORREF m_clrFocusFrame = 0;

@@ -184,11 +184,11 @@ BOOL CODListCtrl::GetRowRect(int pos, int headerPos, RECT* out)
     if (headerPos >= 0) {
         int x = rc.left;
         for (int p = 0; p < headerPos && p < GetShownColumnCount(); ++p)
-            x += GetColumnWidth(GetColumnAtHeaderPos(p));
+            x += ColumnSpan(GetColumnAtHeaderPos(p));
         if (headerPos >= GetShownColumnCount())
             return FALSE;
         rc.left = x;
-        rc.right = x + GetColumnWidth(GetColumnAtHeaderPos(headerPos));
+        rc.right = x + ColumnSpan(GetColumnAtHeaderPos(headerPos));
     }
     *out = rc;
     return TRUE;
@@ -331,19 +331,25 @@ void CODListCtrl::OnPaint()
     CPaintDC paint(this);
     RECT client{};
     GetClientRect(&client);
-    if (m_bColumnOrderDirty)
+    if (m_bColumnOrderDirty) {
+        // The gutter goes with the column now shown first.
+        RemoveGutter();
         SyncColumnOrder();
+        ApplyGutter();
+    }
     // On a palette device the control's palette is realised in the background for the paint.
     CPalette* oldPalette = nullptr;
     if ((paint.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) && GetPalette() != nullptr) {
         oldPalette = paint.SelectPalette(&m_palette, TRUE);
         paint.RealizePalette();
     }
-    CODOffscreenDC buffer;
-    buffer.Begin(&paint, client);
-    DrawList(buffer.IsActive() ? static_cast<CDC*>(&buffer) : &paint);
+    // The header is kept out first so that painting without the buffer leaves it alone.
     if (!(GetListStyle() & ODLCS_NOHEADER))
         paint.ExcludeClipRect(&m_rcHeader);
+    CODOffscreenDC buffer;
+    if (m_bDoubleBuffer)
+        buffer.Begin(&paint, client);
+    DrawList(buffer.IsActive() ? static_cast<CDC*>(&buffer) : &paint);
     if (m_hwndEdit != nullptr && ::IsWindow(m_hwndEdit)) {
         RECT edit{};
         ::GetWindowRect(m_hwndEdit, &edit);
@@ -397,6 +403,7 @@ void CODListCtrl::DrawList(CDC* dc)
     CFont* oldFont = dc->SelectObject(&font);
     dc->SetBkMode(TRANSPARENT);
     const int hpos = GetScrollPosition(SB_HORZ);
+    FillGutter(dc, clip, hpos);
     if (!::IsRectEmpty(&m_rcTopRow)) {
         int edge = 2 * ::GetSystemMetrics(SM_CYFIXEDFRAME);
         RECT sep{client.left, m_rcTopRow.bottom - edge, client.right, m_rcTopRow.bottom};
@@ -453,7 +460,7 @@ void CODListCtrl::DrawList(CDC* dc)
     if (GetListStyle() & ODLCS_VGRID) {
         int x = m_rcClient.left - hpos;
         for (int hp = 0; hp < GetShownColumnCount() && x < clip.right; ++hp) {
-            x += GetColumnWidth(GetColumnAtHeaderPos(hp));
+            x += ColumnSpan(GetColumnAtHeaderPos(hp));
             dc->MoveTo(x - 1, m_rcClient.top);
             dc->LineTo(x - 1, std::min(top, int(m_rcClient.bottom)));
         }
@@ -483,7 +490,7 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
     int x = row.left;
     for (int hp = 0; hp < GetShownColumnCount() && x < clip.right; ++hp) {
         const int col = GetColumnAtHeaderPos(hp);
-        const int w = GetColumnWidth(col);
+        const int w = ColumnSpan(col);
         RECT cell{x, row.top, x + w, row.top + m_nRowHeight};
         x += w;
         if (cell.right <= clip.left)

@@ -261,8 +261,8 @@ void CODListCtrl::EnsureColumnVisible(int headerPos)
         return;
     int left = 0;
     for (int hp = 0; hp < headerPos; ++hp)
-        left += GetColumnWidth(GetColumnAtHeaderPos(hp));
-    const int width = GetColumnWidth(GetColumnAtHeaderPos(headerPos));
+        left += ColumnSpan(GetColumnAtHeaderPos(hp));
+    const int width = ColumnSpan(GetColumnAtHeaderPos(headerPos));
     const int pos = GetScrollPosition(SB_HORZ);
     const int view = m_rcClient.right - m_rcClient.left;
     if (left < pos || left + width > pos + view)

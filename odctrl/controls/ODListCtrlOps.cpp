@@ -3,6 +3,9 @@
 #include "odctrl/controls/ODListCtrl.h"
 
 #include "host/afx/PaintDC.h"
+#include "host/afx/WinApp.h"
+#include "odctrl/controls/SBContainerWnd.h"
+#include "platform/log/LogFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -217,4 +220,93 @@ BOOL CODListCtrl::GetSubItemRect(int pos, int col, RECT* out, int code)
         return FALSE;
     *out = part;
     return TRUE;
+}
+
+int CODListCtrl::MeasureTextHeight(CFont* font, const char* text, const RECT* rect)
+{
+    if (m_hWnd == nullptr)
+        return -1;
+    CClientDC dc(this);
+    CFont own;
+    if (font == nullptr) {
+        own.CreateFontIndirect(&m_lfFont);
+        font = &own;
+    }
+    CFont* old = dc.SelectObject(font);
+    RECT rc = rect != nullptr ? *rect : RECT{0, 0, m_nTotalColumnWidth, 0};
+    const int h = ::DrawText(dc.GetSafeHdc(), text != nullptr ? text : "", -1, &rc,
+                             DT_CALCRECT | DT_NOCLIP | DT_EXPANDTABS | DT_WORDBREAK);
+    dc.SelectObject(old);
+    return h;
+}
+
+BOOL CODListCtrl::GetCellFitSize(int pos, int col, RECT* out, BOOL textOnly)
+{
+    if (out == nullptr)
+        return FALSE;
+    *out = RECT{0, 0, m_model.GetDefColumnWidth(), m_nRowHeight};
+    if (col == -1)
+        return TRUE;
+    ODLCRow* rec = m_model.GetRowRecord(pos, col);
+    ODLCCell c;
+    const bool has = rec != nullptr && CellStrGet(rec->cells, col, m_model.GetSeparator(), &c);
+    int width = m_nCellSpacing;
+    if (has && !textOnly && c.image >= 0 && m_pImageList != nullptr)
+        width += m_cxImage + m_nCellSpacing;
+    if (has && !textOnly && c.check != -1)
+        width += m_cxCheck + m_nCellSpacing;
+    if (has && !c.text.empty() && m_hWnd != nullptr) {
+        CClientDC dc(this);
+        CFont font;
+        font.CreateFontIndirect((rec->state & ODLCIS_BOLD) ? &m_lfBoldFont : &m_lfFont);
+        CFont* old = dc.SelectObject(&font);
+        SIZE size{};
+        ::GetTextExtentPoint32(dc.GetSafeHdc(), c.text.c_str(), int(c.text.size()), &size);
+        dc.SelectObject(old);
+        width += size.cx + m_nCellSpacing;
+    }
+    out->right = width;
+    return TRUE;
+}
+
+BOOL CODListCtrl::SetRowHeight(int height)
+{
+    if (height < 1) {
+        TheLog().Printf("【CODListCtrl::SetRowHeight】refused height %d", height);
+        return FALSE;
+    }
+    m_nRowHeight = height;
+    if (m_hWnd == nullptr)
+        return TRUE;
+    RECT rc{};
+    GetClientRect(&rc);
+    RecalcLayout(rc.right, rc.bottom);
+    Invalidate();
+    return TRUE;
+}
+
+void CODListCtrl::SetScrollPosition(int bar, int pos, BOOL redraw)
+{
+    if (m_hWnd == nullptr)
+        return;
+    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+    const BOOL repaint = redraw && m_bRedrawScrollBars;
+    if (CSBContainerWnd* box = Container())
+        box->SetScrollInfo(bar, &si, repaint);
+    else
+        ::SetScrollInfo(m_hWnd, bar, &si, repaint);
+}
+
+void CODListCtrl::SetRedraw(BOOL redraw)
+{
+    if (m_hWnd == nullptr)
+        return;
+    SendMessage(WM_SETREDRAW, redraw, 0);
+    m_bRedrawScrollBars = redraw ? TRUE : FALSE;
+    if (!redraw)
+        return;
+    ScrollTo(SB_HORZ, GetScrollPosition(SB_HORZ));
+    ScrollTo(SB_VERT, GetScrollPosition(SB_VERT));
+    Invalidate();
+    UpdateWindow();
 }

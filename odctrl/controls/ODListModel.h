@@ -154,6 +154,7 @@ public:
     bool IsTree() const { return (m_dwListStyle & 0xC000) != 0; }
     bool IsOwnerData() const { return (m_dwListStyle & ODLCS_OWNERDATA) != 0; }
     char GetSeparator() const { return m_chSep; }
+    int GetDefColumnWidth() const { return m_nDefColumnWidth; }
     // Rewrites every row already made (and the cached ones) to the new separator.
     void SetSeparator(char sep);
     char GetCopySeparator() const { return m_chSep2; }

@@ -6,6 +6,7 @@
 
 #include "host/user/input.h"
 #include "tests/odctrl/controls/TestImages.h"
+#include "tests/odctrl/core/Canvas.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -646,5 +647,221 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListCellParts,
                                            PartCase{1, 0, ODLCR_CHECK, false, 0, 0},
                                            PartCase{1, 0, ODLCR_TEXT, true, -100, -1},
                                            PartCase{0, 0, 5, false, 0, 0}));
+
+}  // namespace
+
+namespace {
+
+struct FitCase {
+    int pos, col;
+    bool textOnly;
+    const char* text;  // the cell's text measured in the list's font (null: none)
+    bool image, check;
+};
+
+class ListCellFit : public ListPropertyFixture, public ::testing::TestWithParam<FitCase> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+// Row 0's first cell has an image (16 wide), a check box and text; column -1 gives the default.
+TEST_P(ListCellFit, AddsEachPartWithItsSpacing)
+{
+    const FitCase& c = GetParam();
+    Make(0, 2);
+    CImageList images;
+    ASSERT_TRUE(FillTestImages(images, 16, {RGB(255, 0, 0)}));
+    ASSERT_TRUE(m_list.SetImageList(&images, nullptr));
+    ASSERT_TRUE(m_list.SetItemImage(0, 0, 0));
+    ASSERT_TRUE(m_list.SetItemCheck(0, 0, 1));
+    const int s = m_list.GetCellSpacing();
+    RECT fit{-1, -1, -1, -1};
+    ASSERT_TRUE(m_list.GetCellFitSize(c.pos, c.col, &fit, c.textOnly));
+    EXPECT_EQ(fit.left, 0);
+    EXPECT_EQ(fit.top, 0);
+    EXPECT_EQ(fit.bottom, m_list.GetRowHeight());
+    int want = c.col == -1 ? 200 : s;
+    want += c.image ? 16 + s : 0;
+    want += c.check ? m_list.GetCheckBoxSize().cx + s : 0;
+    want += c.text != nullptr ? m_list.GetStringWidth(c.text) + s : 0;
+    EXPECT_EQ(fit.right, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListCellFit,
+                         ::testing::Values(FitCase{0, 0, false, "row 0", true, true},
+                                           FitCase{0, 0, true, "row 0", false, false},
+                                           FitCase{1, 0, false, "row 1", false, false},
+                                           FitCase{1, 1, false, "10", false, false},
+                                           FitCase{0, -1, false, nullptr, false, false},
+                                           FitCase{7, 0, false, nullptr, false, false}));
+
+struct MeasureCase {
+    const char* text;
+    int width;  // of the rectangle to wrap in; 0: none given (the total column width)
+    int minLines, maxLines;
+};
+
+class ListMeasure : public ListPropertyFixture, public ::testing::TestWithParam<MeasureCase> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+TEST_P(ListMeasure, WrapsInTheGivenWidth)
+{
+    const MeasureCase& c = GetParam();
+    EXPECT_EQ(m_list.MeasureTextHeight(nullptr, "x", nullptr), -1);  // no window yet
+    Make(0, 1);
+    const int line = m_list.GetTextLinesHeight(nullptr, 1);
+    ASSERT_GT(line, 0);
+    RECT rc{0, 0, c.width, 0};
+    const int h = m_list.MeasureTextHeight(nullptr, c.text, c.width > 0 ? &rc : nullptr);
+    EXPECT_GE(h, c.minLines * line);
+    EXPECT_LE(h, c.maxLines * line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListMeasure,
+                         ::testing::Values(MeasureCase{"one line", 0, 1, 1},
+                                           MeasureCase{"two\nlines", 0, 2, 2},
+                                           MeasureCase{"many words that wrap in a narrow box", 40, 3, 9},
+                                           MeasureCase{"many words that fit the two columns", 0, 1, 1}));
+
+class ListScrollSetters : public ListPropertyFixture, public ::testing::Test {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+TEST_F(ListScrollSetters, RowHeightPositionAndRedraw)
+{
+    Make(0, 40);
+    const int page = m_list.GetPageSize(TRUE);
+    EXPECT_FALSE(m_list.SetRowHeight(0));
+    ASSERT_TRUE(m_list.SetRowHeight(2 * m_list.GetRowHeight()));
+    EXPECT_LT(m_list.GetPageSize(TRUE), page);
+
+    m_list.SetScrollPosition(SB_VERT, 5, TRUE);
+    EXPECT_EQ(m_list.GetTopPosition(), 5);
+    // The bar keeps a position past the last full page back at that page.
+    m_list.SetScrollPosition(SB_VERT, 39, TRUE);
+    const int last = m_list.GetTopPosition();
+    EXPECT_LT(last, 39);
+    m_list.SetRedraw(FALSE);
+    EXPECT_FALSE(m_list.GetRedraw());
+    m_list.SetScrollPosition(SB_VERT, 3, TRUE);
+    EXPECT_EQ(m_list.GetTopPosition(), 3);
+    m_list.SetScrollPosition(SB_VERT, 39, TRUE);
+    m_list.SetRedraw(TRUE);
+    EXPECT_TRUE(m_list.GetRedraw());
+    EXPECT_EQ(m_list.GetTopPosition(), last);
+}
+
+}  // namespace
+
+namespace {
+
+struct GutterCase {
+    const char* name;
+    std::function<void(CODListCtrl&)> act;
+    int headerFirst;  // header width of the first shown column
+    int reported;     // GetColumnWidth of that column
+};
+
+class ListGutter : public ListPropertyFixture, public ::testing::TestWithParam<GutterCase> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+    int HeaderWidth(int pos)
+    {
+        HDITEMA hd{};
+        hd.mask = HDI_WIDTH;
+        CHeaderCtrl* header = m_list.GetHeaderCtrl();
+        return header->GetItem(header->OrderToIndex(pos), &hd) ? hd.cxy : -1;
+    }
+};
+
+// Columns: Name 120, Score 80.
+TEST_P(ListGutter, WidensTheFirstShownColumnOnly)
+{
+    const GutterCase& c = GetParam();
+    Make(0, 2);
+    c.act(m_list);
+    const int first = m_list.GetColumnAtHeaderPos(0);
+    EXPECT_EQ(HeaderWidth(0), c.headerFirst);
+    EXPECT_EQ(m_list.GetColumnWidth(first), c.reported);
+    RECT cell{};
+    ASSERT_TRUE(m_list.GetSubItemRect(0, first, &cell, ODLCR_CELL));
+    EXPECT_EQ(cell.right - cell.left, c.headerFirst);  // the rows follow the header
+    if (m_list.GetShownColumnCount() > 1) {
+        EXPECT_EQ(HeaderWidth(1), m_list.GetColumnWidth(m_list.GetColumnAtHeaderPos(1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListGutter,
+    ::testing::Values(GutterCase{"Applied", [](CODListCtrl& l) { EXPECT_TRUE(l.SetGutterWidth(16)); }, 136, 120},
+                      GutterCase{"Refused", [](CODListCtrl& l) { EXPECT_FALSE(l.SetGutterWidth(-3)); }, 120, 120},
+                      GutterCase{"Changed",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     l.SetGutterWidth(30);
+                                 },
+                                 150, 120},
+                      GutterCase{"Removed",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     l.SetGutterWidth(0);
+                                 },
+                                 120, 120},
+                      GutterCase{"ColumnResized",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     EXPECT_TRUE(l.SetColumnWidth(0, 100));
+                                 },
+                                 116, 100},
+                      GutterCase{"MovesWhenTheFirstIsHidden",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     EXPECT_TRUE(l.HideColumn(0));
+                                     EXPECT_EQ(l.GetColumnWidth(0), 120);
+                                 },
+                                 96, 80},
+                      GutterCase{"ReturnsWithTheColumn",
+                                 [](CODListCtrl& l) {
+                                     l.SetGutterWidth(16);
+                                     l.HideColumn(0);
+                                     EXPECT_EQ(l.ShowColumn(0, 0), 1);
+                                 },
+                                 136, 120}),
+    [](const ::testing::TestParamInfo<GutterCase>& info) { return std::string(info.param.name); });
+
+class ListGutterFill : public ListPropertyFixture, public ::testing::Test {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+// Below the last row the strip shows only with the fill on.
+TEST_F(ListGutterFill, PaintsTheStripWhenOn)
+{
+    Make(0, 2);
+    m_list.SetGutterWidth(16);
+    Paint();
+    const COLORREF plain = Pixel(3, 150);
+    m_list.SetGutterFill(TRUE);
+    Paint();
+    // The skin's left-edge picture is tiled over the strip, so only the change is checked.
+    const COLORREF strip = Pixel(3, 150);
+    EXPECT_NE(strip, plain);
+    EXPECT_EQ(Pixel(m_list.GetRowHeight() + 3, 150), plain);
+    // Painted straight onto the window the picture is the same.
+    const COLORREF text = Pixel(30, 28);
+    m_list.SetDoubleBuffer(FALSE);
+    ::InvalidateRect(m_parent.GetSafeHwnd(), nullptr, TRUE);
+    Paint();
+    EXPECT_EQ(Pixel(3, 150), strip);
+    EXPECT_EQ(Pixel(30, 28), text);
+    CCanvas canvas(300, 200);
+    HDC window = ::GetDC(m_list.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_list.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_list_gutter"));
+}
 
 }  // namespace
