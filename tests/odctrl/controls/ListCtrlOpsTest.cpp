@@ -67,6 +67,14 @@ protected:
         }
         Pump();
     }
+    // Row 0's first cell: a 16-wide image and a check box.
+    void GiveFirstCellAnImageAndACheck(CImageList& images)
+    {
+        ASSERT_TRUE(FillTestImages(images, 16, {RGB(255, 0, 0)}));
+        ASSERT_TRUE(m_list.SetImageList(&images, nullptr));
+        ASSERT_TRUE(m_list.SetItemImage(0, 0, 0));
+        ASSERT_TRUE(m_list.SetItemCheck(0, 0, 1));
+    }
     void Paint()
     {
         ::RedrawWindow(m_list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -616,10 +624,7 @@ TEST_P(ListCellParts, LieAfterOneAnotherWithTheSpacing)
     const PartCase& c = GetParam();
     Make(0, 2);
     CImageList images;
-    ASSERT_TRUE(FillTestImages(images, 16, {RGB(255, 0, 0)}));
-    ASSERT_TRUE(m_list.SetImageList(&images, nullptr));
-    ASSERT_TRUE(m_list.SetItemImage(0, 0, 0));
-    ASSERT_TRUE(m_list.SetItemCheck(0, 0, 1));
+    GiveFirstCellAnImageAndACheck(images);
     const int s = m_list.GetCellSpacing();
     const int check = m_list.GetCheckBoxSize().cx;
     RECT cell{}, part{};
@@ -670,10 +675,7 @@ TEST_P(ListCellFit, AddsEachPartWithItsSpacing)
     const FitCase& c = GetParam();
     Make(0, 2);
     CImageList images;
-    ASSERT_TRUE(FillTestImages(images, 16, {RGB(255, 0, 0)}));
-    ASSERT_TRUE(m_list.SetImageList(&images, nullptr));
-    ASSERT_TRUE(m_list.SetItemImage(0, 0, 0));
-    ASSERT_TRUE(m_list.SetItemCheck(0, 0, 1));
+    GiveFirstCellAnImageAndACheck(images);
     const int s = m_list.GetCellSpacing();
     RECT fit{-1, -1, -1, -1};
     ASSERT_TRUE(m_list.GetCellFitSize(c.pos, c.col, &fit, c.textOnly));
