@@ -38,27 +38,6 @@ HeaderSkin& Skin()  // UI thread only
 
 const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_HEADERCTRL, &CODHeaderCtrl::LoadSkin);
 
-// A device copy of the bitmap (null for none or when it cannot be read); the caller owns it.
-HBITMAP CopyBitmap(HBITMAP source)
-{
-    BITMAP bm{};
-    if (source == nullptr || ::GetObject(source, sizeof bm, &bm) == 0)
-        return nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC from = ::CreateCompatibleDC(screen);
-    HDC to = ::CreateCompatibleDC(screen);
-    HBITMAP copy = ::CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
-    HGDIOBJ oldFrom = ::SelectObject(from, source);
-    HGDIOBJ oldTo = ::SelectObject(to, copy);
-    ::BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
-    ::SelectObject(from, oldFrom);
-    ::SelectObject(to, oldTo);
-    ::DeleteDC(from);
-    ::DeleteDC(to);
-    ::ReleaseDC(nullptr, screen);
-    return copy;
-}
-
 int Limit(int max)
 {
     return max > 0 ? max : ODHD_NOLIMIT;
@@ -157,24 +136,6 @@ CODHeaderCtrl::~CODHeaderCtrl()
         ::DeleteObject(m_hShadow);
 }
 
-void CODHeaderCtrl::SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint)
-{
-    if (m_hBkImage != nullptr)
-        ::DeleteObject(m_hBkImage);
-    m_hBkImage = deleteSource ? bitmap : CopyBitmap(bitmap);
-    if (repaint && m_hWnd != nullptr)
-        Invalidate(FALSE);
-}
-
-void CODHeaderCtrl::SetLeftShadowImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint)
-{
-    if (m_hShadow != nullptr)
-        ::DeleteObject(m_hShadow);
-    m_hShadow = deleteSource ? bitmap : CopyBitmap(bitmap);
-    if (repaint && m_hWnd != nullptr)
-        Invalidate(FALSE);
-}
-
 void CODHeaderCtrl::LoadSkin()
 {
     HeaderSkin& s = Skin();
@@ -192,11 +153,17 @@ void CODHeaderCtrl::ResetClassSkin()
 
 void CODHeaderCtrl::ApplySkin()
 {
+    ApplySkinImages(2);
+}
+
+// A theme change stretches the background picture; a new window tiles it.
+void CODHeaderCtrl::ApplySkinImages(int mode)
+{
     m_clrText = Skin().text;
     m_clrDividerLight = Skin().dividerLight;
     m_clrDividerDark = Skin().dividerDark;
     HBITMAP image = Skin().imageId != 0 ? ODCtrlGetThemeBitmap(Skin().imageId, "KQImage") : nullptr;
-    SetBkImage(TRUE, image, TRUE);
+    SetBkImage(TRUE, image, mode, TRUE);
     HBITMAP shadow = Skin().shadowId != 0 ? ODCtrlGetThemeBitmap(Skin().shadowId, "KQImage") : nullptr;
     SetLeftShadowImage(TRUE, shadow, TRUE);
 }
@@ -255,7 +222,7 @@ LRESULT CODHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (message == WM_SETFONT && wParam != 0)
             ::GetObject(HGDIOBJ(wParam), sizeof m_font, &m_font);
         else if (message == WM_CREATE && r != -1)
-            ApplySkin(), ODSetWindowProps(m_hWnd, OD_TYPE_HEADERCTRL);
+            ApplySkinImages(3), ODSetWindowProps(m_hWnd, OD_TYPE_HEADERCTRL);
         return r;
     }
     if (message != 0 && message == ODChangeThemeMsg()) {
@@ -338,26 +305,6 @@ BOOL CODHeaderCtrl::SetColumnFlags(int index, UINT flags)
 DWORD CODHeaderCtrl::GetColumnValue(int index) const
 {
     return index >= 0 && index < GetRecordCount() ? m_records[size_t(index)].value : 0;
-}
-
-int CODHeaderCtrl::CalcItemWidth(const HDITEMA* item, BOOL sortArrow)
-{
-    int width = m_nMargin;
-    if (item->fmt & HDF_IMAGE)
-        width += m_image.cx + m_nMargin;
-    if (sortArrow)
-        width += m_sortArrow.cx + m_nMargin;
-    if ((item->mask & HDI_TEXT) && (item->fmt & HDF_STRING) && item->pszText != nullptr && m_hWnd != nullptr) {
-        CClientDC dc(this);
-        CFont font;
-        font.CreateFontIndirect(&m_font);
-        CFont* old = dc.SelectObject(&font);
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc.GetSafeHdc(), item->pszText, int(std::strlen(item->pszText)), &size);
-        dc.SelectObject(old);
-        width += size.cx + m_nMargin;
-    }
-    return width;
 }
 
 // ---- Look ----
@@ -698,90 +645,3 @@ void CODHeaderCtrl::OnCancelMode()
     if (m_bDragging)
         EndDrag(FALSE);
 }
-
-// ---- Painting ----
-
-BOOL CODHeaderCtrl::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
-
-void CODHeaderCtrl::OnPaint()
-{
-    CPaintDC paint(this);
-    RECT client{};
-    GetClientRect(&client);
-    CODOffscreenDC buffer;
-    buffer.Begin(&paint, client);
-    DrawHeader(buffer.IsActive() ? static_cast<CDC*>(&buffer) : &paint, client);
-    buffer.End(TRUE);
-}
-
-void CODHeaderCtrl::DrawBackground(CDC* dc, const RECT& rect)
-{
-    if (m_hBkImage != nullptr) {
-        ODDrawBitmap(dc, &rect, m_hBkImage, 2);
-    } else {
-        CBrush brush;
-        brush.CreateSolidBrush(m_clrBack);
-        dc->FillRect(&rect, &brush);
-    }
-    DrawLeftShadow(dc, rect);
-}
-
-void CODHeaderCtrl::DrawHeader(CDC* dc, const RECT& client)
-{
-    DrawBackground(dc, client);
-    CFont font;
-    font.CreateFontIndirect(&m_font);
-    CFont* oldFont = dc->SelectObject(&font);
-    dc->SetBkColor(m_clrBack);
-    dc->SetTextColor(m_clrText);
-    std::vector<int> order = GetOrder();
-    for (int index : order) {
-        char text[80] = {};
-        HDITEMA item{};
-        item.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_BITMAP | HDI_IMAGE;
-        item.pszText = text;
-        item.cchTextMax = int(sizeof text);
-        RECT rc{};
-        if (!GetItem(index, &item) || !GetItemRect(index, &rc))
-            continue;
-        RECT inner{rc.left + m_nMargin, rc.top, rc.right - m_nMargin, rc.bottom};
-        DrawItem(dc, inner, &item, index == m_nSortColumn, m_bSortAscending);
-        for (int k = 0; k < 2; ++k) {
-            COLORREF c = k == 0 ? m_clrDividerDark : m_clrDividerLight;
-            if (c == 0xFFFFFFFF)
-                continue;
-            CPen pen;
-            pen.CreatePen(PS_SOLID, 1, c);
-            CPen* old = dc->SelectObject(&pen);
-            dc->MoveTo(rc.right - 1 + k, rc.top + 2);
-            dc->LineTo(rc.right - 1 + k, rc.bottom - 2);
-            dc->SelectObject(old);
-        }
-    }
-    dc->SelectObject(oldFont);
-}
-
-void CODHeaderCtrl::DrawSortArrow(CDC* dc, int x, int y, BOOL ascending)
-{
-    // A small triangle: light left edge, dark right edge and base.
-    const int w = m_sortArrow.cx;
-    const int h = m_sortArrow.cy;
-    POINT tip{x + w / 2, ascending ? y : y + h};
-    POINT left{x, ascending ? y + h : y};
-    POINT right{x + w, ascending ? y + h : y};
-    CPen light;
-    light.CreatePen(PS_SOLID, 1, m_clrArrowLight);
-    CPen dark;
-    dark.CreatePen(PS_SOLID, 1, m_clrArrowDark);
-    CPen* old = dc->SelectObject(&light);
-    dc->MoveTo(left.x, left.y);
-    dc->LineTo(tip.x, tip.y);
-    dc->SelectObject(&dark);
-    dc->LineTo(right.x, right.y);
-    dc->LineTo(left.x, left.y);
-    dc->SelectObject(old);
-}
-

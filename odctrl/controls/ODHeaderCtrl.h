@@ -51,8 +51,23 @@ public:
     static void LoadSkin();
     static void ResetClassSkin();
     void ApplySkin();
-    // Takes a copy of the picture; with deleteSource the caller's bitmap is deleted.
-    void SetBkImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint);
+
+    // ---- Background picture ----
+    // Takes a copy of the picture, drawn over the client area in `mode` (ODDrawBitmap: 1 one copy
+    // at the corner, 3 tiled, others stretched); null removes it. With deleteSource the caller's
+    // bitmap is deleted in every case. A bitmap that cannot be read is refused: FALSE, and the
+    // picture and mode stay as they were.
+    BOOL SetBkImage(BOOL deleteSource, HBITMAP bitmap, int mode, BOOL repaint);
+    // The loaders refuse (FALSE, the picture kept) a picture that is missing or cannot be decoded.
+    // A bitmap resource of the library's module.
+    BOOL SetBkImageFromResource(UINT id, int mode, BOOL repaint);
+    // An image resource (GIF, PNG, BMP or JPEG) of the library's module; a null type takes the
+    // library's type name of typeIndex (OD_RES_*).
+    BOOL SetBkImageFromModule(UINT id, int mode, LPCSTR type, int typeIndex, WORD language, BOOL repaint);
+    // An image file (GIF, PNG, BMP or JPEG).
+    BOOL SetBkImageFromFile(LPCSTR path, int mode, BOOL repaint);
+    BOOL HasBkImage() const { return m_hBkImage != nullptr; }
+    int GetBkImageMode() const { return m_nBkMode; }
     // A picture drawn at its own size at the header's top-left corner; null removes it.
     void SetLeftShadowImage(BOOL deleteSource, HBITMAP bitmap, BOOL repaint);
     BOOL HasLeftShadowImage() const { return m_hShadow != nullptr; }
@@ -68,6 +83,9 @@ public:
     BOOL SetColumnFlags(int index, UINT flags);
     DWORD GetColumnValue(int index) const;
     int GetRecordCount() const { return int(m_records.size()); }
+    // The width the item's content needs: the margin, then each part's width and a margin: the
+    // image (HDF_IMAGE), the bitmap (HDF_BITMAP, 0 wide when it cannot be read), the sort arrow
+    // (sortArrow) and the text in the header's font (HDI_TEXT with HDF_STRING).
     int CalcItemWidth(const HDITEMA* item, BOOL sortArrow);
 
     // ---- Look ----
@@ -93,6 +111,12 @@ public:
     BOOL IsDragging() const { return m_bDragging; }
     std::vector<int> GetOrder() const;
 
+    // Draws the item's parts in rect, a margin between neighbours, after its alignment:
+    //   left:   image, text, sort arrow, bitmap from the left;
+    //   right:  bitmap (unless HDF_BITMAP_ON_RIGHT) and image from the left; bitmap (with
+    //           HDF_BITMAP_ON_RIGHT) and arrow off the right end; the text right-aligned between;
+    //   centre: image from the left; bitmap and arrow off the right end; the text centred between.
+    // An image that cannot be drawn leaves the item empty.
     virtual void DrawItem(CDC* dc, RECT rect, HDITEMA* item, BOOL sorted, BOOL ascending);
     void DrawItem(LPDRAWITEMSTRUCT) override {}
     void DrawBackground(CDC* dc, const RECT& rect);
@@ -120,13 +144,21 @@ protected:
 
 private:
     void DrawHeader(CDC* dc, const RECT& client);
-    void DrawSortArrow(CDC* dc, int x, int y, BOOL ascending);
+    void DrawDividers(CDC* dc, const RECT& item);
+    void DrawOwnerItem(CDC* dc, int index, const RECT& rect);
+    // Item parts (ODHeaderItem.cpp). Each draws inside `room` and returns what it took.
+    BOOL DrawItemImage(CDC* dc, RECT& room, int image);
+    void DrawItemBitmap(CDC* dc, int x, const RECT& room, HBITMAP bitmap);
+    int DrawItemText(CDC* dc, const RECT& room, const HDITEMA* item);
+    int DrawSortArrow(CDC* dc, const RECT& room, BOOL ascending);
+    void DrawPartsFromLeft(CDC* dc, RECT room, const HDITEMA* item, BOOL arrow, BOOL ascending);
+    void DrawPartsFromRight(CDC* dc, RECT room, const HDITEMA* item, BOOL arrow, BOOL ascending, BOOL bitmap);
+    void ApplySkinImages(int mode);
     int DropIndexAt(POINT client);
     void EndDrag(BOOL drop);
     LRESULT NotifyParent(UINT code, int item);
     void LimitTrack(CPoint& point);
     void DrawLeftShadow(CDC* dc, const RECT& client);
-    BOOL DrawItemImage(CDC* dc, const RECT& rect, int image);
     void ApplyDragCursor();
     BOOL SetFixedDividerCursor();
 
@@ -159,10 +191,11 @@ private:
     COLORREF m_clrDividerDark;
     COLORREF m_clrDropArrow = 0x0000FF;
     LOGFONT m_font{};
-    HBITMAP m_hBkImage = nullptr;
+    HBITMAP m_hBkImage = nullptr;  // owned
+    int m_nBkMode = 2;
     HBITMAP m_hShadow = nullptr;  // owned
     BOOL m_bWidenLayout = FALSE;
     UINT m_nDropOutCursor = 0;  // resource id in the library's module; 0 = the "no" cursor
     class CODFHDragWnd* m_pGhost = nullptr;     // while dragging; deletes itself with its window
-    class CODFHDropWnd* m_pDropWnd = nullptr;   // while the drop index is valid  // owned; stretched over the client area
+    class CODFHDropWnd* m_pDropWnd = nullptr;   // while the drop index is valid
 };

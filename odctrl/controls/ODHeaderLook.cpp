@@ -1,5 +1,5 @@
-// The header's options, its left shadow picture, the drop arrows' colour and the cursors it
-// shows over fixed dividers and while a column is dragged.
+// The header's options, the drop arrows' colour and the cursors it shows over fixed dividers and
+// while a column is dragged.
 #include "odctrl/controls/ODHeaderCtrl.h"
 
 #include "host/afx/PaintDC.h"
@@ -45,15 +45,6 @@ BOOL CODHeaderCtrl::SetOption(int option, DWORD value)
     return TRUE;
 }
 
-void CODHeaderCtrl::DrawLeftShadow(CDC* dc, const RECT& client)
-{
-    BITMAP bm{};
-    if (m_hShadow == nullptr || ::GetObject(m_hShadow, sizeof bm, &bm) == 0)
-        return;
-    RECT rect{client.left, client.top, client.left + bm.bmWidth, client.top + bm.bmHeight};
-    ODDrawBitmap(dc, &rect, m_hShadow, 1);
-}
-
 void CODHeaderCtrl::SetDropArrowColor(COLORREF colour)
 {
     m_clrDropArrow = colour;
@@ -92,46 +83,4 @@ BOOL CODHeaderCtrl::SetFixedDividerCursor()
         return FALSE;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     return TRUE;
-}
-
-void CODHeaderCtrl::DrawItem(CDC* dc, RECT rect, HDITEMA* item, BOOL sorted, BOOL ascending)
-{
-    int oldMode = dc->SetBkMode(TRANSPARENT);
-    const BOOL arrow = sorted && m_bShowSortArrow;
-    RECT textRect = rect;
-    if (arrow)
-        textRect.right -= m_sortArrow.cx + m_nMargin;
-    if (item->fmt & HDF_IMAGE) {
-        // An image that cannot be drawn leaves the item empty.
-        if (!DrawItemImage(dc, rect, item->iImage)) {
-            dc->SetBkMode(oldMode);
-            return;
-        }
-        textRect.left += m_image.cx + m_nMargin;
-    }
-    int textWidth = 0;
-    if ((item->fmt & HDF_STRING) && item->pszText != nullptr) {
-        UINT align = (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
-                     : (item->fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
-                                                                   : DT_LEFT;
-        dc->DrawText(item->pszText, -1, &textRect, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc->GetSafeHdc(), item->pszText, int(std::strlen(item->pszText)), &size);
-        textWidth = std::min(int(size.cx), int(textRect.right - textRect.left));
-    }
-    if (arrow) {
-        int x = (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? rect.right - m_sortArrow.cx
-                                                           : rect.left + textWidth + m_nMargin;
-        DrawSortArrow(dc, x, (rect.top + rect.bottom - m_sortArrow.cy) / 2, ascending);
-    }
-    dc->SetBkMode(oldMode);
-}
-
-BOOL CODHeaderCtrl::DrawItemImage(CDC* dc, const RECT& rect, int image)
-{
-    auto list = reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd, HDM_GETIMAGELIST, 0, 0));
-    if (list == nullptr || image < 0 || rect.right - rect.left < m_image.cx)
-        return FALSE;
-    const int top = (rect.top + rect.bottom - m_image.cy) / 2;
-    return ::ImageList_Draw(list, image, dc->GetSafeHdc(), rect.left, top, ILD_TRANSPARENT);
 }
