@@ -129,13 +129,14 @@ void CODHeaderCtrl::OnPaint()
 
 void CODHeaderCtrl::DrawBackground(CDC* dc, const RECT& rect)
 {
-    if (m_hBkImage != nullptr) {
-        ODDrawBitmap(dc, &rect, m_hBkImage, m_nBkMode);
-        return;
+    // A single copy covers only its own size: the colour fills the rest.
+    if (m_hBkImage == nullptr || m_nBkMode == 1) {
+        CBrush brush;
+        brush.CreateSolidBrush(m_clrBack);
+        dc->FillRect(&rect, &brush);
     }
-    CBrush brush;
-    brush.CreateSolidBrush(m_clrBack);
-    dc->FillRect(&rect, &brush);
+    if (m_hBkImage != nullptr)
+        ODDrawBitmap(dc, &rect, m_hBkImage, m_nBkMode);
 }
 
 void CODHeaderCtrl::DrawLeftShadow(CDC* dc, const RECT& client)

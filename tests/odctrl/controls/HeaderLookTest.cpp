@@ -1,57 +1,32 @@
 // The header's item images, its left shadow picture, its cursors over fixed dividers and during a column drag,
 // and the colour of its drop arrows.
 
-#include "odctrl/controls/ODHeaderCtrl.h"
-
 #include "host/kernel/resource.h"
 #include "host/user/cursor.h"
 #include "host/user/input.h"
-#include "tests/odctrl/controls/TestImages.h"
+#include "tests/odctrl/controls/HeaderFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-        ::DispatchMessage(&msg);
-}
-
-class HeaderLook : public ::testing::Test {
+class HeaderLook : public HeaderFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr,
-                                      nullptr));
-        ASSERT_TRUE(m_header.Create(WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_DRAGDROP, RECT{0, 0, 400, 24}, &m_parent,
-                                    7));
-        for (int i = 0; i < 3; ++i) {
-            HDITEMA hd{};
-            hd.mask = HDI_WIDTH | HDI_FORMAT;
-            hd.cxy = 100;
-            ASSERT_EQ(m_header.InsertItem(i, &hd), i);
-        }
-    }
     void TearDown() override
     {
         if (::GetCapture() != nullptr)
-            InputMouseButton(VK_LBUTTON, FALSE), Pump();
-        m_parent.DestroyWindow();
+            InputMouseButton(VK_LBUTTON, FALSE), PumpHeader();
+        HeaderFixture::TearDown();
     }
     // Presses on the first column and moves to (x, y), leaving the button down.
     void DragTo(int x, int y)
     {
         InputMouseMove(50, 10);
         InputMouseButton(VK_LBUTTON, TRUE);
-        Pump();
+        PumpHeader();
         InputMouseMove(x, y);
-        Pump();
+        PumpHeader();
     }
-
-    CWnd m_parent;
-    CODHeaderCtrl m_header;
 };
 
 struct CursorCase {
@@ -77,7 +52,7 @@ TEST_P(HeaderDragCursor, FollowsWhereTheColumnWouldLand)
     DragTo(c.x, c.y);
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, c.cursor));
     InputMouseButton(VK_LBUTTON, FALSE);
-    Pump();
+    PumpHeader();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +70,7 @@ TEST_F(HeaderLook, FixedDividerShowsTheArrow)
     rec.flags = ODHDF_FIXED;
     m_header.SetColumnRecord(0, &rec);
     InputMouseMove(99, 10);
-    Pump();
+    PumpHeader();
     ::SetCursor(::LoadCursor(nullptr, IDC_NO));
     EXPECT_TRUE(m_header.SendMessage(WM_SETCURSOR, WPARAM(m_header.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
@@ -135,7 +110,7 @@ TEST_F(HeaderLook, DropArrowColourGoesToTheArrows)
     m_header.SetDropArrowColor(RGB(0, 160, 0));
     EXPECT_EQ(m_header.GetDropArrowColor(), RGB(0, 160, 0));
     InputMouseButton(VK_LBUTTON, FALSE);
-    Pump();
+    PumpHeader();
     EXPECT_EQ(m_header.GetDropWnd(), nullptr);
 }
 
