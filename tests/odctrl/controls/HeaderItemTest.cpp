@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -334,6 +335,44 @@ TEST_F(HeaderItemTest, APictureOfBitmapAndImageItems)
         EXPECT_TRUE(Find(column, 120, 28, [](COLORREF p) { return p == kBitmapGreen; }).Any()) << i;
     }
     ::DeleteObject(mark);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the owner-drawn items it is asked to draw.
+class COwnerDrawnHeader : public CODHeaderCtrl {
+public:
+    using CODHeaderCtrl::DrawItem;
+    void DrawItem(LPDRAWITEMSTRUCT draw) override { drawn.push_back(*draw); }
+    std::vector<DRAWITEMSTRUCT> drawn;
+};
+
+// An owner-drawn item goes to the owner-draw hook with its whole rectangle; the others are
+// painted by the header.
+TEST_F(HeaderItemTest, OwnerDrawnItemsGoToTheHook)
+{
+    COwnerDrawnHeader header;
+    ASSERT_TRUE(header.Create(WS_CHILD | WS_VISIBLE, RECT{0, 40, 300, 64}, &m_parent, 9));
+    for (int i = 0; i < 3; ++i) {
+        HDITEMA hd{};
+        hd.mask = HDI_WIDTH | HDI_FORMAT;
+        hd.cxy = 100;
+        hd.fmt = i == 1 ? HDF_OWNERDRAW : HDF_STRING;
+        ASSERT_EQ(header.InsertItem(i, &hd), i);
+    }
+    ::RedrawWindow(header.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_EQ(header.drawn.size(), 1u);
+    const DRAWITEMSTRUCT& d = header.drawn[0];
+    EXPECT_EQ(d.CtlType, UINT(ODT_HEADER));
+    EXPECT_EQ(d.CtlID, 9u);
+    EXPECT_EQ(d.itemID, 1u);
+    EXPECT_EQ(d.itemAction, UINT(ODA_DRAWENTIRE));
+    EXPECT_EQ(d.hwndItem, header.GetSafeHwnd());
+    EXPECT_EQ(d.rcItem.left, 100);
+    EXPECT_EQ(d.rcItem.right, 200);
+    header.DestroyWindow();
 }
 
 }  // namespace
