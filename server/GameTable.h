@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+struct HandWin;
+
 class ITableOutput {
 public:
     virtual ~ITableOutput() = default;
@@ -184,7 +186,8 @@ private:
     std::string RulesText() const;
     // 0xB062 for every chair: a client that missed part of the hand learns the declared states.
     void AppendDeclaredStates(std::vector<FramePtr>& frames) const;
-    void EndHand(int winner, int source, int fanTotal, const int (&scores)[kMaxPlayers]);
+    // win: null for a drawn hand.
+    void EndHand(const HandWin* win, const int (&scores)[kMaxPlayers]);
 
     // Answers: from a client's request or from the policy.
     // A refused move of a seat the table plays is replaced once by the policy's discard.

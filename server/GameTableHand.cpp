@@ -6,6 +6,7 @@
 #include "platform/log/LogFile.h"
 #include "rules/FanJudge.h"
 #include "server/HandRecords.h"
+#include "server/HandResult.h"
 #include "server/TableProtocol.h"
 
 #include <algorithm>
@@ -267,7 +268,7 @@ bool CGameTable::DrawOne(int chair, bool replacement)
     const CMahjongTile* next = position >= 0 ? m_model.GetWallTile(position) : nullptr;
     if ((!replacement && m_model.IsWallEnd()) || next == nullptr) {
         const int none[kMaxPlayers] = {};
-        EndHand(-1, -1, 0, none);
+        EndHand(nullptr, none);
         return false;
     }
     const TileCode code = next->GetCode();
@@ -449,7 +450,7 @@ void CGameTable::Answer(int seat, const ComputerMove& move, bool retry)
                 // Never expected: a hand with nothing to give up. End the hand rather than stall.
                 TheLog().Printf("【CGameTable::Answer】chair %d has no tile to give up; the hand ends drawn", seat);
                 const int none[kMaxPlayers] = {};
-                EndHand(-1, -1, 0, none);
+                EndHand(nullptr, none);
             }
         }
         return;
@@ -589,15 +590,19 @@ bool CGameTable::ShowTriple(int chair, const ComputerMove& move)
 void CGameTable::Win(int chair, int source, TileCode tile)
 {
     CMahjongPlayer* winner = m_model.GetPlayer(chair);
-    const DWORD flags = m_model.GetWinFlags(chair, source, tile);
+    HandWin win;
+    win.chair = chair;
+    win.source = source;
+    win.tile = tile;
+    win.flags = m_model.GetWinFlags(chair, source, tile);
     HandRecord record;
-    WinCheckResult result = {};
     TileInfo offered = {};
     const CMahjongTile* onOffer = OfferedTile();
     if (source != chair && onOffer)
         onOffer->GetTileInfo(&offered);
-    if (BuildHandRecord(m_model, chair, source != chair ? &offered : nullptr, flags, &record))
-        m_model.GetJudge()->CheckWin(&record, &result);
+    if (!BuildHandRecord(m_model, chair, source != chair ? &offered : nullptr, win.flags, &record) ||
+        m_model.GetJudge()->CheckWin(&record, &win.result) != 0)
+        TheLog().Printf("【CGameTable::Win】the judge does not take chair %d's hand as a win", chair);
     if (source != chair) {
         // A robbed kong's tile is shown in the winner's hand while the kong stays as laid.
         CMahjongPlayer* from = m_model.GetPlayer(source);
@@ -608,12 +613,12 @@ void CGameTable::Win(int chair, int source, TileCode tile)
         m_robbing = false;
     }
     CBodyWriter body;
-    body.U32(DWORD(chair)).U32(DWORD(source)).U32(tile).U32(flags).U32(DWORD(winner->GetHandCount())).U32(0);
+    body.U32(DWORD(chair)).U32(DWORD(source)).U32(tile).U32(win.flags).U32(DWORD(winner->GetHandCount())).U32(0);
     for (int i = 0; i < winner->GetHandCount(); ++i)
         body.U32(winner->GetHandTile(i)->GetCode());
     Broadcast(*body.Frame(kWin, 1));
 
-    const int base = std::max(1, int(result.fanTotal));
+    const int base = std::max(1, int(win.result.fanTotal));
     int scores[kMaxPlayers] = {};
     if (source == chair) {
         for (int seat = 0; seat < kMaxPlayers; ++seat)
@@ -622,11 +627,14 @@ void CGameTable::Win(int chair, int source, TileCode tile)
         scores[chair] = 3 * base;
         scores[source] = -3 * base;
     }
-    EndHand(chair, source, int(result.fanTotal), scores);
+    EndHand(&win, scores);
 }
 
-void CGameTable::EndHand(int winner, int source, int fanTotal, const int (&scores)[kMaxPlayers])
+void CGameTable::EndHand(const HandWin* win, const int (&scores)[kMaxPlayers])
 {
+    const int winner = win ? win->chair : -1;
+    const int source = win ? win->source : -1;
+    const int fanTotal = win ? int(win->result.fanTotal) : 0;
     m_phase = Phase::kOver;
     m_deadline = 0;
     m_current.winner = winner;
@@ -644,18 +652,14 @@ void CGameTable::EndHand(int winner, int source, int fanTotal, const int (&score
     notice.U32(kNotifyHandEnd);
     Broadcast(*notice.Frame(kNotify));
 
-    CBodyWriter body;
-    body.Zeros(kNewHandBody);
-    body.PutU32(0, winner < 0 ? 1 : 0);
-    body.PutU32(4, DWORD(m_handNumber + 1));
+    HandResultInput result;
+    result.win = win;
+    result.handNumber = m_handNumber + 1;
     for (int seat = 0; seat < kMaxPlayers; ++seat) {
-        body.PutU32(size_t(2 + seat) * 4, DWORD(scores[seat]));
-        body.PutU32(size_t(6 + seat) * 4, DWORD(m_seats[seat].total));
-        const size_t row = kResultRowsOffset + size_t(seat) * kResultRowSize;
-        body.PutU32(row, DWORD(seat));
-        body.PutU32(row + 8, DWORD(scores[seat]));
-        body.PutU32(kResultTotalsOffset + size_t(seat) * 4, DWORD(m_seats[seat].total));
+        result.scores[seat] = scores[seat];
+        result.totals[seat] = m_seats[seat].total;
     }
+    const CBodyWriter body = BuildHandResult(m_model, result);
     Broadcast(*body.Frame(kNewHand));
     // Each player whose score moved: its new total, which the clients show as a chat line.
     for (int seat = 0; seat < kMaxPlayers; ++seat) {

@@ -81,9 +81,29 @@ constexpr DWORD kOfferOwnTurn = 0x20;
 constexpr DWORD kNotifyWindows = 16;
 constexpr DWORD kNotifyHandEnd = 3;
 
-// 0xB008: four result rows of 656 bytes from body offset 384, the score at row offset 8.
+// 0xB008: word 0 set for a drawn hand, word 1 the hand's number, words 2-5 the hand's scores and
+// 6-9 the running totals; then every chair's hand laid open: its tile count at body offset 40 +
+// 4 * chair and its codes (room for 20) at 56 + 80 * chair.
+constexpr DWORD kResultDrawnWord = 0;
+constexpr DWORD kResultScoresOffset = 8;
+constexpr DWORD kResultBalancesOffset = 24;
+constexpr DWORD kResultHandCountsOffset = 40;
+constexpr DWORD kResultHandCodesOffset = 56;
+constexpr DWORD kResultHandSlots = 20;
+// Four result rows of 656 bytes from body offset 384, one per chair. A row holds the chair at
+// offset 0 and its win value at 8 (the fan total for the winner, -1 for every other row); the
+// winner's row is the judge's result (its fan flags, result type, groups, tiles and group
+// count in place) with the winning code at 0x214, the count of groups laid down before the win
+// at 0x284, the win flags at 0x288 and the worth of the wind-run fan at 0x28C.
 constexpr DWORD kResultRowsOffset = 384;
 constexpr DWORD kResultRowSize = 656;
+constexpr DWORD kRowChair = 0;
+constexpr DWORD kRowWinValue = 8;
+constexpr DWORD kRowWinningCode = 0x214;
+constexpr DWORD kRowFixedGroups = 0x284;
+constexpr DWORD kRowWinFlags = 0x288;
+constexpr DWORD kRowWindRunValue = 0x28C;
+constexpr LONG kRowNoWin = -1;
 // After the rows, the four running totals at body offset 3108 and the rest of the client's
 // result record (3148 bytes with the header), which the result window needs whole.
 constexpr DWORD kResultTotalsOffset = 3108;
