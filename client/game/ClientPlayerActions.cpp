@@ -340,12 +340,33 @@ void CMahjongClientPlayer::ShowHand(const LONG* record, int words, TileCode draw
     AlignHand(false, true);
 }
 
+namespace {
+
+// The result rows come one per chair; the winner's row is the one with a win value. Only the first
+// row used to be read, so a winner in any other chair lost the winning tile's place.
+int ResultWinner(const BYTE* result, size_t size, TileCode* winCode)
+{
+    constexpr size_t kFirstRow = 0x188, kRowSize = 0x290, kWinValue = 8, kWinningTile = 0x214;
+    for (size_t row = 0; row < 4; ++row) {
+        const size_t at = kFirstRow + kRowSize * row;
+        if (Word(result, size, at + kWinValue) < 1)
+            continue;
+        *winCode = TileCode(Word(result, size, at + kWinningTile));
+        return int(Word(result, size, at));
+    }
+    return -1;
+}
+
+}  // namespace
+
 void CMahjongClientPlayer::ShowWinningHand(const BYTE* result, size_t size)
 {
     SetOwnSeat(true);
     const int c = m_nChair & 3;
-    const int winner = Word(result, size, 400) >= 1 ? int(Word(result, size, 0x188)) : -1;
-    const TileCode winCode = winner == m_nChair ? TileCode(Word(result, size, 0x39C)) : 0;
+    TileCode winCode = 0;
+    const int winner = ResultWinner(result, size, &winCode);
+    if (winner != m_nChair)
+        winCode = 0;
     const int n = Bounded(Word(result, size, 0x30 + 4 * size_t(c)), kMaxHandTiles);
     TileCode codes[kMaxHandTiles] = {};
     for (int i = 0; i < n; ++i)

@@ -379,6 +379,36 @@ TEST_F(ClientObjMessagesTest, NewHandTakesScoresAndResultRows)
     EXPECT_EQ(P(0).GetScore(), 3);
 }
 
+// The winner's row may be any chair's: its winning tile goes to the drawn slot, and only its.
+TEST_F(ClientObjMessagesTest, NewHandSetsTheWinningTileApartForAWinnerInAnyChair)
+{
+    WallReady();
+    const TileCode hand[5] = {0x011, 0x012, 0x013, 0x025, 0x025};
+    const TileCode winning = 0x012;
+    std::vector<DWORD> body(752, 0);
+    for (int chair = 0; chair < 4; ++chair) {
+        // The result reveals the tiles each hand holds, the winner's one more; counts, then 20
+        // codes a chair.
+        const size_t count = chair == 2 ? 5 : 4;
+        for (size_t i = 0; i < count; ++i)
+            Give(chair, {0});
+        body[size_t(10 + chair)] = DWORD(count);
+        for (size_t i = 0; i < count; ++i)
+            body[size_t(14 + 20 * chair) + i] = hand[i];
+        const size_t row = size_t(384 + 656 * chair) / 4;
+        body[row] = DWORD(chair);
+        body[row + 2] = chair == 2 ? 3 : DWORD(-1);
+        body[row + 0x214 / 4] = chair == 2 ? winning : 0;
+    }
+    obj->OnNewHand(*MsgWords(0xB008, body));
+    ASSERT_EQ(P(2).GetHandCount(), 5);
+    ASSERT_NE(P(2).GetDrawnTile(), nullptr);
+    EXPECT_EQ(P(2).GetDrawnTile()->GetCode(), winning);
+    EXPECT_EQ(P(2).GetHandTile(4)->GetCode(), winning);
+    for (int chair : {0, 1, 3})
+        EXPECT_EQ(P(chair).GetDrawnTile(), nullptr) << "chair " << chair;
+}
+
 TEST_F(ClientObjMessagesTest, SeatChangeEmptiesEverySeat)
 {
     WallReady();
