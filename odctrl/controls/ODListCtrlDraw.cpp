@@ -337,6 +337,12 @@ void CODListCtrl::PaintInto(CDC* dc, const RECT& area)
     if (dc == nullptr || ::IsRectEmpty(&area))
         return;
     SettleColumnOrder();
+    // The caller's context comes back as it was (a printer's goes on to other drawing); meanwhile
+    // the list draws only inside its client area, never on its header.
+    const int saved = dc->SaveDC();
+    RECT client{};
+    GetClientRect(&client);
+    dc->IntersectClipRect(&client);
     // On a palette device the control's palette is realised in the background for the paint.
     CPalette* oldPalette = nullptr;
     if ((dc->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) && GetPalette() != nullptr) {
@@ -361,6 +367,7 @@ void CODListCtrl::PaintInto(CDC* dc, const RECT& area)
     }
     if (oldPalette != nullptr)
         dc->SelectPalette(oldPalette, TRUE);
+    dc->RestoreDC(saved);
 }
 
 COLORREF CODListCtrl::RowBackground(int pos, UINT state, BOOL odd) const

@@ -848,9 +848,11 @@ TEST_F(ListGutterFill, PaintsTheStripWhenOn)
     const COLORREF plain = Pixel(3, 150);
     m_list.SetGutterFill(TRUE);
     Paint();
-    // The skin's left-edge picture is tiled over the strip, so only the change is checked.
+    // No skin is applied here, so the face colour is the system's (the skin's is checked with
+    // the gutter's other tests).
     const COLORREF strip = Pixel(3, 150);
     EXPECT_NE(strip, plain);
+    EXPECT_EQ(strip, ::GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(Pixel(m_list.GetRowHeight() + 3, 150), plain);
     // Painted straight onto the window the picture is the same.
     const COLORREF text = Pixel(30, 28);

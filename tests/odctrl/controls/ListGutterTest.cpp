@@ -324,15 +324,20 @@ TEST_P(ListGutterPrint, APrinterIsDrawnOnDirectly)
     Make(TRUE);
     m_list.SetDoubleBuffer(c.doubleBuffer);
     const COLORREF paper = RGB(1, 2, 3);
-    CCanvas canvas(300, 200, paper);
+    CCanvas canvas(360, 240, paper);  // a page larger than the list
     CCountingDC dc;
     ASSERT_TRUE(dc.Attach(canvas.Dc()));
     dc.m_bPrinting = c.printing;
-    const RECT area{0, 0, 300, 200};
+    const int mode = dc.SetBkMode(OPAQUE);
+    const RECT area{0, 0, 360, 240};
     m_list.PaintInto(&dc, area);
     dc.m_bPrinting = FALSE;
-    ::SelectClipRgn(canvas.Dc(), nullptr);  // the header band was kept out of the clip
+    // The context is handed back as it came: its mode, and no clip left (the header band was
+    // kept out only while the list drew).
+    EXPECT_EQ(dc.SetBkMode(mode), OPAQUE);
     dc.Detach();
+    EXPECT_EQ(canvas.At(330, 100), paper);
+    EXPECT_EQ(canvas.At(100, 220), paper);
     EXPECT_EQ(dc.textColours > 0, c.direct);
     RECT row{};
     ASSERT_TRUE(m_list.GetRowRect(2, -1, &row));
