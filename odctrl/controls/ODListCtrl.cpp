@@ -579,11 +579,10 @@ BOOL CODListCtrl::SetColumn(int col, const ODLCColumn& rec, BOOL refillChooser)
 // A shown column's header item takes the record's title, format, image and limits.
 void CODListCtrl::UpdateHeaderItem(int col)
 {
-    const int pos = GetHeaderPosOfColumn(col);
+    const int index = HeaderIndexOfColumn(col);
     const ODLCColumn* c = m_model.GetColumn(col);
-    if (pos < 0 || c == nullptr)
+    if (index < 0 || c == nullptr)
         return;
-    const int index = m_wndHeader.OrderToIndex(pos);
     HDITEMA hd{};
     hd.mask = HDI_FORMAT;
     hd.fmt = int(c->fmt & 0xFFFF);
@@ -606,17 +605,31 @@ void CODListCtrl::UpdateHeaderItem(int col)
     m_wndHeader.SetColumnRecord(index, &rec);
 }
 
+// Found by the items' own column, so it holds while a dropped order is not yet read back.
+int CODListCtrl::HeaderIndexOfColumn(int col) const
+{
+    if (col < 0 || m_wndHeader.m_hWnd == nullptr)
+        return -1;
+    for (int index = 0; index < m_wndHeader.GetItemCount(); ++index) {
+        HDITEMA hd{};
+        hd.mask = HDI_LPARAM;
+        if (m_wndHeader.GetItem(index, &hd) && int(hd.lParam) == col)
+            return index;
+    }
+    return -1;
+}
+
 BOOL CODListCtrl::StoreColumnWidth(int col, int width)
 {
     int stored = m_model.ClampColumnWidth(col, width);
     if (stored < 0)
         return FALSE;
-    int pos = GetHeaderPosOfColumn(col);
-    if (pos >= 0) {
+    const int index = HeaderIndexOfColumn(col);
+    if (index >= 0) {
         HDITEMA hd{};
         hd.mask = HDI_WIDTH;
         hd.cxy = stored;
-        if (!m_wndHeader.SetItem(m_wndHeader.OrderToIndex(pos), &hd))
+        if (!m_wndHeader.SetItem(index, &hd))
             return FALSE;
         SyncColumnOrder();
         RefitScroll();

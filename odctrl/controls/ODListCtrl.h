@@ -391,6 +391,8 @@ private:
         return c != nullptr ? c->width : 0;
     }
     BOOL StoreColumnWidth(int col, int width);
+    // The header item showing the column, -1 when it is hidden.
+    int HeaderIndexOfColumn(int col) const;
     // The column holding the gutter, -1 while none does.
     int GutterColumn() const;
     // After a drag the order is re-read and the gutter moves to the column now shown first.

@@ -56,6 +56,8 @@ class ListPropertyFixture {
 protected:
     void Make(DWORD listStyle, int rows)
     {
+        // A test run before in the same process may have left the skin's colours loaded.
+        CODListCtrl::ResetClassSkin();
         ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                       nullptr));
         ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9, listStyle));

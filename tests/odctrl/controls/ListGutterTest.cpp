@@ -4,6 +4,7 @@
 #include "odctrl/controls/ODListCtrl.h"
 
 #include "host/afx/WinApp.h"
+#include "host/user/input.h"
 #include "odctrl/core/ODCtrl.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -362,5 +364,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListGutterPrint,
                                            PrintCase{"ScreenBuffered", FALSE, TRUE, false},
                                            PrintCase{"ScreenUnbuffered", FALSE, FALSE, true}),
                          [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The mouse messages only: a drop's new order stays unread until the next paint.
+void PumpInput()
+{
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE); ++i)
+        ::DispatchMessage(&msg);
+}
+
+class ListGutterDrag : public GutterFixture, public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override { TearDownWindows(); }
+};
+
+// Name (with the gutter) is dropped after Score. Whether the record is saved before the list
+// paints again or after, it holds the order on screen and no width in it holds the gutter, and
+// the gutter has moved to Score, now shown first.
+TEST_P(ListGutterDrag, TheGutterMovesWithADropAndStaysOutOfTheRecord)
+{
+    const bool paintFirst = GetParam();
+    CTempDir dir;
+    const std::string ini = dir.File("list.ini");
+    CWinApp app("guttertest");
+    app.m_pszProfileName = ini.c_str();
+    Make();
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT head{};
+    m_list.GetHeaderCtrl()->GetItemRect(0, &head);
+    const int y = (head.top + head.bottom) / 2;
+    InputMouseMove(40, y);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    PumpInput();
+    InputMouseMove(150, y);
+    PumpInput();
+    InputMouseMove(200, y);
+    PumpInput();
+    InputMouseButton(VK_LBUTTON, FALSE);
+    PumpInput();
+    ASSERT_EQ(m_list.GetHeaderCtrl()->GetOrder(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(m_list.GetColumnWidth(0), 120);
+    EXPECT_EQ(m_list.GetColumnWidth(1), 80);
+    if (paintFirst)
+        Pump();
+    ASSERT_TRUE(m_list.SaveColumns("Lists", "Scores"));
+    EXPECT_EQ(std::string(static_cast<LPCTSTR>(app.GetProfileString("Lists", "Scores", ""))), "(2,2) 120 80 1 0");
+    EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(HeaderWidths(), (std::vector<int>{80 + kGutter, 120}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListGutterDrag, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "PaintedFirst" : "SavedFirst");
+                         });
 
 }  // namespace
