@@ -182,7 +182,7 @@ void CODComboList::CloseChosen()
 
 BOOL CODComboList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const BOOL handled = CODNcMgrWnd::OnNotify(wParam, lParam, result);
+    CODNcMgrWnd::OnNotify(wParam, lParam, result);
     auto* n = reinterpret_cast<ODLCNMHDR*>(lParam);
     CODListCtrl* list = ListCtrl();
     if (n == nullptr || list == nullptr || n->hdr.hwndFrom != list->GetSafeHwnd()) {
@@ -209,12 +209,18 @@ BOOL CODComboList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         // drop-down and reports the choice once more.
         CloseChosen();
         NotifyParent(CBN_SELCHANGE);
-    } else if (code == kStateChanged && (n->state & ODLCIS_SELECTED)) {
-        TakeSelection();
-        NotifyParent(CBN_SELCHANGE);
+    } else if (code == kStateChanged) {
+        if (n->state & ODLCIS_SELECTED) {
+            TakeSelection();
+            NotifyParent(CBN_SELCHANGE);
+        }
+    } else if (code != kKeyDown) {
+        // The list's other notices (a row's state about to change, a right press, ...) are the
+        // parent's to answer, as if the list were its own.
+        if (HWND parent = ::GetParent(m_hWnd))
+            *result = ::SendMessage(parent, WM_NOTIFY, wParam, lParam);
     }
-    return handled || code == kFocusLost || code == kClick || code == kDoubleClick || code == kStateChanged ||
-           code == kKeyDown;
+    return TRUE;
 }
 
 // ---- Messages ------------------------------------------------------------------------------

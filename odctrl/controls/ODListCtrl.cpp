@@ -443,6 +443,10 @@ int CODListCtrl::InsertHeaderItem(int col, int headerPos)
         hd.mask |= HDI_TEXT;
         hd.pszText = const_cast<char*>(c->text.c_str());
     }
+    if (c->fmt & HDF_IMAGE) {
+        hd.mask |= HDI_IMAGE;
+        hd.iImage = c->image;
+    }
     int index = m_wndHeader.InsertItem(GetShownColumnCount(), &hd);
     if (index < 0) {
         TheLog().Printf("【CODListCtrl::ShowColumn】the header refused column %d", col);
@@ -538,8 +542,7 @@ int CODListCtrl::GetColumnWidth(int col) const
     const ODLCColumn* c = m_model.GetColumn(col);
     if (c == nullptr)
         return 0;
-    const bool gutter = m_bGutterApplied && !m_arrColumnOrder.empty() && m_arrColumnOrder.front() == col;
-    return gutter ? c->width - m_nGutterWidth : c->width;
+    return col == GutterColumn() ? c->width - m_nGutterWidth : c->width;
 }
 
 BOOL CODListCtrl::SetColumnWidth(int col, int width)
@@ -550,17 +553,83 @@ BOOL CODListCtrl::SetColumnWidth(int col, int width)
     return done;
 }
 
+BOOL CODListCtrl::SetColumn(int col, const ODLCColumn& rec, BOOL refillChooser)
+{
+    if (m_model.GetColumn(col) == nullptr) {
+        TheLog().Printf("【CODListCtrl::SetColumn】no column %d", col);
+        return FALSE;
+    }
+    // The record comes without the gutter: it is taken off the first shown column first and
+    // given back to whichever column is first afterwards, limits included.
+    RemoveGutter();
+    ODLCColumn stored = rec;
+    if (stored.width < 0)
+        stored.width = m_model.GetDefColumnWidth();
+    m_model.SetColumnRecord(col, stored);
+    // The width goes to the header first: any change of a header item reads its width back.
+    const BOOL done = StoreColumnWidth(col, m_model.GetColumn(col)->width);
+    UpdateHeaderItem(col);
+    if (refillChooser && m_pChooser != nullptr && m_pChooser->GetListCtrl() == this)
+        m_pChooser->Fill();
+    ApplyGutter();
+    Invalidate(FALSE);
+    return done;
+}
+
+// A shown column's header item takes the record's title, format, image and limits.
+void CODListCtrl::UpdateHeaderItem(int col)
+{
+    const int index = HeaderIndexOfColumn(col);
+    const ODLCColumn* c = m_model.GetColumn(col);
+    if (index < 0 || c == nullptr)
+        return;
+    HDITEMA hd{};
+    hd.mask = HDI_FORMAT;
+    hd.fmt = int(c->fmt & 0xFFFF);
+    if (c->fmt & HDF_STRING) {
+        hd.mask |= HDI_TEXT;
+        hd.pszText = const_cast<char*>(c->text.c_str());
+    }
+    if (c->fmt & HDF_IMAGE) {
+        hd.mask |= HDI_IMAGE;
+        hd.iImage = c->image;
+    }
+    m_wndHeader.SetItem(index, &hd);
+    ODHDCOLUMN rec;
+    m_wndHeader.GetColumnInfo(index, &rec);
+    rec.flags = (c->fmt >> 16) & 0xFF;
+    rec.minWidth = c->minWidth;
+    rec.maxWidth = c->maxWidth;
+    rec.value = DWORD(col);
+    rec.tip = (c->fmt & ODLCCF_SORTTIP) ? ODLCFormatSortTip(m_strSortTip, c->text) : std::string();
+    m_wndHeader.SetColumnRecord(index, &rec);
+}
+
+// Found by the items' own column, so it holds while a dropped order is not yet read back.
+int CODListCtrl::HeaderIndexOfColumn(int col) const
+{
+    if (col < 0 || m_wndHeader.m_hWnd == nullptr)
+        return -1;
+    for (int index = 0; index < m_wndHeader.GetItemCount(); ++index) {
+        HDITEMA hd{};
+        hd.mask = HDI_LPARAM;
+        if (m_wndHeader.GetItem(index, &hd) && int(hd.lParam) == col)
+            return index;
+    }
+    return -1;
+}
+
 BOOL CODListCtrl::StoreColumnWidth(int col, int width)
 {
     int stored = m_model.ClampColumnWidth(col, width);
     if (stored < 0)
         return FALSE;
-    int pos = GetHeaderPosOfColumn(col);
-    if (pos >= 0) {
+    const int index = HeaderIndexOfColumn(col);
+    if (index >= 0) {
         HDITEMA hd{};
         hd.mask = HDI_WIDTH;
         hd.cxy = stored;
-        if (!m_wndHeader.SetItem(m_wndHeader.OrderToIndex(pos), &hd))
+        if (!m_wndHeader.SetItem(index, &hd))
             return FALSE;
         SyncColumnOrder();
         RefitScroll();
@@ -574,6 +643,8 @@ BOOL CODListCtrl::SaveColumns(const char* section, const char* entry)
     CWinApp* app = AfxGetApp();
     if (app == nullptr || section == nullptr || entry == nullptr)
         return FALSE;
+    // A drag not yet painted has changed the order; the record holds the order on screen.
+    SettleColumnOrder();
     std::vector<int> widths;
     for (int c = 0; c < m_model.GetColumnCount(); ++c)
         widths.push_back(GetColumnWidth(c));

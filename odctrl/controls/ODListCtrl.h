@@ -178,6 +178,10 @@ public:
     void ApplyGutter();
     void RemoveGutter();
     BOOL SetColumnWidth(int col, int width);
+    // Replaces a column's record (title, format, image, limits and width, all without the gutter;
+    // a negative width is the default width). A shown column's header item follows it; the
+    // column chooser is refilled when asked. The result is that of setting the width.
+    BOOL SetColumn(int col, const ODLCColumn& rec, BOOL refillChooser = TRUE);
     std::vector<int> GetShownColumns() const;
     // The width a cell needs: tree indent in the first shown column, spacing, check box, text.
     int MeasureCellText(int pos, int col, BOOL textOnly);
@@ -310,6 +314,10 @@ public:
     LRESULT SendNotify(ODLCNMHDR* n);
     LRESULT NotifyCode(int code, int row, int col, UINT state = 0);
 
+    // Paints the list (not its header) into the device context over the area, in client
+    // coordinates: through a buffer of the area's size unless buffering is off or the context is
+    // a printer's, which is drawn on directly. WM_PAINT comes here with its update rectangle.
+    void PaintInto(CDC* dc, const RECT& area);
     virtual void DrawList(CDC* dc);
     virtual void DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd);
     virtual int DrawCell(CDC* dc, RECT cell, int pos, int col, UINT state);
@@ -383,6 +391,13 @@ private:
         return c != nullptr ? c->width : 0;
     }
     BOOL StoreColumnWidth(int col, int width);
+    // The header item showing the column, -1 when it is hidden.
+    int HeaderIndexOfColumn(int col) const;
+    // The column holding the gutter, -1 while none does.
+    int GutterColumn() const;
+    // After a drag the order is re-read and the gutter moves to the column now shown first.
+    void SettleColumnOrder();
+    void UpdateHeaderItem(int col);
     void FillGutter(CDC* dc, const RECT& clip, int hpos);
     void RecalcLayout(int cx, int cy);
     void ApplyFont();

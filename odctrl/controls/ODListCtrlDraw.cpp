@@ -329,36 +329,45 @@ void CODListCtrl::OnSize(UINT type, int cx, int cy)
 void CODListCtrl::OnPaint()
 {
     CPaintDC paint(this);
+    PaintInto(&paint, paint.m_ps.rcPaint);
+}
+
+void CODListCtrl::PaintInto(CDC* dc, const RECT& area)
+{
+    if (dc == nullptr || ::IsRectEmpty(&area))
+        return;
+    SettleColumnOrder();
+    // The caller's context comes back as it was (a printer's goes on to other drawing); meanwhile
+    // the list draws only inside its client area, never on its header.
+    const int saved = dc->SaveDC();
     RECT client{};
     GetClientRect(&client);
-    if (m_bColumnOrderDirty) {
-        // The gutter goes with the column now shown first.
-        RemoveGutter();
-        SyncColumnOrder();
-        ApplyGutter();
-    }
+    dc->IntersectClipRect(&client);
     // On a palette device the control's palette is realised in the background for the paint.
     CPalette* oldPalette = nullptr;
-    if ((paint.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) && GetPalette() != nullptr) {
-        oldPalette = paint.SelectPalette(&m_palette, TRUE);
-        paint.RealizePalette();
+    if ((dc->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) && GetPalette() != nullptr) {
+        oldPalette = dc->SelectPalette(&m_palette, TRUE);
+        dc->RealizePalette();
     }
     // The header is kept out first so that painting without the buffer leaves it alone.
     if (!(GetListStyle() & ODLCS_NOHEADER))
-        paint.ExcludeClipRect(&m_rcHeader);
-    CODOffscreenDC buffer;
-    if (m_bDoubleBuffer)
-        buffer.Begin(&paint, client);
-    DrawList(buffer.IsActive() ? static_cast<CDC*>(&buffer) : &paint);
-    if (m_hwndEdit != nullptr && ::IsWindow(m_hwndEdit)) {
-        RECT edit{};
-        ::GetWindowRect(m_hwndEdit, &edit);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
-        paint.ExcludeClipRect(&edit);
+        dc->ExcludeClipRect(&m_rcHeader);
+    if (!m_bDoubleBuffer) {
+        DrawList(dc);
+    } else {
+        // The buffer is the area's size; a printer is not buffered and gets the drawing itself.
+        CODMemDC buffer(dc, &area, FALSE);
+        DrawList(buffer.IsBuffering() ? static_cast<CDC*>(&buffer) : dc);
+        if (m_hwndEdit != nullptr && ::IsWindow(m_hwndEdit)) {
+            RECT edit{};
+            ::GetWindowRect(m_hwndEdit, &edit);
+            ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
+            dc->ExcludeClipRect(&edit);
+        }
     }
-    buffer.End(TRUE);
     if (oldPalette != nullptr)
-        paint.SelectPalette(oldPalette, TRUE);
+        dc->SelectPalette(oldPalette, TRUE);
+    dc->RestoreDC(saved);
 }
 
 COLORREF CODListCtrl::RowBackground(int pos, UINT state, BOOL odd) const

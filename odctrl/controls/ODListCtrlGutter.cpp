@@ -80,3 +80,21 @@ void CODListCtrl::FillGutter(CDC* dc, const RECT& clip, int hpos)
     if (strip.right > 0 && strip.right > clip.left)
         dc->FillSolidRect(&strip, m_clr[CLR_3DFACE]);
 }
+
+int CODListCtrl::GutterColumn() const
+{
+    if (!m_bGutterApplied || m_nGutterHeaderItem < 0)
+        return -1;
+    HDITEMA hd{};
+    hd.mask = HDI_LPARAM;
+    return m_wndHeader.GetItem(m_nGutterHeaderItem, &hd) ? int(hd.lParam) : -1;
+}
+
+void CODListCtrl::SettleColumnOrder()
+{
+    if (!m_bColumnOrderDirty)
+        return;
+    RemoveGutter();
+    SyncColumnOrder();
+    ApplyGutter();
+}

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,69 @@ TEST_F(ComboListTest, OperationsThatLeaveTheListAlone)
     EXPECT_EQ(combo.DeleteString(0), 1);
     EXPECT_EQ(combo.GetCount(), 4);
 }
+
+// A parent that also keeps the list control's WM_NOTIFY codes reaching it, and may veto a row's
+// state change (-2051).
+class CNotifyParent : public CComboParent {
+public:
+    CNotifyParent() : CComboParent(kComboId) {}
+    std::vector<int> notices;
+    BOOL veto = FALSE;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            const int code = int(reinterpret_cast<NMHDR*>(lParam)->code);
+            notices.push_back(code);
+            return code == -2051 && veto ? 1 : 0;
+        }
+        return CComboParent::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct ForwardCase {
+    const char* name;
+    BOOL veto;
+    int chosen;  // GetCurSel after the click
+    const char* text;
+};
+
+class ComboListForward : public ComboListTest, public ::testing::WithParamInterface<ForwardCase> {};
+
+// The list's notices the combo list does not act on go to its parent, whose answer the list
+// gets: a veto of the state change leaves the clicked row unselected. Those it acts on (click,
+// state changed, key down) stay with it.
+TEST_P(ComboListForward, TheListsOtherNoticesReachTheParent)
+{
+    const ForwardCase& c = GetParam();
+    m_parent.DestroyWindow();
+    CNotifyParent parent;
+    parent.veto = c.veto;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 300, nullptr, nullptr));
+    CODComboList combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWN, RECT{20, 20, 180, 42}, &parent, kComboId));
+    for (const char* seat : {"东家", "南家", "西家", "北家"})
+        ASSERT_GE(combo.AddString(seat), 0);
+    combo.ToggleDropDown(FALSE);
+    Pump();
+    CODListCtrl* list = combo.GetListWnd()->GetListCtrl();
+    ClickRow(list, 2);
+    auto seen = [&parent](int code) { return std::count(parent.notices.begin(), parent.notices.end(), code); };
+    EXPECT_GE(seen(-2051), 1);
+    EXPECT_EQ(seen(-2049), 0);
+    EXPECT_EQ(seen(-2052), 0);
+    EXPECT_EQ(seen(-2059), 0);
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), c.chosen);
+    EXPECT_STREQ(combo.GetText(), c.text);
+    parent.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComboListForward,
+                         ::testing::Values(ForwardCase{"Answered", FALSE, 2, "西家"},
+                                           ForwardCase{"Vetoed", TRUE, -1, ""}),
+                         [](const ::testing::TestParamInfo<ForwardCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ComboListTest, TheWheelOverTheDropDownScrollsTheList)
 {

@@ -56,6 +56,8 @@ class ListPropertyFixture {
 protected:
     void Make(DWORD listStyle, int rows)
     {
+        // A test run before in the same process may have left the skin's colours loaded.
+        CODListCtrl::ResetClassSkin();
         ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                       nullptr));
         ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9, listStyle));
@@ -848,9 +850,11 @@ TEST_F(ListGutterFill, PaintsTheStripWhenOn)
     const COLORREF plain = Pixel(3, 150);
     m_list.SetGutterFill(TRUE);
     Paint();
-    // The skin's left-edge picture is tiled over the strip, so only the change is checked.
+    // No skin is applied here, so the face colour is the system's (the skin's is checked with
+    // the gutter's other tests).
     const COLORREF strip = Pixel(3, 150);
     EXPECT_NE(strip, plain);
+    EXPECT_EQ(strip, ::GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(Pixel(m_list.GetRowHeight() + 3, 150), plain);
     // Painted straight onto the window the picture is the same.
     const COLORREF text = Pixel(30, 28);
