@@ -104,6 +104,50 @@ TEST_F(ResultWndTest, ClaimedWinShowsTheWinnerFansTilesAndCountdown)
     EXPECT_TRUE(SaveWindowPng(wnd->GetSafeHwnd(), WindowPicturePath("result-window-claimed-win.png").c_str()));
 }
 
+// What a window opened over the result window at once (the end-of-game notice does) finds on
+// the screen beneath: the result window with its controls, and the header where no advert page is.
+TEST_F(ResultWndTest, ShownWindowIsOnTheScreenBeforeAnyMessageWithItsHeaderUncovered)
+{
+    constexpr COLORREF kStale = RGB(0x12, 0x34, 0x56);
+    PumpPending();
+    HDC table = ::GetDC(frame.GetSafeHwnd());
+    HBRUSH stale = CreateSolidBrush(kStale);
+    const RECT all{0, 0, kFrameWidth, kFrameHeight};
+    FillRect(table, &all, stale);
+    DeleteObject(stale);
+    ::ReleaseDC(frame.GetSafeHwnd(), table);
+    CResultRecordBuilder r = ClaimedWin();
+    ASSERT_TRUE(wnd->Show(r.bytes.data(), r.bytes.size()));
+    ASSERT_NE(wnd->GetAdvertPane(), nullptr);
+    EXPECT_FALSE(wnd->GetAdvertPane()->IsWindowVisible()) << "no page to show";
+    HDC screen = ::GetDC(nullptr);
+    auto at = [&](HWND hwnd, int x, int y) {
+        POINT p{x, y};
+        ::ClientToScreen(hwnd, &p);
+        return GetPixel(screen, p.x, p.y);
+    };
+    RECT button{};
+    wnd->GetContinueButton().GetClientRect(&button);
+    const HWND self = wnd->GetSafeHwnd();
+    EXPECT_NE(at(self, 20 + 136 + 58, 240), kStale) << "the score rows";
+    EXPECT_NE(at(wnd->GetContinueButton().GetSafeHwnd(), button.right / 2, button.bottom / 2), kStale)
+        << "the continue button";
+    // The header's own pixel, not the empty pane's fill.
+    const POINT header = wnd->IsSmallLayout() ? POINT{17, 36} : POINT{36, 38};
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, theme.Bmp("ResultDefault.bmp"));
+    const COLORREF expected = GetPixel(memory, 30, 20);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    EXPECT_EQ(at(self, header.x + 30, header.y + 20), expected) << "the header";
+    ::ReleaseDC(nullptr, screen);
+    // An advert page shows the pane over the header.
+    const std::vector<BYTE> advert = AdvertRecord("http://ads.example/a.htm");
+    ASSERT_TRUE(wnd->SetAdvertRecord(advert.data(), advert.size()));
+    wnd->JoinAdvertWorker();
+    EXPECT_TRUE(wnd->GetAdvertPane()->IsWindowVisible());
+}
+
 TEST_F(ResultWndTest, DrawnHandShowsNoTilesNoFansAndNoTotal)
 {
     CResultRecordBuilder r = ClaimedWin();
