@@ -141,6 +141,8 @@ TEST_F(ResultWndTest, ShownWindowIsOnTheScreenBeforeAnyMessageWithItsHeaderUncov
     DeleteDC(memory);
     EXPECT_EQ(at(self, header.x + 30, header.y + 20), expected) << "the header";
     ::ReleaseDC(nullptr, screen);
+    PumpPending();
+    EXPECT_TRUE(SaveWindowPng(self, WindowPicturePath("result-window-header.png").c_str()));
     // An advert page shows the pane over the header.
     const std::vector<BYTE> advert = AdvertRecord("http://ads.example/a.htm");
     ASSERT_TRUE(wnd->SetAdvertRecord(advert.data(), advert.size()));
