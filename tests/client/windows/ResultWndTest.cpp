@@ -110,27 +110,16 @@ TEST_F(ResultWndTest, ShownWindowIsOnTheScreenBeforeAnyMessageWithItsHeaderUncov
 {
     constexpr COLORREF kStale = RGB(0x12, 0x34, 0x56);
     PumpPending();
-    HDC table = ::GetDC(frame.GetSafeHwnd());
-    HBRUSH stale = CreateSolidBrush(kStale);
-    const RECT all{0, 0, kFrameWidth, kFrameHeight};
-    FillRect(table, &all, stale);
-    DeleteObject(stale);
-    ::ReleaseDC(frame.GetSafeHwnd(), table);
+    FillFrame(kStale);
     CResultRecordBuilder r = ClaimedWin();
     ASSERT_TRUE(wnd->Show(r.bytes.data(), r.bytes.size()));
     ASSERT_NE(wnd->GetAdvertPane(), nullptr);
     EXPECT_FALSE(wnd->GetAdvertPane()->IsWindowVisible()) << "no page to show";
-    HDC screen = ::GetDC(nullptr);
-    auto at = [&](HWND hwnd, int x, int y) {
-        POINT p{x, y};
-        ::ClientToScreen(hwnd, &p);
-        return GetPixel(screen, p.x, p.y);
-    };
+    const HWND self = wnd->GetSafeHwnd();
+    EXPECT_NE(ScreenPixel(self, 20 + 136 + 58, 240), kStale) << "the score rows";
     RECT button{};
     wnd->GetContinueButton().GetClientRect(&button);
-    const HWND self = wnd->GetSafeHwnd();
-    EXPECT_NE(at(self, 20 + 136 + 58, 240), kStale) << "the score rows";
-    EXPECT_NE(at(wnd->GetContinueButton().GetSafeHwnd(), button.right / 2, button.bottom / 2), kStale)
+    EXPECT_NE(ScreenPixel(wnd->GetContinueButton().GetSafeHwnd(), button.right / 2, button.bottom / 2), kStale)
         << "the continue button";
     // The header's own pixel, not the empty pane's fill.
     const POINT header = wnd->IsSmallLayout() ? POINT{17, 36} : POINT{36, 38};
@@ -139,8 +128,7 @@ TEST_F(ResultWndTest, ShownWindowIsOnTheScreenBeforeAnyMessageWithItsHeaderUncov
     const COLORREF expected = GetPixel(memory, 30, 20);
     SelectObject(memory, old);
     DeleteDC(memory);
-    EXPECT_EQ(at(self, header.x + 30, header.y + 20), expected) << "the header";
-    ::ReleaseDC(nullptr, screen);
+    EXPECT_EQ(ScreenPixel(self, header.x + 30, header.y + 20), expected) << "the header";
     PumpPending();
     EXPECT_TRUE(SaveWindowPng(self, WindowPicturePath("result-window-header.png").c_str()));
     // An advert page shows the pane over the header.
