@@ -117,6 +117,16 @@ TEST_F(ResultWndTest, ShownWindowIsOnTheScreenBeforeAnyMessageWithItsHeaderUncov
     EXPECT_FALSE(wnd->GetAdvertPane()->IsWindowVisible()) << "no page to show";
     const HWND self = wnd->GetSafeHwnd();
     EXPECT_NE(ScreenPixel(self, 20 + 136 + 58, 240), kStale) << "the score rows";
+    // The end-of-game notice opens over the rows at once: its first picture is what lies beneath.
+    POINT rows{20 + 136 + 58, 240};
+    ::ClientToScreen(self, &rows);
+    HWND notice = ::CreateWindowEx(0, AfxRegisterWndClass(0, nullptr), "notice", WS_POPUP | WS_VISIBLE, rows.x,
+                                   rows.y, 40, 20, frame.GetSafeHwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(notice, nullptr);
+    HDC noticeDc = ::GetDC(notice);
+    EXPECT_NE(GetPixel(noticeDc, 0, 0), kStale) << "the notice's first picture";
+    ::ReleaseDC(notice, noticeDc);
+    ::DestroyWindow(notice);
     RECT button{};
     wnd->GetContinueButton().GetClientRect(&button);
     EXPECT_NE(ScreenPixel(wnd->GetContinueButton().GetSafeHwnd(), button.right / 2, button.bottom / 2), kStale)
