@@ -707,6 +707,12 @@ private:
     DWORD m_nLastNotifySubCode = 0;   // the last 0xB021 sub-code: 0 while seats may be changed
     std::atomic<DWORD> m_nCounterSprite{0};  // -- tablepaint --: the countdown's counter sprite id
 
+    // -- tabledisp --
+    // The result and score windows read the players' names and the winner's fans through the
+    // game object held when they draw.
+    void ConnectResultSources();
+    // -- end tabledisp --
+
     // -- Child windows, timers and closing: private members.
     afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
     void OnKeepAliveTick();

@@ -25,6 +25,12 @@
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "platform/settings/LangRsc.h"
+#include "rules/MahjongPlayer.h"
+#include "rules/WinCheckResult.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -197,6 +203,27 @@ void CMainFrame::ExcludeChildFromClip(CDC* dc, CWnd* child)
     child->GetWindowRect(&rect);
     ScreenToClient(&rect);
     ExcludeClipRect(dc->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void CMainFrame::ConnectResultSources()
+{
+    auto name = [this](int chair, bool second) {
+        const CMahjongPlayer* player = m_pGame != nullptr ? m_pGame->GetSeatPlayer(chair) : nullptr;
+        if (player == nullptr)
+            return std::string();
+        // A name may fill its whole field without an end.
+        LPCSTR text = second ? player->GetSecondName() : player->GetName();
+        return std::string(text, strnlen(text, kPlayerNameSize));
+    };
+    if (m_pResultWnd != nullptr) {
+        m_pResultWnd->SetNameSource(name);
+        m_pResultWnd->SetFanLister([this](const WinCheckResult& block, std::vector<FanRecord>& out) {
+            if (m_pGame != nullptr)
+                m_pGame->ApplyBonusRules(&block, out);
+        });
+    }
+    if (m_pScoreWnd != nullptr)
+        m_pScoreWnd->SetNameSource([name](int chair) { return name(chair, false); });
 }
 
 void CMainFrame::DestroyChildWindows()

@@ -316,6 +316,7 @@ void CMainFrame::SetUpGameWindows()
             DestroyChild(m_pScoreWnd);
         }
     }
+    ConnectResultSources();
     if (m_pSkinStyle == nullptr && !CreateSkinStyle())
         TheLog().Printf("【CMainFrame::OnReqBaseInfo】create score wnd failed!");
     if (m_pGame != nullptr && m_pHelpWnd == nullptr) {

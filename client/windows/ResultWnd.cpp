@@ -177,7 +177,8 @@ int CResultWnd::OnCreate(LPCREATESTRUCT create)
     m_pWinTile->SetView(kResultTileView);
     m_pAdvert = std::make_unique<CKQAdCtrl>();
     const RECT pane = theme != nullptr ? theme->m_resultWnd.rcAdvert : RECT{0, 0, 1, 1};
-    if (!m_pAdvert->Create(nullptr, "", WS_CHILD | WS_VISIBLE, pane, this, kAdvertPaneId)) {
+    // Hidden until there is a page to show: an empty pane would cover the header beneath it.
+    if (!m_pAdvert->Create(nullptr, "", WS_CHILD, pane, this, kAdvertPaneId)) {
         TheLog().Printf("【CResultWnd::OnCreate】the advert pane cannot be made");
         m_pAdvert.reset();
     }
@@ -195,6 +196,11 @@ int CResultWnd::GetFanTotal() const
     for (const FanRecord& fan : m_fans)
         total += int(fan.value);
     return total;
+}
+
+std::string CResultWnd::GetRowName(int chair) const
+{
+    return m_names && chair >= 0 && chair < kResultChairs ? m_names(chair, false) : std::string();
 }
 
 const CMahjongClientTile* CResultWnd::GetTile(int index) const
@@ -237,9 +243,11 @@ BOOL CResultWnd::Show(const BYTE* record, size_t length)
     SetWindowPos(nullptr, smallScreen ? 248 : 0, smallScreen ? 90 : 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     Render();
     CenterWindow(m_pParent);
-    ShowWindow(SW_SHOW);
-    Invalidate(FALSE);
     StartAdvert();
+    ShowWindow(SW_SHOW);
+    // Painted at once, its controls too: until then the table's pixels last drawn here (the
+    // parent leaves this area out of its own paint) would be what a window opened over it sees.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     return TRUE;
 }
 
@@ -359,8 +367,7 @@ void CResultWnd::RenderRows(HDC dc)
         const LONG score = Record().HandScore(chair);
         const COLORREF colour = score > 0 ? kGold : skin;
         int x = 20;
-        const std::string name = m_names ? m_names(chair, false) : std::string();
-        DrawAligned(dc, name, {x, top, x + nameWidth, top + height}, colour, DT_CENTER);
+        DrawAligned(dc, GetRowName(chair), {x, top, x + nameWidth, top + height}, colour, DT_CENTER);
         x += nameWidth;
         const char* word = score > 0 ? "胜" : (score == 0 ? "平" : "负");
         DrawAligned(dc, word, {x, top, x + wordWidth, top + height}, colour, DT_CENTER);
@@ -509,6 +516,8 @@ void CResultWnd::StartAdvert()
         return;
     found->szPage[0][sizeof(found->szPage[0]) - 1] = 0;
     std::string page = found->szPage[0][0] != 0 ? found->szPage[0] : kDefaultAdvertPage;
+    if (m_pAdvert->GetSafeHwnd() && !m_pAdvert->IsWindowVisible())
+        m_pAdvert->ShowWindow(SW_SHOW);
     // One worker at a time: the previous page call is short and is waited for.
     JoinAdvertWorker();
     m_advertWorker = std::thread(&CResultWnd::AdvertWorker, this, std::move(page));

@@ -62,6 +62,8 @@ public:
     // What the window shows, for the frame and the tests.
     int GetCountdown() const { return m_nCountdown; }
     int GetTopScorer() const;
+    // The name the chair's row shows (empty without a name source).
+    std::string GetRowName(int chair) const;
     const std::vector<FanRecord>& GetFans() const { return m_fans; }
     int GetFanTotal() const;
     int GetTileCount() const { return m_nTileCount; }

@@ -209,9 +209,10 @@ void CScoreWnd::Show()
         Select(GetRecordCount() - 2);
     Render();
     CenterWindow(m_pParent);
-    if (m_scrollBar.GetSafeHwnd() && m_scrollBar.IsWindowVisible())
-        m_scrollBar.Invalidate(FALSE);
     ShowWindow(SW_SHOW);
+    // Painted at once with its scroll bar: the parent leaves this area out of its own paint, so
+    // until then the table's last pixels here would stand for it.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 std::string CScoreWnd::Name(int chair) const

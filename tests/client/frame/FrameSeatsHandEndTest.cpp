@@ -13,6 +13,7 @@
 #include "client/windows/ScoreWnd.h"
 #include "platform/net/LaunchRecord.h"
 #include "tests/client/frame/TableGameFixture.h"
+#include "tests/client/windows/ResultRecordBuilder.h"
 
 #include <cstring>
 #include <string>
@@ -501,6 +502,33 @@ TEST_F(FrameSeatsHandEndTest, TheTablesPaintLeavesTheShownResultWindowAlone)
             continue;  // another window came over it meanwhile
         EXPECT_EQ(shown(), own) << round;
     }
+}
+
+TEST_F(FrameSeatsHandEndTest, ResultRowsNameTheSeatedPlayersAndListTheWinnersFans)
+{
+    ASSERT_NE(Start(0), nullptr);
+    const std::string names[4] = {"东家玩家", "南家", "西家", "北家"};
+    for (int chair = 0; chair < 4; ++chair)
+        Seat(chair, names[chair]);
+    Send(CBody().U32(16).Frame(0xB021));
+    CResultWnd* result = frame->GetResultWnd();
+    ASSERT_NE(result, nullptr);
+    CResultRecordBuilder r;
+    for (int chair = 0; chair < 4; ++chair) {
+        r.WinValue(chair, chair == 1 ? 8 : -1);
+        r.Score(chair, chair == 1 ? 6 : -2, 0);
+    }
+    r.Fan(1, 6);
+    r.Fan(1, 7);
+    Send(MakeFrame(0xB008, r.bytes.data() + 8, DWORD(r.bytes.size() - 8)));
+    ASSERT_TRUE(result->IsWindowVisible());
+    for (int chair = 0; chair < 4; ++chair)
+        EXPECT_EQ(result->GetRowName(chair), names[chair]) << chair;
+    // The winner's fans come from the game object's judge.
+    ASSERT_EQ(result->GetFans().size(), 2u);
+    EXPECT_EQ(result->GetFans()[0].id, 6);
+    EXPECT_EQ(result->GetFans()[1].id, 7);
+    EXPECT_GT(result->GetFanTotal(), 0);
 }
 
 }  // namespace

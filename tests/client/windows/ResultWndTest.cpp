@@ -104,6 +104,50 @@ TEST_F(ResultWndTest, ClaimedWinShowsTheWinnerFansTilesAndCountdown)
     EXPECT_TRUE(SaveWindowPng(wnd->GetSafeHwnd(), WindowPicturePath("result-window-claimed-win.png").c_str()));
 }
 
+// What a window opened over the result window at once (the end-of-game notice does) finds on
+// the screen beneath: the result window with its controls, and the header where no advert page is.
+TEST_F(ResultWndTest, ShownWindowIsOnTheScreenBeforeAnyMessageWithItsHeaderUncovered)
+{
+    constexpr COLORREF kStale = RGB(0x12, 0x34, 0x56);
+    PumpPending();
+    FillFrame(kStale);
+    CResultRecordBuilder r = ClaimedWin();
+    ASSERT_TRUE(wnd->Show(r.bytes.data(), r.bytes.size()));
+    ASSERT_NE(wnd->GetAdvertPane(), nullptr);
+    EXPECT_FALSE(wnd->GetAdvertPane()->IsWindowVisible()) << "no page to show";
+    const HWND self = wnd->GetSafeHwnd();
+    EXPECT_NE(ScreenPixel(self, 20 + 136 + 58, 240), kStale) << "the score rows";
+    // The end-of-game notice opens over the rows at once: its first picture is what lies beneath.
+    POINT rows{20 + 136 + 58, 240};
+    ::ClientToScreen(self, &rows);
+    HWND notice = ::CreateWindowEx(0, AfxRegisterWndClass(0, nullptr), "notice", WS_POPUP | WS_VISIBLE, rows.x,
+                                   rows.y, 40, 20, frame.GetSafeHwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(notice, nullptr);
+    HDC noticeDc = ::GetDC(notice);
+    EXPECT_NE(GetPixel(noticeDc, 0, 0), kStale) << "the notice's first picture";
+    ::ReleaseDC(notice, noticeDc);
+    ::DestroyWindow(notice);
+    RECT button{};
+    wnd->GetContinueButton().GetClientRect(&button);
+    EXPECT_NE(ScreenPixel(wnd->GetContinueButton().GetSafeHwnd(), button.right / 2, button.bottom / 2), kStale)
+        << "the continue button";
+    // The header's own pixel, not the empty pane's fill.
+    const POINT header = wnd->IsSmallLayout() ? POINT{17, 36} : POINT{36, 38};
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, theme.Bmp("ResultDefault.bmp"));
+    const COLORREF expected = GetPixel(memory, 30, 20);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    EXPECT_EQ(ScreenPixel(self, header.x + 30, header.y + 20), expected) << "the header";
+    PumpPending();
+    EXPECT_TRUE(SaveWindowPng(self, WindowPicturePath("result-window-header.png").c_str()));
+    // An advert page shows the pane over the header.
+    const std::vector<BYTE> advert = AdvertRecord("http://ads.example/a.htm");
+    ASSERT_TRUE(wnd->SetAdvertRecord(advert.data(), advert.size()));
+    wnd->JoinAdvertWorker();
+    EXPECT_TRUE(wnd->GetAdvertPane()->IsWindowVisible());
+}
+
 TEST_F(ResultWndTest, DrawnHandShowsNoTilesNoFansAndNoTotal)
 {
     CResultRecordBuilder r = ClaimedWin();

@@ -168,11 +168,17 @@ TEST_F(ScoreWndTest, LongNamesAreCutInTheHeaderAndWholeInTheTip)
     EXPECT_STREQ(tool.szText, "kept") << "no such player";
 }
 
-TEST_F(ScoreWndTest, PictureAfterSixHands)
+TEST_F(ScoreWndTest, PictureAfterSixHandsIsOnTheScreenAsSoonAsShown)
 {
+    constexpr COLORREF kStale = RGB(0x12, 0x34, 0x56);
     for (int n = 1; n <= 6; ++n)
         AddHand(n);
+    PumpPending();
+    FillFrame(kStale);
     wnd->Show();
+    // Before any message: a window opened over it at once finds the history, not the table.
+    const POINT row = RowPoint(1);
+    EXPECT_NE(ScreenPixel(wnd->GetSafeHwnd(), row.x, row.y), kStale);
     PumpPending();
     EXPECT_TRUE(SaveWindowPng(wnd->GetSafeHwnd(), WindowPicturePath("score-history-six-hands.png").c_str()));
 }

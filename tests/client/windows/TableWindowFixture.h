@@ -71,6 +71,27 @@ protected:
         CThemeFolderTest::TearDown();
     }
 
+    // Paints the whole frame in one colour, as stale table pixels a window may be shown over.
+    void FillFrame(COLORREF colour)
+    {
+        HDC dc = ::GetDC(frame.GetSafeHwnd());
+        HBRUSH brush = CreateSolidBrush(colour);
+        const RECT all{0, 0, kFrameWidth, kFrameHeight};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        ::ReleaseDC(frame.GetSafeHwnd(), dc);
+    }
+    // The screen's pixel at a client point of hwnd, as a window opened there now would find it.
+    static COLORREF ScreenPixel(HWND hwnd, int x, int y)
+    {
+        POINT p{x, y};
+        ::ClientToScreen(hwnd, &p);
+        HDC screen = ::GetDC(nullptr);
+        const COLORREF colour = GetPixel(screen, p.x, p.y);
+        ::ReleaseDC(nullptr, screen);
+        return colour;
+    }
+
     // A sender that keeps every request.
     auto Capture()
     {
