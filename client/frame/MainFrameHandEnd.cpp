@@ -303,11 +303,6 @@ void CMainFrame::SetUpGameWindows()
             ::PostQuitMessage(1);
             return;
         }
-        // The winner's fans come from the judge of the table model the frame holds at the time.
-        m_pResultWnd->SetFanLister([this](const WinCheckResult& block, std::vector<FanRecord>& out) {
-            if (m_pGame != nullptr)
-                m_pGame->ApplyBonusRules(&block, out);
-        });
     }
     if (!m_pScoreWnd) {
         m_pScoreWnd = new CScoreWnd(this);
