@@ -1,6 +1,6 @@
 // What the table tells a watcher and a player who comes back during a hand: the game information
-// (0xB01D) laid out as the client rebuilds every seat from it, the watched hand (0x8000B007) and
-// watch mode (0xB069).
+// (0xB01D) laid out as the client rebuilds every seat from it, the watched hand (0x8000B007),
+// watch mode (0xB069) and the hand's turn order and wind.
 
 #include "server/GameTable.h"
 
@@ -133,6 +133,14 @@ std::vector<FramePtr> CGameTable::BuildWatchFrames(int chair) const
     // names them once more.
     frames.push_back(BuildPlayerList());
     if (InHand()) {
+        // The turn order and the wind, as the players had them at the hand's start: a watcher
+        // places the seats by the turn order and shows their winds (watch mode cleared them).
+        CBodyWriter order;
+        order.U32(0).U32(1).U32(2).U32(3).U32(DWORD(m_banker)).U32(0);
+        frames.push_back(order.Frame(kOrder));
+        CBodyWriter wind;
+        wind.U32(DWORD(m_wind));
+        frames.push_back(wind.Frame(kWind));
         frames.push_back(BuildGameInfo(chair));
         frames.push_back(BuildWatcherView(chair));
         AppendDeclaredStates(frames);

@@ -92,15 +92,12 @@ int CMainFrame::DisplayPositionOfChair(int chair) const
     return ((chair - theApp.GetOwnChair()) % 4 + 7) % 4;
 }
 
+// The seats' tiles move with their places, so the table shows the new seat at once.
 void CMainFrame::SetDisplayPositions()
 {
     CMahjongPlayer* own = SeatPlayer(theApp.GetOwnChair());
-    if (own == nullptr)
-        return;
-    for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
-        if (CMahjongClientPlayer* player = AsClient(m_pGame->GetSeatPlayer(chair)))
-            player->SetDisplayPosition(own->GetTurnPosition());
-    }
+    if (own != nullptr && ClientGame() != nullptr)
+        ClientGame()->PlaceSeats(own->GetTurnPosition());
 }
 
 void CMainFrame::PlaceAllPlayers()

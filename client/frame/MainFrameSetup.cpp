@@ -117,12 +117,9 @@ void CMainFrame::OnReqBaseInfo(ServerMessage& message)
     TheTableLock().Lock();
     // Each seat is placed on the screen again from the own seat's turn position.
     const CMahjongClientPlayer* own = m_pGame->OwnPlayer();
-    const int ownTurn = own != nullptr ? own->GetTurnPosition() : 0;
-    for (int chair = 0; chair < theApp.m_nPlayerCount && chair < kMaxPlayers; ++chair) {
-        if (CMahjongClientPlayer* player = m_pGame->ClientPlayer(chair))
-            player->SetDisplayPosition(ownTurn);
+    m_pGame->PlaceSeats(own != nullptr ? own->GetTurnPosition() : 0);
+    for (int chair = 0; chair < theApp.m_nPlayerCount && chair < kMaxPlayers; ++chair)
         DestroyChild(m_pAvatarFrame[chair]);
-    }
     TheTableLock().Unlock();
 }
 

@@ -74,6 +74,9 @@ public:
     void SnapHand();
     void RelayoutAll();
     void RelayoutTiles();
+    // The claim marks of the melds after the seats moved: moved[p] is the new display position of
+    // the seat that was at p.
+    void RemapSourceMarks(const int moved[4]);
     int MarkTiles(const TileCode* codes, int n);
     void SetHintMark(TileCode code, DWORD value);
     void ClearHintMarks();
@@ -122,6 +125,9 @@ private:
     int ShownCounters(SeatCounter out[kSeatCounters]) const;
     int CounterExtent(int value, bool alongY) const;
     int ViewOf(int base) const { return base + m_nPosition; }
+    // The same kind of picture (standing, lying face up or down, wall, river) at this seat.
+    int ViewHere(int view) const { return view >= 0 && view < 20 ? view / 4 * 4 + m_nPosition : view; }
+    void SetRiverGridForSeat();
     CMahjongClientTile* TakeWallTile();
 
     CMahJongObj* m_pGame;

@@ -71,9 +71,7 @@ void CMahjongClientPlayer::Reset()
 {
     CMahjongPlayer::Reset();
     m_nAvatarAlpha = 120;
-    const bool wide = m_pGame != nullptr && m_pGame->GetInitParam().gameMode == 1;
-    const bool sides = m_nPosition == 0 || m_nPosition == 2;
-    SetRiverGrid(wide ? 6 : sides ? 7 : 11, wide ? 5 : sides ? 3 : 2);
+    SetRiverGridForSeat();
 }
 
 int CMahjongClientPlayer::QueryFlag()

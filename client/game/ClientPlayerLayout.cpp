@@ -338,34 +338,63 @@ void CMahjongClientPlayer::SnapHand()
     Unlock();
 }
 
+void CMahjongClientPlayer::SetRiverGridForSeat()
+{
+    const bool sides = m_nPosition == 0 || m_nPosition == 2;
+    const bool wide = m_pGame != nullptr && m_pGame->GetInitParam().gameMode == 1;
+    SetRiverGrid(wide ? 6 : sides ? 7 : 11, wide ? 5 : sides ? 3 : 2);
+}
+
+// A tile in flight would land where the seat was: it is stopped and placed where the seat is.
 void CMahjongClientPlayer::PlaceRiverAndMelds()
 {
     int x = 0, y = 0;
+    SetRiverGridForSeat();
     for (int i = 0; i < m_nRiverCount; ++i)
         if (CMahjongClientTile* tile = RiverTile(i)) {
+            tile->StopAnimation();
             tile->SetView(ViewOf(kViewRiver));
             GetRiverTilePos(i, &x, &y);
             tile->SetPos(x, y);
         }
+    for (int m = 0; m < m_nMeldCount; ++m)
+        for (int k = 0; k < kMeldTiles; ++k)
+            if (CMahjongClientTile* tile = MeldTile(m, k)) {
+                // A meld keeps lying face up or face down, turned to this seat.
+                const int view = tile->IsAnimating() ? tile->GetTargetView() : tile->GetView();
+                tile->StopAnimation();
+                tile->SetView(ViewHere(view));
+                GetMeldTilePos(k, &x, &y, m);
+                tile->SetPos(x, y);
+            }
 }
 
 void CMahjongClientPlayer::RelayoutTiles()
 {
     Lock();
     PlaceRiverAndMelds();
-    int x = 0, y = 0;
-    for (int m = 0; m < m_nMeldCount; ++m)
-        for (int k = 0; k < kMeldTiles; ++k)
-            if (CMahjongClientTile* tile = MeldTile(m, k)) {
-                GetMeldTilePos(k, &x, &y, m);
-                tile->SetView(tile->GetView());
-                tile->SetPos(x, y);
-            }
     Unlock();
 }
 
 void CMahjongClientPlayer::RelayoutAll()
 {
-    RelayoutTiles();
+    Lock();
+    PlaceRiverAndMelds();
+    // A revealed hand keeps lying, turned to this seat; standing tiles are placed by the arranging.
+    for (int i = 0; i < m_nHandCount; ++i)
+        if (CMahjongClientTile* tile = HandTile(i); tile != nullptr && tile->GetView() >= kViewFaceUp)
+            tile->SetView(ViewHere(tile->GetView()));
+    Unlock();
     ArrangeHand(false, true);
+}
+
+void CMahjongClientPlayer::RemapSourceMarks(const int moved[4])
+{
+    Lock();
+    for (int m = 0; m < m_nMeldCount; ++m)
+        for (int k = 0; k < kMeldTiles; ++k)
+            if (CMahjongClientTile* tile = MeldTile(m, k); tile != nullptr && tile->m_nSourceMark >= 0 &&
+                                                            tile->m_nSourceMark < 4)
+                tile->m_nSourceMark = moved[tile->m_nSourceMark];
+    Unlock();
 }

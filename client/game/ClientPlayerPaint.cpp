@@ -91,11 +91,8 @@ void CMahjongClientPlayer::CollectPaintOrder(CMahjongClientTile** out, int capac
 void CMahjongClientPlayer::Paint(HDC dc)
 {
     Lock();
-    if (m_nRiverCount > 0) {
-        const bool sides = m_nPosition == 0 || m_nPosition == 2;
-        const bool wide = m_pGame != nullptr && m_pGame->GetInitParam().gameMode == 1;
-        SetRiverGrid(wide ? 6 : sides ? 7 : 11, wide ? 5 : sides ? 3 : 2);
-    }
+    if (m_nRiverCount > 0)
+        SetRiverGridForSeat();
     CMahjongClientTile* order[kMaxRiverTiles + kMaxMelds * kMeldTiles + kMaxHandTiles];
     int count = 0;
     CollectPaintOrder(order, int(sizeof(order) / sizeof(order[0])), &count);

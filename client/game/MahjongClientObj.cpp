@@ -321,6 +321,43 @@ void CMahjongClientObj::RelayoutAfterSeatChange()
     m_nPickOwner = kNoPickOwner;
 }
 
+bool CMahjongClientObj::PlaceSeats(int ownTurnPosition)
+{
+    int moved[kMaxPlayers] = {0, 1, 2, 3};
+    bool any = false;
+    TheTableLock().Lock();
+    for (int chair = 0; chair < GetPlayerCount(); ++chair) {
+        CMahjongClientPlayer* player = ClientPlayer(chair);
+        if (player == nullptr)
+            continue;
+        const int before = player->GetDisplayPosition();
+        player->SetDisplayPosition(ownTurnPosition);
+        const int after = player->GetDisplayPosition();
+        if (before >= 0 && before < kMaxPlayers)
+            moved[before] = after;
+        any = any || before != after;
+    }
+    if (any)
+        FollowMovedSeats(moved);
+    TheTableLock().Unlock();
+    if (!any)
+        return false;
+    // Names, avatars and seat winds lie on the background; the tiles on the scene above it.
+    if (CAnimCanvas* canvas = TheTableEnv().canvas)
+        canvas->PostDirty(ANIM_LAYER_BACKGROUND);
+    return true;
+}
+
+void CMahjongClientObj::FollowMovedSeats(const int moved[kMaxPlayers])
+{
+    for (int chair = 0; chair < GetPlayerCount(); ++chair)
+        if (CMahjongClientPlayer* player = ClientPlayer(chair))
+            player->RemapSourceMarks(moved);
+    if (m_nPickOwner < DWORD(kMaxPlayers))
+        m_nPickOwner = DWORD(moved[m_nPickOwner]);
+    RelayoutSeats(true);
+}
+
 // ---- Shared small steps ----
 
 int CMahjongClientObj::Send(DWORD id, const DWORD* words, int count, DWORD extra)

@@ -138,6 +138,10 @@ public:
     void CountOwnKinds();
     void RelayoutSeats(bool arrange);
     void RelayoutAfterSeatChange();
+    // Every seat takes its display position from the user's turn position. When a seat moves (a
+    // seat change, a new turn order), its tiles, the claim marks and the pick panel follow at
+    // once and the whole table is marked for redrawing; true then.
+    bool PlaceSeats(int ownTurnPosition);
     int ApplyBonusRules(const WinCheckResult* record, std::vector<FanRecord>& out);
     CMahjongClientTile* GetPickTile() const { return m_pPickTile; }
     DWORD GetPickOwner() const { return m_nPickOwner; }
@@ -238,6 +242,8 @@ private:
 
     // Wall helpers.
     void ClearAllSeatWalls();
+    // After seats moved: moved[p] is the new display position of the seat that was at p.
+    void FollowMovedSeats(const int moved[kMaxPlayers]);
     void StartWallAnimation(int largest);
     void PlaceWallStep(DWORD anim, DWORD frame, DWORD frames);
     void PlaceWallFinal();

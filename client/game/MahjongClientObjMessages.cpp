@@ -127,10 +127,7 @@ void CMahjongClientObj::OnOrder(const ServerMessage& msg)
     CMahjongClientPlayer* own = OwnPlayer();
     if (own != nullptr)
         own->SetActionMask(body.W(5));
-    const int ownTurn = own != nullptr ? own->GetTurnPosition() : 0;
-    for (int chair = 0; chair < count; ++chair)
-        if (CMahjongClientPlayer* player = ClientPlayer(chair))
-            player->SetDisplayPosition(ownTurn);
+    PlaceSeats(own != nullptr ? own->GetTurnPosition() : 0);
     TheTableLock().Unlock();
 }
 

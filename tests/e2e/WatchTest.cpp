@@ -15,6 +15,8 @@ constexpr uint32_t kSeatRequest = 0x1AB;
 constexpr uint32_t kSeatReply = 0x800001AB;
 constexpr uint32_t kWatchMode = 0xB069;
 constexpr uint32_t kOwnSeat = 0xB067;
+constexpr uint32_t kOrder = 0xB005;
+constexpr uint32_t kWind = 0xB006;
 constexpr uint32_t kDeal = 0xB012;
 constexpr uint32_t kOffer = 0xB014;
 constexpr uint32_t kNewHand = 0xB008;
@@ -161,7 +163,14 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
     ASSERT_LT(mode, frames.size());
     EXPECT_EQ(frames[mode].Word(0), 0u);
     EXPECT_EQ(frames[mode].Word(1), 1u);
-    EXPECT_LT(FindToClient(frames, kGameInfo, reply), frames.size());
+    const size_t info = FindToClient(frames, kGameInfo, reply);
+    EXPECT_LT(info, frames.size());
+    // The turn order and the wind come again after watch mode, which clears the seat winds, and
+    // before the hand as it stands: the seats keep their places and winds.
+    const size_t order = FindToClient(frames, kOrder, mode);
+    const size_t wind = FindToClient(frames, kWind, mode);
+    EXPECT_LT(order, wind);
+    EXPECT_LT(wind, info);
     const size_t hand = FindToClient(frames, kWatchedHand, reply);
     ASSERT_LT(hand, frames.size());
     EXPECT_EQ(frames[hand].Word(0), 0u);
