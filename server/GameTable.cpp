@@ -547,6 +547,19 @@ bool CGameTable::ParseMove(int seat, const ServerMessage& frame, ComputerMove* m
     }
 }
 
+bool CGameTable::IsDone() const
+{
+    if (!IsFinished())
+        return false;
+    if (m_readyWaitOver)
+        return true;
+    for (const Seat& seat : m_seats) {
+        if (seat.client && seat.connected && !seat.trustee && !seat.ready)
+            return false;
+    }
+    return true;
+}
+
 void CGameTable::Tick()
 {
     if (m_deadline != 0 && HostClock().TickCount() >= m_deadline) {

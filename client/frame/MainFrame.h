@@ -567,6 +567,7 @@ private:
         int DrawAvatar(int chair, HDC dc, int w, int h) override;  // -- tablemsgs --
 
     private:
+        bool OnFrameThread() const;
         CMainFrame* m_pFrame;
     };
     CFrameSender m_sender{this};

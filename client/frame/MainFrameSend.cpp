@@ -4,7 +4,9 @@
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
+#include "client/game/MahjongClientObj.h"
 #include "host/kernel/clock.h"
+#include "host/kernel/sync.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "platform/net/ServerMessage.h"
@@ -64,6 +66,9 @@ void CMainFrame::PauseServerInput(int ms)
 void CMainFrame::OnServerInputTimer()
 {
     KillTimer(kTimerServerInput);
+    // A pause that ends during the deal must not let moves in before the deal's own "on".
+    if (m_pGame != nullptr && m_pGame->IsDealing())
+        return;
     SetServerInput(TRUE);
 }
 
@@ -92,20 +97,27 @@ LRESULT CMainFrame::OnPauseServerInputPosted(WPARAM ms, LPARAM)
     return 1;
 }
 
+// A message handler's pause takes effect before the socket hands over the next frame it holds;
+// a posted one would let every buffered frame through first. Other threads post.
+bool CMainFrame::CFrameTableLink::OnFrameThread() const
+{
+    return !m_pFrame->m_hWnd || ::GetWindowThreadProcessId(m_pFrame->m_hWnd, nullptr) == ::GetCurrentThreadId();
+}
+
 void CMainFrame::CFrameTableLink::PauseServerInput(DWORD milliseconds)
 {
-    if (m_pFrame->m_hWnd)
-        ::PostMessage(m_pFrame->m_hWnd, WM_PAUSE_SERVER_INPUT, milliseconds, 0);
-    else
+    if (OnFrameThread())
         m_pFrame->PauseServerInput(int(milliseconds));
+    else
+        ::PostMessage(m_pFrame->m_hWnd, WM_PAUSE_SERVER_INPUT, milliseconds, 0);
 }
 
 void CMainFrame::CFrameTableLink::SetServerInput(BOOL on)
 {
-    if (m_pFrame->m_hWnd)
-        ::PostMessage(m_pFrame->m_hWnd, WM_SET_SERVER_INPUT, on ? 1 : 0, 0);
-    else
+    if (OnFrameThread())
         m_pFrame->OnSetServerInput(on ? 1 : 0, 0);
+    else
+        ::PostMessage(m_pFrame->m_hWnd, WM_SET_SERVER_INPUT, on ? 1 : 0, 0);
 }
 
 void CMainFrame::CFrameTableLink::PostVoice(DWORD action, DWORD code)

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     std::printf("torva_server listening on 127.0.0.1:%u\n", unsigned(server.Port()));
     std::fflush(stdout);
     unsigned long rounds = 0;
-    while (!g_stop && !server.Table().IsFinished()) {
+    while (!g_stop && !server.Table().IsDone()) {
         server.Pump(200);
         ++rounds;
     }

@@ -2,12 +2,14 @@
 // new seat, every tile of the table stands where the new seat puts it (hands, melds, rivers, the
 // wall), the claim marks and the pick panel point at the same players as before, and the table's
 // picture is painted that way. The frames come over the socket from a scripted server.
+// The same watcher's table also shows that a discard's flight holds the frames behind it.
 
 #include "client/game/ClientTile.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "tests/client/PictureShot.h"
 #include "tests/client/frame/TableGameFixture.h"
+#include "tests/support/ManualClock.h"
 
 #include <string>
 #include <vector>
@@ -179,6 +181,46 @@ TEST_F(WatchSeatChangeTest, EveryTileFollowsTheNewlyWatchedSeatAtOnce)
     EXPECT_EQ(game->ClientPlayer(0)->MeldTile(0, 1)->m_nSourceMark, 1);
     EXPECT_EQ(game->GetPickOwner(), 1u);
     SavePicture("watch_seat_change_after");
+}
+
+// The discard's flight pauses server input from inside its handler, with the frame the server
+// sent right behind it already received: that frame waits until the flight has landed, not just
+// until the handler returns. The game object is made by the base information, as in a real run.
+class DiscardFlightTest : public AppTest {
+protected:
+    int Relays() const
+    {
+        const auto& handled = theApp.GetMainFrame()->GetDispatchCounts().handled;
+        const auto it = handled.find(0x66100);
+        return it == handled.end() ? 0 : it->second;
+    }
+    CFakeGameServer server;
+};
+
+TEST_F(DiscardFlightTest, FramesBehindADiscardWaitForItsFlight)
+{
+    server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u).Pause();
+    server.SendFrame(0xB001, Words({1, 0, 4, 0x1F, 0, 2, 3, 0}));
+    server.SendFrame(0xB005, Words({0, 1, 2, 3, 0, 0}));
+    server.SendFrame(0xB01D, MidHandInfo());
+    server.SendFrame(0x66100, Words({1})).Pause();
+    server.SendFrame(0xB016, Words({2, 0, 0x122, 1}));
+    server.SendFrame(0x66100, Words({2}));
+    server.Start();
+    SetLaunchRecord(5, server.Port());
+    ASSERT_TRUE(RunInitInstance());
+    CMainFrame* frame = theApp.GetMainFrame();
+    server.Continue();
+    ASSERT_TRUE(PumpUntil([&] { return Relays() == 1; }, 30000));
+    ASSERT_NE(frame->m_pGame, nullptr);
+    CManualClock clock;
+    server.Continue();
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_pGame->ClientPlayer(2)->GetRiverCount() == 3; }, 30000));
+    PumpPending();
+    EXPECT_EQ(Relays(), 1) << "the next frame came in during the flight";
+    clock.Advance(5000);
+    EXPECT_TRUE(PumpUntil([&] { return Relays() == 2; }, 30000));
+    EndRun();
 }
 
 }  // namespace
