@@ -49,6 +49,24 @@ void ExpectAgrees(const CRobotClient& robot, const CGameTable& table)
 
 } // namespace
 
+// The demo table stops only once its client has answered the last result: a client still
+// showing the hand's moves would otherwise lose the result with the connection.
+TEST_F(RobotTableTest, TableIsDoneOnlyWhenTheLastResultWasAnswered)
+{
+    TableOptions options;
+    options.handLimit = 1;
+    StartServer(options);
+    CRobotClient& robot = AddRobot("last", 1);
+    bool waitedForTheAnswer = false;
+    ASSERT_TRUE(PumpUntil([&] {
+        waitedForTheAnswer = waitedForTheAnswer || (server->Table().IsFinished() && !server->Table().IsDone());
+        return server->Table().IsDone();
+    }));
+    EXPECT_TRUE(waitedForTheAnswer);
+    EXPECT_EQ(robot.Hands().size(), 1u);
+    EXPECT_EQ(server->Table().History().size(), 1u);
+}
+
 TEST_F(RobotTableTest, LoginReplyAndOpeningSequence)
 {
     TableOptions options;
