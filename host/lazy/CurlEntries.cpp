@@ -39,8 +39,9 @@ const char* const kCurlNames[] = {TORVA_CURL_ENTRIES(TORVA_LAZY_NAME) TORVA_CURL
 
 CLazyLibrary& CurlLibrary()
 {
-    static CLazyLibrary library(TORVA_SONAME_CURL, kCurlNames, kCurlEntries);
-    return library;
+    // Never destroyed: threads still running at exit may call an entry.
+    static CLazyLibrary* library = new CLazyLibrary(TORVA_SONAME_CURL, kCurlNames, kCurlEntries);
+    return *library;
 }
 
 #define TORVA_CURL_ENTRY(quiet, result, name, params, args) \

@@ -28,8 +28,9 @@ const char* const kMixerNames[] = {TORVA_MIXER_ENTRIES(TORVA_LAZY_NAME)};
 
 CLazyLibrary& MixerLibrary()
 {
-    static CLazyLibrary library(TORVA_SONAME_SDL2_MIXER, kMixerNames, kMixerEntries);
-    return library;
+    // Never destroyed: threads still running at exit may call an entry.
+    static CLazyLibrary* library = new CLazyLibrary(TORVA_SONAME_SDL2_MIXER, kMixerNames, kMixerEntries);
+    return *library;
 }
 
 #define TORVA_MIXER_ENTRY(quiet, result, name, params, args) \

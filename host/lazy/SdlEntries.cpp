@@ -66,8 +66,9 @@ const char* const kSdlNames[] = {TORVA_SDL_ENTRIES(TORVA_LAZY_NAME)};
 
 CLazyLibrary& SdlLibrary()
 {
-    static CLazyLibrary library(TORVA_SONAME_SDL2, kSdlNames, kSdlEntries);
-    return library;
+    // Never destroyed: threads still running at exit may call an entry.
+    static CLazyLibrary* library = new CLazyLibrary(TORVA_SONAME_SDL2, kSdlNames, kSdlEntries);
+    return *library;
 }
 
 #define TORVA_SDL_ENTRY(quiet, result, name, params, args) TORVA_LAZY_ENTRY(SdlLibrary, quiet, result, name, params, args)
