@@ -3,6 +3,7 @@
 #include "host/backend/ScriptInput.h"
 #include "host/backend/headless/HeadlessBackend.h"
 #include "host/backend/sdl/SdlBackend.h"
+#include "host/lazy/LazyLibrary.h"
 
 #include <cstdlib>
 
@@ -49,7 +50,13 @@ std::unique_ptr<IUserBackend> StartChosenBackend(std::string* message)
     std::string note;
     if (wanted == "sdl") {
         std::string cause;
-        if (std::unique_ptr<CSdlBackend> sdl = CSdlBackend::Start(&cause)) {
+        // SDL is opened here, when it is chosen: without it the run goes on headless.
+        std::unique_ptr<CSdlBackend> sdl;
+        if (!SdlLibrary().Load(&cause))
+            cause = "SDL cannot be loaded: " + cause;
+        else
+            sdl = CSdlBackend::Start(&cause);
+        if (sdl) {
             if (message)
                 *message = "display backend sdl";
             return sdl;

@@ -1,6 +1,7 @@
 #include "host/gdi/Blit.h"
 
 #include "host/gdi/Paint.h"
+#include "host/gdi/UntouchedPages.h"
 #include "host/gdi/gdi.h"
 
 #include <algorithm>
@@ -103,12 +104,64 @@ bool StraightCopy(const CBlitJob& job)
            job.src->monoDdb == job.dstMono;
 }
 
+// Below this many bytes a copy is not worth asking the kernel which pages were never touched.
+constexpr size_t kSparseCopyBytes = size_t(1) << 20;
+
+// The lowest and the highest address of a rectangle of rows (either row order).
+void RowSpan(const CSurface& surface, LONG x, LONG top, LONG rows, size_t n, const BYTE** low, const BYTE** high)
+{
+    const BYTE* first = surface.Row(top) + size_t(x) * size_t(surface.Bpp() / 8);
+    const BYTE* last = surface.Row(top + rows - 1) + size_t(x) * size_t(surface.Bpp() / 8);
+    *low = std::min(first, last);
+    *high = std::max(first, last) + n;
+}
+
+// One row, page piece by page piece: where the source was never touched it holds zeros, which an
+// untouched target piece already holds too.
+void CopySparseRow(BYTE* d, const BYTE* s, size_t n, const CUntouchedPages& source, const CUntouchedPages& target)
+{
+    while (n > 0) {
+        const size_t step = std::min({n, CUntouchedPages::ToPageEnd(s), CUntouchedPages::ToPageEnd(d)});
+        if (!source.Untouched(s, step))
+            std::memcpy(d, s, step);
+        else if (!target.Untouched(d, step))
+            std::memset(d, 0, step);
+        d += step;
+        s += step;
+        n -= step;
+    }
+}
+
+// A large copy between two surfaces of their own leaves the pages that would only receive zeros
+// where they are: a canvas much larger than what is drawn on it stays mostly unmapped.
+bool CopySparse(const CBlitJob& job, const RECT& part, LONG sx, LONG sy, size_t n)
+{
+    const CSurface& s = *job.src->surface;
+    CSurface& d = *job.dst;
+    const LONG rows = part.bottom - part.top;
+    if (&s == &d || !s.OwnsStorage() || !d.OwnsStorage() || n * size_t(rows) < kSparseCopyBytes)
+        return false;
+    const BYTE *sourceLow, *sourceHigh, *targetLow, *targetHigh;
+    RowSpan(s, sx, sy, rows, n, &sourceLow, &sourceHigh);
+    RowSpan(d, part.left, part.top, rows, n, &targetLow, &targetHigh);
+    const CUntouchedPages source(sourceLow, sourceHigh);
+    const CUntouchedPages target(targetLow, targetHigh);
+    const size_t bytesPerPixel = size_t(s.Bpp() / 8);
+    for (LONG y = 0; y < rows; ++y) {
+        CopySparseRow(d.Row(part.top + y) + size_t(part.left) * bytesPerPixel,
+                      s.Row(sy + y) + size_t(sx) * bytesPerPixel, n, source, target);
+    }
+    return true;
+}
+
 void CopyPart(const CBlitJob& job, const RECT& part)
 {
     const CSurface& s = *job.src->surface;
     int bytesPerPixel = s.Bpp() / 8;
     size_t n = size_t(part.right - part.left) * size_t(bytesPerPixel);
     LONG sx = job.s.left + (part.left - job.d.left), sy = job.s.top + (part.top - job.d.top);
+    if (CopySparse(job, part, sx, sy, n))
+        return;
     for (LONG y = part.top; y < part.bottom; ++y) {
         std::memmove(job.dst->Row(y) + size_t(part.left) * bytesPerPixel,
                      s.Row(sy + (y - part.top)) + size_t(sx) * bytesPerPixel, n);

@@ -37,6 +37,8 @@ public:
     BYTE* Block() const { return m_stride < 0 ? Row(m_height - 1) : m_scan0; }
     size_t BlockSize() const { return size_t(Pitch()) * size_t(m_height); }
     bool Empty() const { return m_scan0 == nullptr; }
+    // True when the pixels are this surface's own calloc block (private anonymous memory).
+    bool OwnsStorage() const { return m_storage != nullptr; }
 
     // Colour table of indexed formats (2, 16 or 256 entries).
     std::vector<RGBQUAD>& Colors()

@@ -1,6 +1,7 @@
 #include "host/media/AudioDevice.h"
 
 #include "host/kernel/clock.h"
+#include "host/lazy/LazyLibrary.h"
 #include "host/media/MusicPlayer.h"
 
 #include <SDL2/SDL.h>
@@ -23,6 +24,10 @@ void PostMix(void* mixer, Uint8* stream, int length)
 // Opens SDL audio with the mixer library on top; empty on success, else the cause.
 std::string OpenSdl()
 {
+    // The libraries are opened with the output, so a silent run never loads them.
+    std::string missing;
+    if (!SdlLibrary().Load(&missing) || !MixerLibrary().Load(&missing))
+        return "the sound libraries cannot be loaded: " + missing;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::string("SDL audio: ") + SDL_GetError();
     if (Mix_OpenAudioDevice(CAudioDevice::kOutputRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {

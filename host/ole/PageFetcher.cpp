@@ -1,5 +1,6 @@
 #include "host/ole/PageFetcher.h"
 
+#include "host/lazy/LazyLibrary.h"
 #include "host/user/winuser.h"
 
 #include <cstdio>
@@ -16,7 +17,10 @@ void LogFetch(const char* method, const char* text, const std::string& detail)
 void InitCurlOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (CurlLibrary().Load(nullptr))
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 constexpr int kPollMs = 100;
@@ -170,6 +174,12 @@ CFetchedPage CPageFetcher::Fetch(const std::string& url, const CFetchLimits& lim
     CFetchedPage page;
     page.serial = serial;
     page.url = url;
+    std::string missing;
+    if (!CurlLibrary().Load(&missing)) {
+        page.error = "the transfer library cannot be loaded: " + missing;
+        LogFetch("CPageFetcher::Fetch", page.error.c_str(), url);
+        return page;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         page.error = "no transfer handle";
