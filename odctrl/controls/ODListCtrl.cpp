@@ -52,6 +52,19 @@ ListSkin& Skin()  // UI thread only
 
 const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_LISTCTRL, &CODListCtrl::LoadSkin);
 
+// The title and image of the column's record, as its format asks for them.
+void AddHeaderContent(const ODLCColumn& c, HDITEMA* hd)
+{
+    if (c.fmt & HDF_STRING) {
+        hd->mask |= HDI_TEXT;
+        hd->pszText = const_cast<char*>(c.text.c_str());
+    }
+    if (c.fmt & HDF_IMAGE) {
+        hd->mask |= HDI_IMAGE;
+        hd->iImage = c.image;
+    }
+}
+
 }  // namespace
 
 // ---- List header ----
@@ -439,14 +452,7 @@ int CODListCtrl::InsertHeaderItem(int col, int headerPos)
     hd.cxy = c->width;
     hd.iOrder = std::clamp(headerPos, 0, GetShownColumnCount());
     hd.lParam = col;
-    if (c->fmt & HDF_STRING) {
-        hd.mask |= HDI_TEXT;
-        hd.pszText = const_cast<char*>(c->text.c_str());
-    }
-    if (c->fmt & HDF_IMAGE) {
-        hd.mask |= HDI_IMAGE;
-        hd.iImage = c->image;
-    }
+    AddHeaderContent(*c, &hd);
     int index = m_wndHeader.InsertItem(GetShownColumnCount(), &hd);
     if (index < 0) {
         TheLog().Printf("【CODListCtrl::ShowColumn】the header refused column %d", col);
@@ -586,14 +592,7 @@ void CODListCtrl::UpdateHeaderItem(int col)
     HDITEMA hd{};
     hd.mask = HDI_FORMAT;
     hd.fmt = int(c->fmt & 0xFFFF);
-    if (c->fmt & HDF_STRING) {
-        hd.mask |= HDI_TEXT;
-        hd.pszText = const_cast<char*>(c->text.c_str());
-    }
-    if (c->fmt & HDF_IMAGE) {
-        hd.mask |= HDI_IMAGE;
-        hd.iImage = c->image;
-    }
+    AddHeaderContent(*c, &hd);
     m_wndHeader.SetItem(index, &hd);
     ODHDCOLUMN rec;
     m_wndHeader.GetColumnInfo(index, &rec);
