@@ -149,6 +149,8 @@ int CODListModel::InsertItem(const ODLCItem* item)
     for (int& r : m_selected)
         if (r >= at)
             ++r;
+    if (m_nEditRow >= at)
+        ++m_nEditRow;
     m_bRowMapDirty = true;
     ++m_nRowCount;
     if (m_nFocusRow >= at)
@@ -191,6 +193,10 @@ void CODListModel::DeleteRowCore(int row)
     for (int& r : m_selected)
         if (r > row)
             --r;
+    if (m_nEditRow == row)
+        m_nEditRow = -2;
+    else if (m_nEditRow > row)
+        --m_nEditRow;
     m_bRowMapDirty = true;
 }
 
@@ -215,8 +221,13 @@ int CODListModel::DeleteAllItems()
     if (IsOwnerData())
         return 0;
     if (IsTree()) {
-        while (m_root.firstChild)
-            DeleteTreeItem(m_root.firstChild);
+        // In one pass: deleting the top-level nodes one by one would rebuild the order and
+        // close the row array's gap once per node.
+        std::vector<int> rows;
+        for (ODLCTreeNode* c = m_root.firstChild; c; c = c->nextSibling)
+            CollectSubtreeRows(c, &rows);
+        DeleteRowSet(rows);
+        FreeNodes(&m_root);
     } else {
         for (size_t i = 0; i < m_rows.size(); ++i) {
             ODLCNotify n;
@@ -229,6 +240,9 @@ int CODListModel::DeleteAllItems()
     m_order.clear();
     m_rows.clear();
     m_selected.clear();
+    m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED);
+    if (m_nEditRow >= 0)
+        m_nEditRow = -2;
     m_bRowMapDirty = true;
     m_nRowCount = 0;
     m_nFocusRow = -2;
@@ -312,6 +326,8 @@ void CODListModel::SetItemCount(int count)
     for (ODLCCacheSlot& s : m_cache)
         if (s.row >= m_nRowCount)
             s.row = -2;
+    if (m_nEditRow >= m_nRowCount)
+        m_nEditRow = -2;
 }
 
 void CODListModel::SetCacheRows(bool on)

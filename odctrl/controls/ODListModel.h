@@ -112,6 +112,8 @@ constexpr uint32_t ODLCIS_COLLAPSED = 0x20;
 constexpr uint32_t ODLCIS_EXPANDED = 0x40;
 constexpr uint32_t ODLCS_SINGLESEL = 0x1;
 constexpr uint32_t ODLCS_SHOWSELALWAYS = 0x2;
+constexpr uint32_t ODLCS_OWNTEXTCOLOR = 0x4;  // selected rows keep a cell's own text colour
+constexpr uint32_t ODLCS_ALTROWS = 0x8;       // odd rows take colour table entry 0
 constexpr uint32_t ODLCS_HGRID = 0x10;
 constexpr uint32_t ODLCS_VGRID = 0x20;
 constexpr uint32_t ODLCS_NOHEADER = 0x40;
@@ -210,7 +212,9 @@ public:
     bool Expand(ODLCTreeNode* node, int code);
     bool ExpandAll(ODLCTreeNode* node, int code, int maxDepth);
     int GetChildCount(ODLCTreeNode* node, bool recursive) const;
-    ODLCTreeNode* GetNextNode(ODLCTreeNode* node, int code) const;
+    // Codes: 0 top-level ancestor, 1 next sibling, 2 previous sibling, 3 parent (null at the top
+    // level), 4 first child, 5 the node of the first visible row (topPos; the node is not needed).
+    ODLCTreeNode* GetNextNode(ODLCTreeNode* node, int code, int topPos = 0) const;
     int GetNodeRow(const ODLCTreeNode* node) { return node ? RowToPosition(node->row) : -1; }
     ODLCTreeNode* GetRowNode(int pos);
     bool NodeHasChildren(const ODLCTreeNode* node) const;
@@ -233,16 +237,28 @@ public:
     int GetNextSelected(int pos);
     int GetFirstSelected() { return GetNextSelected(-2); }
     int GetSelectedItems(int* buffer, int size);
-    // Selects (or deselects) positions first..last; with replace, every other row loses its
-    // selection. Asks the parent first (-2051, nonzero vetoes) and tells it after (-2052).
-    virtual void SelectRange(int first, int last, bool select, bool keepOthers);
+    // Moves the focus to `focus`, then (with select) selects the rows between focus and other,
+    // or toggles them; without keepOthers every other row loses its selection. With notify each
+    // row that changes is asked about first (-2051, nonzero vetoes that row) and reported after
+    // (-2052). A single-selection list selects the focus row alone, dropping the old selection
+    // without notices.
+    virtual void SelectRange(int focus, int other, bool select, bool keepOthers, bool toggle = false,
+                             bool notify = true);
+    // Every selected row loses its selection, without notices.
     void ClearSelection();
-    void SelectRow(int pos, bool keep) { SelectRange(pos, pos, true, keep); }
+    void SelectRow(int pos, bool keep) { SelectRange(pos, pos, true, keep, false, false); }
+    // The positions each in turn, the first replacing the selection unless keep.
+    void SelectRows(const int* positions, int count, bool keep);
     void SelectAll();
     void InvertSelection();
     int SelectByText(const char* pattern, bool keep);
     int SelectByData(uint32_t value, bool keep);
     const std::vector<int>& SelectedRows() const { return m_selected; }
+
+    // ---- The row an open cell editor writes to ----
+    // Kept on its row through inserts and deletes; -2 once the row is gone (or none is kept).
+    void SetEditRow(int row) { m_nEditRow = row; }
+    int GetEditRow() const { return m_nEditRow; }
 
     // ---- Find, compare, sort ----
     int FindItem(const ODLCFindInfo* info, int col, int start);
@@ -274,7 +290,12 @@ protected:
     void SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive);
     bool GetRowCell(int row, int col, ODLCCell* cell);
     void DeleteRowCore(int row);
-    void DeleteSubtree(ODLCTreeNode* node);
+    // Deletes the rows (indices into m_rows) in the given order in one pass: each is reported
+    // (-2055) with the index it would have if the ones before it were already gone.
+    void DeleteRowSet(const std::vector<int>& rows);
+    static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows);
+    bool ChangeSelection(int pos, bool select, bool notify);
+    void SelectQuietly(int pos);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
     void WalkOrder(ODLCTreeNode* node);
     ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
@@ -297,6 +318,7 @@ protected:
     std::vector<int> m_selected;  // row indices
     int m_nFocusRow = -2;
     int m_nFocusColumn = -1;
+    int m_nEditRow = -2;
     int m_nDefColumnWidth = 200;
     ODLCTreeNode m_root;
     ODLCRow m_rowTop;

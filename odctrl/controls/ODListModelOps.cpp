@@ -73,6 +73,14 @@ void CODListModel::RemoveSelected(int row)
 int CODListModel::GetNextSelected(int pos)
 {
     int from = pos < -2 ? -2 : pos;
+    if (IsOwnerData()) {
+        // The parent keeps the rows: the selected ones are known without asking for any.
+        int next = -2;
+        for (int row : m_selected)
+            if (row > from && row < m_nRowCount && (next == -2 || row < next))
+                next = row;
+        return next;
+    }
     for (int p = from + 1; p < m_nRowCount; ++p) {
         if (p == -1 && !(m_dwListStyle & ODLCS_TOPROW))
             continue;
@@ -96,61 +104,113 @@ int CODListModel::GetSelectedItems(int* buffer, int size)
 void CODListModel::ClearSelection()
 {
     for (int row : m_selected) {
-        if (IsOwnerData() || row < 0 || row >= int(m_rows.size()))
+        if (IsOwnerData())
             continue;
-        m_rows[size_t(row)].state &= ~uint32_t(ODLCIS_SELECTED);
+        if (row == -1)
+            m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED);
+        else if (row >= 0 && row < int(m_rows.size()))
+            m_rows[size_t(row)].state &= ~uint32_t(ODLCIS_SELECTED);
     }
     m_selected.clear();
+    if (IsOwnerData())
+        InvalidateRowCache(-1);
 }
 
-void CODListModel::SelectRange(int first, int last, bool select, bool keepOthers)
+// One row's selection bit: asked first and reported after when notify is set. FALSE when the
+// parent vetoed the change.
+bool CODListModel::ChangeSelection(int pos, bool select, bool notify)
 {
-    if (first > last)
-        std::swap(first, last);
-    first = std::max(first, (m_dwListStyle & ODLCS_TOPROW) ? -1 : 0);
-    last = std::min(last, m_nRowCount - 1);
-    if (select && (m_dwListStyle & ODLCS_SINGLESEL)) {
-        first = last;
-        keepOthers = false;
-    }
-    if (!keepOthers)
-        for (int p = GetFirstSelected(); p != -2; p = GetNextSelected(p))
-            if (p < first || p > last)
-                SetPositionState(p, 0, ODLCIS_SELECTED), RemoveSelected(PositionToRow(p));
-    for (int p = first; p <= last; ++p) {
-        bool is = (GetRowState(p) & ODLCIS_SELECTED) != 0;
-        if (is == select)
-            continue;
-        ODLCNotify n;
-        n.code = kNotifyChanging;
-        n.row = p;
-        n.state = select ? ODLCIS_SELECTED : 0;
-        n.node = GetRowNode(p);
-        if (Notify(n) != 0)
-            continue;
-        SetPositionState(p, select ? ODLCIS_SELECTED : 0, ODLCIS_SELECTED);
-        if (select)
-            AddSelected(PositionToRow(p));
-        else
-            RemoveSelected(PositionToRow(p));
+    const uint32_t old = GetRowState(pos);
+    const uint32_t state = select ? (old | ODLCIS_SELECTED) : (old & ~uint32_t(ODLCIS_SELECTED));
+    ODLCNotify n;
+    n.code = kNotifyChanging;
+    n.row = pos;
+    n.state = state;
+    n.node = GetRowNode(pos);
+    if (notify && Notify(n) != 0)
+        return false;
+    const int row = PositionToRow(pos);
+    if (select)
+        AddSelected(row);
+    else
+        RemoveSelected(row);
+    SetPositionState(pos, state, ODLCIS_SELECTED);
+    if (notify) {
         n.code = kNotifyChanged;
         Notify(n);
     }
+    return true;
+}
+
+void CODListModel::SelectRange(int focus, int other, bool select, bool keepOthers, bool toggle, bool notify)
+{
+    const int lowest = (m_dwListStyle & ODLCS_TOPROW) ? -1 : 0;
+    if (focus < -2 || focus >= m_nRowCount)
+        return;
+    if (m_dwListStyle & ODLCS_SINGLESEL) {
+        other = focus;
+        keepOthers = false;
+        if (select)
+            ClearSelection();
+    }
+    SetFocusRow(focus);
+    if (!select)
+        return;
+    const int first = std::max(std::min(focus, other), lowest);
+    const int last = std::min(std::max(focus, other), m_nRowCount - 1);
+    for (int p = first; p <= last; ++p) {
+        const bool is = (GetRowState(p) & ODLCIS_SELECTED) != 0;
+        const bool want = toggle ? !is : true;
+        if (want != is)
+            ChangeSelection(p, want, notify);
+    }
+    if (keepOthers)
+        return;
+    // The rows selected before, outside the range, lose their selection: each may be vetoed.
+    const std::vector<int> before = m_selected;
+    for (int row : before) {
+        const int p = RowToPosition(row);
+        if (p >= first && p <= last)
+            continue;
+        if (p == -2) {
+            // No longer on display (a collapsed branch): dropped without a notice.
+            if (row >= 0 && row < int(m_rows.size()) && !IsOwnerData())
+                m_rows[size_t(row)].state &= ~uint32_t(ODLCIS_SELECTED);
+            RemoveSelected(row);
+            continue;
+        }
+        ChangeSelection(p, false, notify);
+    }
+}
+
+// Selected without moving the focus and without notices (finding rows by text or data).
+void CODListModel::SelectQuietly(int pos)
+{
+    if (!(GetRowState(pos) & ODLCIS_SELECTED))
+        ChangeSelection(pos, true, false);
+}
+
+void CODListModel::SelectRows(const int* positions, int count, bool keep)
+{
+    for (int i = 0; positions != nullptr && i < count; ++i)
+        SelectRange(positions[i], positions[i], true, keep || i > 0, false, false);
 }
 
 void CODListModel::InvertSelection()
 {
-    for (int p = 0; p < m_nRowCount; ++p) {
-        bool is = (GetRowState(p) & ODLCIS_SELECTED) != 0;
-        SelectRange(p, p, !is, true);
-    }
+    if (m_nRowCount <= 0)
+        return;
+    const int focus = m_nFocusRow;
+    SelectRange(0, m_nRowCount - 1, true, true, true, false);
+    SelectRange(focus, focus, false, false, false, false);
 }
 
 void CODListModel::SelectAll()
 {
     if (m_nRowCount <= 0)
         return;
-    SelectRange(0, m_nRowCount - 1, true, false);
+    ClearSelection();
+    InvertSelection();
 }
 
 int CODListModel::SelectByText(const char* pattern, bool keep)
@@ -160,7 +220,7 @@ int CODListModel::SelectByText(const char* pattern, bool keep)
     int n = 0;
     for (int p = 0; p < m_nRowCount; ++p)
         if (MatchWildcard(pattern, GetItemText(p, 0).c_str()))
-            SelectRange(p, p, true, true), ++n;
+            SelectQuietly(p), ++n;
     return n;
 }
 
@@ -171,7 +231,7 @@ int CODListModel::SelectByData(uint32_t value, bool keep)
     int n = 0;
     for (int p = 0; p < m_nRowCount; ++p)
         if (GetItemData(p) <= value)
-            SelectRange(p, p, true, true), ++n;
+            SelectQuietly(p), ++n;
     return n;
 }
 

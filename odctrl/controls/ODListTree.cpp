@@ -122,15 +122,97 @@ ODLCTreeNode* CODListModel::FocusSurvivor(ODLCTreeNode* gone)
     return gone->parent && gone->parent != &m_root ? gone->parent : nullptr;
 }
 
-void CODListModel::DeleteSubtree(ODLCTreeNode* node)
+// Children before their parent, each child's own subtree first: the order in which a subtree's
+// rows are deleted.
+void CODListModel::CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows)
 {
-    while (ODLCTreeNode* child = node->firstChild) {
-        DeleteSubtree(child);
-        node->firstChild = child->nextSibling;
-        if (child->row >= 0 && child->row < int(m_rows.size()))
-            DeleteRowCore(child->row);
-        delete child;
+    // Iterative post-order: a deep tree must not run the stack out.
+    std::vector<std::pair<const ODLCTreeNode*, const ODLCTreeNode*>> stack{{node, node->firstChild}};
+    while (!stack.empty()) {
+        auto& [at, next] = stack.back();
+        if (next != nullptr) {
+            const ODLCTreeNode* child = next;
+            next = child->nextSibling;
+            stack.emplace_back(child, child->firstChild);
+            continue;
+        }
+        rows->push_back(at->row);
+        stack.pop_back();
     }
+}
+
+namespace {
+
+// Counts of deleted rows below an index, for the indices the deletion notices carry.
+class CDeletedCount {
+public:
+    explicit CDeletedCount(size_t n) : m_tree(n + 1, 0) {}
+    void Add(int index)
+    {
+        for (size_t i = size_t(index) + 1; i < m_tree.size(); i += i & (~i + 1))
+            ++m_tree[i];
+    }
+    int Below(int index) const  // deleted indices < index
+    {
+        int n = 0;
+        for (size_t i = size_t(index); i > 0; i -= i & (~i + 1))
+            n += m_tree[i];
+        return n;
+    }
+
+private:
+    std::vector<int> m_tree;
+};
+
+}  // namespace
+
+void CODListModel::DeleteRowSet(const std::vector<int>& rows)
+{
+    const int count = int(m_rows.size());
+    std::vector<char> gone(size_t(count), 0);
+    CDeletedCount deleted{size_t(count)};
+    for (int row : rows) {
+        if (row < 0 || row >= count || gone[size_t(row)])
+            continue;
+        ODLCNotify n;
+        n.code = ODLC_NOTIFY_DELETING;
+        n.row = row - deleted.Below(row);
+        n.data = m_rows[size_t(row)].data;
+        n.node = m_rows[size_t(row)].node;
+        Notify(n);
+        gone[size_t(row)] = 1;
+        deleted.Add(row);
+    }
+    // One pass closes every gap; the survivors' new indices follow.
+    std::vector<int> remap(size_t(count), -2);
+    int kept = 0;
+    for (int r = 0; r < count; ++r) {
+        if (gone[size_t(r)])
+            continue;
+        remap[size_t(r)] = kept;
+        if (kept != r)
+            m_rows[size_t(kept)] = std::move(m_rows[size_t(r)]);
+        if (m_rows[size_t(kept)].node)
+            m_rows[size_t(kept)].node->row = kept;
+        ++kept;
+    }
+    m_rows.resize(size_t(kept));
+    auto moved = [&](int r) { return r >= 0 && r < count ? remap[size_t(r)] : r; };
+    std::vector<int> selected;
+    for (int r : m_selected)
+        if (moved(r) != -2)
+            selected.push_back(moved(r));
+    m_selected.swap(selected);
+    if (!IsTree()) {
+        std::vector<int> order;
+        for (int r : m_order)
+            if (moved(r) != -2)
+                order.push_back(moved(r));
+        m_order.swap(order);
+    }
+    if (m_nEditRow >= 0)
+        m_nEditRow = moved(m_nEditRow);
+    m_bRowMapDirty = true;
 }
 
 bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
@@ -142,14 +224,15 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     if (focus && IsUnder(focus, node))
         focus = FocusSurvivor(node);
-    DeleteSubtree(node);
-    if (node->row >= 0 && node->row < int(m_rows.size()))
-        DeleteRowCore(node->row);
+    std::vector<int> rows;
+    CollectSubtreeRows(node, &rows);
     ODLCTreeNode** link = &node->parent->firstChild;
     while (*link && *link != node)
         link = &(*link)->nextSibling;
     if (*link)
         *link = node->nextSibling;
+    DeleteRowSet(rows);
+    FreeNodes(node);
     delete node;
     RebuildOrder();
     m_nFocusRow = -2;
@@ -207,7 +290,7 @@ int CODListModel::GetChildCount(ODLCTreeNode* node, bool recursive) const
     return n;
 }
 
-ODLCTreeNode* CODListModel::GetNextNode(ODLCTreeNode* node, int code) const
+ODLCTreeNode* CODListModel::GetNextNode(ODLCTreeNode* node, int code, int topPos) const
 {
     if (!node && code != 5)
         return nullptr;
@@ -228,8 +311,10 @@ ODLCTreeNode* CODListModel::GetNextNode(ODLCTreeNode* node, int code) const
         return node->parent && node->parent->parent ? node->parent : nullptr;
     case 4:
         return node->firstChild;
-    case 5:
-        return m_order.empty() ? nullptr : m_rows[size_t(m_order[0])].node;
+    case 5: {
+        const int row = topPos >= 0 && topPos < int(m_order.size()) ? m_order[size_t(topPos)] : -2;
+        return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].node : nullptr;
+    }
     default:
         return nullptr;
     }

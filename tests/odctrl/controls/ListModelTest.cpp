@@ -576,8 +576,9 @@ TEST_F(ListModelTest, SelectionRangesNotifyAndHonourAVeto)
     m.ClearSelection();
     EXPECT_TRUE(Selected().empty());
     m.SetListStyle(ODLCS_SINGLESEL);
-    m.SelectRange(0, 2, true, true);
-    EXPECT_EQ(Selected(), std::vector<int>{2});
+    m.SelectRange(0, 2, true, true);  // single selection: the focus row alone
+    EXPECT_EQ(Selected(), std::vector<int>{0});
+    EXPECT_EQ(m.GetFocusRow(), 0);
 }
 
 TEST_F(ListModelTest, SelectByTextAndData)
