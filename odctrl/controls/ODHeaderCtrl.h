@@ -93,6 +93,7 @@ public:
     void SetSortColumn(int column, BOOL ascending);
     int GetSortColumn(BOOL* ascending) const;
     void ShowSortArrow(BOOL show, BOOL repaint);
+    BOOL IsSortArrowShown() const { return m_bShowSortArrow; }
     COLORREF SetTextColor(COLORREF colour, BOOL repaint);
     void SetDividerColors(COLORREF dark, COLORREF light, BOOL repaint);
     void SetHeight(int height) { m_nFixedHeight = height; }
@@ -109,6 +110,8 @@ public:
     int GetDropIndex() const { return m_nDropIndex; }
     int GetDropMode() const { return m_nDropMode; }
     BOOL IsDragging() const { return m_bDragging; }
+    // A divider is being dragged (its width changes at every move).
+    BOOL IsTracking() const { return m_bTracking; }
     std::vector<int> GetOrder() const;
 
     // Draws the item's parts in rect, a margin between neighbours, after its alignment:

@@ -112,8 +112,6 @@ ON_WM_LBUTTONDBLCLK()
 ON_WM_RBUTTONDOWN()
 ON_WM_NCCALCSIZE()
 ON_WM_NCPAINT()
-ON_WM_NCCALCSIZE()
-ON_WM_NCPAINT()
 ON_MESSAGE(WM_SETCURSOR, OnSetCursorMsg)
 ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMsg)
 ON_WM_MOUSEMOVE()
@@ -169,7 +167,7 @@ CODListCtrl::CODListCtrl()
 CODListCtrl::~CODListCtrl()
 {
     m_model.m_notify = nullptr;
-    m_pChooser = nullptr;
+    DetachChooser();
     if (m_hWnd != nullptr)
         DestroyWindow();
     delete m_pImageList;
@@ -189,6 +187,16 @@ void CODListCtrl::LoadSkin()
 void CODListCtrl::ResetClassSkin()
 {
     Skin() = StartSkin();
+}
+
+void CODListCtrl::ResetColors()
+{
+    for (int i = 0; i < CLR_COUNT; ++i) {
+        m_bColorSet[i] = FALSE;
+        m_clr[i] = Skin().colors[i];
+    }
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
 }
 
 void CODListCtrl::ApplySkin()
@@ -244,6 +252,8 @@ LRESULT CODListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CODListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, DWORD listStyle)
 {
     m_model.SetListStyle(listStyle);
+    // Set first: the window is taken over while it is made, and that is not a dialog's list.
+    m_bCreated = TRUE;
     if (!CWnd::Create("ODListCtrl", nullptr, style, rect, parent, id))
         return FALSE;
     if (!InitControl()) {
@@ -251,6 +261,21 @@ BOOL CODListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, D
         return FALSE;
     }
     return TRUE;
+}
+
+// A list made by a dialog template: it is set up here as Create would have done.
+void CODListCtrl::PreSubclassWindow()
+{
+    CWnd::PreSubclassWindow();
+    if (m_bCreated)
+        return;
+    if (!InitControl()) {
+        TheLog().Printf("【CODListCtrl::PreSubclassWindow】the list cannot be set up");
+        return;
+    }
+    // A template's list with any of the higher style bits shows no sort mark in its header.
+    if (GetListStyle() & 0xFF80)
+        m_wndHeader.ShowSortArrow(FALSE, TRUE);
 }
 
 BOOL CODListCtrl::InitControl()
@@ -261,6 +286,7 @@ BOOL CODListCtrl::InitControl()
         return FALSE;
     }
     m_wndHeader.ApplySkin();
+    m_model.SetListStyle(m_model.GetListStyle() | (CWnd::GetStyle() & 0xFFFF));
     if (CWnd* parent = GetParent()) {
         HFONT font = reinterpret_cast<HFONT>(parent->SendMessage(WM_GETFONT, 0, 0));
         if (font != nullptr)
@@ -272,6 +298,7 @@ BOOL CODListCtrl::InitControl()
     UINT lines = 3;
     if (::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
         m_nWheelLines = int(lines);
+    ResetColors();
     ApplySkin();
     RECT rc{};
     GetClientRect(&rc);
@@ -281,11 +308,14 @@ BOOL CODListCtrl::InitControl()
 
 void CODListCtrl::ApplyFont()
 {
+    // The new fonts go to the header and an open editor before the old ones are deleted.
+    CFont normal;
+    CFont bold;
+    normal.CreateFontIndirect(&m_lfFont);
+    bold.CreateFontIndirect(&m_lfBoldFont);
     TEXTMETRIC tm{};
     CClientDC dc(this);
-    CFont font;
-    font.CreateFontIndirect(&m_lfFont);
-    CFont* old = dc.SelectObject(&font);
+    CFont* old = dc.SelectObject(&normal);
     dc.GetTextMetrics(&tm);
     dc.SelectObject(old);
     m_nRowHeight = tm.tmHeight + tm.tmExternalLeading + 2 + ((GetListStyle() & ODLCS_HGRID) ? 1 : 0);
@@ -293,7 +323,15 @@ void CODListCtrl::ApplyFont()
         m_nRowHeight = m_cyImage + 1;
     m_cxCheck = m_cyCheck = m_nRowHeight - 2;
     if (m_wndHeader.m_hWnd != nullptr)
-        m_wndHeader.SendMessage(WM_SETFONT, WPARAM(HFONT(font.Detach())), FALSE);
+        m_wndHeader.SendMessage(WM_SETFONT, WPARAM(HFONT(normal.GetSafeHandle())), FALSE);
+    if (m_hwndEdit != nullptr && ::IsWindow(m_hwndEdit) && ::GetParent(m_hwndEdit) == m_hWnd) {
+        const BOOL wasBold = ::SendMessage(m_hwndEdit, WM_GETFONT, 0, 0) == LRESULT(m_fontBold.GetSafeHandle());
+        ::SendMessage(m_hwndEdit, WM_SETFONT, WPARAM(HFONT((wasBold ? bold : normal).GetSafeHandle())), FALSE);
+    }
+    m_fontNormal.DeleteObject();
+    m_fontBold.DeleteObject();
+    m_fontNormal.Attach(normal.Detach());
+    m_fontBold.Attach(bold.Detach());
 }
 
 LRESULT CODListCtrl::OnSetFontMsg(WPARAM wParam, LPARAM lParam)
@@ -311,6 +349,20 @@ LRESULT CODListCtrl::OnSetFontMsg(WPARAM wParam, LPARAM lParam)
         RecalcLayout(rc.right, rc.bottom);
     }
     return 0;
+}
+
+DWORD CODListCtrl::GetStyle() const
+{
+    const DWORD window = m_hWnd != nullptr ? CWnd::GetStyle() : 0;
+    return (window & 0xFFFF0000) | GetListStyle();
+}
+
+BOOL CODListCtrl::ModifyStyle(DWORD remove, DWORD add, UINT flags)
+{
+    EndEdit(TRUE, nullptr);
+    if (m_hWnd != nullptr && ((remove | add) & 0xFFFF0000))
+        CWnd::ModifyStyle(remove & 0xFFFF0000, add & 0xFFFF0000, flags);
+    return ModifyListStyle(remove & 0xFFFF, add & 0xFFFF);
 }
 
 BOOL CODListCtrl::ModifyListStyle(DWORD remove, DWORD add)
@@ -354,6 +406,7 @@ void CODListCtrl::OnNcPaint()
 
 void CODListCtrl::OnDestroy()
 {
+    DetachChooser();
     m_model.DeleteAllItems();
     Default();
 }
@@ -493,6 +546,8 @@ BOOL CODListCtrl::HideColumn(int col)
 
 void CODListCtrl::SyncColumnOrder()
 {
+    // The focus cell stays on its column wherever the column now sits.
+    const int focusCol = GetColumnAtHeaderPos(m_nFocusColumn);
     m_arrColumnOrder.clear();
     m_nTotalColumnWidth = 0;
     if (m_wndHeader.m_hWnd == nullptr)
@@ -513,6 +568,8 @@ void CODListCtrl::SyncColumnOrder()
     }
     if (m_nFocusColumn >= GetShownColumnCount())
         m_nFocusColumn = GetShownColumnCount() - 1;
+    if (focusCol >= 0 && GetHeaderPosOfColumn(focusCol) >= 0)
+        m_nFocusColumn = GetHeaderPosOfColumn(focusCol);
     m_bColumnOrderDirty = FALSE;
     if (m_pChooser != nullptr && m_pChooser->GetListCtrl() == this)
         m_pChooser->Fill();
@@ -520,11 +577,24 @@ void CODListCtrl::SyncColumnOrder()
 
 void CODListCtrl::SetColumnChooser(CODListDragBox* chooser)
 {
+    if (m_pChooser != nullptr && m_pChooser != chooser)
+        DetachChooser();
     m_pChooser = chooser;
     if (m_wndHeader.m_hWnd != nullptr)
         m_wndHeader.SetOption(5, DWORD(reinterpret_cast<uintptr_t>(chooser != nullptr ? chooser->GetSafeHwnd() : nullptr)));
     if (chooser != nullptr && chooser->SetListCtrl(this))
         chooser->Fill();
+}
+
+// The chooser forgets this list (and its header), so that neither outlives the other's memory.
+void CODListCtrl::DetachChooser()
+{
+    CODListDragBox* chooser = m_pChooser;
+    m_pChooser = nullptr;
+    if (m_wndHeader.m_hWnd != nullptr)
+        m_wndHeader.SetOption(5, 0);
+    if (chooser != nullptr)
+        chooser->ListGone(this);
 }
 
 int CODListCtrl::GetColumnAtHeaderPos(int pos) const
@@ -704,6 +774,8 @@ BOOL CODListCtrl::SortItems(int col, BOOL ascending)
     if (pos < 0 || !m_model.SortRows(col, ascending != FALSE))
         return FALSE;
     m_wndHeader.SetSortColumn(m_wndHeader.OrderToIndex(pos), ascending);
+    if (m_bKeepFocusVisible && GetFocusRow() >= 0)
+        EnsureVisible(GetFocusRow());
     Invalidate(FALSE);
     return TRUE;
 }

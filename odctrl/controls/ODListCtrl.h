@@ -8,7 +8,12 @@
 //     CODListCtrl list;
 //     list.Create(WS_CHILD | WS_VISIBLE, rect, parent, id, ODLCS_HGRID);
 //     list.InsertColumn(0, "Name", 120);
-//     list.Model().InsertItem("east", -1, -1, -1);
+//     list.InsertItem("east");
+//
+// A list made by a dialog template (class "ODListCtrl", the list style in the low word of the
+// window style) is taken over with SubclassDlgItem and gets its header, font and skin then.
+// The control's own operations keep the scroll range and the picture up to date; changes made
+// straight on Model() need Refresh() afterwards.
 //
 // UI thread only.
 
@@ -32,8 +37,6 @@ public:
 
 protected:
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
-    afx_msg void OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
-    afx_msg void OnNcPaint();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -138,11 +141,21 @@ public:
     static void ResetClassSkin();
     void ApplySkin();
 
+    // The list style is listStyle together with the low word of style.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, DWORD listStyle = 0);
     CODListModel& Model() { return m_model; }
     CODListHeaderCtrl* GetHeaderCtrl() { return m_wndHeader.m_hWnd != nullptr ? &m_wndHeader : nullptr; }
     DWORD GetListStyle() const { return m_model.GetListStyle(); }
+    // The window style's high word with the list style.
+    DWORD GetStyle() const;
     BOOL ModifyListStyle(DWORD remove, DWORD add);
+    // The high words go to the window style, the low words to the list style; an open edit is
+    // saved first.
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    // Every colour follows the skin again (the colours set in code are forgotten).
+    virtual void ResetColors();
+    // After a sort, the focused row is scrolled into view.
+    void SetKeepFocusVisible(BOOL on) { m_bKeepFocusVisible = on ? TRUE : FALSE; }
     void SetNotifyMask(DWORD mask) { m_dwNotifyMask = mask; }
     // Sets one property (ODLCP_*) and lays the list out again. Text properties take a const
     // char* (null = empty), cut to a bounded length between characters. FALSE for an unknown id
@@ -206,6 +219,18 @@ public:
 
     // ---- Rows through the model, with repaint and scroll refit ----
     int InsertItem(const char* text, int image = -1, int check = -1, int valueD = -1);
+    int InsertItem(const ODLCItem* item);
+    BOOL SetItem(const ODLCItem* item);
+    BOOL SetItemData(int pos, DWORD data);
+    int DeleteAllItems();
+    ODLCTreeNode* InsertTreeItem(const char* text, uintptr_t parent, uintptr_t after, int sortKey = -1);
+    ODLCTreeNode* InsertTreeItem(const ODLCItem* item, uintptr_t parent, uintptr_t after, int sortKey);
+    BOOL DeleteTreeItem(ODLCTreeNode* node);
+    BOOL ExpandAll(ODLCTreeNode* node, int code, int maxDepth);
+    // Owner data: the number of rows the parent holds.
+    void SetItemCount(int count);
+    // Code 5 is the node of the first row in view; the others as the model's.
+    ODLCTreeNode* GetNextNode(ODLCTreeNode* node, int code);
     // Appends a copy of the top row (the entry row of ODLCS_TOPROW) as a new last row.
     int InsertTopRowCopy();
     BOOL SetItemText(int pos, int col, const char* text);
@@ -216,6 +241,13 @@ public:
     BOOL SetItemCheck(int pos, int col, int check);
     // Selects the rows of the nodes (the first replacing the selection unless keep).
     void SelectNodes(ODLCTreeNode* const* nodes, int count, BOOL keep);
+    // The same for positions; SelectRow is one of them.
+    void SelectRows(const int* positions, int count, BOOL keep);
+    void SelectRow(int pos, BOOL keep);
+    void SelectAll();
+    void InvertSelection();
+    // Every row loses its selection, without notices.
+    void ClearSelection();
     // Width of the text in the list's font; 0 for null.
     int GetStringWidth(const char* text);
     // Height of that many lines in the font (the list's when null); -1 without a device context.
@@ -226,7 +258,9 @@ public:
     int DeleteItem(int pos);
     BOOL SortItems(int col, BOOL ascending);
     BOOL Expand(ODLCTreeNode* node, int code);
-    void SetFocusCell(int pos, int col);
+    // The focus row and the focused cell's header position (-1 the whole row); FALSE for a row or
+    // position out of range or a column that takes no focus.
+    BOOL SetFocusCell(int pos, int headerPos);
     int GetItemCount() const { return m_model.GetItemCount(); }
     int GetFocusRow() const { return m_model.GetFocusRow(); }
     int GetFocusColumn() const { return m_nFocusColumn; }
@@ -247,7 +281,20 @@ public:
     BOOL GetDoubleBuffer() const { return m_bDoubleBuffer; }
     int GetTopPosition();
     int CountPageRows(BOOL fullOnly, int first);
+    // The rows that fit in the item area (each its height and, with variable heights, its
+    // extra height): forward from *first (the top row when null), the last one counted in
+    // *last; or backward up from *last, the topmost one counted in *first. With fullOnly a row
+    // that does not fit whole is not counted.
+    int CountPageRows(BOOL fullOnly, int* first, int* last, BOOL backward);
+    // The rectangle of a row in view (its first height only), narrowed to the cell of the header
+    // position when it is 0 or more; FALSE for a row out of view.
     BOOL GetRowRect(int pos, int headerPos, RECT* out);
+    // The same counted from row 0, so rows out of view have theirs too; with needColumn a
+    // negative header position fails.
+    BOOL GetCellRect(int pos, int headerPos, RECT* out, BOOL needColumn = FALSE);
+    // Repaints one row (with its extra height) when last is first or -2, else the item area.
+    void RedrawItems(int first, int last);
+    void InvalidateRows(int from, int to, BOOL update);
     int HitTest(ODLCHitTestInfo* info);
     BOOL EnsureVisible(int pos);
     // Scrolls sideways so that the column at the header position lies wholly in view.
@@ -328,7 +375,11 @@ public:
     // Fills the rectangle with the colour, or tiles the background picture over the item area,
     // then tiles the header-area pictures.
     virtual void DrawBackground(CDC* dc, const RECT& rect, COLORREF colour);
-    virtual void SelectRange(int first, int last, BOOL select, BOOL keepOthers);
+    // Moves the focus to `focus` and selects (or toggles) the rows from there to `other`;
+    // without keepOthers the rows outside lose their selection. With notify the parent may veto
+    // each row's change (-2051) and hears of it after (-2052).
+    virtual void SelectRange(int focus, int other, BOOL select, BOOL keepOthers, BOOL toggle = FALSE,
+                             BOOL notify = TRUE);
 
     // ---- In-place editing ----
     // Opens the cell editor on the cell at (position, header position) unless the parent takes
@@ -351,6 +402,7 @@ public:
     BOOL GetCellFitSize(int pos, int col, RECT* out, BOOL textOnly);
 
 protected:
+    void PreSubclassWindow() override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     afx_msg void OnDestroy();
@@ -381,8 +433,9 @@ protected:
     afx_msg LRESULT OnPaletteChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+    virtual BOOL InitControl();
+
 private:
-    BOOL InitControl();
     int InsertHeaderItem(int col, int headerPos);
     // The width a column takes on screen, the gutter included.
     int ColumnSpan(int col) const
@@ -407,8 +460,12 @@ private:
     void SetBarInfo(int bar, SCROLLINFO* si, BOOL show);
     void GrowRowsForImages();
     void InvalidateRow(int pos);
-    void MoveFocus(int pos, UINT flags);
+    void KeyToRow(int target, UINT flags);
     void ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags);
+    int PageEdgeRow(BOOL bottom);
+    int FirstOfPageEndingAt(int last);
+    int VScrollTarget(UINT code);
+    void DetachChooser();
     LRESULT NotifyHit(int code, const ODLCHitTestInfo& info);
     int KeySideways(UINT key, int focus);
     void MoveFocusColumn(int step);
@@ -417,9 +474,11 @@ private:
     void OnHeaderItemChanged(NMHEADERA* nm);
     void OnHeaderItemClick(NMHEADERA* nm);
     void OnEditEnd(const struct ODLCEditEnd* rec);
-    COLORREF RowBackground(int pos, UINT state, BOOL odd) const;
-    COLORREF RowText(UINT state) const;
-    void DrawFocusFrame(CDC* dc, RECT rect);
+    COLORREF BaseColor() const;
+    COLORREF RowBackground(int pos, UINT state, int colorIndex, BOOL odd) const;
+    COLORREF CellText(UINT state, int colorIndex) const;
+    COLORREF TableEntry(int index) const;
+    void DrawFocusFrame(CDC* dc, RECT rect, BOOL topRow = FALSE);
     int RowExtra(const ODLCRow* rec) const { return m_bVariableRowHeight && rec != nullptr ? rec->extraHeight : 0; }
     void NotifyExtraArea(CDC* dc, int pos, const RECT& row);
     BOOL SetTextProperty(int id, const char* text);
@@ -433,6 +492,12 @@ private:
 
     CODListModel m_model;
     CODListHeaderCtrl m_wndHeader;
+    // The fonts handed to the header and the cell editor: a window keeps the handle it is given,
+    // so they live as long as the list (and are replaced when its font changes).
+    CFont m_fontNormal;
+    CFont m_fontBold;
+    BOOL m_bCreated = FALSE;
+    BOOL m_bKeepFocusVisible = FALSE;
     std::vector<int> m_arrColumnOrder;  // header index -> column, by header position
     DWORD m_dwNotifyMask = 0xFFFFFFFF;
     COLORREF m_clr[CLR_COUNT];
@@ -449,8 +514,7 @@ private:
     int m_nWheelLines = 3;
     BOOL m_bHasFocus = FALSE;
     BOOL m_bCharEdits = FALSE;
-    int m_nEditItem = -2;  // row of the edited cell (-1 the top row)
-    int m_nEditColumn = -1;
+    int m_nEditColumn = -1;  // the edited row is the model's edit row
     HWND m_hwndEdit = nullptr;
     BOOL m_bTreeLines = FALSE;
     int m_nGridPenStyle = PS_SOLID;

@@ -109,16 +109,39 @@ int CODListCtrl::GetTopPosition()
 
 int CODListCtrl::CountPageRows(BOOL fullOnly, int first)
 {
+    first = std::max(0, first);
+    return CountPageRows(fullOnly, &first, nullptr, FALSE);
+}
+
+int CODListCtrl::CountPageRows(BOOL fullOnly, int* first, int* last, BOOL backward)
+{
+    const int count = m_model.GetItemCount();
+    const int step = backward ? -1 : 1;
+    int pos = backward ? (last != nullptr ? *last : count - 1) : (first != nullptr ? *first : GetTopPosition());
+    int counted = pos;
     int height = m_rcClient.bottom - m_rcClient.top;
     int n = 0;
-    for (int pos = std::max(0, first); pos < m_model.GetItemCount() && height > 0; ++pos) {
-        ODLCRow* rec = m_model.GetRowRecord(pos, -1);
-        height -= m_nRowHeight + RowExtra(rec);
+    for (; pos >= 0 && pos < count && height > 0; pos += step) {
+        // Without variable heights every row is as high as the next: no row needs to be asked for.
+        height -= m_nRowHeight + (m_bVariableRowHeight ? RowExtra(m_model.GetRowRecord(pos, -1)) : 0);
         if (fullOnly && height < 0)
             break;
+        counted = pos;
         ++n;
     }
+    int* end = backward ? first : last;
+    if (end != nullptr)
+        *end = counted;
     return n;
+}
+
+// The first row of the page whose last full row is `last` (the row itself when it alone is
+// taller than the page).
+int CODListCtrl::FirstOfPageEndingAt(int last)
+{
+    int first = last;
+    CountPageRows(TRUE, &first, &last, TRUE);
+    return first;
 }
 
 void CODListCtrl::ScrollTo(int bar, int pos)
@@ -135,15 +158,10 @@ void CODListCtrl::ScrollTo(int bar, int pos)
     } else {
         const int count = m_model.GetItemCount();
         int first = std::clamp(pos, 0, std::max(0, count - 1));
-        // The last page is a full one: the first row never goes past the one that shows the end.
-        int lastFirst = count;
-        for (int h = 0; lastFirst > 0;) {
-            h += m_nRowHeight;
-            if (h > height)
-                break;
-            --lastFirst;
-        }
-        first = std::min(first, std::max(0, lastFirst));
+        // The last page is a full one: the first row never goes past the one that shows the end,
+        // counted with each row's own height.
+        if (count > 0)
+            first = std::min(first, FirstOfPageEndingAt(count - 1));
         int page = CountPageRows(TRUE, first);
         si.nPage = UINT(std::max(1, page));
         si.nMax = count > page ? count - 1 : 0;
@@ -177,8 +195,7 @@ BOOL CODListCtrl::GetRowRect(int pos, int headerPos, RECT* out)
             if (top >= m_rcClient.bottom)
                 return FALSE;
         }
-        rc = RECT{m_rcClient.left, top, m_rcClient.left + std::max(m_nTotalColumnWidth, int(m_rcClient.right)),
-                  top + m_nRowHeight};
+        rc = RECT{m_rcClient.left, top, m_rcClient.right, top + m_nRowHeight};
     }
     ::OffsetRect(&rc, -hpos, 0);
     if (headerPos >= 0) {
@@ -198,20 +215,35 @@ BOOL CODListCtrl::EnsureVisible(int pos)
 {
     if (pos < 0 || pos >= m_model.GetItemCount())
         return FALSE;
-    int first = GetTopPosition();
-    if (pos < first) {
+    const int first = GetTopPosition();
+    if (pos < first)
         ScrollTo(SB_VERT, pos);
-    } else {
-        int page = CountPageRows(TRUE, first);
-        if (pos >= first + page) {
-            // Back from pos until a page is full.
-            int height = m_rcClient.bottom - m_rcClient.top;
-            int top = pos;
-            for (int h = m_nRowHeight; top > 0 && h + m_nRowHeight <= height; h += m_nRowHeight)
-                --top;
-            ScrollTo(SB_VERT, top);
-        }
+    else if (pos >= first + CountPageRows(TRUE, first))
+        ScrollTo(SB_VERT, FirstOfPageEndingAt(pos));  // the row becomes the last one in view
+    return TRUE;
+}
+
+BOOL CODListCtrl::GetCellRect(int pos, int headerPos, RECT* out, BOOL needColumn)
+{
+    if (out == nullptr || (needColumn && headerPos < 0) || pos < -1 || pos >= m_model.GetItemCount())
+        return FALSE;
+    if (pos == -1)
+        return GetRowRect(-1, headerPos, out);
+    int top = m_rcClient.top;
+    for (int p = 0; p < pos; ++p)
+        top += m_nRowHeight + RowExtra(m_model.GetRowRecord(p, -1));
+    RECT rc{m_rcClient.left, top, m_rcClient.right, top + m_nRowHeight};
+    ::OffsetRect(&rc, -GetScrollPosition(SB_HORZ), 0);
+    if (headerPos >= 0) {
+        if (headerPos >= GetShownColumnCount())
+            return FALSE;
+        int x = rc.left;
+        for (int hp = 0; hp < headerPos; ++hp)
+            x += ColumnSpan(GetColumnAtHeaderPos(hp));
+        rc.left = x;
+        rc.right = x + ColumnSpan(GetColumnAtHeaderPos(headerPos));
     }
+    *out = rc;
     return TRUE;
 }
 
@@ -307,9 +339,36 @@ int CODListCtrl::HitTest(ODLCHitTestInfo* info)
 
 void CODListCtrl::InvalidateRow(int pos)
 {
-    RECT rc{};
-    if (m_hWnd != nullptr && GetRowRect(pos, -1, &rc))
+    InvalidateRows(pos, pos, FALSE);
+}
+
+void CODListCtrl::InvalidateRows(int from, int to, BOOL update)
+{
+    if (m_hWnd == nullptr || (from == -2 && to == -2))
+        return;
+    if (from == to || to == -2) {
+        RECT rc{};
+        if (!GetRowRect(from, -1, &rc))
+            return;
+        // The whole width, with the extra height under the row.
+        rc.left = m_rcClient.left;
+        rc.right = m_rcClient.right;
+        if (from >= 0)
+            rc.bottom += RowExtra(m_model.GetRowRecord(from, -1));
         InvalidateRect(&rc, FALSE);
+    } else {
+        RECT area = m_rcClient;
+        if (!::IsRectEmpty(&m_rcTopRow))
+            area.top = m_rcTopRow.top;
+        InvalidateRect(&area, FALSE);
+    }
+    if (update)
+        UpdateWindow();
+}
+
+void CODListCtrl::RedrawItems(int first, int last)
+{
+    InvalidateRows(first, last, FALSE);
 }
 
 // ---- Painting ----
@@ -370,12 +429,26 @@ void CODListCtrl::PaintInto(CDC* dc, const RECT& area)
     dc->RestoreDC(saved);
 }
 
-COLORREF CODListCtrl::RowBackground(int pos, UINT state, BOOL odd) const
+COLORREF CODListCtrl::BaseColor() const
 {
-    COLORREF base = (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
-    COLORREF c = base;
-    if ((GetListStyle() & 0x8) && odd && m_model.GetTableColorCount() > 0)
-        c = m_model.GetTableColor(0);
+    return (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
+}
+
+// Entry n of the colour table; CLR_NONE for a missing entry or a negative index.
+COLORREF CODListCtrl::TableEntry(int index) const
+{
+    return index >= 0 && index < m_model.GetTableColorCount() ? m_model.GetTableColor(index) : CLR_NONE;
+}
+
+// The row's own background (its row value indexes the colour table) over the alternate-row
+// colour; the selection colours over both.
+COLORREF CODListCtrl::RowBackground(int pos, UINT state, int colorIndex, BOOL odd) const
+{
+    COLORREF c = BaseColor();
+    if ((GetListStyle() & ODLCS_ALTROWS) && odd && TableEntry(0) != CLR_NONE)
+        c = TableEntry(0);
+    if (TableEntry(colorIndex) != CLR_NONE)
+        c = TableEntry(colorIndex);
     if (pos >= -1 && (state & ODLCIS_SELECTED)) {
         if (m_bHasFocus)
             c = m_clr[CLR_BKSELECTED];
@@ -385,15 +458,18 @@ COLORREF CODListCtrl::RowBackground(int pos, UINT state, BOOL odd) const
     return c;
 }
 
-COLORREF CODListCtrl::RowText(UINT state) const
+// A cell's text colour: its own (value D indexes the colour table) or the list's; a selected row
+// takes the selection's text colour, unless ODLCS_OWNTEXTCOLOR keeps a cell's own colour.
+COLORREF CODListCtrl::CellText(UINT state, int colorIndex) const
 {
-    if (state & ODLCIS_SELECTED) {
-        if (m_bHasFocus)
-            return m_clr[CLR_TEXTSELECTED];
-        if (GetListStyle() & ODLCS_SHOWSELALWAYS)
-            return m_clr[CLR_TEXTSELECTEDNOFOCUS];
-    }
-    return m_clr[CLR_TEXT];
+    const COLORREF own = TableEntry(colorIndex);
+    const COLORREF plain = own != CLR_NONE ? own : m_clr[CLR_TEXT];
+    const BOOL keepOwn = own != CLR_NONE && (GetListStyle() & ODLCS_OWNTEXTCOLOR);
+    if (!(state & ODLCIS_SELECTED) || keepOwn)
+        return plain;
+    if (m_bHasFocus)
+        return m_clr[CLR_TEXTSELECTED];
+    return (GetListStyle() & ODLCS_SHOWSELALWAYS) ? m_clr[CLR_TEXTSELECTEDNOFOCUS] : plain;
 }
 
 void CODListCtrl::DrawList(CDC* dc)
@@ -403,7 +479,7 @@ void CODListCtrl::DrawList(CDC* dc)
         return;
     RECT client{};
     GetClientRect(&client);
-    const COLORREF base = (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
+    const COLORREF base = BaseColor();
     RECT back{};
     if (::IntersectRect(&back, &clip, &client))
         DrawBackground(dc, back, base);
@@ -421,8 +497,8 @@ void CODListCtrl::DrawList(CDC* dc)
         RECT row{m_rcTopRow.left - hpos, m_rcTopRow.top, m_rcTopRow.left - hpos + std::max(m_nTotalColumnWidth, int(client.right)),
                  m_rcTopRow.bottom - edge};
         DrawRow(dc, row, clip, -1, FALSE);
-        if (m_bHasFocus && m_model.GetFocusRow() == -1 && m_nFocusColumn < 0)
-            DrawFocusFrame(dc, row);
+        if (m_bHasFocus && m_hwndEdit == nullptr && m_model.GetFocusRow() == -1 && m_nFocusColumn < 0)
+            DrawFocusFrame(dc, row, TRUE);
     }
     const int count = m_model.GetItemCount();
     if (count == 0 && !m_strEmptyText.empty()) {
@@ -440,8 +516,8 @@ void CODListCtrl::DrawList(CDC* dc)
     for (; pos < count && top < clip.bottom && top < m_rcClient.bottom; ++pos) {
         ODLCRow* rec = m_model.GetRowRecord(pos, -1);
         const int h = m_nRowHeight + RowExtra(rec);
-        RECT row{m_rcClient.left - hpos, top, m_rcClient.left - hpos + std::max(m_nTotalColumnWidth, int(client.right)),
-                 top + h};
+        // Rows are painted across the columns only; the rest is the list's background.
+        RECT row{m_rcClient.left - hpos, top, m_rcClient.left - hpos + m_nTotalColumnWidth, top + h};
         if (row.bottom > clip.top)
             DrawRow(dc, row, clip, pos, pos % 2 == 1);
         if (RowExtra(rec) > 0)
@@ -450,12 +526,9 @@ void CODListCtrl::DrawList(CDC* dc)
             dc->MoveTo(row.left, row.bottom - 1);
             dc->LineTo(m_rcClient.left - hpos + m_nTotalColumnWidth, row.bottom - 1);
         }
-        if (m_bHasFocus && pos == m_model.GetFocusRow() && (!(GetListStyle() & ODLCS_CELLFOCUS) || m_nFocusColumn < 0)) {
-            RECT frame{row.left, row.top, m_rcClient.left - hpos + m_nTotalColumnWidth, row.bottom};
-            if (GetListStyle() & (ODLCS_HGRID | ODLCS_VGRID))
-                frame.left += 1, frame.right -= 1, frame.bottom -= 1;
-            DrawFocusFrame(dc, frame);
-        }
+        if (m_bHasFocus && m_hwndEdit == nullptr && pos == m_model.GetFocusRow() &&
+            (!(GetListStyle() & ODLCS_CELLFOCUS) || m_nFocusColumn < 0))
+            DrawFocusFrame(dc, row);
         top += h;
     }
     // Under parent-drawn cells the horizontal grid goes on below the last row.
@@ -483,13 +556,14 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
 {
     ODLCRow* rec = m_model.GetRowRecord(pos, -1);
     UINT state = m_model.GetRowState(pos);
-    COLORREF bg = RowBackground(pos, state, odd);
+    COLORREF bg = RowBackground(pos, state, rec != nullptr ? rec->rowValue : -1, odd);
     RECT fill = row;
     fill.bottom = row.top + m_nRowHeight + (pos >= 0 ? RowExtra(rec) : 0);
     // Over a background picture only rows with a colour of their own hide it.
-    const COLORREF base = (GetStyle() & WS_DISABLED) ? m_clr[CLR_3DFACE] : m_clr[CLR_BACKGROUND];
+    const COLORREF base = BaseColor();
     if (!HasBkImage() || bg != base || pos == -1)
         dc->FillSolidRect(&fill, bg);
+    dc->SetBkColor(bg);
     CFont bold;
     CFont* oldFont = nullptr;
     if (state & ODLCIS_BOLD) {
@@ -513,13 +587,16 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
         }
         const BOOL focusCell = pos == m_model.GetFocusRow() && hp == m_nFocusColumn &&
                                (pos == -1 || (GetListStyle() & ODLCS_CELLFOCUS));
+        ODLCCell c;
+        ODLCRow* cellRec = m_model.GetRowRecord(pos, col);
+        const int textIndex = cellRec != nullptr && CellStrGet(cellRec->cells, col, m_model.GetSeparator(), &c) ? c.valueD : -1;
         if (focusCell)
-            dc->FillSolidRect(&cell, m_clr[CLR_BACKGROUND]);
-        dc->SetTextColor(focusCell ? m_clr[CLR_TEXT] : RowText(state));
+            dc->FillSolidRect(&cell, base);
+        dc->SetTextColor(focusCell ? CellText(0, textIndex) : CellText(state, textIndex));
         RECT inner{cell.left + m_nCellSpacing, cell.top, cell.right - m_nCellSpacing, cell.bottom};
         DrawCell(dc, inner, pos, col, state);
-        if (focusCell && m_bHasFocus)
-            DrawFocusFrame(dc, cell);
+        if (focusCell && m_bHasFocus && m_hwndEdit == nullptr)
+            DrawFocusFrame(dc, cell, pos == -1);
     }
     if (oldFont != nullptr)
         dc->SelectObject(oldFont);
@@ -598,7 +675,7 @@ void CODListCtrl::DrawExpandButton(CDC* dc, RECT rect, BOOL expanded)
     RECT outer{cx - 4, cy - 4, cx + 5, cy + 5};
     dc->FillSolidRect(&outer, m_clr[CLR_3DSHADOW]);
     RECT inner{cx - 3, cy - 3, cx + 4, cy + 4};
-    dc->FillSolidRect(&inner, m_clr[CLR_BACKGROUND]);
+    dc->FillSolidRect(&inner, BaseColor());
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, m_clr[CLR_TEXT]);
     CPen* old = dc->SelectObject(&pen);
@@ -625,10 +702,19 @@ void CODListCtrl::NotifyExtraArea(CDC* dc, int pos, const RECT& row)
     SendNotify(&n);
 }
 
-void CODListCtrl::DrawFocusFrame(CDC* dc, RECT rect)
+void CODListCtrl::DrawFocusFrame(CDC* dc, RECT rect, BOOL topRow)
 {
     if (m_nFocusFrameStyle == PS_NULL || m_clrFocusFrame == 0xFFFFFFFF)
         return;
+    // Off the grid lines: in by a pixel at the sides and (except on the top row) at the bottom.
+    if (GetListStyle() & (ODLCS_HGRID | ODLCS_VGRID)) {
+        rect.left += 1;
+        rect.right -= 1;
+        if (!topRow)
+            rect.bottom -= 1;
+    }
+    dc->SetBkColor(BaseColor());
+    dc->SetTextColor(m_clr[CLR_TEXT]);
     CPen pen;
     pen.CreatePen(m_nFocusFrameStyle, 1, m_clrFocusFrame);
     CPen* old = dc->SelectObject(&pen);

@@ -3,6 +3,7 @@
 #include "odctrl/controls/ODListEdit.h"
 
 #include "host/afx/PaintDC.h"
+#include "platform/log/LogFile.h"
 
 #include <algorithm>
 
@@ -15,43 +16,40 @@ bool Down(int vk)
 
 }  // namespace
 
-void CODListCtrl::SelectRange(int first, int last, BOOL select, BOOL keepOthers)
+void CODListCtrl::SelectRange(int focus, int other, BOOL select, BOOL keepOthers, BOOL toggle, BOOL notify)
 {
-    m_model.SelectRange(first, last, select != FALSE, keepOthers != FALSE);
+    m_model.SelectRange(focus, other, select != FALSE, keepOthers != FALSE, toggle != FALSE, notify != FALSE);
     if (m_hWnd != nullptr)
         Invalidate(FALSE);
 }
 
-void CODListCtrl::SetFocusCell(int pos, int col)
+BOOL CODListCtrl::SetFocusCell(int pos, int headerPos)
 {
-    if (pos < -2 || pos >= m_model.GetItemCount())
-        return;
-    if (col >= 0 && !CanTakeFocus(col))
-        return;
+    if (pos < -2 || pos >= m_model.GetItemCount() || headerPos < -1 || headerPos >= GetShownColumnCount())
+        return FALSE;
+    if (headerPos >= 0 && !CanTakeFocus(headerPos))
+        return FALSE;
     m_model.SetFocusRow(pos);
-    if (GetListStyle() & ODLCS_CELLFOCUS)
-        m_nFocusColumn = std::clamp(col, -1, GetShownColumnCount() - 1);
+    m_nFocusColumn = headerPos;
     if (m_hWnd != nullptr)
         Invalidate(FALSE);
+    return TRUE;
 }
 
-// The plain, Ctrl and Shift forms of moving the focus to a row by click or key.
-void CODListCtrl::MoveFocus(int pos, UINT flags)
+// Up, Down, Page Up and Page Down: with Ctrl the focus moves alone (the anchor follows), with
+// Shift the rows from the anchor are selected, else the row alone; then it is scrolled into view.
+void CODListCtrl::KeyToRow(int target, UINT flags)
 {
-    const BOOL ctrl = (flags & MK_CONTROL) != 0;
-    const BOOL shift = (flags & MK_SHIFT) != 0;
-    const BOOL single = (GetListStyle() & ODLCS_SINGLESEL) != 0;
-    m_model.SetFocusRow(pos);
-    if (shift && !single) {
-        SelectRange(std::min(m_nAnchorRow, pos), std::max(m_nAnchorRow, pos), TRUE, FALSE);
-    } else if (ctrl && !single) {
-        m_nAnchorRow = pos;
+    if (flags & MK_CONTROL) {
+        SelectRange(target, target, FALSE, FALSE);
+        m_nAnchorRow = target;
+    } else if (flags & MK_SHIFT) {
+        SelectRange(target, m_nAnchorRow, TRUE, FALSE);
     } else {
-        SelectRange(pos, pos, TRUE, FALSE);
-        m_nAnchorRow = pos;
+        SelectRange(target, target, TRUE, FALSE);
+        m_nAnchorRow = target;
     }
-    EnsureVisible(pos);
-    Invalidate(FALSE);
+    EnsureVisible(target);
 }
 
 void CODListCtrl::OnLButtonDown(UINT flags, CPoint point)
@@ -60,15 +58,17 @@ void CODListCtrl::OnLButtonDown(UINT flags, CPoint point)
     ODLCHitTestInfo info;
     info.pt = point;
     int pos = HitTest(&info);
-    if (pos >= 0 && (info.flags & ODLCHT_BUTTON)) {
+    if (m_model.IsTree() && pos >= 0 && (info.flags & ODLCHT_BUTTON)) {
         // The parent may refuse the toggle (-2064 answered nonzero).
         if (NotifyHit(-2064, info) == 0 && Expand(info.node, 2))
             NotifyCode(-2065, pos, info.column);
         return;
     }
     ClickRow(pos, info, flags);
-    // The parent hears of the click after the selection moved.
-    NotifyHit(-2049, info);
+    // The parent hears of the click after the selection moved; a nonzero answer lets the click
+    // go on to the default handling.
+    if (NotifyHit(-2049, info) != 0)
+        Default();
 }
 
 // A right press selects an unselected row alone (without Shift or Ctrl) before the parent hears
@@ -80,7 +80,6 @@ void CODListCtrl::OnRButtonDown(UINT flags, CPoint point)
     info.pt = point;
     int pos = HitTest(&info);
     if (pos >= -1 && !(flags & (MK_SHIFT | MK_CONTROL)) && !(m_model.GetRowState(pos) & ODLCIS_SELECTED)) {
-        m_model.SetFocusRow(pos);
         SelectRange(pos, pos, TRUE, FALSE);
         m_nAnchorRow = pos;
     }
@@ -119,30 +118,32 @@ LRESULT CODListCtrl::OnSettingChangeMsg(WPARAM, LPARAM)
 
 void CODListCtrl::ClickRow(int pos, const ODLCHitTestInfo& info, UINT flags)
 {
+    const int oldFocus = m_model.GetFocusRow();
+    const int oldColumn = m_nFocusColumn;
+    const BOOL cellFocus = (GetListStyle() & ODLCS_CELLFOCUS) != 0;
+    m_nFocusColumn = cellFocus && info.headerPos >= 0 && CanTakeFocus(info.headerPos) ? info.headerPos : -1;
     if (pos == -2) {
         // Below the rows: the selection goes, without row notices.
-        m_model.ClearSelection();
-        Invalidate(FALSE);
+        ClearSelection();
         return;
     }
-    if ((GetListStyle() & ODLCS_CELLFOCUS) && !(flags & (MK_CONTROL | MK_SHIFT)) && pos == m_model.GetFocusRow() &&
-        info.headerPos >= 0 && info.headerPos == m_nFocusColumn) {
-        // A second click on the focused cell edits it.
-        BeginEdit(pos, info.headerPos, VK_LBUTTON);
-        return;
-    }
-    if (GetListStyle() & ODLCS_CELLFOCUS)
-        m_nFocusColumn = CanTakeFocus(info.headerPos) ? info.headerPos : -1;
-    const BOOL single = (GetListStyle() & ODLCS_SINGLESEL) != 0;
-    if ((flags & MK_CONTROL) && !single && !(flags & MK_SHIFT)) {
-        BOOL selected = (m_model.GetRowState(pos) & ODLCIS_SELECTED) != 0;
-        SelectRange(pos, pos, !selected, TRUE);
-        m_model.SetFocusRow(pos);
+    const BOOL ctrl = (flags & MK_CONTROL) != 0;
+    const BOOL shift = (flags & MK_SHIFT) != 0;
+    if (ctrl && shift) {
+        SelectRange(pos, m_nAnchorRow, TRUE, TRUE);  // the range from the anchor joins the selection
         m_nAnchorRow = pos;
-        Invalidate(FALSE);
-        return;
+    } else if (ctrl) {
+        SelectRange(pos, pos, TRUE, TRUE, TRUE);
+        m_nAnchorRow = pos;
+    } else if (shift) {
+        SelectRange(pos, m_nAnchorRow, TRUE, FALSE);
+    } else {
+        SelectRange(pos, pos, TRUE, FALSE);
+        m_nAnchorRow = pos;
+        // A second click on the focused cell edits it.
+        if (pos == oldFocus && m_nFocusColumn == oldColumn && (pos == -1 || cellFocus))
+            BeginEdit(pos, m_nFocusColumn, VK_LBUTTON);
     }
-    MoveFocus(pos, flags & ~UINT(MK_CONTROL));
 }
 
 void CODListCtrl::OnLButtonDblClk(UINT, CPoint point)
@@ -201,8 +202,8 @@ UINT CODListCtrl::OnGetDlgCode()
 }
 
 // Left and Right: on a tree row they collapse, expand or walk to the parent or first child (the
-// row to move to is returned); in cell focus mode they move the focus column; otherwise they
-// scroll by an eighth of the width. -3 means no row to move to.
+// row to select is returned; -4 when the row opened, closed or had nowhere to go); in cell focus
+// mode they move the focus column; otherwise they scroll by an eighth of the width (-3).
 int CODListCtrl::KeySideways(UINT key, int focus)
 {
     ODLCTreeNode* node = m_model.GetRowNode(focus);
@@ -217,7 +218,7 @@ int CODListCtrl::KeySideways(UINT key, int focus)
             return m_model.RowToPosition(node->parent->row);
         else if (key == VK_LEFT && (GetListStyle() & ODLCS_TOPROW))
             return -1;
-        return -3;
+        return -4;
     }
     if (!(GetListStyle() & ODLCS_CELLFOCUS)) {
         const int step = std::max(1, int(m_rcClient.right - m_rcClient.left) / 8);
@@ -269,13 +270,20 @@ void CODListCtrl::EnsureColumnVisible(int headerPos)
         ScrollTo(SB_HORZ, left);
 }
 
+// The first row in view, or the last one wholly in view.
+int CODListCtrl::PageEdgeRow(BOOL bottom)
+{
+    const int top = GetTopPosition();
+    return bottom ? top + std::max(1, CountPageRows(TRUE, top)) - 1 : top;
+}
+
 void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
 {
     const int count = m_model.GetItemCount();
     const int focus = m_model.GetFocusRow();
     const UINT flags = (Down(VK_CONTROL) ? MK_CONTROL : 0) | (Down(VK_SHIFT) ? MK_SHIFT : 0);
-    const int lowest = (GetListStyle() & ODLCS_TOPROW) ? -1 : 0;
-    int target = -3;
+    const BOOL ctrl = (flags & MK_CONTROL) != 0;
+    const BOOL topRow = (GetListStyle() & ODLCS_TOPROW) != 0;
     m_bCharEdits = FALSE;
     // The parent sees the key first; a nonzero answer takes it.
     ODLCNMHDR n{};
@@ -290,62 +298,80 @@ void CODListCtrl::OnKeyDown(UINT key, UINT, UINT)
         return;
     }
     switch (key) {
-    case VK_UP:
-        if (focus > lowest)
-            target = focus - 1;
-        break;
-    case VK_DOWN:
-        if (focus < count - 1)
-            target = focus < -1 ? 0 : focus + 1;
-        break;
-    case VK_HOME:
-        if (count > 0)
-            target = 0;
-        break;
-    case VK_END:
-        if (count > 0)
-            target = count - 1;
-        break;
-    case VK_PRIOR:
-        if (count > 0)
-            target = std::max(0, focus - std::max(1, CountPageRows(TRUE, GetTopPosition()) - 1));
-        break;
-    case VK_NEXT:
-        if (count > 0)
-            target = std::min(count - 1, std::max(0, focus) + std::max(1, CountPageRows(TRUE, GetTopPosition()) - 1));
-        break;
-    case VK_LEFT:
-    case VK_RIGHT:
-        target = KeySideways(key, focus);
-        break;
     case VK_SPACE:
-        // Space selects the focus row (Ctrl+Space toggles it), keeping the others.
         if (focus >= -1)
-            SelectRange(focus, focus, !(flags & MK_CONTROL) || !(m_model.GetRowState(focus) & ODLCIS_SELECTED), TRUE);
+            SelectRange(focus, focus, TRUE, TRUE, ctrl);  // Ctrl+Space toggles the focus row
+        return;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        if (count <= 0)
+            break;
+        // At the page's edge the page turns first; the focus goes to the edge of the page shown.
+        const BOOL down = key == VK_NEXT;
+        if (focus == PageEdgeRow(down))
+            SendMessage(WM_VSCROLL, down ? SB_PAGEDOWN : SB_PAGEUP, 0);
+        KeyToRow(PageEdgeRow(down), flags);
+        return;
+    }
+    case VK_END:
+    case VK_HOME: {
+        if (count <= 0)
+            break;
+        const BOOL end = key == VK_END;
+        const int target = end ? count - 1 : 0;
+        if (end || focus > 0)
+            SendMessage(WM_VSCROLL, end ? SB_BOTTOM : SB_TOP, 0);
+        if (!(flags & MK_SHIFT))
+            m_nAnchorRow = target;
+        SelectRange(target, m_nAnchorRow, !ctrl, FALSE);
         break;
+    }
+    case VK_LEFT:
+    case VK_RIGHT: {
+        const int target = KeySideways(key, focus);
+        if (target >= -1) {
+            KeyToRow(target, 0);
+            break;
+        }
+        if (target == -4)
+            break;  // a tree row opened or closed
+        return;
+    }
+    case VK_UP:
+        if (focus < (topRow ? 0 : 1))
+            break;
+        KeyToRow(focus - 1, flags);
+        return;
+    case VK_DOWN: {
+        if (focus >= count - 1)
+            break;
+        const int from = focus == -2 && !topRow ? -1 : focus;
+        if (from + 1 < (topRow ? -1 : 0))
+            break;
+        KeyToRow(from + 1, flags);
+        return;
+    }
     case 'A':
-        if (flags & MK_CONTROL)
-            SelectRange(0, count - 1, TRUE, FALSE);
+        if (ctrl) {
+            SelectAll();
+            return;
+        }
+        m_bCharEdits = TRUE;
         break;
     case 'C':
-        if (flags & MK_CONTROL)
+        if (ctrl) {
             CopyToClipboard();
+            return;
+        }
+        m_bCharEdits = TRUE;
+        break;
+    case VK_ESCAPE:
         break;
     default:
-        m_bCharEdits = !(flags & MK_CONTROL);
+        m_bCharEdits = !ctrl;
         break;
     }
-    if (target < -2)
-        return;
-    if (flags & MK_CONTROL) {
-        // Ctrl moves the focus alone.
-        m_model.SetFocusRow(target);
-        m_nAnchorRow = target;
-        EnsureVisible(target);
-        Invalidate(FALSE);
-        return;
-    }
-    MoveFocus(target, flags);
+    Default();
 }
 
 BOOL CODListCtrl::OnMouseWheel(UINT, short delta, CPoint)
@@ -436,7 +462,7 @@ BOOL CODListCtrl::BeginEdit(int pos, int headerPos, UINT firstChar)
         // The parent takes the edit; with its own editor window the list works with that one.
         if (n.hwndEditor == nullptr || !::IsWindow(n.hwndEditor))
             return FALSE;
-        m_nEditItem = m_model.PositionToRow(pos);
+        m_model.SetEditRow(m_model.PositionToRow(pos));
         m_nEditColumn = col;
         m_hwndEdit = n.hwndEditor;
         ::SetFocus(m_hwndEdit);
@@ -458,12 +484,13 @@ BOOL CODListCtrl::BeginEdit(int pos, int headerPos, UINT firstChar)
             delete edit;
         return FALSE;
     }
-    m_nEditItem = m_model.PositionToRow(pos);
+    // The editor is told its row, not a position: rows inserted or deleted meanwhile do not move
+    // the text to another row.
+    m_model.SetEditRow(m_model.PositionToRow(pos));
     m_nEditColumn = col;
     m_hwndEdit = edit->m_hWnd;
-    CFont font;
-    font.CreateFontIndirect((state & ODLCIS_BOLD) ? &m_lfBoldFont : &m_lfFont);
-    edit->SendMessage(WM_SETFONT, WPARAM(HFONT(font.Detach())), TRUE);
+    CFont& font = (state & ODLCIS_BOLD) ? m_fontBold : m_fontNormal;
+    edit->SendMessage(WM_SETFONT, WPARAM(HFONT(font.GetSafeHandle())), TRUE);
     edit->SetWindowText(cell.text.c_str());
     edit->SetFocus();
     edit->StartEdit(firstChar);
@@ -476,20 +503,27 @@ void CODListCtrl::EndEdit(BOOL save, const char* text)
     if (editor == nullptr)
         return;
     m_hwndEdit = nullptr;  // first: the closing editor's own report finds no editor
-    const int pos = m_nEditItem == -1 ? -1 : m_model.RowToPosition(m_nEditItem);
+    const int row = m_model.GetEditRow();  // -2: the row was deleted meanwhile
+    m_model.SetEditRow(-2);
+    const int pos = row == -1 ? -1 : (row >= 0 ? m_model.RowToPosition(row) : -2);
     if (save && !(GetListStyle() & ODLCS_OWNERDATA) && pos >= -1) {
         if (text != nullptr) {
-            m_model.SetItemText(pos, m_nEditColumn, text);
+            SetItemText(pos, m_nEditColumn, text);
         } else {
+            // Without a text of its own the editor's is taken; an editor that has none to give
+            // (its window already gone) writes nothing.
             char buffer[256] = {};
-            ::GetWindowText(editor, buffer, int(sizeof buffer));
-            m_model.SetItemText(pos, m_nEditColumn, buffer);
+            ::SetLastError(0);
+            const int length = ::IsWindow(editor) ? ::GetWindowText(editor, buffer, int(sizeof buffer)) : -1;
+            if (length > 0 || (length == 0 && ::GetLastError() == 0))
+                SetItemText(pos, m_nEditColumn, buffer);
+            else
+                TheLog().Printf("【CODListCtrl::EndEdit】the editor gave no text; the cell is kept");
         }
     }
     if (::IsWindow(editor))
         ::PostMessage(editor, WM_CLOSE, 0, 0);
     m_bHasFocus = ::GetFocus() == m_hWnd;
-    m_nEditItem = -2;
     m_nEditColumn = -1;
     Invalidate(FALSE);
 }
@@ -498,11 +532,20 @@ void CODListCtrl::OnEditEnd(const ODLCEditEnd* rec)
 {
     if (rec == nullptr || rec->sender != m_hwndEdit || m_hwndEdit == nullptr)
         return;
+    const int row = m_model.GetEditRow();
+    const int pos = row == -1 ? -1 : (row >= 0 ? m_model.RowToPosition(row) : -2);
+    ODLCItem item;
+    item.mask = ODLCIF_TEXT;
+    item.iItem = pos;
+    item.iSubItem = m_nEditColumn;
+    item.pszText = const_cast<char*>(rec->text != nullptr ? rec->text : "");
     ODLCNMHDR n{};
     n.hdr.code = UINT(ODLC_NOTIFY_EDITEND);
-    n.row = m_model.RowToPosition(m_nEditItem);
+    n.row = pos;
     n.column = m_nEditColumn;
     n.nParam = int(rec->lastKey);
+    n.node = m_model.GetRowNode(pos);
+    n.item = &item;
     if (SendNotify(&n) != 0) {
         EndEdit(FALSE, nullptr);
         return;
@@ -510,44 +553,52 @@ void CODListCtrl::OnEditEnd(const ODLCEditEnd* rec)
     EndEdit(rec->lastKey != VK_ESCAPE, rec->text);
 }
 
-LRESULT CODListCtrl::OnVScrollMsg(WPARAM wParam, LPARAM)
+// The first row a vertical scroll request leads to: pages are counted with each row's own
+// height, and the last page is a full one. -1 for a request that moves nothing.
+int CODListCtrl::VScrollTarget(UINT code)
 {
-    EndEdit(TRUE, nullptr);
     const int first = GetTopPosition();
     const int count = m_model.GetItemCount();
+    if (count <= 0)
+        return 0;
     const int page = CountPageRows(TRUE, first);
-    int pos = first;
-    switch (LOWORD(wParam)) {
+    // Forward from a row, then back from the last row that fits: a page at the end stays full.
+    auto settle = [this, count](int from) {
+        int top = std::clamp(from, 0, count - 1);
+        int last = top;
+        CountPageRows(TRUE, &top, &last, FALSE);
+        return FirstOfPageEndingAt(last);
+    };
+    switch (code) {
     case SB_LINEUP:
-        pos = first - 1;
-        break;
+        return first >= 1 ? first - 1 : first;
     case SB_LINEDOWN:
-        if (first + page < count)
-            pos = first + 1;
-        break;
+        return first + page < count ? first + 1 : first;
     case SB_PAGEUP:
-        pos = first - std::max(1, page);
-        break;
+        return std::max(0, FirstOfPageEndingAt(first) - 1);
     case SB_PAGEDOWN:
-        pos = first + std::max(1, page);
-        break;
+        return settle(first + std::max(1, page));
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
         SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
         GetBarInfo(SB_VERT, &si);
-        pos = si.nTrackPos;
-        break;
+        return settle(si.nTrackPos);
     }
     case SB_TOP:
-        pos = 0;
-        break;
-    case SB_BOTTOM:
-        pos = count;
-        break;
-    default:
         return 0;
+    case SB_BOTTOM:
+        return FirstOfPageEndingAt(count - 1);
+    default:
+        return -1;
     }
-    ScrollTo(SB_VERT, std::max(0, pos));
+}
+
+LRESULT CODListCtrl::OnVScrollMsg(WPARAM wParam, LPARAM)
+{
+    EndEdit(TRUE, nullptr);
+    const int pos = VScrollTarget(LOWORD(wParam));
+    if (pos >= 0)
+        ScrollTo(SB_VERT, pos);
     return 0;
 }
 
@@ -612,11 +663,20 @@ void CODListCtrl::OnKillFocus(CWnd* next)
 void CODListCtrl::OnHeaderItemChanged(NMHEADERA* nm)
 {
     EndEdit(TRUE, nullptr);
-    SyncColumnOrder();
-    RefitScroll();
     HDITEMA hd{};
     hd.mask = HDI_LPARAM;
-    int col = m_wndHeader.GetItem(nm->iItem, &hd) ? int(hd.lParam) : -1;
+    const int col = m_wndHeader.GetItem(nm->iItem, &hd) ? int(hd.lParam) : -1;
+    const ODLCColumn* c = m_model.GetColumn(col);
+    if (c != nullptr && nm->pitem != nullptr && (nm->pitem->mask & HDI_FORMAT)) {
+        // A new alignment in the header is the column's alignment.
+        ODLCColumn rec = *c;
+        rec.fmt = (rec.fmt & ~3u) | (uint32_t(nm->pitem->fmt) & 3u);
+        m_model.SetColumnRecord(col, rec);
+    }
+    // The widths (and their total) are read back from the header.
+    SyncColumnOrder();
+    if (!m_wndHeader.IsTracking())
+        RefitScroll();
     NotifyCode(-2054, -2, col);
     Invalidate(FALSE);
 }

@@ -23,6 +23,116 @@ ODLCItem CellItem(int pos, int col, uint32_t mask)
 
 }  // namespace
 
+int CODListCtrl::InsertItem(const ODLCItem* item)
+{
+    const int pos = m_model.InsertItem(item);
+    if (pos >= 0)
+        Refresh();
+    return pos;
+}
+
+BOOL CODListCtrl::SetItem(const ODLCItem* item)
+{
+    if (!m_model.SetItem(item))
+        return FALSE;
+    // A new extra height changes the page: the range is refitted with the repaint.
+    if (m_bRedrawScrollBars)
+        Refresh();
+    return TRUE;
+}
+
+BOOL CODListCtrl::SetItemData(int pos, DWORD data)
+{
+    return m_model.SetItemData(pos, data);
+}
+
+int CODListCtrl::DeleteAllItems()
+{
+    EndEdit(FALSE, nullptr);
+    const int done = m_model.DeleteAllItems();
+    if (done && m_hWnd != nullptr) {
+        ScrollTo(SB_VERT, 0);
+        Refresh();
+    }
+    return done;
+}
+
+ODLCTreeNode* CODListCtrl::InsertTreeItem(const char* text, uintptr_t parent, uintptr_t after, int sortKey)
+{
+    ODLCTreeNode* node = m_model.InsertTreeItem(text, parent, after, sortKey);
+    if (node != nullptr)
+        Refresh();
+    return node;
+}
+
+ODLCTreeNode* CODListCtrl::InsertTreeItem(const ODLCItem* item, uintptr_t parent, uintptr_t after, int sortKey)
+{
+    ODLCTreeNode* node = m_model.InsertTreeItem(item, parent, after, sortKey);
+    if (node != nullptr)
+        Refresh();
+    return node;
+}
+
+BOOL CODListCtrl::DeleteTreeItem(ODLCTreeNode* node)
+{
+    if (!m_model.DeleteTreeItem(node))
+        return FALSE;
+    Refresh();
+    return TRUE;
+}
+
+BOOL CODListCtrl::ExpandAll(ODLCTreeNode* node, int code, int maxDepth)
+{
+    if (!m_model.ExpandAll(node, code, maxDepth))
+        return FALSE;
+    Refresh();
+    return TRUE;
+}
+
+void CODListCtrl::SetItemCount(int count)
+{
+    m_model.SetItemCount(count);
+    Refresh();
+}
+
+ODLCTreeNode* CODListCtrl::GetNextNode(ODLCTreeNode* node, int code)
+{
+    return m_model.GetNextNode(node, code, code == 5 ? GetTopPosition() : 0);
+}
+
+void CODListCtrl::SelectRows(const int* positions, int count, BOOL keep)
+{
+    m_model.SelectRows(positions, count, keep != FALSE);
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+void CODListCtrl::SelectRow(int pos, BOOL keep)
+{
+    SelectRows(&pos, 1, keep);
+}
+
+void CODListCtrl::SelectAll()
+{
+    m_model.SelectAll();
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+void CODListCtrl::InvertSelection()
+{
+    m_model.InvertSelection();
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
+void CODListCtrl::ClearSelection()
+{
+    m_model.ClearSelection();
+    if (m_hWnd != nullptr)
+        Invalidate(FALSE);
+}
+
 int CODListCtrl::InsertTopRowCopy()
 {
     int pos = m_model.InsertTopRowCopy();
@@ -68,7 +178,7 @@ void CODListCtrl::SelectNodes(ODLCTreeNode* const* nodes, int count, BOOL keep)
     for (int i = 0; nodes != nullptr && i < count; ++i) {
         int pos = m_model.GetNodeRow(nodes[i]);
         if (pos >= 0)
-            m_model.SelectRange(pos, pos, true, keep || i > 0);
+            m_model.SelectRange(pos, pos, true, keep || i > 0, false, false);
     }
     if (m_hWnd != nullptr)
         Invalidate(FALSE);

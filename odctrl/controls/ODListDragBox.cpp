@@ -7,13 +7,91 @@ CODListDragBox::CODListDragBox() = default;
 
 CODListDragBox::~CODListDragBox()
 {
+    // The list must not fill a chooser that is gone.
+    if (m_pList != nullptr && m_pList->GetColumnChooser() == this)
+        m_pList->SetColumnChooser(nullptr);
     Forget();
+}
+
+void CODListDragBox::ListGone(CODListCtrl* list)
+{
+    if (list == nullptr || list != m_pList)
+        return;
+    m_pList = nullptr;  // first: Forget does not reach for the list's header
+    Forget();
+    if (m_hWnd != nullptr)
+        ResetContent();
+}
+
+BOOL CODListDragBox::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style = (cs.style & ~DWORD(LBS_OWNERDRAWVARIABLE)) | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+    return CDragListBox::PreCreateWindow(cs);
+}
+
+// Two pixels more per row than the box would give: room for the raised edges.
+void CODListDragBox::PreSubclassWindow()
+{
+    CDragListBox::PreSubclassWindow();
+    const LRESULT height = SendMessage(LB_GETITEMHEIGHT, 0, 0);
+    if (height != LB_ERR && height > 0)
+        SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(height + 2, 0));
+}
+
+void CODListDragBox::DrawItem(LPDRAWITEMSTRUCT dis)
+{
+    if (dis == nullptr || dis->itemID == UINT(-1))
+        return;
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    RECT rc = dis->rcItem;
+    // A line of the window colour between the rows; the row itself a raised face, pressed in
+    // while selected.
+    dc->FillSolidRect(&rc, ::GetSysColor(COLOR_WINDOW));
+    RECT face{rc.left, rc.top, rc.right, rc.bottom - 1};
+    dc->FillSolidRect(&face, ::GetSysColor(COLOR_BTNFACE));
+    const BOOL pressed = (dis->itemState & ODS_SELECTED) != 0;
+    dc->Draw3dRect(&face, ::GetSysColor(pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT),
+                   ::GetSysColor(pressed ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
+    CString text;
+    GetText(int(dis->itemID), text);
+    RECT area{face.left + 4 + (pressed ? 1 : 0), face.top + (pressed ? 1 : 0), face.right - 4, face.bottom};
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldText = dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    dc->DrawText(static_cast<LPCTSTR>(text), -1, &area,
+                 DT_END_ELLIPSIS | DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_VCENTER);
+    dc->SetTextColor(oldText);
+    dc->SetBkMode(oldMode);
+}
+
+LRESULT CODListDragBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Disabled, the whole box is the button face.
+    if (message == WM_ERASEBKGND && !IsWindowEnabled() && wParam != 0) {
+        RECT rc{};
+        GetClientRect(&rc);
+        ::FillRect(HDC(wParam), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+        return TRUE;
+    }
+    return CDragListBox::WindowProc(message, wParam, lParam);
+}
+
+// The box paints its empty part with the colours its parent gives: disabled, the face again.
+BOOL CODListDragBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_CTLCOLORLISTBOX && !IsWindowEnabled() && result != nullptr) {
+        ::SetBkColor(HDC(wParam), ::GetSysColor(COLOR_BTNFACE));
+        *result = reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        return TRUE;
+    }
+    return CDragListBox::OnChildNotify(message, wParam, lParam, result);
 }
 
 BOOL CODListDragBox::SetListCtrl(CODListCtrl* list)
 {
     if (list == nullptr)
         return FALSE;
+    if (m_pList != nullptr && m_pList != list && m_pList->GetColumnChooser() == this)
+        m_pList->SetColumnChooser(nullptr);  // one list per chooser
     m_pList = list;
     if (m_hWnd != nullptr)
         ResetContent();

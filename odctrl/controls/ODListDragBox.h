@@ -2,7 +2,9 @@
 // The list control's column chooser: a list box of the list's hidden columns, from which a
 // column is dragged onto the list's header and shown where it is dropped. The list refills it
 // whenever its columns change. Nothing in the library makes one; a dialog attaches it with
-// CODListCtrl::SetColumnChooser.
+// CODListCtrl::SetColumnChooser. Its rows are drawn as raised buttons (a box it creates is made
+// owner-drawn; one from a template should be LBS_OWNERDRAWFIXED | LBS_HASSTRINGS). Either side
+// may be destroyed first: each tells the other.
 //
 // UI thread only.
 
@@ -18,6 +20,9 @@ public:
 
     // FALSE for null; else the list is kept and the rows emptied.
     BOOL SetListCtrl(CODListCtrl* list);
+    // The list lets the chooser go (it is destroyed or takes another chooser): a drag ends, the
+    // rows are emptied and the list is forgotten.
+    void ListGone(CODListCtrl* list);
     CODListCtrl* GetListCtrl() const { return m_pList; }
     // One row per hidden column the chooser includes, the column index as its data.
     void Fill();
@@ -25,10 +30,17 @@ public:
     CODFHDragWnd* GetGhost() const { return m_pGhost; }
     int GetDraggedColumn() const { return m_nColumn; }
 
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
     BOOL BeginDrag(CPoint pt) override;
     void CancelDrag(CPoint pt) override;
     UINT Dragging(CPoint pt) override;
     void Dropped(int srcIndex, CPoint pt) override;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void Forget();

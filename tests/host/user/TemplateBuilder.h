@@ -47,6 +47,26 @@ public:
     CTemplateBuilder& Item(WORD classOrdinal, const std::string& title, WORD id, DWORD style, short x, short y,
                            short cx, short cy)
     {
+        Head(id, style, x, y, cx, cy);
+        U16(0xFFFF);
+        U16(classOrdinal);
+        return Tail(title);
+    }
+
+    // A control of a window class known by name (a registered class of the program).
+    CTemplateBuilder& Item(const std::string& className, const std::string& title, WORD id, DWORD style, short x,
+                           short y, short cx, short cy)
+    {
+        Head(id, style, x, y, cx, cy);
+        Text(className);
+        return Tail(title);
+    }
+
+    std::vector<BYTE> Bytes() const { return m_bytes; }
+
+private:
+    void Head(WORD id, DWORD style, short x, short y, short cx, short cy)
+    {
         while (m_bytes.size() % 4)
             m_bytes.push_back(0);
         if (m_extended) {
@@ -65,8 +85,9 @@ public:
             U32(id);
         else
             U16(id);
-        U16(0xFFFF);
-        U16(classOrdinal);
+    }
+    CTemplateBuilder& Tail(const std::string& title)
+    {
         Text(title);
         U16(0);
         ++m_count;
@@ -74,10 +95,6 @@ public:
         m_bytes[m_countAt + 1] = BYTE(m_count >> 8);
         return *this;
     }
-
-    std::vector<BYTE> Bytes() const { return m_bytes; }
-
-private:
     void U16(WORD v)
     {
         m_bytes.push_back(BYTE(v));

@@ -764,7 +764,9 @@ TEST(ListOwnerDataWindow, PaintsRowsTheParentFillsAndScrollsToTheLastFullPage)
         ::RedrawWindow(list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         const int page = list.CountPageRows(TRUE, 0);
         EXPECT_GT(page, 5);
-        EXPECT_LE(parent.asks, page + 2);  // only the rows in view were asked for
+        // Only the rows in view were asked for, and the last page's (the bar's range needs to know
+        // where the last full page starts).
+        EXPECT_LE(parent.asks, 2 * page + 2);
         EXPECT_EQ(list.Model().GetItemText(3, 0), "seat 3");
         list.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
         EXPECT_EQ(list.GetTopPosition() + list.CountPageRows(TRUE, list.GetTopPosition()), 1000);
