@@ -242,6 +242,13 @@ COLORREF CODListCtrl::GetColor(int index) const
 
 LRESULT CODListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kRefitAfterTrack) {
+        // Still dragging: the next width change (the release sends one) posts it again.
+        m_bRefitPosted = FALSE;
+        if (m_wndHeader.m_hWnd == nullptr || !m_wndHeader.IsTracking())
+            RefitScroll();
+        return 0;
+    }
     if (message != 0 && message == ODChangeThemeMsg()) {
         LoadSkin();
         ApplySkin();
@@ -740,77 +747,4 @@ BOOL CODListCtrl::LoadColumns(const char* section, const char* entry)
     SyncColumnOrder();
     Invalidate(FALSE);
     return TRUE;
-}
-
-// ---- Rows ----
-
-int CODListCtrl::InsertItem(const char* text, int image, int check, int valueD)
-{
-    int pos = m_model.InsertItem(text, image, check, valueD);
-    if (pos >= 0)
-        Refresh();
-    return pos;
-}
-
-BOOL CODListCtrl::SetItemText(int pos, int col, const char* text)
-{
-    if (!m_model.SetItemText(pos, col, text))
-        return FALSE;
-    InvalidateRow(pos);
-    return TRUE;
-}
-
-int CODListCtrl::DeleteItem(int pos)
-{
-    int r = m_model.DeleteItem(pos);
-    if (r == 1)
-        Refresh();
-    return r;
-}
-
-BOOL CODListCtrl::SortItems(int col, BOOL ascending)
-{
-    int pos = GetHeaderPosOfColumn(col);
-    if (pos < 0 || !m_model.SortRows(col, ascending != FALSE))
-        return FALSE;
-    m_wndHeader.SetSortColumn(m_wndHeader.OrderToIndex(pos), ascending);
-    if (m_bKeepFocusVisible && GetFocusRow() >= 0)
-        EnsureVisible(GetFocusRow());
-    Invalidate(FALSE);
-    return TRUE;
-}
-
-BOOL CODListCtrl::Expand(ODLCTreeNode* node, int code)
-{
-    if (!m_model.Expand(node, code))
-        return FALSE;
-    Refresh();
-    return TRUE;
-}
-
-void CODListCtrl::Refresh()
-{
-    if (m_hWnd == nullptr)
-        return;
-    RefitScroll();
-    Invalidate(FALSE);
-}
-
-void CODListCtrl::CopyToClipboard()
-{
-    std::string text = m_model.GetSelectionText(m_arrColumnOrder);
-    if (!::OpenClipboard(m_hWnd))
-        return;
-    ::EmptyClipboard();
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
-    if (block != nullptr) {
-        if (void* p = ::GlobalLock(block)) {
-            std::memcpy(p, text.c_str(), text.size() + 1);
-            ::GlobalUnlock(block);
-            ::SetClipboardData(CF_TEXT, block);
-        } else {
-            ::GlobalFree(block);
-        }
-    }
-    ::CloseClipboard();
 }

@@ -60,6 +60,9 @@ struct ODLCNMHDR {
     HDC hdc;
 };
 
+// Posted by the list to itself: refit the scroll bars once the header's divider drag is over.
+constexpr UINT kRefitAfterTrack = WM_APP + 0x2C1;
+
 // Property ids of CODListCtrl::SetProperty.
 enum : int {
     ODLCP_CELLSPACING = 1,   // pixels before the image, the check box and the text (0..255)
@@ -433,6 +436,8 @@ protected:
     afx_msg LRESULT OnPaletteChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+    // Properties, header, the parent's font, style, layout, colours and skin pictures of a new
+    // window (made by Create or taken over from a dialog template). FALSE without a header.
     virtual BOOL InitControl();
 
 private:
@@ -533,6 +538,7 @@ private:
     int m_nFocusFrameStyle = PS_DOT;
     BOOL m_bInLayout = FALSE;
     BOOL m_bInBarShow = FALSE;
+    BOOL m_bRefitPosted = FALSE;  // a divider drag changed the widths: refit once it ends
     BOOL m_bColumnOrderDirty = FALSE;
     std::string m_strEmptyText;
     std::string m_strSortTip = "Sort by: %s";

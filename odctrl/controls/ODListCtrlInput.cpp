@@ -673,10 +673,15 @@ void CODListCtrl::OnHeaderItemChanged(NMHEADERA* nm)
         rec.fmt = (rec.fmt & ~3u) | (uint32_t(nm->pitem->fmt) & 3u);
         m_model.SetColumnRecord(col, rec);
     }
-    // The widths (and their total) are read back from the header.
+    // The widths (and their total) are read back from the header. While a divider is dragged
+    // the bars wait: the refit is posted and done once the drag is over.
     SyncColumnOrder();
-    if (!m_wndHeader.IsTracking())
+    if (!m_wndHeader.IsTracking()) {
         RefitScroll();
+    } else if (!m_bRefitPosted) {
+        m_bRefitPosted = TRUE;
+        PostMessage(kRefitAfterTrack, 0, 0);
+    }
     NotifyCode(-2054, -2, col);
     Invalidate(FALSE);
 }

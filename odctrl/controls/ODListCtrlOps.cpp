@@ -1,9 +1,11 @@
-// The list control's smaller operations: cell images and checks, node selection and visibility,
-// page moves, sorting again, column-wide operations and text measures.
+// The list control's operations on rows (plain, tree and owner data, each keeping the scroll
+// range and the picture up to date), cell images and checks, selection by position or node,
+// visibility and pages, sorting, column-wide operations, text measures and the clipboard.
 #include "odctrl/controls/ODListCtrl.h"
 
 #include "host/afx/PaintDC.h"
 #include "host/afx/WinApp.h"
+#include "host/kernel/globalmem.h"
 #include "odctrl/controls/SBContainerWnd.h"
 #include "platform/log/LogFile.h"
 
@@ -419,4 +421,77 @@ void CODListCtrl::SetRedraw(BOOL redraw)
     ScrollTo(SB_VERT, GetScrollPosition(SB_VERT));
     Invalidate();
     UpdateWindow();
+}
+
+// ---- Rows ----
+
+int CODListCtrl::InsertItem(const char* text, int image, int check, int valueD)
+{
+    int pos = m_model.InsertItem(text, image, check, valueD);
+    if (pos >= 0)
+        Refresh();
+    return pos;
+}
+
+BOOL CODListCtrl::SetItemText(int pos, int col, const char* text)
+{
+    if (!m_model.SetItemText(pos, col, text))
+        return FALSE;
+    InvalidateRow(pos);
+    return TRUE;
+}
+
+int CODListCtrl::DeleteItem(int pos)
+{
+    int r = m_model.DeleteItem(pos);
+    if (r == 1)
+        Refresh();
+    return r;
+}
+
+BOOL CODListCtrl::SortItems(int col, BOOL ascending)
+{
+    int pos = GetHeaderPosOfColumn(col);
+    if (pos < 0 || !m_model.SortRows(col, ascending != FALSE))
+        return FALSE;
+    m_wndHeader.SetSortColumn(m_wndHeader.OrderToIndex(pos), ascending);
+    if (m_bKeepFocusVisible && GetFocusRow() >= 0)
+        EnsureVisible(GetFocusRow());
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+BOOL CODListCtrl::Expand(ODLCTreeNode* node, int code)
+{
+    if (!m_model.Expand(node, code))
+        return FALSE;
+    Refresh();
+    return TRUE;
+}
+
+void CODListCtrl::Refresh()
+{
+    if (m_hWnd == nullptr)
+        return;
+    RefitScroll();
+    Invalidate(FALSE);
+}
+
+void CODListCtrl::CopyToClipboard()
+{
+    std::string text = m_model.GetSelectionText(m_arrColumnOrder);
+    if (!::OpenClipboard(m_hWnd))
+        return;
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+    if (block != nullptr) {
+        if (void* p = ::GlobalLock(block)) {
+            std::memcpy(p, text.c_str(), text.size() + 1);
+            ::GlobalUnlock(block);
+            ::SetClipboardData(CF_TEXT, block);
+        } else {
+            ::GlobalFree(block);
+        }
+    }
+    ::CloseClipboard();
 }

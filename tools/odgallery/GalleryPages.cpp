@@ -3,6 +3,7 @@
 #include "tools/odgallery/GalleryFrame.h"
 #include "tools/odgallery/GalleryPanels.h"
 
+#include "host/afx/Dialog.h"
 #include "host/user/commctrl.h"
 #include "odctrl/controls/ODButton.h"
 #include "odctrl/controls/ODComboBox.h"
@@ -17,8 +18,10 @@
 #include "odctrl/popups/ODMenuWnd.h"
 #include "odctrl/popups/ODProgressCtrl.h"
 #include "odctrl/popups/ODTooltip.h"
+#include "tests/host/user/TemplateBuilder.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,21 +110,85 @@ void BuildLists(CGalleryPage* page)
     }
 }
 
+// The list's table colours: entry 0 the alternate rows, 1 the leaders' rows, 2 a losing score.
+void ColourListRows(CODListCtrl* list, int rows)
+{
+    list->InsertTableColor(0, RGB(238, 243, 250));
+    list->InsertTableColor(1, RGB(252, 236, 180));
+    list->InsertTableColor(2, RGB(200, 30, 30));
+    for (int i = 0; i < rows; ++i) {
+        const int score = 1000 - i * 170;
+        ODLCItem item;
+        item.iItem = i;
+        item.iSubItem = 1;
+        item.mask = ODLCIF_TEXT | ODLCIF_ROWVALUE | (score < 0 ? ODLCIF_VALUED : 0);
+        const std::string text = std::to_string(score);
+        item.pszText = const_cast<char*>(text.c_str());
+        item.nRowValue = i < 2 ? 1 : -1;
+        item.nValueD = 2;
+        list->SetItem(&item);
+    }
+}
+
+// A list made by a dialog template (class "ODListCtrl", the list style in the low word of the
+// style) and taken over by a list object: it finds its header, the dialog's font and the skin.
+void BuildTemplateList(CGalleryPage* page, const RECT& r)
+{
+    CTemplateBuilder form(WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT, 0, 0, 100, 60, "", false, 9, "SimSun");
+    form.Item("ODListCtrl", "", 1, WS_CHILD | WS_VISIBLE | WS_BORDER | ODLCS_HGRID | ODLCS_VGRID, 0, 0, 100, 60);
+    const std::vector<BYTE> bytes = form.Bytes();
+    auto list = std::make_unique<CODListCtrl>();  // its class is known before the template names it
+    auto dialog = std::make_unique<CDialog>();
+    if (!dialog->CreateIndirect(bytes.data(), bytes.size(), page))
+        return;
+    dialog->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!list->SubclassDlgItem(1, dialog.get()))
+        return;
+    list->MoveWindow(0, 0, r.right - r.left, r.bottom - r.top, TRUE);
+    list->InsertColumn(0, "模板列表 From a template", 200);
+    list->InsertColumn(1, "座位 Seat", 90);
+    for (int i = 0; i < 4; ++i) {
+        list->InsertItem(kSeats[i]);
+        list->SetItemText(i, 1, kSeats[(i + 1) % 4]);
+    }
+    page->Keep(std::move(dialog), "templateform");
+    page->Keep(std::move(list), "templatelist");
+}
+
 void BuildListControl(CGalleryPage* page)
 {
-    page->Label("列表控件与表头", RECT{16, 12, 400, 28});
+    page->Label("列表控件：行与格的颜色、行高不同的行、模板建立的列表", RECT{16, 8, 496, 24});
     auto list = std::make_unique<CODListCtrl>();
-    if (!list->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{16, 40, 476, 300}, page, 401))
-        return;
-    list->InsertColumn(0, "玩家 Player", 180);
-    list->InsertColumn(1, "积分 Score", 90, HDF_RIGHT);
-    list->InsertColumn(2, "番数 Fans", 90, HDF_RIGHT);
-    for (int i = 0; i < 12; ++i) {
-        list->InsertItem(kSeats[i]);
-        list->SetItemText(i, 1, std::to_string(1000 - i * 37).c_str());
-        list->SetItemText(i, 2, std::to_string(i % 7 + 1).c_str());
+    if (list->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{12, 28, 300, 196}, page, 401,
+                     ODLCS_ALTROWS | ODLCS_OWNTEXTCOLOR | ODLCS_SHOWSELALWAYS)) {
+        list->InsertColumn(0, "玩家 Player", 130);
+        list->InsertColumn(1, "积分 Score", 70, HDF_RIGHT);
+        list->InsertColumn(2, "番数 Fans", 60, HDF_RIGHT);
+        for (int i = 0; i < 12; ++i) {
+            list->InsertItem(kSeats[i]);
+            list->SetItemText(i, 2, std::to_string(i % 7 + 1).c_str());
+        }
+        ColourListRows(list.get(), 12);
+        page->Keep(std::move(list), "listctrl");
     }
-    page->Keep(std::move(list), "listctrl");
+    // Rows of several heights, scrolled to the bottom: the last row shows whole.
+    auto tall = std::make_unique<CODListCtrl>();
+    if (tall->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{310, 28, 494, 196}, page, 402, ODLCS_HGRID)) {
+        tall->InsertColumn(0, "牌局 Hands", 160);
+        for (int i = 0; i < 14; ++i) {
+            const std::string text = "第" + std::to_string(i + 1) + "局 Hand " + std::to_string(i + 1);
+            tall->InsertItem(text.c_str());
+            ODLCItem item;
+            item.iItem = i;
+            item.mask = ODLCIF_EXTRAHEIGHT;
+            item.nExtraHeight = (i % 3) * 9;
+            tall->SetItem(&item);
+        }
+        tall->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+        tall->SetFocusCell(13, -1);
+        page->Keep(std::move(tall), "tallrows");
+    }
+    BuildTemplateList(page, RECT{12, 206, 494, 330});
 }
 
 void BuildTabs(CGalleryPage* page)

@@ -101,7 +101,7 @@ void WalkListControl(CGalleryPage* page)
     if (CWnd* list = page->Find("listctrl")) {
         Click(OnScreen(list, 60, 70));
         Key(VK_DOWN);
-        Click(OnScreen(list, 220, 10));  // the score column's title sorts
+        Click(OnScreen(list, 160, 10));  // the score column's title sorts
     }
 }
 

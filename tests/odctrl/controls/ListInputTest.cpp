@@ -316,6 +316,33 @@ TEST_F(ListInput, TheFocusCellFollowsItsColumnAcrossAHeaderDrag)
     EXPECT_EQ(m_list.GetFocusColumn(), 1);
 }
 
+TEST_F(ListInput, AColumnWidenedWithTheMouseRefitsTheHorizontalBarWhenReleased)
+{
+    Make(0, 3);
+    RECT head{};
+    m_list.GetHeaderCtrl()->GetItemRect(0, &head);
+    POINT from{head.right - 1, (head.top + head.bottom) / 2};
+    POINT to{head.right + 130, from.y};
+    m_list.ClientToScreen(&from);
+    m_list.ClientToScreen(&to);
+    InputMouseMove(from.x, from.y);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    ListPump();
+    InputMouseMove((from.x + to.x) / 2, to.y);
+    ListPump();
+    InputMouseMove(to.x, to.y);
+    ListPump();
+    InputMouseButton(VK_LBUTTON, FALSE);
+    ListPump();
+    const int width = m_list.GetColumnWidth(0);
+    EXPECT_GT(width, 240);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(::GetScrollInfo(m_list.GetSafeHwnd(), SB_HORZ, &si));
+    EXPECT_EQ(si.nMax, width + 80 - 1);
+    m_list.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    EXPECT_EQ(m_list.GetScrollPosition(SB_HORZ), width + 80 - int(si.nPage));
+}
+
 // ---- Painting across the columns only ----
 
 TEST_F(ListInput, ASelectedRowIsColouredAcrossTheColumnsOnly)
