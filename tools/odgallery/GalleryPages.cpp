@@ -169,6 +169,7 @@ void BuildListControl(CGalleryPage* page)
             list->SetItemText(i, 2, std::to_string(i % 7 + 1).c_str());
         }
         ColourListRows(list.get(), 12);
+        list->SetKeepFocusVisible(TRUE);  // a sort by a title click keeps the chosen row in view
         page->Keep(std::move(list), "listctrl");
     }
     // Rows of several heights, scrolled to the bottom: the last row shows whole.
