@@ -45,18 +45,6 @@ StaticSkin g_skin = StartSkin();
 
 const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_STATIC, &CODStatic::LoadSkin);
 
-BOOL DeliverToStatic(HWND hWnd, LPARAM lParam)
-{
-    const auto* param = reinterpret_cast<const ODBroadcastParam*>(lParam);
-    if (!ODHasWindowProp(hWnd, ODWindowTypeProp(OD_TYPE_STATIC), OD_TYPE_STATIC))
-        return TRUE;
-    if (param->bSend)
-        ::SendMessage(hWnd, param->message, param->wParam, param->lParam);
-    else
-        ::PostMessage(hWnd, param->message, param->wParam, param->lParam);
-    return TRUE;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CODStatic, CStatic)
@@ -115,9 +103,7 @@ void CODStatic::ResetClassSkin()
 
 void CODStatic::BroadcastToStatics(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL send)
 {
-    ODBroadcastParam param{message, wParam, lParam, send};
-    DeliverToStatic(hWnd, LPARAM(&param));
-    ::EnumChildWindows(hWnd, DeliverToStatic, LPARAM(&param));
+    ODBroadcastToType(hWnd, OD_TYPE_STATIC, message, wParam, lParam, send);
 }
 
 BOOL CODStatic::IsOpenableAddress(const char* address)
