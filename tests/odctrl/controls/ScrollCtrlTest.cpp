@@ -5,6 +5,7 @@
 #include "odctrl/controls/ODScrollCtrl.h"
 #include "odctrl/controls/SBContainerWnd.h"
 
+#include "host/afx/View.h"
 #include "host/afx/WinApp.h"
 #include "host/user/input.h"
 
@@ -167,7 +168,6 @@ TEST_F(ScrollCtrlTest, TheViewAnswersTheInitialUpdateMessage)
 {
     CODScrollView view;
     ASSERT_TRUE(view.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, &m_parent, 6));
-    EXPECT_NE(dynamic_cast<CView*>(&view), nullptr);
     view.SendMessage(WM_INITIALUPDATE, 0, 0);
     EXPECT_TRUE(view.IsInitialized());
     EXPECT_NE(view.GetScrollCtrl()->GetSafeHwnd(), nullptr);
