@@ -184,6 +184,8 @@ BOOL CODComboBoxBase::CreateEditWnd()
     const RECT r = dropList ? RECT{0, 0, 0, 0} : RECT{c.left, c.top, button.left, c.bottom};
     if (!m_edit.Create(nullptr, nullptr, dropList ? ES_READONLY : 0, r, this, ID_EDIT))
         return FALSE;
+    // The combo's own border frames the field: the edit draws none inside it.
+    m_edit.SetBorder(0, COLORREF(-1));
     if (dropList)
         m_edit.ShowWindow(SW_HIDE);
     return TRUE;

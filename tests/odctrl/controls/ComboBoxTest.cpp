@@ -63,6 +63,34 @@ TEST_F(ComboBoxTest, EnterCommitsTheRowUnderThePointer)
     EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
+// A drop-down combo has one frame, its own: the field inside it draws no border of its own.
+TEST_F(ComboBoxTest, ADropDownComboHasOneFrame)
+{
+    CODComboBox combo;
+    Make(combo, CBS_DROPDOWN);
+    combo.SetCurSel(0);
+    CODEdit* field = combo.GetEditWnd();
+    EXPECT_EQ(field->GetBorderWidth(), 0);
+    combo.SetBorderColor(RGB(0, 0, 255), TRUE);
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    combo.SendMessage(WM_NCPAINT, 0, 0);
+    CCanvas canvas(180, 60, RGB(236, 240, 246));
+    HDC dc = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 180, 60, dc, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), dc);
+    EXPECT_TRUE(canvas.Save("odctrl_combo_dropdown"));
+    RECT r{};
+    combo.GetWindowRect(&r);
+    m_parent.ScreenToClient(&r);
+    const int y = (r.top + r.bottom) / 2;
+    EXPECT_EQ(canvas.At(r.left, y), RGB(0, 0, 255));
+    // Just inside the combo's frame, above the text: the field's background, not a second frame.
+    const COLORREF background = canvas.At(r.left + 8, r.top + 2);
+    EXPECT_EQ(canvas.At(r.left + 1, r.top + 2), background);
+    EXPECT_EQ(canvas.At(r.left + 1, y), background);
+    EXPECT_EQ(canvas.At(r.left + 8, r.top + 1), background);
+}
+
 // A dialog face with a scroll bar, a container-wrapped list box and an open combo box, all in
 // the default control skin; the popup is a window of its own and is copied in where it shows.
 TEST_F(ComboBoxTest, ADialogWithTheControlsInTheDefaultSkinIsPainted)
