@@ -89,6 +89,7 @@ public:
     DWORD SetPictureAlignment(int align, BOOL repaint);
     DWORD SetPressedShiftStyle(int style, BOOL repaint);
     DWORD SetPressedShift(int x, int y);
+    POINT GetPressedShift() const { return m_pressedShift; }
     DWORD SetPictureMargins(int x, int y);
     DWORD SetCaptionOffset(int x, int y);
     BOOL SetCaptionCentred(BOOL on, BOOL repaint);

@@ -148,6 +148,38 @@ void CODListBox::SetImageList(CImageList* list)
     Repaint(TRUE);
 }
 
+void CODListBox::SetImageList(const CMemImageList* list)
+{
+    if (m_pImageList == nullptr)
+        m_pImageList = new CMemImageList();
+    else
+        m_pImageList->Clear();
+    if (list != nullptr && list->GetCount() > 0 &&
+        m_pImageList->Create(list->GetItemWidth(), list->GetItemHeight(), list->GetCount(), 10)) {
+        for (int i = 0; i < list->GetCount(); ++i) {
+            // CreateItemBitmap does not change the list; it only reads its cell.
+            HBITMAP cell = const_cast<CMemImageList*>(list)->CreateItemBitmap(i);
+            const int added = cell != nullptr ? m_pImageList->AddBitmap(cell, FALSE, 0) : -1;
+            if (cell != nullptr)
+                ::DeleteObject(cell);
+            if (added < 0) {
+                TheLog().Printf("【CODListBox::SetImageList】image %d cannot be copied", i);
+                m_pImageList->Clear();
+                break;
+            }
+        }
+        // The key goes with the copy: the cells keep their key-coloured pixels.
+        COLORREF key = 0;
+        const CKQMemBitmap* strip = list->GetStrip();
+        if (strip != nullptr && strip->GetKeyMode() == 2)
+            m_pImageList->SetTransparentFromCorner();
+        else if (strip != nullptr && strip->GetTransparentColor(&key))
+            m_pImageList->SetTransparentColor(key);
+        m_pImageList->SetHighlightColor(list->GetHighlightColor());
+    }
+    Repaint(TRUE);
+}
+
 const char* CODListBox::GetWndClassName() const
 {
     return "ODListBox";
