@@ -55,6 +55,7 @@ BEGIN_MESSAGE_MAP(CODStatic, CStatic)
     ON_WM_TIMER()
     ON_WM_ERASEBKGND()
     ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
     ON_WM_SETCURSOR()
     ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
     ON_WM_DESTROY()
@@ -94,6 +95,11 @@ void CODStatic::LoadSkin()
     std::memcpy(g_skin.bkImg, buffer, sizeof(buffer));
     g_skin.normalCursor = ODCtrlGetThemeInt(kSection, "NormalCursor", g_skin.normalCursor);
     g_skin.focusCursor = ODCtrlGetThemeInt(kSection, "FocusCursor", g_skin.focusCursor);
+}
+
+int CODStatic::SkinFocusCursor()
+{
+    return g_skin.focusCursor;
 }
 
 void CODStatic::ResetClassSkin()
@@ -191,9 +197,18 @@ void CODStatic::ApplySkin()
     if (!m_bBkImgSet)
         std::memcpy(m_szBkImg, g_skin.bkImg, sizeof(m_szBkImg));
     if (!m_bNormalCursorSet) {
+        if (m_hShownCursor == m_hNormalCursor)
+            m_hShownCursor = nullptr;
         if (m_hNormalCursor != nullptr)
             ::DestroyCursor(m_hNormalCursor);
         m_hNormalCursor = g_skin.normalCursor != 0 ? ODCtrlGetThemeCursor(g_skin.normalCursor) : nullptr;
+    }
+    // The link cursor of the new skin is loaded when a link is first under the mouse.
+    if (!m_bFocusCursorSet && m_hFocusCursor != nullptr) {
+        if (m_hShownCursor == m_hFocusCursor)
+            m_hShownCursor = nullptr;
+        ::DestroyCursor(m_hFocusCursor);
+        m_hFocusCursor = nullptr;
     }
     for (int i = 0; i < 4; ++i)
         m_border.SetColor(m_crBorder, i);
