@@ -11,6 +11,7 @@
 #include "uikit/images/ImageLoaders.h"
 #include "uikit/images/KQMemBitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -354,6 +355,27 @@ DWORD CODButton::SetIcons(UINT idIn, UINT idOut)
     return SetIcons(in, out);
 }
 
+DWORD CODButton::SetIcons(UINT idIn, int cxIn, int cyIn, UINT idOut, int cxOut, int cyOut)
+{
+    HINSTANCE module = ODCtrlGetInstanceHandle();
+    HICON in = static_cast<HICON>(
+        ::LoadImage(module, MAKEINTRESOURCE(idIn), IMAGE_ICON, std::max(cxIn, 0), std::max(cyIn, 0), 0));
+    const int outCode = int(idOut);
+    HICON out = nullptr;
+    if (outCode == PICTURE_GREY || outCode == PICTURE_DARKER)
+        out = reinterpret_cast<HICON>(INT_PTR(outCode));
+    else if (idOut != 0)
+        out = static_cast<HICON>(
+            ::LoadImage(module, MAKEINTRESOURCE(idOut), IMAGE_ICON, std::max(cxOut, 0), std::max(cyOut, 0), 0));
+    if (in == nullptr) {
+        if (out != nullptr && outCode >= 0)
+            ::DestroyIcon(out);
+        FreePictures();
+        return BTNST_INVALIDRESOURCE;
+    }
+    return SetIcons(in, out);
+}
+
 BOOL CODButton::HasPicture(int index) const
 {
     return index >= 0 && index < 2 && !m_pictures[index].bitmap->IsEmpty();
@@ -665,14 +687,15 @@ DWORD CODButton::SetButtonSound(LPCSTR name, HMODULE module, int index, BOOL asy
     if (name == nullptr)
         return BTNST_OK;
     s.module = module;
-    if (module != nullptr) {
-        s.sound = name;  // a resource name or id, kept as given
-        s.flags = SND_RESOURCE;
+    // A numbered resource is its id; a name of a resource or a file is copied, so the caller's
+    // text may go away.
+    if (module != nullptr && IS_INTRESOURCE(name)) {
+        s.sound = name;
     } else {
         std::strncpy(s.name, name, sizeof(s.name) - 1);
         s.sound = s.name;
-        s.flags = SND_FILENAME;
     }
+    s.flags = module != nullptr ? SND_RESOURCE : SND_FILENAME;
     s.flags |= SND_NODEFAULT | SND_NOWAIT | (async ? SND_ASYNC : 0);
     return BTNST_OK;
 }
@@ -748,8 +771,9 @@ void CODButton::OnEnable(BOOL enable)
     if (enable)
         return;
     EndHover();
+    // A disabled window cannot keep the focus; one that did not have it leaves it where it is.
     CWnd* parent = GetParent();
-    if (parent == nullptr)
+    if (parent == nullptr || ::GetFocus() != m_hWnd)
         return;
     HWND next = ::GetNextDlgTabItem(parent->GetSafeHwnd(), m_hWnd, FALSE);
     ::SetFocus(next != nullptr && next != m_hWnd ? next : parent->GetSafeHwnd());

@@ -75,6 +75,9 @@ public:
     // The button owns the icons given. iconOut / idOut may be PICTURE_GREY or PICTURE_DARKER.
     DWORD SetIcons(HICON iconIn, HICON iconOut);
     DWORD SetIcons(UINT idIn, UINT idOut);
+    // Icons of the library's module at the sizes given (0 for the resource's own size); idOut may
+    // be PICTURE_GREY or PICTURE_DARKER.
+    DWORD SetIcons(UINT idIn, int cxIn, int cyIn, UINT idOut, int cxOut, int cyOut);
     DWORD SetPictures(BOOL deleteAfter, HBITMAP in, COLORREF keyIn, HBITMAP out, COLORREF keyOut);
     DWORD SetPictures(UINT idIn, COLORREF keyIn, int idOut, COLORREF keyOut);
     DWORD SetPictures(UINT idIn, COLORREF keyIn, UINT idOut, COLORREF keyOut, LPCSTR typeName, int typeIndex,
@@ -89,6 +92,7 @@ public:
     DWORD SetPictureAlignment(int align, BOOL repaint);
     DWORD SetPressedShiftStyle(int style, BOOL repaint);
     DWORD SetPressedShift(int x, int y);
+    POINT GetPressedShift() const { return m_pressedShift; }
     DWORD SetPictureMargins(int x, int y);
     DWORD SetCaptionOffset(int x, int y);
     BOOL SetCaptionCentred(BOOL on, BOOL repaint);

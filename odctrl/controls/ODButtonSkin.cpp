@@ -103,10 +103,8 @@ DWORD CODButton::LoadSkinPictures(int idIn, COLORREF keyIn, int idOut, COLORREF 
 {
     HBITMAP in = ODCtrlGetThemeBitmap(idIn, "KQImage");
     HBITMAP out = ODCtrlGetThemeBitmap(idOut, "KQImage");
-    const DWORD result = SetPictures(TRUE, in, keyIn, out, keyOut);
-    if (in == nullptr && out != nullptr)
-        ::DeleteObject(out);
-    return result;
+    // SetPictures deletes both bitmaps it is given, whichever of them the skin names.
+    return SetPictures(TRUE, in, keyIn, out, keyOut);
 }
 
 // Pictures and settings by type: check box, radio button, or push button while the switch is on.

@@ -14,6 +14,7 @@
 #include "odctrl/controls/ODComboLB.h"
 
 struct ODLISTITEM;
+class CMemImageList;
 
 class CODComboBox : public CODComboBoxBase {
     DECLARE_DYNAMIC(CODComboBox)
@@ -50,6 +51,11 @@ public:
     int SetTopIndex(int index);
     // The drop-down no taller than its rows.
     void FitDropHeight();
+    // Gives the drop-down's list box a copy of the images: rows with OD_LIF_IMAGE show theirs, and
+    // so does a drop-list's face. Returns the list box's image list as it was before the call
+    // (null when it had none; the same object, refilled); null without a list box. flags is kept
+    // for callers written against the combo's full form and not used.
+    CMemImageList* SetImageList(const CMemImageList* images, DWORD flags);
 
 protected:
     CSBContainerWnd* GetListContainer() override { return m_list.GetContainer(); }

@@ -10,9 +10,13 @@
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/log/LogFile.h"
 
+#include <vector>
+
 namespace {
 
 constexpr char kSection[] = "ODComboBox";
+// The longest item text taken over from a replaced combo; a longer one is left out with a log line.
+constexpr LRESULT kMaxItemText = 1 << 20;
 
 void RegisterClassOnce(const char* className)
 {
@@ -171,6 +175,8 @@ void CODComboBoxBase::SetupButton()
         ::DeleteObject(out);
     m_button.SetPictureMargins(0, 0);
     m_button.SetHoverBorder(FALSE, FALSE);
+    // The drop button's picture stays where it is while pressed.
+    m_button.SetPressedShift(0, 0);
 }
 
 BOOL CODComboBoxBase::CreateEditWnd()
@@ -184,6 +190,8 @@ BOOL CODComboBoxBase::CreateEditWnd()
     const RECT r = dropList ? RECT{0, 0, 0, 0} : RECT{c.left, c.top, button.left, c.bottom};
     if (!m_edit.Create(nullptr, nullptr, dropList ? ES_READONLY : 0, r, this, ID_EDIT))
         return FALSE;
+    // The combo's own border frames the field: the edit draws none inside it.
+    m_edit.SetBorder(0, COLORREF(-1));
     if (dropList)
         m_edit.ShowWindow(SW_HIDE);
     return TRUE;
@@ -209,14 +217,19 @@ BOOL CODComboBoxBase::CreateFromItem(UINT nID, CWnd* parent)
     RecalcLayout();
     SetWindowPos(old, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
     SetButtonWidth(m_nButtonWidth);
-    char text[512];
+    std::vector<char> text;
     for (int i = 0; i < int(old->SendMessage(CB_GETCOUNT, 0, 0)); ++i) {
         const LRESULT length = old->SendMessage(CB_GETLBTEXTLEN, WPARAM(i), 0);
-        // Longer texts than the buffer are left out rather than overrun it.
-        if (length < 0 || length >= LRESULT(sizeof(text)))
+        if (length < 0 || length > kMaxItemText) {
+            TheLog().Printf("【%s::CreateFromItem】item %d left out: its text length is %ld",
+                            GetRuntimeClass()->m_lpszClassName, i, long(length));
             continue;
-        old->SendMessage(CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
-        AddString(text);
+        }
+        // The old control is asked for the length first and the buffer holds it and the zero.
+        text.assign(size_t(length) + 1, '\0');
+        old->SendMessage(CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+        text.back() = '\0';
+        AddString(text.data());
     }
     UpdateWindow();
     old->DestroyWindow();

@@ -49,7 +49,13 @@ public:
     virtual int AddString(const char* text) = 0;
     virtual int GetCount() = 0;
     virtual void GetLBText(int index, CString& out) = 0;
-    // Copies the text with its zero; the buffer must hold it.
+    // The item's text length in bytes (without the zero); CB_ERR for an index outside the items.
+    int GetLBTextLen(int index);
+    // Copies the text with its zero into a buffer of size bytes, cut to size - 1 bytes (never in
+    // the middle of a two-byte character); returns the bytes copied. CB_ERR, the buffer untouched,
+    // for an index outside the items; 0 and nothing written for a null buffer or a size below 1.
+    int GetLBText(int index, char* buffer, int size);
+    // The same for a buffer the caller sized with GetLBTextLen + 1: the whole text is copied.
     int GetLBText(int index, char* buffer);
     virtual int GetCurSel() = 0;
     virtual int SetCurSel(int index) = 0;

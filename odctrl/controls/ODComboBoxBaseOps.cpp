@@ -13,14 +13,47 @@ void CODComboBoxBase::NotifyParent(UINT code)
         ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
+int CODComboBoxBase::GetLBTextLen(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return CB_ERR;
+    CString text;
+    GetLBText(index, text);
+    return int(text.GetLength());
+}
+
+int CODComboBoxBase::GetLBText(int index, char* buffer, int size)
+{
+    if (index < 0 || index >= GetCount())
+        return CB_ERR;
+    if (buffer == nullptr || size < 1)
+        return 0;
+    CString text;
+    GetLBText(index, text);
+    const char* bytes = text;
+    int n = std::min(int(text.GetLength()), size - 1);
+    if (n < int(text.GetLength())) {
+        // A cut before a trail byte would leave half a character: the lead goes too.
+        int lead = 0;
+        for (int i = 0; i < n; i += (static_cast<unsigned char>(bytes[i]) >= 0x80) ? 2 : 1)
+            lead = i;
+        if (n > 0 && static_cast<unsigned char>(bytes[lead]) >= 0x80 && lead + 2 > n)
+            n = lead;
+    }
+    std::memcpy(buffer, bytes, size_t(n));
+    buffer[n] = 0;
+    return n;
+}
+
 int CODComboBoxBase::GetLBText(int index, char* buffer)
 {
     if (buffer == nullptr)
         return 0;
-    CString text;
-    GetLBText(index, text);
-    std::strcpy(buffer, text);
-    return int(text.GetLength());
+    if (index < 0 || index >= GetCount()) {
+        buffer[0] = 0;
+        return 0;
+    }
+    return GetLBText(index, buffer, GetLBTextLen(index) + 1);
 }
 
 // ---- Drop-down -----------------------------------------------------------------------------
@@ -218,7 +251,9 @@ void CODComboBoxBase::OnPaint()
     CPaintDC dc(this);
     RECT c{};
     GetClientRect(&c);
-    if (m_crBk != COLORREF(0xFFFFFFFF))
+    if (HasBackground())
+        DrawBackground(&dc, &c);
+    else if (m_crBk != COLORREF(0xFFFFFFFF))
         dc.FillSolidRect(&c, m_crBk);
     dc.SetBkMode(TRANSPARENT);
     if (IsDropList()) {

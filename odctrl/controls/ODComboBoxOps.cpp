@@ -149,6 +149,19 @@ int CODComboBox::SetTopIndex(int index)
     return 0;
 }
 
+CMemImageList* CODComboBox::SetImageList(const CMemImageList* images, DWORD flags)
+{
+    (void)flags;
+    CODListBox* list = ListBox();
+    if (list == nullptr)
+        return nullptr;
+    CMemImageList* before = list->GetImageList();
+    list->SetImageList(images);
+    if (IsDropList() && m_hWnd != nullptr)
+        Invalidate(TRUE);
+    return before;
+}
+
 // ---- Drop-down -----------------------------------------------------------------------------
 
 void CODComboBox::FitDropHeight()

@@ -36,7 +36,10 @@ public:
     int AddString(const char* text) override;
     int InsertString(int index, const char* text);
     int DeleteString(int index);
-    void ResetContent() {}
+    // The operations a combo box offers, built on the list's rows (the plain combo leaves
+    // ResetContent, FindStringExact, SelectString and SetTopIndex empty and GetItemHeight 0; a
+    // combo interface that answers wrongly would mislead its callers).
+    void ResetContent();
     int GetCount() override;
     using CODComboBoxBase::GetLBText;
     void GetLBText(int index, CString& out) override;

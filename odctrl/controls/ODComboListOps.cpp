@@ -125,22 +125,56 @@ int CODComboList::SetItemHeight(int index, UINT height)
     return ListCtrl() != nullptr ? 0 : -1;
 }
 
+// Every row of the one column has the list's row height.
 int CODComboList::GetItemHeight(int index)
 {
     (void)index;
-    return 0;
+    CODListCtrl* list = ListCtrl();
+    return list != nullptr ? list->GetRowHeight() : 0;
 }
 
+// The first row after startAfter (-1: from the first; no wrap-around) whose text equals text,
+// case included.
 int CODComboList::FindStringExact(int startAfter, const char* text)
 {
-    (void)startAfter, (void)text;
+    CODListCtrl* list = ListCtrl();
+    if (list == nullptr || text == nullptr)
+        return -1;
+    const int count = list->Model().GetItemCount();
+    for (int pos = std::max(startAfter + 1, 0); pos < count; ++pos)
+        if (list->Model().GetItemText(pos, 0) == text)
+            return pos;
     return -1;
 }
 
+// Found as FindStringExact finds it, the row is selected and its text shown, CBN_SELCHANGE sent.
 int CODComboList::SelectString(int startAfter, const char* text)
 {
-    (void)startAfter, (void)text;
-    return -1;
+    const int pos = FindStringExact(startAfter, text);
+    if (pos < 0)
+        return -1;
+    CODListCtrl* list = ListCtrl();
+    {
+        CQuietList quiet(list);
+        list->SelectRange(pos, pos, TRUE, FALSE);
+        list->SetFocusCell(pos, -1);
+    }
+    ShowChoice(text);
+    NotifyParent(CBN_SELCHANGE);
+    return pos;
+}
+
+void CODComboList::ResetContent()
+{
+    CODListCtrl* list = ListCtrl();
+    if (list == nullptr)
+        return;
+    {
+        CQuietList quiet(list);
+        list->Model().DeleteAllItems();
+    }
+    list->Refresh();
+    list->ScrollTo(SB_VERT, 0);
 }
 
 int CODComboList::GetTopIndex()
@@ -151,8 +185,11 @@ int CODComboList::GetTopIndex()
 
 int CODComboList::SetTopIndex(int index)
 {
-    (void)index;
-    return ListCtrl() != nullptr ? 0 : -1;
+    CODListCtrl* list = ListCtrl();
+    if (list == nullptr)
+        return -1;
+    list->ScrollTo(SB_VERT, index);
+    return 0;
 }
 
 // ---- Drop-down -----------------------------------------------------------------------------
@@ -230,8 +267,12 @@ BOOL CODComboList::OnListCommand(UINT code, HWND from)
     CODListCtrl* list = ListCtrl();
     if (code != CODComboLC::CMD_RETURN || list == nullptr || from != list->GetSafeHwnd())
         return FALSE;
-    // Enter in the drop-down: the selected row is the choice.
+    // Enter in the drop-down chooses as a click does: the choice, the closing, the choice again.
+    // The drop-down's own closing after this finds the combo closed already.
     TakeSelection();
+    NotifyParent(CBN_SELCHANGE);
+    CloseChosen();
+    NotifyParent(CBN_SELCHANGE);
     return TRUE;
 }
 

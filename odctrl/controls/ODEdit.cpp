@@ -126,7 +126,9 @@ void CODEdit::AfterCreate()
     m_imgBk.SetDrawMode(CODSkinImage::DRAW_TILE);
     m_imgBk.SetOwner(this, TIMER_BKIMG, TRUE);
     m_imgPwd.SetOwner(this, TIMER_PWDIMG, TRUE);
-    ModifyStyle(WS_BORDER, 0, 0);
+    // The skin border is drawn inside the client area: the window's own frame goes, and the
+    // frame change gives its ring back to the client area.
+    ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
     ODSetWindowProps(m_hWnd, OD_TYPE_EDIT);
     ApplySkin();
 }

@@ -11,6 +11,7 @@
 #include "platform/log/LogFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -471,7 +472,12 @@ LRESULT CODHeaderCtrl::NotifyParent(UINT code, int item)
     CWnd* parent = GetParent();
     if (parent == nullptr)
         return 0;
-    HDITEMA hd{};
+    // The parent reads (and may change) a copy: the header's own stays as it was at the press.
+    HDITEMA hd = m_pressedItem;
+    char text[sizeof m_szPressedText];
+    std::memcpy(text, m_szPressedText, sizeof text);
+    hd.pszText = text;
+    hd.cchTextMax = int(sizeof text);
     NMHEADERA nm{};
     nm.hdr.hwndFrom = m_hWnd;
     nm.hdr.idFrom = UINT_PTR(GetDlgCtrlID());
@@ -479,6 +485,20 @@ LRESULT CODHeaderCtrl::NotifyParent(UINT code, int item)
     nm.iItem = item;
     nm.pitem = &hd;
     return parent->SendMessage(WM_NOTIFY, WPARAM(nm.hdr.idFrom), reinterpret_cast<LPARAM>(&nm));
+}
+
+void CODHeaderCtrl::CopyPressedItem(int item)
+{
+    m_pressedItem = HDITEMA{};
+    m_szPressedText[0] = '\0';
+    m_pressedItem.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_LPARAM | HDI_BITMAP | HDI_IMAGE | HDI_ORDER;
+    m_pressedItem.pszText = m_szPressedText;
+    m_pressedItem.cchTextMax = int(sizeof m_szPressedText);
+    if (!GetItem(item, &m_pressedItem)) {
+        m_pressedItem = HDITEMA{};
+        m_szPressedText[0] = '\0';
+    }
+    m_szPressedText[sizeof m_szPressedText - 1] = '\0';
 }
 
 void CODHeaderCtrl::EndDrag(BOOL drop)
@@ -503,28 +523,38 @@ void CODHeaderCtrl::EndDrag(BOOL drop)
     Invalidate(FALSE);
 }
 
+void CODHeaderCtrl::TrackRange(int item, int left, int* minWidth, int* maxWidth)
+{
+    const ODHDCOLUMN& rec = m_records[size_t(item)];
+    long long low = rec.minWidth;
+    long long high = Limit(rec.maxWidth);
+    std::vector<int> order = GetOrder();
+    auto at = std::find(order.begin(), order.end(), item);
+    if (m_nFitMode == 1 && at != order.end() && at + 1 != order.end()) {
+        RECT client{};
+        GetClientRect(&client);
+        long long restMin = 0, restMax = 0;
+        for (auto it = at + 1; it != order.end(); ++it) {
+            if (*it < 0 || *it >= GetRecordCount())
+                continue;
+            restMin += m_records[size_t(*it)].minWidth;
+            restMax += Limit(m_records[size_t(*it)].maxWidth);
+        }
+        high = std::min(high, client.right - restMin + 1 - left);
+        low = std::max(low, client.right - restMax + 1 - left);
+    }
+    *minWidth = int(std::clamp<long long>(low, INT_MIN / 2, INT_MAX / 2));
+    *maxWidth = int(std::clamp<long long>(high, INT_MIN / 2, INT_MAX / 2));
+}
+
 void CODHeaderCtrl::LimitTrack(CPoint& point)
 {
     if (m_nTrackItem < 0 || m_nTrackItem >= GetRecordCount())
         return;
-    const ODHDCOLUMN& rec = m_records[size_t(m_nTrackItem)];
-    // The system sizes the column by the distance from the press: keep that distance in range.
-    int left = m_down.x + rec.minWidth - m_nTrackWidth;
-    int right = m_down.x + Limit(rec.maxWidth) - m_nTrackWidth;
-    if (m_nFitMode == 1) {
-        // The columns after this one keep at least their minimum widths.
-        RECT client{};
-        if (CWnd* parent = GetParent())
-            parent->GetClientRect(&client);
-        int rest = 0;
-        std::vector<int> order = GetOrder();
-        auto at = std::find(order.begin(), order.end(), m_nTrackItem);
-        for (auto it = at == order.end() ? at : at + 1; it != order.end(); ++it)
-            rest += m_records[size_t(*it)].minWidth;
-        RECT rc{};
-        GetItemRect(m_nTrackItem, &rc);
-        right = std::min(right, m_down.x + int(client.right) - rest - int(rc.right));
-    }
+    // The system sizes the column by the distance from the press: keep that distance in the range
+    // worked out at the press (while the divider moves, the column's width and right edge change).
+    const int left = m_down.x + m_nTrackMin - m_nTrackWidth;
+    const int right = m_down.x + m_nTrackMax - m_nTrackWidth;
     point.x = std::clamp(int(point.x), left, std::max(left, right));
 }
 
@@ -536,13 +566,15 @@ void CODHeaderCtrl::OnLButtonDown(UINT flags, CPoint point)
     if (info.iItem >= 0 && (info.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN))) {
         if (GetColumnFlags(info.iItem) & ODHDF_FIXED)
             return;  // a fixed column's divider does not move
-        HDITEMA hd{};
-        hd.mask = HDI_WIDTH;
-        GetItem(info.iItem, &hd);
+        CopyPressedItem(info.iItem);
+        RECT rc{};
+        GetItemRect(info.iItem, &rc);
         m_bTracking = TRUE;
         m_nTrackItem = info.iItem;
-        m_nTrackWidth = hd.cxy;
+        m_nTrackWidth = m_pressedItem.cxy;
+        TrackRange(info.iItem, rc.left, &m_nTrackMin, &m_nTrackMax);
     } else if (info.iItem >= 0 && (info.flags & HHT_ONHEADER)) {
+        CopyPressedItem(info.iItem);
         m_bPressed = TRUE;
         m_nPressed = info.iItem;
     }
@@ -584,11 +616,10 @@ void CODHeaderCtrl::OnMouseMove(UINT flags, CPoint point)
             m_pGhost->SetWindowPos(&CWnd::wndTopMost, screen.x - (g.right - g.left) / 2, screen.y - (g.bottom - g.top) / 2,
                                    0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         }
-        RECT client{};
-        GetClientRect(&client);
-        int index = -1;
-        if (::PtInRect(&client, point)) {
-            index = DropIndexAt(point);
+        // Over an item the column moves within the header; anywhere else, the empty part of the
+        // header included, it is outside.
+        int index = DropIndexAt(point);
+        if (index >= 0) {
             m_nDropMode = DROP_HEADER;
         } else {
             m_nDropMode = (GetColumnFlags(m_nPressed) & ODHDF_NODRAGOUT) ? DROP_STAY : DROP_NONE;

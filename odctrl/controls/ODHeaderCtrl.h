@@ -161,6 +161,12 @@ private:
     void EndDrag(BOOL drop);
     LRESULT NotifyParent(UINT code, int item);
     void LimitTrack(CPoint& point);
+    // The width range a tracked column keeps: its record's limits and, in fit mode, what the
+    // columns after it in visual order need (header client area C: at most C.right - their
+    // minimum widths + 1 - the column's left edge, at least C.right - their maximum widths + 1 -
+    // that edge).
+    void TrackRange(int item, int left, int* minWidth, int* maxWidth);
+    void CopyPressedItem(int item);
     void DrawLeftShadow(CDC* dc, const RECT& client);
     void ApplyDragCursor();
     BOOL SetFixedDividerCursor();
@@ -175,10 +181,14 @@ private:
     BOOL m_bTracking = FALSE;
     int m_nTrackItem = -1;
     int m_nTrackWidth = 0;  // the tracked column's width at the press
+    int m_nTrackMin = 0;    // the width range the divider may give it, fixed at the press
+    int m_nTrackMax = ODHD_NOLIMIT;
     BOOL m_bPressed = FALSE;
     BOOL m_bDragging = FALSE;
     BOOL m_bDragVetoed = FALSE;
     int m_nPressed = -1;
+    HDITEMA m_pressedItem{};        // the pressed item as it was at the press; the drag notices carry it
+    char m_szPressedText[80] = {};  // its text
     CPoint m_down{0, 0};
     int m_nDropIndex = -1;
     int m_nDropMode = DROP_NONE;

@@ -31,8 +31,9 @@ BOOL CODFHDragWnd::Create(const RECT& screen, CODHeaderCtrl* header, int item)
     RegisterOnce("MFCODFHDragWnd", reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     m_pHeader = header;
     m_nItem = item;
-    return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "MFCODFHDragWnd", "", WS_POPUP | WS_DISABLED, screen.left,
-                    screen.top, screen.right - screen.left, screen.bottom - screen.top, nullptr, nullptr);
+    m_bCreated = CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "MFCODFHDragWnd", "", WS_POPUP | WS_DISABLED, screen.left,
+                          screen.top, screen.right - screen.left, screen.bottom - screen.top, nullptr, nullptr);
+    return m_bCreated;
 }
 
 BOOL CODFHDragWnd::CreateText(const RECT& screen, CODHeaderCtrl* header, const char* text)
@@ -92,8 +93,9 @@ BOOL CODFHDropWnd::Create(int headerHeight)
 {
     RegisterOnce("MFCODFHDropWnd", nullptr);
     m_nHeight = headerHeight + 20;
-    if (!CreateEx(WS_EX_TOOLWINDOW, "MFCODFHDropWnd", "", WS_POPUP | WS_DISABLED, 0, 0, 12, m_nHeight, nullptr,
-                  nullptr))
+    m_bCreated = CreateEx(WS_EX_TOOLWINDOW, "MFCODFHDropWnd", "", WS_POPUP | WS_DISABLED, 0, 0, 12, m_nHeight,
+                          nullptr, nullptr);
+    if (!m_bCreated)
         return FALSE;
     const int h = m_nHeight;
     const POINT down[7] = {{8, 0}, {8, 4}, {11, 4}, {6, 9}, {1, 4}, {4, 4}, {4, 0}};

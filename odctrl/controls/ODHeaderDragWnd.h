@@ -3,7 +3,8 @@
 // that follows the cursor) and the drop marker (two arrows above and below the header at the
 // divider where the column would land). Both are disabled tool windows that never take the
 // focus or the mouse; the header makes, moves and destroys them, and each deletes itself when
-// its window is destroyed.
+// its window is destroyed. A window whose creation failed has not been deleted: the one that
+// made the object deletes it.
 //
 // UI thread only.
 
@@ -25,10 +26,16 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override
+    {
+        if (m_bCreated)
+            delete this;
+    }
 
 private:
     void DrawGhost(CDC* dc);
+
+    BOOL m_bCreated = FALSE;  // set once CreateEx succeeded: from then on the window owns the object
 
     CODHeaderCtrl* m_pHeader = nullptr;
     int m_nItem = -1;
@@ -49,9 +56,14 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override
+    {
+        if (m_bCreated)
+            delete this;
+    }
 
 private:
     COLORREF m_clrArrow;
     int m_nHeight = 0;
+    BOOL m_bCreated = FALSE;  // set once CreateEx succeeded: from then on the window owns the object
 };

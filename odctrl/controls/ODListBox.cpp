@@ -111,8 +111,6 @@ ON_WM_KEYDOWN()
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_GETDLGCODE()
-ON_MESSAGE(WM_HSCROLL, OnHScrollMsg2)
-ON_MESSAGE(WM_VSCROLL, OnVScrollMsg2)
 END_MESSAGE_MAP()
 
 CODListBox::CODListBox()
@@ -147,6 +145,38 @@ void CODListBox::SetImageList(CImageList* list)
         m_pImageList->Clear();
     if (list != nullptr && !m_pImageList->CreateFromImageList(list))
         TheLog().Printf("【CODListBox::SetImageList】the images cannot be copied");
+    Repaint(TRUE);
+}
+
+void CODListBox::SetImageList(const CMemImageList* list)
+{
+    if (m_pImageList == nullptr)
+        m_pImageList = new CMemImageList();
+    else
+        m_pImageList->Clear();
+    if (list != nullptr && list->GetCount() > 0 &&
+        m_pImageList->Create(list->GetItemWidth(), list->GetItemHeight(), list->GetCount(), 10)) {
+        for (int i = 0; i < list->GetCount(); ++i) {
+            // CreateItemBitmap does not change the list; it only reads its cell.
+            HBITMAP cell = const_cast<CMemImageList*>(list)->CreateItemBitmap(i);
+            const int added = cell != nullptr ? m_pImageList->AddBitmap(cell, FALSE, 0) : -1;
+            if (cell != nullptr)
+                ::DeleteObject(cell);
+            if (added < 0) {
+                TheLog().Printf("【CODListBox::SetImageList】image %d cannot be copied", i);
+                m_pImageList->Clear();
+                break;
+            }
+        }
+        // The key goes with the copy: the cells keep their key-coloured pixels.
+        COLORREF key = 0;
+        const CKQMemBitmap* strip = list->GetStrip();
+        if (strip != nullptr && strip->GetKeyMode() == 2)
+            m_pImageList->SetTransparentFromCorner();
+        else if (strip != nullptr && strip->GetTransparentColor(&key))
+            m_pImageList->SetTransparentColor(key);
+        m_pImageList->SetHighlightColor(list->GetHighlightColor());
+    }
     Repaint(TRUE);
 }
 
@@ -256,6 +286,7 @@ int CODListBox::InsertItem(int index, const ODLISTITEM* item)
         MeasureItem(&mis);
         copy->height = int(mis.itemHeight);
     }
+    ForgetTopsFrom(at);
     ResizeCanvas();
     return GetCount() - 1;
 }
@@ -267,6 +298,7 @@ int CODListBox::DeleteString(int index)
         return LB_ERR;
     std::free(item->text);
     std::free(item);
+    ForgetTopsFrom(index);
     if (m_nAnchor == index)
         m_nAnchor = -1;
     if (m_nCurrent >= GetCount())
@@ -284,6 +316,7 @@ void CODListBox::ResetContent()
         std::free(m_items.At(i));
     }
     m_items.RemoveAll();
+    ForgetTopsFrom(0);
     m_nCurrent = m_nAnchor = -1;
     ResizeCanvas();
 }
@@ -371,6 +404,7 @@ void CODListBox::SortItems(PFNCOMPARE compare)
 {
     if (GetCount() > 1)
         std::qsort(m_items.Data(), size_t(GetCount()), sizeof(ODLISTITEM*), compare != nullptr ? compare : CompareTexts);
+    ForgetTopsFrom(0);
     if (m_hWnd != nullptr && IsWindowVisible())
         Repaint(TRUE);
 }
@@ -445,10 +479,21 @@ int CODListBox::RowTop(int index) const
 {
     if (!IsVariable())
         return index * m_nItemHeight;
-    int y = 0;
-    for (int i = 0; i < index && i < GetCount(); ++i)
-        y += m_items.At(i)->height;
-    return y;
+    // Variable rows: the sums of the heights above each row, made as far as asked and kept until
+    // a row above changes.
+    const int count = GetCount();
+    index = std::clamp(index, 0, count);
+    m_rowTops.resize(size_t(count) + 1);
+    m_nTopsKnown = std::min(m_nTopsKnown, count);
+    for (int k = m_nTopsKnown; k < index; ++k)
+        m_rowTops[size_t(k) + 1] = m_rowTops[size_t(k)] + m_items.At(k)->height;
+    m_nTopsKnown = std::max(m_nTopsKnown, index);
+    return m_rowTops[size_t(index)];
+}
+
+void CODListBox::ForgetTopsFrom(int row)
+{
+    m_nTopsKnown = std::min(m_nTopsKnown, std::max(row, 0));
 }
 
 int CODListBox::TotalHeight() const
@@ -476,6 +521,7 @@ int CODListBox::SetItemHeight(int index, int height)
         if (item == nullptr)
             return LB_ERR;
         item->height = height;
+        ForgetTopsFrom(index);
     } else {
         m_nItemHeight = height;
         m_line.cy = height;
@@ -525,14 +571,31 @@ BOOL CODListBox::GetItemRect(int index, RECT* out, BOOL partial)
 
 int CODListBox::GetTopIndex()
 {
-    for (int i = 0; i < GetCount(); ++i) {
+    m_nTopIndex = -1;
+    const int count = GetCount();
+    if (count == 0 || m_hWnd == nullptr)
+        return -1;
+    RECT client{};
+    GetClientRect(&client);
+    const int viewTop = GetDeviceScrollPosition().y;
+    const int viewBottom = viewTop + int(client.bottom - client.top);
+    // The rows are in order: a binary search for the first whose bottom lies below the view's top,
+    // then the first from there that shows at least partly.
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (RowTop(mid + 1) > viewTop)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    for (int i = lo; i < count && RowTop(i) < viewBottom; ++i) {
         RECT r{};
         if (GetItemRect(i, &r, TRUE)) {
             m_nTopIndex = i;
             return i;
         }
     }
-    m_nTopIndex = -1;
     return -1;
 }
 

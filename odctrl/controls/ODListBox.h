@@ -15,6 +15,8 @@
 #include "host/base/CString.h"
 #include "odctrl/controls/ODScrollCtrl.h"
 
+#include <vector>
+
 class CImageList;
 class CMemImageList;
 
@@ -112,6 +114,8 @@ public:
     // Copies the images of a system image list into the list box's own list (made on first use,
     // emptied on later calls) and repaints. Rows with OD_LIF_IMAGE show their image.
     void SetImageList(CImageList* list);
+    // The same from one of the library's own image lists (its key and highlight colour too).
+    void SetImageList(const CMemImageList* list);
     CMemImageList* GetImageList() const { return m_pImageList; }
     // Draws a row's image with its top-left corner at r; for an image left of the text (position
     // 0) r->left moves past it. FALSE, nothing drawn, for a row without an image or no list.
@@ -138,14 +142,14 @@ protected:
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg LRESULT OnHScrollMsg2(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnVScrollMsg2(WPARAM wParam, LPARAM lParam);
     afx_msg UINT OnGetDlgCode();
     DECLARE_MESSAGE_MAP()
 
 private:
     BOOL IsVariable() const;
     int RowTop(int index) const;
+    // The tops of rows past row are to be summed again (a row at or above it changed).
+    void ForgetTopsFrom(int row);
     int TotalHeight() const;
     void ResizeCanvas();
     void Notify(UINT code);
@@ -170,4 +174,8 @@ private:
     LOGFONT m_font{};
     BOOL m_keep[CLR_COUNT] = {};
     BOOL m_bNotify = TRUE;
+    // With LBS_OWNERDRAWVARIABLE: the top of each row and, last, the canvas height; the first
+    // m_nTopsKnown + 1 entries are up to date.
+    mutable std::vector<int> m_rowTops{0};
+    mutable int m_nTopsKnown = 0;
 };

@@ -53,7 +53,10 @@ void CODListBox::DrawOwnerRows(CDC* dc, const RECT& client)
 void CODListBox::DrawTextRows(CDC* dc, const RECT& client)
 {
     const COLORREF none = COLORREF(0xFFFFFFFF);
-    if (m_colors[CLR_NORMALBK] != none)
+    // The background picture stands still behind the rows: client is the view in canvas terms.
+    if (HasBackground())
+        DrawBackground(dc, &client);
+    else if (m_colors[CLR_NORMALBK] != none)
         dc->FillSolidRect(&client, m_colors[CLR_NORMALBK]);
     HFONT font = ::CreateFontIndirect(&m_font);
     HGDIOBJ oldFont = ::SelectObject(dc->GetSafeHdc(), font);

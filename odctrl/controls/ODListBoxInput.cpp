@@ -103,6 +103,7 @@ void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
 
 void CODListBox::Remeasure()
 {
+    ForgetTopsFrom(0);
     for (int i = 0; i < GetCount(); ++i) {
         MEASUREITEMSTRUCT mis{};
         mis.CtlType = ODT_LISTBOX;
@@ -133,26 +134,4 @@ BOOL CODListBox::OnEraseBkgnd(CDC* dc)
 UINT CODListBox::OnGetDlgCode()
 {
     return UINT(Default()) | DLGC_WANTARROWS;
-}
-
-LRESULT CODListBox::OnHScrollMsg2(WPARAM wParam, LPARAM lParam)
-{
-    (void)lParam;
-    int pos = short(HIWORD(wParam));
-    SCROLLINFO info{};
-    if (LOWORD(wParam) == SB_THUMBTRACK && GetScrollInfo(SB_HORZ, &info, SIF_TRACKPOS))
-        pos = info.nTrackPos;
-    OnScroll(MAKEWORD(LOWORD(wParam), 0xFF), UINT(pos), TRUE);
-    return 0;
-}
-
-LRESULT CODListBox::OnVScrollMsg2(WPARAM wParam, LPARAM lParam)
-{
-    (void)lParam;
-    int pos = short(HIWORD(wParam));
-    SCROLLINFO info{};
-    if (LOWORD(wParam) == SB_THUMBTRACK && GetScrollInfo(SB_VERT, &info, SIF_TRACKPOS))
-        pos = info.nTrackPos;
-    OnScroll(MAKEWORD(0xFF, LOWORD(wParam)), UINT(pos), TRUE);
-    return 0;
 }

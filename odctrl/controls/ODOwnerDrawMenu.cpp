@@ -113,6 +113,33 @@ BOOL CODOwnerDrawMenu::UsesXPLook()
     return IsThemedXP() ? Look().xpThemed : Look().xpClassic;
 }
 
+BOOL CODOwnerDrawMenu::GetLookSwitch()
+{
+    return UsesXPLook();
+}
+
+BOOL CODOwnerDrawMenu::GetSelectedDisabledSwitch()
+{
+    return UsesXPLook() ? Look().selDisabledXP : Look().selDisabledClassic;
+}
+
+// A checked row shows a radio dot when the item was made a radio item (MFT_RADIOCHECK: given so,
+// or set by CheckMenuRadioItem) or has a checked-state bitmap of its own; else a check mark.
+BOOL CODOwnerDrawMenu::IsRadioCheck(const DRAWITEMSTRUCT& dis, const ODMenuItemData& data)
+{
+    if (data.flags & MFT_RADIOCHECK)
+        return TRUE;
+    HMENU menu = reinterpret_cast<HMENU>(dis.hwndItem);
+    if (menu == nullptr || !::IsMenu(menu))
+        return FALSE;
+    MENUITEMINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_CHECKMARKS;
+    if (!::GetMenuItemInfo(menu, dis.itemID, FALSE, &info))
+        return FALSE;
+    return (info.fType & MFT_RADIOCHECK) != 0 || info.hbmpChecked != nullptr;
+}
+
 void CODOwnerDrawMenu::SetLook(BOOL xp)
 {
     Look().xpThemed = xp;
@@ -469,7 +496,10 @@ void CODOwnerDrawMenu::DrawClassic(CDC* dc, const DRAWITEMSTRUCT& dis, const ODM
             RECT edge = check;
             dc->DrawEdge(&edge, BDR_SUNKENOUTER, BF_RECT);
         }
-        DrawCheck(dc, check.left + 4, check.top + 4, FALSE, ::GetSysColor(COLOR_MENUTEXT));
+        if (IsRadioCheck(dis, data))
+            DrawCheck(dc, check.left + 5, check.top + 4, TRUE, ::GetSysColor(COLOR_MENUTEXT));
+        else
+            DrawCheck(dc, check.left + 4, check.top + 4, FALSE, ::GetSysColor(COLOR_MENUTEXT));
     }
     RECT label{r.left + m_imageWidth + 9, r.top, r.right, r.bottom};
     if (!grayed) {
@@ -547,7 +577,7 @@ void CODOwnerDrawMenu::DrawXP(CDC* dc, const DRAWITEMSTRUCT& dis, const ODMenuIt
         const RECT check{cx, cy, cx + 16, cy + 16};
         FillRect(dc, check, Lighten(highlight, 0.85));
         FrameRect(dc, check, highlight);
-        DrawCheck(dc, cx + 5, cy + 4, (data.flags & MFT_RADIOCHECK) != 0, ::GetSysColor(COLOR_MENUTEXT));
+        DrawCheck(dc, cx + 5, cy + 4, IsRadioCheck(dis, data), ::GetSysColor(COLOR_MENUTEXT));
     }
     const RECT label{r.left + g + 8, r.top, r.right, r.bottom};
     COLORREF text = ::GetSysColor(COLOR_MENUTEXT);

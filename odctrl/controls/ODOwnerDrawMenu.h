@@ -107,6 +107,10 @@ public:
     // The menu holding the command (this one or a popup, searched in depth) and its position.
     CODOwnerDrawMenu* FindItemById(UINT id, int* position);
     ODMenuItemData* FindItemData(UINT id);
+    // The menu holding the item whose text is the given one (searched in depth) and its
+    // position; the text is compared whole, or with the label alone (before a TAB, the blanks
+    // that line accelerators up left out). Null for none.
+    CODOwnerDrawMenu* FindItemByText(LPCSTR text, int* position);
     ODMenuItemData* GetItemData(int position) const;
     int GetItemCount() const { return int(m_itemData.size()); }
 
@@ -127,6 +131,10 @@ public:
     // Both look switches (themed and not themed), as the skinned button sets them.
     static void SetLook(BOOL xp);
     static BOOL UsesXPLook();
+    // The look switch of the look in use (the themed one on a themed XP system, else the other),
+    // and the selected-disabled switch of that look (0: a selected disabled row paints unselected).
+    static BOOL GetLookSwitch();
+    static BOOL GetSelectedDisabledSwitch();
     static BOOL IsThemedXP();
     // c + (255 - c) * f per channel for f in 0..1; other factors leave the colour unchanged.
     static COLORREF Lighten(COLORREF color, double factor);
@@ -161,6 +169,7 @@ private:
     void DrawLabel(CDC* dc, RECT r, const ODMenuItemData& data, COLORREF color);
     void DrawDisabledImage(CDC* dc, const ODMenuItemData& data, int x, int y, COLORREF ground);
     static void DrawCheck(CDC* dc, int x, int y, BOOL radio, COLORREF color);
+    static BOOL IsRadioCheck(const DRAWITEMSTRUCT& dis, const ODMenuItemData& data);
 
     std::vector<std::unique_ptr<ODMenuItemData>> m_itemData;
     std::vector<std::unique_ptr<CODOwnerDrawMenu>> m_popups;

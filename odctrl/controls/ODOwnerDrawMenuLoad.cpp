@@ -275,6 +275,29 @@ CODOwnerDrawMenu* CODOwnerDrawMenu::FindItemById(UINT id, int* position)
     return nullptr;
 }
 
+CODOwnerDrawMenu* CODOwnerDrawMenu::FindItemByText(LPCSTR text, int* position)
+{
+    if (text == nullptr)
+        return nullptr;
+    const std::string wanted(text);
+    for (int pos = 0; pos < GetItemCount(); ++pos) {
+        const ODMenuItemData& data = *m_itemData[size_t(pos)];
+        if (data.flags & MF_SEPARATOR)
+            continue;
+        std::string label = data.text.substr(0, data.text.find('\t'));
+        label.erase(label.find_last_not_of(' ') + 1);
+        if (data.text == wanted || label == wanted) {
+            if (position)
+                *position = pos;
+            return this;
+        }
+    }
+    for (auto& popup : m_popups)
+        if (CODOwnerDrawMenu* found = popup->FindItemByText(text, position))
+            return found;
+    return nullptr;
+}
+
 ODMenuItemData* CODOwnerDrawMenu::FindItemData(UINT id)
 {
     int position = -1;

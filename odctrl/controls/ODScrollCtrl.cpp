@@ -189,12 +189,7 @@ void CODScrollCtrl::SetScrollSizes(int mapMode, SIZE total, const SIZE& page, co
     m_totalLog = total;
     // Logical to device through a screen DC in the mode (a mode the screen refuses maps 1:1).
     POINT sizes[3] = {{total.cx, total.cy}, {page.cx, page.cy}, {line.cx, line.cy}};
-    if (mapMode != MM_TEXT) {
-        HDC screen = ::GetDC(nullptr);
-        ::SetMapMode(screen, mapMode);
-        ::LPtoDP(screen, sizes, 3);
-        ::ReleaseDC(nullptr, screen);
-    }
+    MapThroughScreen(sizes, 3, TRUE);
     m_totalDev = SIZE{sizes[0].x, sizes[0].y};
     m_pageDev = SIZE{sizes[1].x, sizes[1].y};
     m_lineDev = SIZE{sizes[2].x, sizes[2].y};
@@ -248,6 +243,23 @@ POINT CODScrollCtrl::GetDeviceScrollPosition()
     return POINT{GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT)};
 }
 
+// Positions and sizes in a mapping mode other than MM_TEXT are converted through a screen DC in
+// that mode (a mode the screen refuses maps 1:1).
+void CODScrollCtrl::MapThroughScreen(POINT* points, int count, BOOL toDevice) const
+{
+    if (m_nMapMode <= MM_TEXT)
+        return;
+    HDC screen = ::GetDC(nullptr);
+    if (screen == nullptr)
+        return;
+    ::SetMapMode(screen, m_nMapMode);
+    if (toDevice)
+        ::LPtoDP(screen, points, count);
+    else
+        ::DPtoLP(screen, points, count);
+    ::ReleaseDC(nullptr, screen);
+}
+
 POINT CODScrollCtrl::GetScrollPosition()
 {
     if (m_nMapMode == -1)
@@ -261,11 +273,13 @@ POINT CODScrollCtrl::GetScrollPosition()
         if (m_totalDev.cy < rc.bottom)
             pt.y = -((rc.bottom - m_totalDev.cy) / 2);
     }
+    MapThroughScreen(&pt, 1, FALSE);
     return pt;
 }
 
 void CODScrollCtrl::ScrollToPosition(POINT pt)
 {
+    MapThroughScreen(&pt, 1, TRUE);
     const int x = std::clamp(int(pt.x), 0, std::max(0, GetScrollLimit(SB_HORZ)));
     const int y = std::clamp(int(pt.y), 0, std::max(0, GetScrollLimit(SB_VERT)));
     ScrollToDevicePosition(x, y);
@@ -279,8 +293,9 @@ void CODScrollCtrl::ScrollToDevicePosition(int x, int y)
     SetScrollPos(SB_HORZ, x, TRUE);
     const int oldY = GetScrollPos(SB_VERT);
     SetScrollPos(SB_VERT, y, TRUE);
-    if (m_bScrollWindow)
-        ::ScrollWindow(m_hWnd, oldX - GetScrollPos(SB_HORZ), oldY - GetScrollPos(SB_VERT), nullptr, nullptr);
+    const int dx = oldX - GetScrollPos(SB_HORZ), dy = oldY - GetScrollPos(SB_VERT);
+    if (m_bScrollWindow && (dx != 0 || dy != 0))
+        ::ScrollWindow(m_hWnd, dx, dy, nullptr, nullptr);
     Invalidate(FALSE);
 }
 
@@ -536,17 +551,32 @@ void CODScrollCtrl::OnSize(UINT type, int cx, int cy)
         UpdateBars();
 }
 
+// The notice carries only 16 bits of the thumb's place: while the bar's thumb is dragged, its
+// 32-bit track position (whose low 16 bits the notice repeats) is taken instead, so canvases past
+// 32767 pixels scroll to where the thumb is. A notice sent by code with another place keeps it.
+UINT CODScrollCtrl::ThumbPos(int nBar, WPARAM wParam)
+{
+    const WORD sent = HIWORD(wParam);
+    int pos = short(sent);
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    if (LOWORD(wParam) == SB_THUMBTRACK && GetScrollInfo(nBar, &info, SIF_TRACKPOS) &&
+        WORD(info.nTrackPos & 0xFFFF) == sent)
+        pos = info.nTrackPos;
+    return UINT(pos);
+}
+
 LRESULT CODScrollCtrl::OnHScrollMsg(WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
-    OnScroll(MAKEWORD(LOWORD(wParam), 0xFF), UINT(short(HIWORD(wParam))), TRUE);
+    OnScroll(MAKEWORD(LOWORD(wParam), 0xFF), ThumbPos(SB_HORZ, wParam), TRUE);
     return 0;
 }
 
 LRESULT CODScrollCtrl::OnVScrollMsg(WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
-    OnScroll(MAKEWORD(0xFF, LOWORD(wParam)), UINT(short(HIWORD(wParam))), TRUE);
+    OnScroll(MAKEWORD(0xFF, LOWORD(wParam)), ThumbPos(SB_VERT, wParam), TRUE);
     return 0;
 }
 

@@ -107,4 +107,6 @@ private:
     void GetScrollBarState(SIZE sizeClient, SIZE sizeSb, BOOL needSb[2], SIZE& sizeRange, POINT& move,
                            BOOL insideClient);
     BOOL BarPresent(int nBar) const;
+    void MapThroughScreen(POINT* points, int count, BOOL toDevice) const;
+    UINT ThumbPos(int nBar, WPARAM wParam);
 };

@@ -3,9 +3,9 @@
 #include "host/afx/MessageMap.h"
 #include "platform/log/LogFile.h"
 
-IMPLEMENT_DYNCREATE(CODScrollView, CWnd)
+IMPLEMENT_DYNCREATE(CODScrollView, CView)
 
-BEGIN_MESSAGE_MAP(CODScrollView, CWnd)
+BEGIN_MESSAGE_MAP(CODScrollView, CView)
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_ERASEBKGND()
@@ -25,13 +25,14 @@ CODScrollView::~CODScrollView()
 
 BOOL CODScrollView::PreCreateWindow(CREATESTRUCT& cs)
 {
-    const BOOL result = CWnd::PreCreateWindow(cs);
+    const BOOL result = CView::PreCreateWindow(cs);
     m_dwCtrlStyle = cs.style & 0xFFFF;
     return result;
 }
 
 void CODScrollView::OnInitialUpdate()
 {
+    CView::OnInitialUpdate();
     if (!m_bInitialized && GetScrollCtrl() != nullptr && m_hWnd != nullptr) {
         m_dwCtrlStyle |= WS_CHILD | WS_VISIBLE | WS_TABSTOP;
         RECT rc{};

@@ -1,13 +1,15 @@
 #pragma once
-// A view window showing a skinned scrollable canvas: a scroll-bar container fills it and holds a
-// scroll canvas whose bars are the container's. The view draws nothing itself; derived views
-// draw through the canvas and reach it with GetScrollCtrl. The scrolling operations forward to
-// the canvas. The child windows appear at the first OnInitialUpdate. UI thread only.
+// A view showing a skinned scrollable canvas: a scroll-bar container fills it and holds a scroll
+// canvas whose bars are the container's. The view draws nothing itself; derived views draw
+// through the canvas and reach it with GetScrollCtrl. The scrolling operations forward to the
+// canvas. The child windows appear at the first OnInitialUpdate (WM_INITIALUPDATE, which the
+// owner sends once it has set the view up). UI thread only.
 
+#include "host/afx/View.h"
 #include "odctrl/controls/ODScrollCtrl.h"
 #include "odctrl/controls/SBContainerWnd.h"
 
-class CODScrollView : public CWnd {
+class CODScrollView : public CView {
     DECLARE_DYNCREATE(CODScrollView)
 
 public:
@@ -15,8 +17,8 @@ public:
     ~CODScrollView() override;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    virtual void OnInitialUpdate();
-    virtual void OnDraw(CDC* dc);
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* dc) override;
     virtual CODScrollCtrl* GetScrollCtrl() { return &m_scroll; }
     CSBContainerWnd* GetContainer() { return &m_container; }
     BOOL IsInitialized() const { return m_bInitialized; }

@@ -2,48 +2,39 @@
 
 #include "odctrl/controls/ODTextMover.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 
 namespace {
 
-bool IsNameChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The value of "name = value" in a tag's attribute text. Names are whole words, compared as
-// written, so "Pos" is not found inside "MovingPos"; the value ends at the first blank.
+// The value of "name = value" in a tag's attribute text. The name is searched as written,
+// anywhere in the text, and its first occurrence counts: "Pos" is found inside "MovingPos" (a row
+// with only MovingPos = 2 gets Pos 2 as well), as the markup's writers have always had it. A name
+// not followed by "=" gives no value; the value ends at the first blank.
 bool FindAttr(const std::string& attrs, const char* name, std::string* value)
 {
-    const std::string key(name);
-    for (size_t at = attrs.find(key); at != std::string::npos; at = attrs.find(key, at + 1)) {
-        if (at > 0 && IsNameChar(attrs[at - 1]))
-            continue;
-        size_t p = at + key.size();
-        if (p < attrs.size() && IsNameChar(attrs[p]))
-            continue;
-        while (p < attrs.size() && IsBlank(attrs[p]))
-            ++p;
-        if (p >= attrs.size() || attrs[p] != '=')
-            return false;
+    const size_t at = attrs.find(name);
+    if (at == std::string::npos)
+        return false;
+    size_t p = at + std::string(name).size();
+    while (p < attrs.size() && IsBlank(attrs[p]))
         ++p;
-        while (p < attrs.size() && IsBlank(attrs[p]))
-            ++p;
-        size_t end = p;
-        while (end < attrs.size() && !IsBlank(attrs[end]))
-            ++end;
-        *value = attrs.substr(p, end - p);
-        return true;
-    }
-    return false;
+    if (p >= attrs.size() || attrs[p] != '=')
+        return false;
+    ++p;
+    while (p < attrs.size() && IsBlank(attrs[p]))
+        ++p;
+    size_t end = p;
+    while (end < attrs.size() && !IsBlank(attrs[end]))
+        ++end;
+    *value = attrs.substr(p, end - p);
+    return true;
 }
 
 int IntAttr(const std::string& attrs, const char* name, int def)
@@ -278,7 +269,9 @@ std::string CODTextMover::GetMarkup() const
     char buffer[64];
     for (const Row& row : m_rows) {
         out += "<TR ";
-        if (row.info.pos != 0) {
+        // Pos goes first, and also when it is 0 when a later value holds the letters "Pos": names
+        // are found at their first occurrence, so the text reads back as it was.
+        if (row.info.pos != 0 || row.info.movingPos != 0.0f) {
             std::snprintf(buffer, sizeof(buffer), "Pos = %d ", row.info.pos);
             out += buffer;
         }
@@ -292,7 +285,8 @@ std::string CODTextMover::GetMarkup() const
         out += ">";
         for (const ODTextCell& cell : row.cells) {
             out += "<TD ";
-            if (cell.pos != 0) {
+            if (cell.pos != 0 || cell.href.find("Pos") != std::string::npos ||
+                cell.tooltip.find("Pos") != std::string::npos) {
                 std::snprintf(buffer, sizeof(buffer), "Pos = %d ", cell.pos);
                 out += buffer;
             }

@@ -324,6 +324,15 @@ BOOL CSBContainerWnd::IsVertVisible() const
     return m_vert.GetSafeHwnd() != nullptr && ::IsWindowVisible(m_vert.GetSafeHwnd());
 }
 
+void CSBContainerWnd::SetBarsRedraw(BOOL on)
+{
+    for (CODScrollBarCtrl* bar : {&m_horz, &m_vert}) {
+        if (bar->GetSafeHwnd() == nullptr || (on && !bar->IsBarVisible()))
+            continue;
+        bar->SendMessage(WM_SETREDRAW, on, 0);
+    }
+}
+
 BOOL CSBContainerWnd::IsRightScrollBar() const
 {
     return m_hWnd == nullptr || (GetExStyle() & WS_EX_LEFTSCROLLBAR) == 0;

@@ -38,6 +38,9 @@ public:
     CWnd* GetClient() const { return m_pClient; }
     virtual CODScrollBarCtrl* GetScrollBar(int nBar);
     CWnd* GetScrollBarWnd(int nBar) override { return GetScrollBar(nBar); }
+    // WM_SETREDRAW to both bars. Switching redraw on gives a window WS_VISIBLE back, so a bar
+    // hidden by the container (ShowScrollBar, an empty range) is left out then.
+    void SetBarsRedraw(BOOL on) override;
 
     // ---- Per bar (SB_HORZ, SB_VERT) ----
     int GetScrollPos(int nBar);

@@ -61,3 +61,34 @@ BOOL ODThemeWndBroadcastProc(HWND hWnd, LPARAM lParam)
     EnumChildWindows(hWnd, ODThemeWndBroadcastChildProc, lParam);
     return TRUE;
 }
+
+namespace {
+
+struct CTypedBroadcast {
+    DWORD type;
+    ODBroadcastParam param;
+};
+
+BOOL DeliverToType(HWND hWnd, LPARAM lParam)
+{
+    const auto* typed = reinterpret_cast<const CTypedBroadcast*>(lParam);
+    if (!ODHasWindowProp(hWnd, ODWindowTypeProp(typed->type), typed->type))
+        return TRUE;
+    const ODBroadcastParam& p = typed->param;
+    if (p.bSend)
+        SendMessage(hWnd, p.message, p.wParam, p.lParam);
+    else
+        PostMessage(hWnd, p.message, p.wParam, p.lParam);
+    return TRUE;
+}
+
+}  // namespace
+
+void ODBroadcastToType(HWND hWnd, DWORD type, UINT message, WPARAM wParam, LPARAM lParam, BOOL send)
+{
+    if (hWnd == nullptr || ODWindowTypeProp(type) == nullptr)
+        return;
+    CTypedBroadcast typed{type, ODBroadcastParam{message, wParam, lParam, send}};
+    DeliverToType(hWnd, LPARAM(&typed));
+    EnumChildWindows(hWnd, DeliverToType, LPARAM(&typed));
+}

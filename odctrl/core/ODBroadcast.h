@@ -28,3 +28,8 @@ BOOL ODCtrlBroadcastChildProc(HWND hWnd, LPARAM lParam);
 // The same, for windows that carry "ODThemeWnd" = 0x1000.
 BOOL ODThemeWndBroadcastProc(HWND hWnd, LPARAM lParam);
 BOOL ODThemeWndBroadcastChildProc(HWND hWnd, LPARAM lParam);
+
+// Sends (send TRUE) or posts the message to hWnd and to every descendant of it that carries its
+// class's type property (ODWindowTypeProp (type) = type, ODWindowProps.h): what the classes'
+// own broadcast helpers (labels, progress bars) do.
+void ODBroadcastToType(HWND hWnd, DWORD type, UINT message, WPARAM wParam, LPARAM lParam, BOOL send);

@@ -8,7 +8,9 @@
 #include "odctrl/core/ODThemeWnd.h"
 #include "platform/log/LogFile.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,7 +29,23 @@ ODCtrlState& State()
     return state;
 }
 
+// Filled by static initialisers before main; read by ODCtrlInit on the UI thread.
+std::vector<ODStartHook>& StartHooks()
+{
+    static std::vector<ODStartHook> hooks;
+    return hooks;
+}
+
 }  // namespace
+
+BOOL ODRegisterStartHook(ODStartHook hook)
+{
+    std::vector<ODStartHook>& hooks = StartHooks();
+    if (hook == nullptr || std::find(hooks.begin(), hooks.end(), hook) != hooks.end())
+        return FALSE;
+    hooks.push_back(hook);
+    return TRUE;
+}
 
 BOOL ODCtrlInit(const char* path, int mode)
 {
@@ -38,6 +56,8 @@ BOOL ODCtrlInit(const char* path, int mode)
         TheLog().Printf("【ODCtrlInit】no skin path");
         return FALSE;
     }
+    for (ODStartHook hook : StartHooks())
+        hook();
     state.path = path;
     state.mode = mode;
     // A start that failed left its theme window: a retry uses it rather than making a second.

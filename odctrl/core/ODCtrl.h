@@ -27,6 +27,13 @@ BOOL ODCtrlReloadTheme();
 // Not loaded: FALSE. Otherwise destroys the theme window, unloads the store and returns TRUE.
 BOOL ODCtrlExit();
 
+// A part of the library above the controls (the popups) fills the controls' seams when the library
+// starts: it joins with a hook from a static initialiser of a file the program links whenever it
+// links that part, and ODCtrlInit runs every joined hook, in joining order, before it loads the
+// skin. A hook joins once; FALSE for null or a hook already joined.
+using ODStartHook = void (*)();
+BOOL ODRegisterStartHook(ODStartHook hook);
+
 // Whether a reload has completed since the last exit.
 BOOL ODCtrlIsLoaded();
 // The stored path ("" before the first start) and mode.

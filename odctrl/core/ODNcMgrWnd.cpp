@@ -121,11 +121,8 @@ void CODNcMgrWnd::SetRedraw(BOOL on)
     CWnd* parent = GetParent();
     const CRuntimeClass* cls = parent != nullptr ? parent->GetRuntimeClass() : nullptr;
     if (cls != nullptr && std::strcmp(cls->m_lpszClassName, "CSBContainerWnd") == 0) {
-        if (auto* host = dynamic_cast<IODScrollBarHost*>(parent)) {
-            for (int bar = 0; bar < 2; ++bar)
-                if (CWnd* scroll = host->GetScrollBarWnd(bar))
-                    scroll->SendMessage(WM_SETREDRAW, on, 0);
-        }
+        if (auto* host = dynamic_cast<IODScrollBarHost*>(parent))
+            host->SetBarsRedraw(on);
     }
     if (on) {
         Invalidate(TRUE);
@@ -164,6 +161,11 @@ BOOL CODNcMgrWnd::SetBackgroundImageFile(LPCSTR path, int mode, BOOL repaint)
 {
     HBITMAP bitmap = LoadImageBitmap(nullptr, path, nullptr, 0);
     return SetBackgroundBitmap(TRUE, bitmap, mode, repaint);
+}
+
+BOOL CODNcMgrWnd::HasBackground() const
+{
+    return !m_pBackground->IsEmpty();
 }
 
 void CODNcMgrWnd::DrawBackground(CDC* dc, const RECT* rect)

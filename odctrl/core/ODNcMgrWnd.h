@@ -13,6 +13,8 @@ class IODScrollBarHost {
 public:
     virtual ~IODScrollBarHost() = default;
     virtual CWnd* GetScrollBarWnd(int nBar) = 0;
+    // The redraw switch passed to both bars; switching it on leaves a hidden bar hidden.
+    virtual void SetBarsRedraw(BOOL on) = 0;
 };
 
 class CODNcMgrWnd : public CWnd {
@@ -36,7 +38,9 @@ public:
     BOOL SetBackgroundBitmap(UINT resourceId, int mode, BOOL repaint);
     BOOL SetBackgroundImage(UINT resourceId, int mode, LPCSTR typeName, int typeIndex, WORD language, BOOL repaint);
     BOOL SetBackgroundImageFile(LPCSTR path, int mode, BOOL repaint);
+    // Draws the background picture over rect in its mode; nothing without one.
     void DrawBackground(CDC* dc, const RECT* rect);
+    BOOL HasBackground() const;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -45,18 +45,6 @@ StaticSkin g_skin = StartSkin();
 
 const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_STATIC, &CODStatic::LoadSkin);
 
-BOOL DeliverToStatic(HWND hWnd, LPARAM lParam)
-{
-    const auto* param = reinterpret_cast<const ODBroadcastParam*>(lParam);
-    if (!ODHasWindowProp(hWnd, ODWindowTypeProp(OD_TYPE_STATIC), OD_TYPE_STATIC))
-        return TRUE;
-    if (param->bSend)
-        ::SendMessage(hWnd, param->message, param->wParam, param->lParam);
-    else
-        ::PostMessage(hWnd, param->message, param->wParam, param->lParam);
-    return TRUE;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CODStatic, CStatic)
@@ -67,6 +55,7 @@ BEGIN_MESSAGE_MAP(CODStatic, CStatic)
     ON_WM_TIMER()
     ON_WM_ERASEBKGND()
     ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
     ON_WM_SETCURSOR()
     ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
     ON_WM_DESTROY()
@@ -108,6 +97,11 @@ void CODStatic::LoadSkin()
     g_skin.focusCursor = ODCtrlGetThemeInt(kSection, "FocusCursor", g_skin.focusCursor);
 }
 
+int CODStatic::SkinFocusCursor()
+{
+    return g_skin.focusCursor;
+}
+
 void CODStatic::ResetClassSkin()
 {
     g_skin = StartSkin();
@@ -115,9 +109,7 @@ void CODStatic::ResetClassSkin()
 
 void CODStatic::BroadcastToStatics(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL send)
 {
-    ODBroadcastParam param{message, wParam, lParam, send};
-    DeliverToStatic(hWnd, LPARAM(&param));
-    ::EnumChildWindows(hWnd, DeliverToStatic, LPARAM(&param));
+    ODBroadcastToType(hWnd, OD_TYPE_STATIC, message, wParam, lParam, send);
 }
 
 BOOL CODStatic::IsOpenableAddress(const char* address)
@@ -205,9 +197,18 @@ void CODStatic::ApplySkin()
     if (!m_bBkImgSet)
         std::memcpy(m_szBkImg, g_skin.bkImg, sizeof(m_szBkImg));
     if (!m_bNormalCursorSet) {
+        if (m_hShownCursor == m_hNormalCursor)
+            m_hShownCursor = nullptr;
         if (m_hNormalCursor != nullptr)
             ::DestroyCursor(m_hNormalCursor);
         m_hNormalCursor = g_skin.normalCursor != 0 ? ODCtrlGetThemeCursor(g_skin.normalCursor) : nullptr;
+    }
+    // The link cursor of the new skin is loaded when a link is first under the mouse.
+    if (!m_bFocusCursorSet && m_hFocusCursor != nullptr) {
+        if (m_hShownCursor == m_hFocusCursor)
+            m_hShownCursor = nullptr;
+        ::DestroyCursor(m_hFocusCursor);
+        m_hFocusCursor = nullptr;
     }
     for (int i = 0; i < 4; ++i)
         m_border.SetColor(m_crBorder, i);

@@ -84,6 +84,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnMouseLeave();
     afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message);
     afx_msg void OnClicked();
     afx_msg void OnDestroy();
@@ -97,6 +98,8 @@ private:
     void LoadBkImage();
     RECT ParentArea() const;
     void ReplaceCursor(HCURSOR& slot, HCURSOR cursor, BOOL& flag);
+    // The skin's FocusCursor number (0 none).
+    static int SkinFocusCursor();
 
     CODParentBkgnd m_parentBkgnd;
     HCURSOR m_hNormalCursor = nullptr;
@@ -122,4 +125,6 @@ private:
     RECT m_rcMargins{0, 0, 0, 0};
     BOOL m_bLinkTracking = TRUE;
     std::string m_strLastLink;
+    // The moving text was stopped because the mouse rests on a link: it moves on when it leaves.
+    BOOL m_bStoppedByHover = FALSE;
 };

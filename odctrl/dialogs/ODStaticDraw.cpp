@@ -64,7 +64,7 @@ void CODStatic::DrawBorder(CDC* dc, const RECT* rect)
 
 void CODStatic::DrawText(CDC* dc, const RECT* rect)
 {
-    if (dc != nullptr && rect != nullptr && m_nBkMode != BK_IMAGE)
+    if (dc != nullptr && rect != nullptr)
         m_text.Draw(dc, rect);
 }
 
@@ -112,8 +112,8 @@ void CODStatic::OnMouseMove(UINT, CPoint point)
     m_text.TrackMouse(TRUE, POINT{point.x - m_rcMargins.left, point.y - m_rcMargins.top});
     std::string href;
     const bool overLink = m_text.GetHotCellText(href, CODTextMover::HOT_HREF) && !href.empty();
-    if (overLink && m_hFocusCursor == nullptr && !m_bFocusCursorSet)
-        m_hFocusCursor = ODCtrlGetThemeCursor(ODCtrlGetThemeInt("ODStatic", "FocusCursor", 0));
+    if (overLink && m_hFocusCursor == nullptr && !m_bFocusCursorSet && SkinFocusCursor() != 0)
+        m_hFocusCursor = ODCtrlGetThemeCursor(SkinFocusCursor());
     m_hShownCursor = overLink ? m_hFocusCursor : m_hNormalCursor;
     if (m_hShownCursor != nullptr)
         ::SetCursor(m_hShownCursor);
@@ -121,11 +121,34 @@ void CODStatic::OnMouseMove(UINT, CPoint point)
     m_strShownTip = m_text.GetHotCellText(tip, CODTextMover::HOT_TOOLTIP) && !tip.empty() ? tip : m_strTip;
     if (m_pTooltip && m_pTooltip->GetSafeHwnd() != nullptr)
         m_pTooltip->UpdateTipText(m_strShownTip.c_str(), this, 0);
-    if (m_bStopOnFocus && overLink && m_text.IsRunning())
+    if (m_bStopOnFocus && overLink && m_text.IsRunning()) {
         m_text.Run(FALSE);
+        m_bStoppedByHover = TRUE;
+    } else if (!overLink && m_bStoppedByHover) {
+        m_bStoppedByHover = FALSE;
+        m_text.Run(TRUE);
+    }
     m_strLastLink = overLink ? href : "";
     TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&track);
+}
+
+// The mouse left the label: no link is hot any more, the label's own cursor and tip come back and
+// a text stopped under the mouse moves on.
+void CODStatic::OnMouseLeave()
+{
+    if (m_bLinkTracking)
+        m_text.TrackMouse(FALSE, POINT{-1, -1});
+    m_hShownCursor = m_hNormalCursor;
+    m_strShownTip = m_strTip;
+    m_strLastLink.clear();
+    if (m_pTooltip && m_pTooltip->GetSafeHwnd() != nullptr)
+        m_pTooltip->UpdateTipText(m_strShownTip.c_str(), this, 0);
+    if (m_bStoppedByHover) {
+        m_bStoppedByHover = FALSE;
+        m_text.Run(TRUE);
+    }
+    Default();
 }
 
 BOOL CODStatic::OnSetCursor(CWnd*, UINT, UINT)

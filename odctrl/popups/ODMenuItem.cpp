@@ -190,10 +190,13 @@ void CODMenuItem::DrawLeftImage(CDC* dc, const RECT& r, int imageColWidth)
         image->Draw(dc, &box, m_state);
         const COLORREF frame = m_colors[ROW_IMAGE_FRAME][m_state];
         if (frame != NO_COLOR) {
+            // A frame round the image, not a fill over it: the null brush leaves the inside alone.
             HDC hdc = dc->GetSafeHdc();
             HPEN pen = ::CreatePen(PS_SOLID, 1, frame);
             HGDIOBJ old = ::SelectObject(hdc, pen);
+            HGDIOBJ oldBrush = ::SelectObject(hdc, ::GetStockObject(NULL_BRUSH));
             ::Rectangle(hdc, box.left - 1, box.top - 1, box.right + 1, box.bottom + 1);
+            ::SelectObject(hdc, oldBrush);
             ::SelectObject(hdc, old);
             ::DeleteObject(pen);
         }

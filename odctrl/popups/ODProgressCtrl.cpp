@@ -34,6 +34,11 @@ CODProgressCtrl::CODProgressCtrl()
     SetDirection(DIR_LEFT_RIGHT);
 }
 
+void CODProgressCtrl::BroadcastToProgress(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL send)
+{
+    ODBroadcastToType(hWnd, OD_TYPE_PROGRESS, message, wParam, lParam, send);
+}
+
 CODProgressCtrl::~CODProgressCtrl()
 {
     if (m_hClip != nullptr)

@@ -53,6 +53,8 @@ public:
     static void LoadSkin();
     static void ResetClassSkin();
     void ApplySkin();
+    // Sends (send TRUE) or posts the message to every progress bar among hWnd and its descendants.
+    static void BroadcastToProgress(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL send);
 
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 

@@ -3,7 +3,6 @@
 #include "odctrl/popups/ODTooltip.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -12,14 +11,21 @@ int Channel(COLORREF c, int shift)
     return int((c >> shift) & 0xFF);
 }
 
-// The tooltip background's noise: r / q - g with q = 32767 / max(2g, 1).
-int Noise(int g)
+}  // namespace
+
+int CODTooltip::NextNoise()
 {
-    const int q = 32767 / std::max(2 * g, 1);
-    return std::rand() / q - g;
+    // A linear congruential source whose bits 16..30 make the 15-bit value the effects scale.
+    m_noiseState = m_noiseState * 214013u + 2531011u;
+    return int((m_noiseState >> 16) & 0x7FFF);
 }
 
-}  // namespace
+// The tooltip background's noise: r / q - g with q = 32767 / max(2g, 1).
+int CODTooltip::Noise(int g)
+{
+    const int q = 32767 / std::max(2 * g, 1);
+    return NextNoise() / q - g;
+}
 
 void CODTooltip::FillGradient(CDC* dc, int left, int top, int right, int bottom, COLORREF c1, COLORREF c2,
                               BOOL horizontal)
@@ -131,10 +137,10 @@ void CODTooltip::BuildEffect(int left, int top, int right, int bottom, int effec
     if (effect == 15) {
         m_effect.Fill(0);
         for (int n = 0; n < 200; ++n) {
-            const int x0 = std::rand() / std::max(32767 / w, 1);
-            const int y0 = std::rand() / std::max(32767 / h, 1);
-            const int len = (std::rand() / std::max(32767 / std::min(w, h), 1)) / 2;
-            const BYTE v = BYTE(std::rand() / 819);
+            const int x0 = NextNoise() / std::max(32767 / w, 1);
+            const int y0 = NextNoise() / std::max(32767 / h, 1);
+            const int len = (NextNoise() / std::max(32767 / std::min(w, h), 1)) / 2;
+            const BYTE v = BYTE(NextNoise() / 819);
             for (int k = 0; k < len; ++k) {
                 if (x0 - k >= 1 && y0 + k < h)
                     m_effect.SetPixel(x0 - k, y0 + k, v);
@@ -146,7 +152,7 @@ void CODTooltip::BuildEffect(int left, int top, int right, int bottom, int effec
         const int q = 32767 / std::max(2 * g, 1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                at(x, y) = BYTE(at(x, y) + c * (w - x) / w + ((c * y) / h) % 256 + (std::rand() / q) % 256);
+                at(x, y) = BYTE(at(x, y) + c * (w - x) / w + ((c * y) / h) % 256 + (NextNoise() / q) % 256);
         return;
     }
     for (int y = 0; y < h; ++y) {

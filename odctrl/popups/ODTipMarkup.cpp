@@ -112,6 +112,20 @@ bool Is(const std::string& name, const char* want)
     return strcasecmp(name.c_str(), want) == 0;
 }
 
+// The markup's numbers are bounded so a tip stays something a screen shows and its arithmetic
+// cannot overflow: repeat counts of <br=n> and <t=n>, rule widths, picture sides.
+constexpr long long kMaxRepeat = 64;
+constexpr long long kMaxRuleWidth = 4096;
+constexpr long long kMaxRulePercent = 100;
+constexpr long long kMaxPictureSide = 1024;
+
+// A number of the markup (decimal, 0x hexadecimal or 0 octal) held in [lo, hi]; def when empty.
+int Bounded(const std::string& value, long long def, long long lo, long long hi)
+{
+    const long long n = value.empty() ? def : std::strtoll(value.c_str(), nullptr, 0);
+    return int(std::clamp(n, lo, hi));
+}
+
 }  // namespace
 
 // One pass of the layout. Measuring works out every line's width and height; drawing places
@@ -237,12 +251,8 @@ void CTipLayout::Tab(int count)
 
 void CTipLayout::Rule(const std::string& value)
 {
-    int width = 100;
-    bool percent = false;
-    if (!value.empty()) {
-        width = int(std::strtol(value.c_str(), nullptr, 0));
-        percent = value.back() == '%';
-    }
+    const bool percent = !value.empty() && value.back() == '%';
+    int width = Bounded(value, 100, 0, percent ? kMaxRulePercent : kMaxRuleWidth);
     if (percent && m_measure) {
         m_rulePercents.back() += width;
         return;
@@ -287,11 +297,9 @@ void CTipLayout::Tag(CTipReader& reader)
         flag = closing ? 0 : 1;
         NewFont();
     } else if (Is(name, "br") || name == "\n") {
-        const int n = name == "\n" ? 1 : int(CTipReader::Int(reader.Value(), 1));
-        Break(n);
+        Break(name == "\n" ? 1 : Bounded(reader.Value(), 1, 1, kMaxRepeat));
     } else if (Is(name, "t") || name == "\t") {
-        const int n = name == "\t" ? 1 : int(CTipReader::Int(reader.Value(), 1));
-        Tab(n);
+        Tab(name == "\t" ? 1 : Bounded(reader.Value(), 1, 1, kMaxRepeat));
     } else if (Is(name, "ct") || Is(name, "cti")) {
         const std::string value = closing ? std::string() : reader.Value();
         if (Is(name, "ct")) {
@@ -348,9 +356,9 @@ SIZE CTipLayout::Picture(const std::string& tag, CTipReader& reader, bool& top)
             break;
         const std::string v = reader.Value();
         if (Is(attr, "cx")) {
-            cx = int(CTipReader::Int(v, 0));
+            cx = Bounded(v, 0, 0, kMaxPictureSide);
         } else if (Is(attr, "cy")) {
-            cy = int(CTipReader::Int(v, 0));
+            cy = Bounded(v, 0, 0, kMaxPictureSide);
         } else if (Is(attr, "mask")) {
             masked = true;
             mask = COLORREF(CTipReader::Int(v, 0xFF00FF));

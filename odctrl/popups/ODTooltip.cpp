@@ -10,6 +10,7 @@
 #include "odctrl/core/ODBroadcast.h"
 #include "platform/log/LogFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 
@@ -68,6 +69,25 @@ void RegisterTipClass()
 
 }  // namespace
 
+std::string CODTooltip::LoadTipString(UINT idString)
+{
+    char text[1024] = {};
+    if (::LoadString(ODCtrlGetInstanceHandle(), idString, text, int(sizeof(text))) <= 0)
+        TheLog().Printf("【CODTooltip::LoadTipString】string %u not found", idString);
+    return text;
+}
+
+HICON CODTooltip::LoadTipIcon(UINT iconId, int cx, int cy)
+{
+    if (iconId == 0)
+        return nullptr;
+    HICON icon = static_cast<HICON>(
+        ::LoadImage(ODCtrlGetInstanceHandle(), MAKEINTRESOURCE(iconId), IMAGE_ICON, std::max(cx, 0), std::max(cy, 0), 0));
+    if (icon == nullptr)
+        TheLog().Printf("【CODTooltip::LoadTipIcon】icon %u not found", iconId);
+    return icon;
+}
+
 BEGIN_MESSAGE_MAP(CODTooltip, CWnd)
 ON_WM_PAINT()
 ON_WM_TIMER()
@@ -124,10 +144,7 @@ BOOL CODTooltip::Create(CWnd* parent, BOOL balloon)
         return FALSE;
     }
     m_dwBehaviour = BEHAVE_REARM;
-    NONCLIENTMETRICS metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        m_font = metrics.lfStatusFont;
+    SetDefaultFont();
     SetDefaultSizes(balloon);
     ODSetWindowProps(m_hWnd, OD_TYPE_TOOLTIP);
     return TRUE;
@@ -174,9 +191,20 @@ BOOL CODTooltip::AddTool(CWnd* wnd, LPCSTR text, LPCRECT rect, UINT id)
 
 BOOL CODTooltip::AddTool(CWnd* wnd, UINT idString, LPCRECT rect, UINT id)
 {
-    char text[1024] = {};
-    ::LoadString(ODCtrlGetInstanceHandle(), idString, text, int(sizeof(text)));
-    return AddTool(wnd, text, nullptr, rect, id, nullptr);
+    return AddTool(wnd, LoadTipString(idString).c_str(), nullptr, rect, id, nullptr);
+}
+
+BOOL CODTooltip::AddTool(CWnd* wnd, LPCSTR text, UINT iconId, int cx, int cy, LPCRECT rect, UINT id, UINT bitmapId)
+{
+    HICON icon = LoadTipIcon(iconId, cx, cy);
+    HBITMAP bitmap = nullptr;
+    if (bitmapId != 0) {
+        bitmap = static_cast<HBITMAP>(
+            ::LoadImage(ODCtrlGetInstanceHandle(), MAKEINTRESOURCE(bitmapId), IMAGE_BITMAP, 0, 0, 0));
+        if (bitmap == nullptr)
+            TheLog().Printf("【CODTooltip::AddTool】bitmap %u not found", bitmapId);
+    }
+    return AddTool(wnd, text, icon, rect, id, bitmap);
 }
 
 BOOL CODTooltip::AddTool(CWnd* wnd, LPCSTR text, HICON icon, LPCRECT rect, UINT id, HBITMAP bitmap)
@@ -204,6 +232,11 @@ void CODTooltip::UpdateTipText(LPCSTR text, CWnd*, UINT id)
     const int index = FindToolById(id);
     if (index >= 0)
         m_tools[size_t(index)].text = text != nullptr ? text : "";
+}
+
+void CODTooltip::UpdateTipText(UINT idString, CWnd* wnd, UINT id)
+{
+    UpdateTipText(LoadTipString(idString).c_str(), wnd, id);
 }
 
 void CODTooltip::RemoveTool(int index)
@@ -482,6 +515,46 @@ void CODTooltip::SetFont(const LOGFONT* font)
 {
     if (font != nullptr)
         m_font = *font;
+}
+
+void CODTooltip::SetFont(CFont* font)
+{
+    LOGFONT described{};
+    if (font != nullptr && font->GetSafeHandle() != nullptr && font->GetLogFont(&described) != 0)
+        m_font = described;
+}
+
+void CODTooltip::SetFont(LPCSTR face, int points, BOOL underline, BOOL bold, BOOL strikeOut, BOOL italic)
+{
+    LOGFONT font = m_font;
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr)
+        ::ReleaseDC(nullptr, screen);
+    // points x dpi / 72, rounded to the nearest pixel.
+    const long long pixels = (static_cast<long long>(std::clamp(points, 0, 1000)) * dpi + 36) / 72;
+    font.lfHeight = -LONG(pixels);
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfUnderline = underline ? 1 : 0;
+    font.lfStrikeOut = strikeOut ? 1 : 0;
+    font.lfItalic = italic ? 1 : 0;
+    if (face != nullptr)
+        std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", face);
+    m_font = font;
+}
+
+void CODTooltip::SetDefaultFont()
+{
+    NONCLIENTMETRICS metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        m_font = metrics.lfStatusFont;
+}
+
+BOOL CODTooltip::GetFont(CFont& font) const
+{
+    font.DeleteObject();
+    return font.CreateFontIndirect(&m_font);
 }
 
 BOOL CODTooltip::AddImage(LPCSTR name, UINT id, BYTE type, COLORREF mask)

@@ -79,7 +79,12 @@ public:
     BOOL AddTool(CWnd* wnd, LPCSTR text, LPCRECT rect, UINT id);
     BOOL AddTool(CWnd* wnd, UINT idString, LPCRECT rect, UINT id);
     BOOL AddTool(CWnd* wnd, LPCSTR text, HICON icon, LPCRECT rect, UINT id, HBITMAP bitmap);
+    // The icon (cx by cy, 0 for the resource's own size) and the background bitmap from resources
+    // of the library's module; an id of 0 takes none. The tool owns what is loaded.
+    BOOL AddTool(CWnd* wnd, LPCSTR text, UINT iconId, int cx, int cy, LPCRECT rect, UINT id, UINT bitmapId);
     void UpdateTipText(LPCSTR text, CWnd* wnd, UINT id);
+    // The text from the string table of the library's module.
+    void UpdateTipText(UINT idString, CWnd* wnd, UINT id);
     void RemoveTool(int index);
     void RemoveAllTools();
     int GetToolCount() const { return int(m_tools.size()); }
@@ -118,7 +123,15 @@ public:
     void SetNotifyWnd(HWND wnd) { m_hNotify = wnd; }
     BOOL IsNotify() const { return m_hNotify != nullptr; }
     void SetFont(const LOGFONT* font);
+    // The font's description; a null font or one that cannot be read changes nothing.
+    void SetFont(CFont* font);
+    // A face at a size in points (at the screen's resolution), bold 700 or normal 400.
+    void SetFont(LPCSTR face, int points, BOOL underline, BOOL bold, BOOL strikeOut, BOOL italic);
+    // The system's status-bar font, as Create gives it.
+    void SetDefaultFont();
     void GetFont(LOGFONT* font) const { *font = m_font; }
+    // A new font object of the tip's font in font (what it held before is deleted).
+    BOOL GetFont(CFont& font) const;
     BOOL AddImage(LPCSTR name, UINT id, BYTE type, COLORREF mask);
     int FindImage(LPCSTR name) const;
     int FindImage(UINT id) const;
@@ -137,6 +150,11 @@ public:
     // ---- Showing ----
     void RelayEvent(const MSG* msg);
     void ShowTip(POINT parentClient, LPCSTR text, HICON icon);
+    // The text from the string table, the icon (cx by cy, 0 its own size) from the resources of
+    // the library's module; the tip owns the icon it loads.
+    void ShowTip(POINT parentClient, UINT idString, HICON icon);
+    void ShowTip(POINT parentClient, LPCSTR text, UINT iconId, int cx, int cy);
+    void ShowTip(POINT parentClient, UINT idString, UINT iconId, int cx, int cy);
     void HideTooltip();
     int GetPendingTool() const { return m_nPending; }
     int GetDisplayedTool() const { return m_nDisplayed; }
@@ -154,6 +172,9 @@ public:
     void BuildEffect(int left, int top, int right, int bottom, int effect, int granularity, int blendPercent,
                      COLORREF blend);
     const CODDib& EffectBuffer() const { return m_effect; }
+    // The noise of effects 7..15 comes from the tooltip's own 15-bit source (0..32767); one seed
+    // gives one sequence.
+    void SeedNoise(unsigned seed) { m_noiseState = seed; }
 
     // Draws the current tip's layers into dc over the window-sized rectangle (what WM_PAINT draws).
     void PaintTip(CDC* dc, RECT rect);
@@ -183,6 +204,12 @@ private:
     void BuildRegions(const RECT& window, POINT point);
     BOOL CursorOverTip() const;
     void ReleaseShowTipHandles();
+    // A string of the library's module ("" with a log line when missing); an icon of it (null for
+    // id 0 or a missing one).
+    static std::string LoadTipString(UINT idString);
+    static HICON LoadTipIcon(UINT iconId, int cx, int cy);
+    int NextNoise();
+    int Noise(int g);
 
     std::vector<ODTOOLINFO> m_tools;
     std::vector<ODNAMEDIMAGE> m_images;
@@ -215,6 +242,7 @@ private:
     BOOL m_bOwnHandles = FALSE;
     BOOL m_bActive = TRUE;
     CODDib m_effect;
+    unsigned m_noiseState = 1;
 };
 
 // Makes buttons show their tips through this tooltip; returns FALSE when it was already so.

@@ -151,6 +151,29 @@ void CODTooltip::ShowTip(POINT parentClient, LPCSTR text, HICON icon)
     ShowStep();
 }
 
+void CODTooltip::ShowTip(POINT parentClient, UINT idString, HICON icon)
+{
+    ShowTip(parentClient, LoadTipString(idString).c_str(), icon);
+}
+
+void CODTooltip::ShowTip(POINT parentClient, LPCSTR text, UINT iconId, int cx, int cy)
+{
+    HICON icon = LoadTipIcon(iconId, cx, cy);
+    if (m_pParent == nullptr) {
+        if (icon != nullptr)
+            ::DestroyIcon(icon);
+        return;
+    }
+    ShowTip(parentClient, text, icon);
+    // Loaded here, so the tip's: released when the next tip takes its place or the window goes.
+    m_bOwnHandles = icon != nullptr;
+}
+
+void CODTooltip::ShowTip(POINT parentClient, UINT idString, UINT iconId, int cx, int cy)
+{
+    ShowTip(parentClient, LoadTipString(idString).c_str(), iconId, cx, cy);
+}
+
 void CODTooltip::ReleaseShowTipHandles()
 {
     // Handles of a ShowTip tip belong to it; those of tools stay with the tool list.

@@ -20,6 +20,7 @@
 #include "odctrl/popups/ODTooltip.h"
 #include "tests/host/user/TemplateBuilder.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,22 +92,51 @@ void BuildScrolling(CGalleryPage* page)
     }
 }
 
+// A soft picture for the list box's background: bamboo-green diagonal bands on rice paper.
+HBITMAP BackgroundPicture(int width, int height)
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int band = ((x + y) / 12) % 2;
+            const int fade = 40 * y / std::max(height, 1);
+            ::SetPixelV(dc, x, y, band ? RGB(232 - fade, 240 - fade / 2, 214 - fade) : RGB(246, 242, 228));
+        }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return bitmap;
+}
+
 void BuildLists(CGalleryPage* page)
 {
-    page->Label("列表框与组合框", RECT{16, 12, 400, 28});
+    page->Label("列表框（背景图）与组合框（下拉列表、可编辑）", RECT{16, 12, 460, 28});
     auto list = std::make_unique<CODListBox>();
     if (list->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER, RECT{16, 40, 216, 240}, page, 301)) {
         for (int i = 0; i < 14; ++i)
             list->AddString(kSeats[i], DWORD(i));
+        // No fill of its own: the rows stand on the window's background picture.
+        list->SetBkColor(COLORREF(0xFFFFFFFF), FALSE);
+        list->SetBackgroundBitmap(TRUE, BackgroundPicture(200, 200), 2, TRUE);
         list->SetCurSel(2);
         page->Keep(std::move(list), "listbox");
     }
     auto combo = std::make_unique<CODComboBox>();
-    if (combo->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST, RECT{240, 40, 420, 64}, page, 302)) {
+    if (combo->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST, RECT{240, 120, 420, 144}, page, 302)) {
         for (int i = 0; i < 8; ++i)
             combo->AddString(kSeats[i]);
         combo->SetCurSel(0);
         page->Keep(std::move(combo), "combo");
+    }
+    auto editable = std::make_unique<CODComboBox>();
+    if (editable->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWN, RECT{240, 40, 420, 64}, page, 303)) {
+        for (int i = 8; i < 14; ++i)
+            editable->AddString(kSeats[i]);
+        editable->SetCurSel(2);
+        page->Keep(std::move(editable), "dropdown");
     }
 }
 
@@ -222,8 +252,12 @@ void BuildProgressTipMenu(CGalleryPage* page)
         page->Keep(std::move(upright), "vprogress");
     }
     auto tip = std::make_unique<CODTooltip>();
-    if (tip->Create(page, TRUE))
+    if (tip->Create(page, TRUE)) {
+        // A grained noise texture between rice paper and jade.
+        tip->SetBkColors(RGB(255, 250, 226), RGB(222, 234, 204), RGB(150, 190, 160));
+        tip->SetEffectBk(13, 48);
         page->Keep(std::move(tip), "tip");
+    }
     auto preview = std::make_unique<CMenuPreview>();
     if (preview->Create(page, RECT{16, 80, 316, 230}))
         page->Keep(std::move(preview), "odmenu");
@@ -237,7 +271,7 @@ void BuildMovingText(CGalleryPage* page)
     auto marquee = std::make_unique<CMoverPanel>();
     if (marquee->Create(page, RECT{16, 40, 436, 110}, RGB(255, 255, 240))) {
         CODTextMover& m = marquee->Mover();
-        m.SetMarkup("<TR Align = CENTER MovingPos = -1.5><TD TextColor = 200,0,0>东风局</TD>"
+        m.SetMarkup("<TR Pos = 0 Align = CENTER MovingPos = -1.5><TD TextColor = 200,0,0>东风局</TD>"
                     "<TD Pos = 8>第二盘</TD><TD Pos = 8 href = https://example.org/rules ToolTip = 规则>查看规则</TD></TR>"
                     "<TR Pos = 6 MovingPos = 1><TD TextColor = 0,110,0>欢迎来到牌桌</TD></TR>"
                     "<TR Pos = 6 Align = RIGHT><TD>静止的一行</TD></TR>");
@@ -280,7 +314,7 @@ void BuildDialogs(CGalleryPage* page)
     }
     auto label = std::make_unique<CODStatic>();
     if (label->Create("", WS_CHILD | WS_VISIBLE, RECT{256, 40, 476, 64}, page, 811)) {
-        label->Text().SetMarkup("<TR MovingPos = -1><TD>标签里的滚动文字：东风局第二盘</TD></TR>");
+        label->Text().SetMarkup("<TR Pos = 0 MovingPos = -1><TD>标签里的滚动文字：东风局第二盘</TD></TR>");
         label->Text().Run(TRUE);
         page->Keep(std::move(label), "label");
     }

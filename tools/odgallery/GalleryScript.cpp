@@ -2,6 +2,7 @@
 
 #include "tools/odgallery/GalleryScript.h"
 
+#include "host/afx/WinThread.h"
 #include "host/kernel/clock.h"
 #include "host/user/input.h"
 #include "host/user/screen.h"
@@ -86,6 +87,12 @@ void WalkLists(CGalleryPage* page)
         Click(OnScreen(list, 40, 60));
         Key(VK_DOWN);
     }
+    if (CWnd* dropdown = page->Find("dropdown")) {
+        Click(OnScreen(dropdown, 150, 10));
+        Key(VK_END);
+        InputText(" 牌");
+        PumpMessages();
+    }
     if (auto* combo = dynamic_cast<CODComboBox*>(page->Find("combo"))) {
         RECT r{};
         combo->GetClientRect(&r);
@@ -121,7 +128,7 @@ void WalkPopups(CGalleryPage* page)
         for (int pos = 35; pos <= 60; pos += 5)
             bar->SetPos(pos);
     if (auto* tip = dynamic_cast<CODTooltip*>(page->Find("tip")))
-        tip->ShowTip(POINT{300, 230}, "<b>提示</b> 进度 <ct=0x2060C0>60%</ct><br>还有一盘", nullptr);
+        tip->ShowTip(POINT{300, 230}, "<b>提示</b> 进度 <ct=0x2060C0>60%</ct><br>还有一盘<br><hr=100%><br>东风局 第二盘 庄家：东", nullptr);
     auto* menu = dynamic_cast<CODMenuWnd*>(page->Find("menu"));
     CWnd* button = page->Find("menubutton");
     if (!menu || !button || !menu->Create(page, 1, FALSE))
@@ -212,10 +219,18 @@ void ClosePopups(CGalleryPage* page)
 void PumpMessages()
 {
     MSG msg;
-    for (int i = 0; i < 5000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
+    for (int i = 0; i < 5000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        DeliverMessage(msg);
+}
+
+// As the framework's loop does: the windows under the message see it first (tips follow the
+// mouse there), then it is dispatched.
+void DeliverMessage(MSG& msg)
+{
+    if (AfxPreTranslateMessage(&msg))
+        return;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
 }
 
 void PumpFor(unsigned milliseconds)

@@ -6,6 +6,11 @@
 
 #include <string>
 
+#include "host/user/winuser.h"
+
+// Hands the message to the framework's pre-translation (a button's tip follows the mouse there),
+// then dispatches it.
+void DeliverMessage(MSG& msg);
 void PumpMessages();
 // Pumps for about that long by the host clock.
 void PumpFor(unsigned milliseconds);

@@ -109,10 +109,8 @@ int main(int argc, char** argv)
             SetTimer(nullptr, 0, UINT(options.seconds) * 1000, QuitLater);
         if (!headless || options.seconds > 0) {
             MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
+            while (GetMessage(&msg, nullptr, 0, 0))
+                DeliverMessage(msg);
         }
         if (!options.screenshot.empty() && !SaveScreenPng(options.screenshot.c_str())) {
             std::fprintf(stderr, "odgallery: %s could not be written\n", options.screenshot.c_str());

@@ -11,9 +11,16 @@
 #include "odctrl/core/ODBroadcast.h"
 #include "tests/odctrl/core/Canvas.h"
 #include "tests/odctrl/core/ThemeTestSupport.h"
+#include "host/kernel/module.h"
+#include "host/kernel/respack.h"
+#include "host/media/mmsystem.h"
+#include "odctrl/core/ODDrawSurfaces.h"
+#include "tests/host/gdi/IconBuilder.h"
+#include "tests/host/media/AudioFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -458,6 +465,102 @@ TEST_F(ButtonTest, TransparentButtonsPaintTheParentSnapshot)
     EXPECT_EQ(face.At(5, 5), RGB(255, 0, 0));
     EXPECT_EQ(face.At(29, 19), RGB(255, 0, 0));
     button.DestroyWindow();
+}
+
+// A skin that names only the "out" picture: the button shows it, and the bitmap it came in is
+// deleted once. (A handle is the object's address: a second delete could free another object
+// that took the address; here the GDI refuses it and says so in the last error.)
+TEST_F(ButtonTest, ASkinWithOnlyTheOutPictureDeletesItOnce)
+{
+    CSkinFolder skin("[ODButton]\nImageBtnOut=101\nSetSizeToContent=0\n");
+    ASSERT_TRUE(ODCtrlInit(skin.ini.c_str(), OD_MODE_INI));
+    CODButton button;
+    ::SetLastError(0);
+    Make(button, BS_PUSHBUTTON, "", 60);
+    EXPECT_NE(::GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(button.HasPicture(0));
+    EXPECT_TRUE(button.HasPicture(1));
+    EXPECT_EQ(button.GetPictureSize(1).cx, 40);
+    ::SetLastError(0);
+    button.SendMessage(ODChangeThemeMsg(), 0, 0);
+    EXPECT_NE(::GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_TRUE(button.HasPicture(1));
+    button.DestroyWindow();
+    ODCtrlExit();
+}
+
+// A resource sound named by text plays by that name after the caller's text has gone.
+TEST_F(ButtonTest, TheSoundNameIsCopied)
+{
+    CAudioSetting audio("null");
+    CTempDir dir;
+    CResourcePackWriter writer;
+    const std::string wave = WaveImage(1, 8000, 8, std::string(8000, '\x90'));
+    writer.Add(ResKey::Name("WAVE"), ResKey::Name("DING"), 0, std::vector<BYTE>(wave.begin(), wave.end()));
+    const std::vector<BYTE> pack = writer.Build();
+    HMODULE module = ::LoadLibraryExA(dir.Write("snd.dll", std::string(pack.begin(), pack.end())).c_str(), nullptr,
+                                      LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    CODButton::SetPushSkinEnabled(FALSE);
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "x", 70);
+    char name[8] = "DING";
+    ASSERT_EQ(button.SetButtonSound(name, module, 1, TRUE), 0u);
+    std::strcpy(name, "GONE");
+    button.SendMessage(BM_CLICK, 0, 0);
+    EXPECT_TRUE(IsPlaySoundBusy());
+    ::PlaySound(nullptr, nullptr, 0);
+    button.DestroyWindow();
+    ::FreeLibrary(module);
+}
+
+// Disabling a button moves the focus on only when the button had it.
+TEST_F(ButtonTest, DisablingMovesTheFocusOnlyFromTheButtonThatHasIt)
+{
+    CODButton first, second;
+    Make(first, BS_PUSHBUTTON | WS_TABSTOP, "a", 71);
+    Make(second, BS_PUSHBUTTON | WS_TABSTOP, "b", 72, RECT{10, 40, 90, 64});
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 100, 10, 80, 20,
+                               m_parent.GetSafeHwnd(), HMENU(INT_PTR(73))));
+    other.SetFocus();
+    first.EnableWindow(FALSE);
+    EXPECT_EQ(::GetFocus(), other.GetSafeHwnd());
+    second.SetFocus();
+    second.EnableWindow(FALSE);
+    EXPECT_NE(::GetFocus(), second.GetSafeHwnd());
+    first.DestroyWindow();
+    second.DestroyWindow();
+    other.DestroyWindow();
+}
+
+// The sized form loads the icons at the sizes asked for.
+TEST_F(ButtonTest, TheSizedIconFormLoadsAtTheSizesAsked)
+{
+    CTempDir dir;
+    const std::vector<BYTE> icon = IconFileBytes({SolidPicture(32, 0xFF2040C0), SolidPicture(16, 0xFF2040C0)});
+    dir.Write("b.ico", std::string(icon.begin(), icon.end()));
+    const std::string path = skinfiles::WriteModule(dir, "Icons.dll", "icon 9 \"b.ico\"\n");
+    ASSERT_FALSE(path.empty());
+    HMODULE module = ::LoadLibraryA(path.c_str());
+    ASSERT_NE(module, nullptr);
+    const HINSTANCE previous = ODCtrlSetInstanceHandle(module);
+    CODButton::SetPushSkinEnabled(FALSE);
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "", 74);
+    EXPECT_EQ(button.SetIcons(9, 16, 16, UINT(CODButton::PICTURE_GREY), 0, 0), 0u);
+    EXPECT_EQ(button.FitToPicture(FALSE), 0u);
+    RECT r{};
+    button.GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 16);
+    EXPECT_EQ(button.SetIcons(9, 32, 32, 9, 16, 16), 0u);
+    button.FitToPicture(FALSE);
+    button.GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 32);
+    EXPECT_EQ(button.SetIcons(4321, 16, 16, 0, 0, 0), DWORD(CODButton::BTNST_INVALIDRESOURCE));
+    button.DestroyWindow();
+    ODCtrlSetInstanceHandle(previous);
+    ::FreeLibrary(module);
 }
 
 }  // namespace

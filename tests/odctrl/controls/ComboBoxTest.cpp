@@ -6,6 +6,7 @@
 #include "odctrl/controls/ODListBox.h"
 #include "odctrl/controls/ODScrollBarCtrl.h"
 #include "odctrl/controls/SBContainerWnd.h"
+#include "uikit/images/MemImageList.h"
 
 #include "host/afx/WinApp.h"
 #include "host/user/input.h"
@@ -61,6 +62,61 @@ TEST_F(ComboBoxTest, EnterCommitsTheRowUnderThePointer)
     EXPECT_TRUE(combo.GetListWnd()->HandleKey(VK_RETURN));
     EXPECT_EQ(combo.GetCurSel(), 3);
     EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+}
+
+// The drop-down's rows and a drop-list's face show the images the combo was given.
+TEST_F(ComboBoxTest, ImagesGivenToTheComboShowOnItsFace)
+{
+    CODComboBox combo;
+    Make(combo);
+    CMemImageList images;
+    ASSERT_TRUE(images.Create(12, 12, 2, 1));
+    for (COLORREF c : {RGB(200, 0, 0), RGB(0, 0, 200)}) {
+        HBITMAP cell = MakeBitmap(12, 12, [c](int, int) { return c; });
+        ASSERT_GE(images.AddBitmap(cell, TRUE, RGB(255, 0, 255)), 0);
+        ::DeleteObject(cell);
+    }
+    EXPECT_EQ(combo.SetImageList(&images, 0), nullptr) << "the list box had no images before";
+    CODListBox* list = combo.GetListWnd()->GetListBox();
+    ASSERT_NE(list->GetImageList(), nullptr);
+    EXPECT_EQ(list->GetImageList()->GetCount(), 2);
+    EXPECT_EQ(combo.SetImageList(&images, 0), list->GetImageList()) << "kept and refilled";
+    ODLISTITEM item{0, const_cast<char*>("庄家"), 0, 0, OD_LIF_TEXT | OD_LIF_IMAGE, 1, 0};
+    ASSERT_EQ(combo.InsertItem(9, &item), 4);
+    combo.SetCurSel(4);
+    combo.UpdateWindow();
+    HDC dc = ::GetDC(combo.GetSafeHwnd());
+    const COLORREF shown = ::GetPixel(dc, 8, 10);
+    ::ReleaseDC(combo.GetSafeHwnd(), dc);
+    EXPECT_EQ(shown, RGB(0, 0, 206)) << "the row's image, in 16 bits a pixel";
+}
+
+// A drop-down combo has one frame, its own: the field inside it draws no border of its own.
+TEST_F(ComboBoxTest, ADropDownComboHasOneFrame)
+{
+    CODComboBox combo;
+    Make(combo, CBS_DROPDOWN);
+    combo.SetCurSel(0);
+    CODEdit* field = combo.GetEditWnd();
+    EXPECT_EQ(field->GetBorderWidth(), 0);
+    combo.SetBorderColor(RGB(0, 0, 255), TRUE);
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    combo.SendMessage(WM_NCPAINT, 0, 0);
+    CCanvas canvas(180, 60, RGB(236, 240, 246));
+    HDC dc = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 180, 60, dc, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), dc);
+    EXPECT_TRUE(canvas.Save("odctrl_combo_dropdown"));
+    RECT r{};
+    combo.GetWindowRect(&r);
+    m_parent.ScreenToClient(&r);
+    const int y = (r.top + r.bottom) / 2;
+    EXPECT_EQ(canvas.At(r.left, y), RGB(0, 0, 255));
+    // Just inside the combo's frame, above the text: the field's background, not a second frame.
+    const COLORREF background = canvas.At(r.left + 8, r.top + 2);
+    EXPECT_EQ(canvas.At(r.left + 1, r.top + 2), background);
+    EXPECT_EQ(canvas.At(r.left + 1, y), background);
+    EXPECT_EQ(canvas.At(r.left + 8, r.top + 1), background);
 }
 
 // A dialog face with a scroll bar, a container-wrapped list box and an open combo box, all in

@@ -96,7 +96,8 @@ TEST_F(ComboListTest, EnterChoosesTheRowAndCloses)
     Key(VK_DOWN);
     m_parent.codes.clear();
     Key(VK_RETURN);
-    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELENDOK, CBN_CLOSEUP}));
+    // As a click chooses: the choice, the closing, the choice once more.
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
     EXPECT_FALSE(combo.GetListWnd()->IsWindowVisible());
     EXPECT_EQ(combo.GetCurSel(), 1);
     EXPECT_STREQ(combo.GetText(), "南家");
@@ -115,29 +116,49 @@ TEST_F(ComboListTest, TheFocusLeavingTheDropDownCancelsIt)
     EXPECT_FALSE(combo.GetDroppedState());
 }
 
-TEST_F(ComboListTest, OperationsThatLeaveTheListAlone)
+// The operations a combo box offers work on the list's rows.
+TEST_F(ComboListTest, ItemOperationsWorkOnTheListsRows)
 {
     CODComboList combo;
     Make(combo);
-    EXPECT_EQ(combo.FindStringExact(-1, "东家"), -1);
-    EXPECT_EQ(combo.SelectString(-1, "东家"), -1);
-    combo.ResetContent();
-    EXPECT_EQ(combo.GetCount(), 4);
-    EXPECT_EQ(combo.SetTopIndex(2), 0);
-    EXPECT_EQ(combo.GetTopIndex(), 0);
+    for (const char* more : {"东家", "庄家", "闲家", "旁观", "电脑", "东家"})
+        combo.AddString(more);
+    EXPECT_EQ(combo.FindStringExact(-1, "东家"), 0);
+    EXPECT_EQ(combo.FindStringExact(0, "东家"), 4);
+    EXPECT_EQ(combo.FindStringExact(4, "东家"), 9) << "searched upward";
+    EXPECT_EQ(combo.FindStringExact(9, "东家"), -1) << "no wrap-around";
+    EXPECT_EQ(combo.FindStringExact(-1, "东"), -1) << "whole texts only";
+    m_parent.codes.clear();
+    EXPECT_EQ(combo.SelectString(2, "闲家"), 6);
+    EXPECT_EQ(combo.GetCurSel(), 6);
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE}));
+    EXPECT_EQ(combo.SelectString(-1, "nobody"), -1);
+    EXPECT_EQ(combo.GetCurSel(), 6);
+    EXPECT_GT(combo.GetItemHeight(0), 0);
+    EXPECT_EQ(combo.GetItemHeight(0), combo.GetListWnd()->GetListCtrl()->GetRowHeight());
+    combo.SetDroppedHeight(60);
+    combo.ToggleDropDown(FALSE);
+    EXPECT_EQ(combo.SetTopIndex(5), 0);
+    EXPECT_EQ(combo.GetTopIndex(), 5);
+    combo.ToggleDropDown(TRUE);
+
     CString text;
     combo.GetLBText(0, text);
     EXPECT_STREQ(text, "东家");
-    combo.GetLBText(9, text);  // out of range: left as it was
+    combo.GetLBText(99, text);  // out of range: left as it was
     EXPECT_STREQ(text, "东家");
     EXPECT_EQ(combo.InsertString(0, "庄家"), 0);
     combo.GetLBText(0, text);
     EXPECT_STREQ(text, "庄家");
     EXPECT_EQ(combo.SetItemData(4, 77), 0);
     EXPECT_EQ(combo.GetItemData(4), 77u);
-    EXPECT_EQ(combo.SetItemData(9, 1), -1);
+    EXPECT_EQ(combo.SetItemData(99, 1), -1);
     EXPECT_EQ(combo.DeleteString(0), 1);
-    EXPECT_EQ(combo.GetCount(), 4);
+    EXPECT_EQ(combo.GetCount(), 10);
+    combo.ResetContent();
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    EXPECT_EQ(combo.FindStringExact(-1, "东家"), -1);
 }
 
 // A parent that also keeps the list control's WM_NOTIFY codes reaching it, and may veto a row's

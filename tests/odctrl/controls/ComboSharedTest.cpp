@@ -15,11 +15,13 @@
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "tests/odctrl/controls/ComboParent.h"
+#include "tests/odctrl/core/Canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,6 +49,7 @@ struct BoxKind {
     static void Key(Combo& combo, UINT vk) { EXPECT_TRUE(combo.GetListWnd()->HandleKey(vk)) << vk; }
     // A choice is reported once, before the close.
     static std::vector<UINT> ChoiceCodes() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}; }
+    static constexpr bool kWholeTexts = true;
 };
 
 // The combo list: a list control in its drop-down, which has the focus and takes the keys.
@@ -72,6 +75,8 @@ struct ListKind {
     }
     // The row's change is reported as it is selected and once more with the choice.
     static std::vector<UINT> ChoiceCodes() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}; }
+    // A list control's cell keeps its text up to the list's own length.
+    static constexpr bool kWholeTexts = false;
 };
 
 template <typename Kind>
@@ -222,6 +227,70 @@ TYPED_TEST(ComboShared, DDXReplacesATemplateComboWithADropDown)
     EXPECT_EQ(r.left, 30);
     EXPECT_EQ(r.top, 60);
     EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());  // always a drop-down
+}
+
+// A template combo's items of any length come over, however long.
+TYPED_TEST(ComboShared, LongItemTextsComeOverWithTheReplacement)
+{
+    HWND old = ::CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 30, 60, 120, 24,
+                                this->m_parent.GetSafeHwnd(), HMENU(INT_PTR(kComboId)), nullptr, nullptr);
+    ASSERT_NE(old, nullptr);
+    const std::string texts[] = {"短", std::string(511, 'a'), std::string(512, 'b'), std::string(3000, 'c')};
+    for (const std::string& t : texts)
+        ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(t.c_str()));
+    typename TypeParam::Combo combo;
+    ASSERT_TRUE(combo.ReplaceWindow(old));
+    ASSERT_EQ(combo.GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        const std::string kept(static_cast<const char*>(text));
+        if (TypeParam::kWholeTexts)
+            EXPECT_EQ(kept, texts[i]) << i;
+        else
+            EXPECT_EQ(kept, texts[i].substr(0, std::max(kept.size(), std::min<size_t>(texts[i].size(), 255))))
+                << i;
+    }
+}
+
+// The sized form never writes past its buffer and never cuts a character in two.
+TYPED_TEST(ComboShared, ItemTextsCopyIntoABufferOfAGivenSize)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWN);
+    ASSERT_GE(combo.AddString("东家西家南家"), 0);  // row 4, twelve bytes
+    EXPECT_EQ(combo.GetLBTextLen(4), 12);
+    EXPECT_EQ(combo.GetLBTextLen(9), CB_ERR);
+    char buffer[16];
+    std::memset(buffer, '#', sizeof(buffer));
+    EXPECT_EQ(combo.GetLBText(4, buffer, 8), 6);
+    EXPECT_STREQ(buffer, "东家西");
+    EXPECT_EQ(buffer[7], '#');
+    std::memset(buffer, '#', sizeof(buffer));
+    EXPECT_EQ(combo.GetLBText(4, buffer, 7), 6);
+    EXPECT_EQ(combo.GetLBText(4, buffer, 13), 12);
+    EXPECT_STREQ(buffer, "东家西家南家");
+    std::memset(buffer, '#', sizeof(buffer));
+    EXPECT_EQ(combo.GetLBText(9, buffer, 16), CB_ERR);
+    EXPECT_EQ(buffer[0], '#');
+    EXPECT_EQ(combo.GetLBText(4, buffer, 0), 0);
+    EXPECT_EQ(buffer[0], '#');
+}
+
+// A picture given to the combo is its face; the drop button stays put while pressed.
+TYPED_TEST(ComboShared, TheFaceShowsTheBackgroundPictureAndTheButtonDoesNotShift)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWNLIST);
+    EXPECT_EQ(combo.GetButtonWnd()->GetPressedShift().x, 0);
+    EXPECT_EQ(combo.GetButtonWnd()->GetPressedShift().y, 0);
+    HBITMAP picture = MakeBitmap(8, 8, [](int, int) { return RGB(40, 160, 40); });
+    ASSERT_TRUE(combo.SetBackgroundBitmap(TRUE, picture, 3, TRUE));
+    combo.UpdateWindow();
+    HDC dc = ::GetDC(combo.GetSafeHwnd());
+    const COLORREF face = ::GetPixel(dc, 40, 10);
+    ::ReleaseDC(combo.GetSafeHwnd(), dc);
+    EXPECT_EQ(face, RGB(41, 162, 41)) << "the picture, in 16 bits a pixel";
 }
 
 }  // namespace

@@ -189,6 +189,29 @@ TEST_F(EditTest, CreateMakesAnOdeditWindowWithoutTheSystemBorder)
     EXPECT_EQ(edit.SendMessage(WM_GETDLGCODE, 0, 0), LRESULT(DLGC_WANTARROWS | DLGC_WANTCHARS));
 }
 
+// Taking WS_BORDER away gives its ring back to the client area: a bordered edit, made directly or
+// in place of a dialog's item, has no frame of the window left around the one it paints.
+TEST_F(EditTest, TheWindowFrameGoesWithTheBorderStyle)
+{
+    CODEdit edit;
+    Make(edit);
+    RECT window{}, client{};
+    edit.GetWindowRect(&window);
+    edit.GetClientRect(&client);
+    EXPECT_EQ(client.right, window.right - window.left);
+    EXPECT_EQ(client.bottom, window.bottom - window.top);
+
+    HWND item = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 60, 150, 24,
+                                 m_parent.GetSafeHwnd(), HMENU(INT_PTR(77)), nullptr, nullptr);
+    ASSERT_NE(item, nullptr);
+    CODEdit replaced;
+    ASSERT_TRUE(replaced.ReplaceWindow(item));
+    replaced.GetWindowRect(&window);
+    replaced.GetClientRect(&client);
+    EXPECT_EQ(client.right, window.right - window.left);
+    EXPECT_EQ(client.bottom, window.bottom - window.top);
+}
+
 // ---- Typing ----------------------------------------------------------------------------------
 
 struct TypingCase {

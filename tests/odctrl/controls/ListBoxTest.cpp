@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,72 @@ TEST_F(ListBoxTest, VariableRowsAreMeasuredAndLaidOutInOrder)
     list.SetItemHeight(0, 30);
     EXPECT_EQ(list.GetTotalSize().cy, 75);
     EXPECT_EQ(list.SetItemHeight(9, 5), LB_ERR);
+}
+
+// Variable rows are laid out from their summed heights, kept while nothing above a row changes:
+// the top row of a long list scrolled down is found by a search, and an edit above a row moves
+// it. (How long the search takes is measured in bench/odctrl.)
+TEST_F(ListBoxTest, TheTopRowOfALongVariableListFollowsEditsAboveIt)
+{
+    CTallRows list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE, RECT{0, 0, 100, 100},
+                            &m_parent, 12));
+    const int rows = 3000;  // 10, 15, 20 pixels in turn
+    list.SetRedraw(FALSE);
+    for (int i = 0; i < rows; ++i)
+        list.AddString("x", DWORD(i));
+    list.SetRedraw(TRUE);
+    ASSERT_EQ(list.GetTotalSize().cy, rows / 3 * 45);
+    auto top = [](int row) { return row / 3 * 45 + (row % 3 == 0 ? 0 : row % 3 == 1 ? 10 : 25); };
+    for (int row : {0, 1, 299, 1500, 2990}) {
+        list.SetTopIndex(row);
+        ASSERT_EQ(list.GetTopIndex(), row);
+        RECT r{};
+        ASSERT_TRUE(list.GetItemRect(row, &r, TRUE));
+        EXPECT_EQ(r.top, top(row));
+        EXPECT_EQ(list.ItemFromPoint(5, 3), row);
+    }
+    // A row above growing, a row inserted above and one deleted above move the rows below.
+    list.SetItemHeight(0, 110);
+    RECT r{};
+    list.GetItemRect(2990, &r, TRUE);
+    EXPECT_EQ(r.top, top(2990) + 100);
+    list.InsertString(5, "new");  // measured by its data 0: 10 pixels
+    list.GetItemRect(2991, &r, TRUE);
+    EXPECT_EQ(r.top, top(2990) + 110);
+    list.DeleteString(1);
+    list.GetItemRect(2990, &r, TRUE);
+    EXPECT_EQ(r.top, top(2990) + 95);
+    EXPECT_EQ(list.GetTotalSize().cy, rows / 3 * 45 + 95);
+}
+
+// A list with no background colour shows the picture the window was given behind its rows.
+TEST_F(ListBoxTest, TheBackgroundPictureShowsBehindUnfilledRows)
+{
+    CODListBox list;
+    Make(list, 0, 3);
+    list.SetBkColor(COLORREF(0xFFFFFFFF), FALSE);
+    list.SetSelBkColor(COLORREF(0xFFFFFFFF), FALSE);
+    list.SetTextColor(RGB(0, 0, 0), FALSE);
+    HBITMAP picture = MakeBitmap(8, 8, [](int x, int y) { return (x / 4 + y / 4) % 2 ? RGB(200, 40, 40) : RGB(250, 230, 180); });
+    ASSERT_TRUE(list.SetBackgroundBitmap(TRUE, picture, 3, TRUE));
+    list.UpdateWindow();
+    CCanvas canvas(120, 120, RGB(0, 0, 0));
+    HDC window = ::GetDC(list.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 120, 120, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(list.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listbox_background"));
+    // Below the rows and beside the text of a row: the picture tiled from the corner (kept in 16
+    // bits a pixel, so the colours come back within a few steps).
+    auto near = [](COLORREF a, COLORREF b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(canvas.At(50, 100), RGB(200, 40, 40)));
+    EXPECT_TRUE(near(canvas.At(54, 100), RGB(250, 230, 180)));
+    EXPECT_TRUE(near(canvas.At(110, 2), RGB(200, 40, 40)));
 }
 
 // A dialog face with a container-wrapped list box in the default skin; row 2 current.

@@ -101,6 +101,45 @@ TEST_F(OwnerDrawMenuTest, ClassicPainterBarsTheSelectionAfterTheImageColumn)
     EXPECT_EQ(grey.At(7, 10), GetSysColor(COLOR_BTNSHADOW));
 }
 
+// A checked radio item shows a dot in the classic look as in the XP look: made with
+// MFT_RADIOCHECK or made a radio item by CheckMenuRadioItem.
+TEST_F(OwnerDrawMenuTest, RadioItemsShowADotInBothLooks)
+{
+    ASSERT_TRUE(m_menu.AppendImageItem("Four", MF_STRING | MFT_RADIOCHECK, 21));
+    ASSERT_TRUE(m_menu.AppendImageItem("Two", MF_STRING, 22));
+    const RECT r{0, 0, 160, 24};
+    auto draw = [&](CCanvas& canvas, int position, UINT id) {
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_MENU;
+        dis.itemID = id;
+        dis.itemState = ODS_CHECKED;
+        dis.hwndItem = reinterpret_cast<HWND>(m_menu.GetSafeHmenu());
+        dis.hDC = canvas.Dc();
+        dis.rcItem = r;
+        dis.itemData = reinterpret_cast<ULONG_PTR>(m_menu.GetItemData(position));
+        m_menu.DrawItem(&dis);
+    };
+    auto differ = [](CCanvas& a, CCanvas& b) {
+        int n = 0;
+        for (int x = 0; x < 22; ++x)  // the check box, left of the labels
+            for (int y = 0; y < 24; ++y)
+                n += a.At(x, y) != b.At(x, y);
+        return n;
+    };
+    for (BOOL xp : {FALSE, TRUE}) {
+        CODOwnerDrawMenu::SetLook(xp);
+        CCanvas tick(160, 24, RGB(1, 2, 3)), radio(160, 24, RGB(1, 2, 3)), later(160, 24, RGB(1, 2, 3));
+        draw(tick, 2, 12);
+        draw(radio, 3, 21);
+        EXPECT_GT(differ(tick, radio), 4) << "xp " << xp;
+        ASSERT_TRUE(::CheckMenuRadioItem(m_menu.GetSafeHmenu(), 22, 22, 22, MF_BYCOMMAND));
+        draw(later, 4, 22);
+        EXPECT_EQ(differ(radio, later), 0) << "xp " << xp;
+        if (!xp)
+            radio.Save("odctrl_owner_menu_classic_radio");
+    }
+}
+
 TEST_F(OwnerDrawMenuTest, XPPainterTintsTheSelectionAndKeepsTheGutter)
 {
     CODOwnerDrawMenu::SetLook(TRUE);
@@ -235,6 +274,37 @@ TEST(OwnerDrawMenuBar, AppendsInMenuBarModeStayPlainStrings)
         // The popup's own items are still drawn by the menu.
         EXPECT_NE(::GetMenuState(popup->GetSafeHmenu(), 0, MF_BYPOSITION) & MF_OWNERDRAW, 0u);
     }
+}
+
+TEST_F(OwnerDrawMenuTest, ItemsAreFoundByTheirTextOrLabel)
+{
+    CODOwnerDrawMenu* more = m_menu.AppendPopup("More");
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->AppendImageItem("Undo\tCtrl+Z", MF_STRING, 31));
+    int at = -1;
+    EXPECT_EQ(m_menu.FindItemByText("&Copy\tCtrl+C", &at), &m_menu);
+    EXPECT_EQ(at, 0);
+    at = -1;
+    EXPECT_EQ(m_menu.FindItemByText("Pa&ste", &at), &m_menu);
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(m_menu.FindItemByText("&Copy", &at), &m_menu) << "the label before the accelerator";
+    EXPECT_EQ(at, 0);
+    EXPECT_EQ(m_menu.FindItemByText("Undo", &at), more);
+    EXPECT_EQ(at, 0);
+    EXPECT_EQ(m_menu.FindItemByText("More", &at), &m_menu);
+    EXPECT_EQ(at, 3);
+    EXPECT_EQ(m_menu.FindItemByText("Cut", &at), nullptr);
+    EXPECT_EQ(m_menu.FindItemByText(nullptr, &at), nullptr);
+}
+
+TEST_F(OwnerDrawMenuTest, TheSwitchGettersAnswerForTheLookInUse)
+{
+    CODOwnerDrawMenu::SetLook(TRUE);
+    EXPECT_TRUE(CODOwnerDrawMenu::GetLookSwitch());
+    EXPECT_FALSE(CODOwnerDrawMenu::GetSelectedDisabledSwitch()) << "the XP look's switch starts off";
+    CODOwnerDrawMenu::SetLook(FALSE);
+    EXPECT_FALSE(CODOwnerDrawMenu::GetLookSwitch());
+    EXPECT_TRUE(CODOwnerDrawMenu::GetSelectedDisabledSwitch()) << "the classic look's switch starts on";
 }
 
 TEST(OwnerDrawMenuColour, LighteningMovesEachChannelTowardsWhite)

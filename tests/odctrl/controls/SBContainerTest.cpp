@@ -162,6 +162,32 @@ TEST_F(SBContainerTest, BarNoticesGoToTheClientAndItsCommandsToTheParent)
     EXPECT_EQ(m_parent.got[1].message, UINT(WM_NOTIFY));
 }
 
+// Switching the client's redraw off and on again leaves the bars as they were: a hidden bar
+// stays hidden (WM_SETREDRAW on gives a window WS_VISIBLE back), a shown one is shown.
+TEST_F(SBContainerTest, RedrawOnLeavesAHiddenBarHidden)
+{
+    CSBContainerWnd box;
+    ASSERT_TRUE(box.Create(RECT{10, 10, 110, 110}, &m_parent, 5, WS_CHILD | WS_VISIBLE));
+    CODNcMgrWnd client;
+    ASSERT_TRUE(client.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50,
+                                box.GetSafeHwnd(), HMENU(INT_PTR(9))));
+    box.SetClient(&client);
+    box.ShowScrollBar(SB_HORZ, FALSE);
+    box.ShowScrollBar(SB_VERT, TRUE);
+    client.SetRedraw(FALSE);
+    EXPECT_FALSE(box.IsVertVisible()) << "frozen";
+    client.SetRedraw(TRUE);
+    EXPECT_FALSE(box.IsHorzVisible());
+    EXPECT_TRUE(box.IsVertVisible());
+    // Hidden while frozen: still hidden after.
+    client.SetRedraw(FALSE);
+    box.ShowScrollBar(SB_VERT, FALSE);
+    client.SetRedraw(TRUE);
+    EXPECT_FALSE(box.IsVertVisible());
+    EXPECT_FALSE(box.IsHorzVisible());
+    client.DestroyWindow();
+}
+
 TEST_F(SBContainerTest, TheWheelGoesToTheClientUnlessCtrlOrShiftIsHeld)
 {
     CSBContainerWnd box;

@@ -5,7 +5,9 @@
 #include "odctrl/controls/ODScrollCtrl.h"
 #include "odctrl/controls/SBContainerWnd.h"
 
+#include "host/afx/View.h"
 #include "host/afx/WinApp.h"
+#include "host/user/input.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,37 @@ TEST_F(ScrollCtrlTest, InsideAContainerTheBarCallsGoToItsSkinnedBars)
     EXPECT_EQ(canvas.GetScrollBarThickness(7), 0);
 }
 
+// Dragging the thumb of a canvas taller than 32767 pixels: the notices carry 16 bits of the place,
+// the canvas takes the bar's 32-bit track position.
+TEST_F(ScrollCtrlTest, DraggingTheThumbPast32767ScrollsToTheThumb)
+{
+    CSBContainerWnd box;
+    ASSERT_TRUE(box.Create(RECT{0, 0, 100, 200}, &m_parent, 4, WS_CHILD | WS_VISIBLE));
+    CODScrollCtrl canvas;
+    ASSERT_TRUE(canvas.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 87, 200}, &box, 5));
+    box.SetClient(&canvas);
+    canvas.SetScrollSizes(MM_TEXT, SIZE{50, 100000}, SIZE{0, 0}, SIZE{0, 0});
+    CODScrollBarCtrl* bar = box.GetScrollBar(SB_VERT);
+    ASSERT_TRUE(bar->IsBarVisible());
+    RECT thumb{}, client{};
+    bar->GetThumbRect(&thumb, FALSE);
+    bar->GetClientRect(&client);
+    POINT grab{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    bar->ClientToScreen(&grab);
+    InputMouseMove(grab.x, grab.y);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    for (int dy : {40, 80, 130, 190}) {
+        InputMouseMove(grab.x, grab.y + dy);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        EXPECT_EQ(canvas.GetScrollPos(SB_VERT), bar->GetTrackPos()) << dy;
+    }
+    InputMouseButton(VK_LBUTTON, FALSE);
+    EXPECT_GT(bar->GetTrackPos(), 32767);
+    EXPECT_EQ(canvas.GetScrollPos(SB_VERT), canvas.GetScrollLimit(SB_VERT));
+}
+
 }  // namespace
 
 #include "odctrl/controls/ODScrollView.h"
@@ -128,6 +161,16 @@ TEST_F(ScrollCtrlTest, TheViewMakesItsCanvasAtTheFirstInitialUpdate)
     EXPECT_EQ(view.GetScrollPos(SB_VERT), 0);
     view.ScrollToPosition(POINT{0, 10000});
     EXPECT_EQ(view.GetScrollPos(SB_VERT), view.GetScrollLimit(SB_VERT));
+}
+
+// The view is a view: the owner's WM_INITIALUPDATE makes its canvas.
+TEST_F(ScrollCtrlTest, TheViewAnswersTheInitialUpdateMessage)
+{
+    CODScrollView view;
+    ASSERT_TRUE(view.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, &m_parent, 6));
+    view.SendMessage(WM_INITIALUPDATE, 0, 0);
+    EXPECT_TRUE(view.IsInitialized());
+    EXPECT_NE(view.GetScrollCtrl()->GetSafeHwnd(), nullptr);
 }
 
 }  // namespace

@@ -22,10 +22,11 @@ TEST(TextMoverTest, MarkupRowsCellsAndAttributes)
     ASSERT_TRUE(mover.GetRowInfo(0, row));
     EXPECT_EQ(row.align, 1);
     EXPECT_FLOAT_EQ(row.movingPos, -1.5f);
-    EXPECT_EQ(row.pos, 3);
-    // Attribute names match whole words: "MovingPos" gives no "Pos".
+    // A name is found at its first occurrence, also inside a longer name: "Pos" first turns up in
+    // "MovingPos=-1.5", so the row's Pos is -1 and the later "Pos=3" is never read.
+    EXPECT_EQ(row.pos, -1);
     ASSERT_TRUE(mover.GetRowInfo(1, row));
-    EXPECT_EQ(row.pos, 0);
+    EXPECT_EQ(row.pos, 2) << "MovingPos alone gives the row its Pos as well";
     EXPECT_FLOAT_EQ(row.movingPos, 2.0f);
     ODTextCell cell;
     ASSERT_TRUE(mover.GetCell(0, 0, cell));

@@ -3,6 +3,7 @@
 // skinned dialog, and stopping a moving text under the mouse.
 
 #include "host/kernel/desktopopen.h"
+#include "odctrl/core/ODBroadcast.h"
 #include "odctrl/dialogs/ODDialog.h"
 #include "odctrl/dialogs/ODStatic.h"
 #include "tests/odctrl/dialogs/DialogFixture.h"
@@ -212,6 +213,69 @@ TEST_F(StaticTest, MovingTextStopsUnderTheMouseOnlyWithStopOnFocus)
         EXPECT_EQ(label.Text().IsRunning(), !stop) << stop;
         label.DestroyWindow();
     }
+}
+
+// The label's text shows whatever its background: the picture mode with its picture missing
+// paints the gradient, and the text over it.
+TEST_F(StaticTest, ALabelInPictureModeShowsItsText)
+{
+    CODStatic label;
+    MakeLabel(label, "<TR><TD TextColor = 200,0,0>东风东风东风</TD></TR>");
+    label.SetBkColors(RGB(255, 255, 255), RGB(255, 255, 255));
+    label.SetBkMode(CODStatic::BK_IMAGE);
+    ::RedrawWindow(label.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(label.GetSafeHwnd());
+    int red = 0;
+    for (int x = 0; x < 120; ++x)
+        for (int y = 0; y < 30; ++y) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            red += GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100;
+        }
+    ::ReleaseDC(label.GetSafeHwnd(), dc);
+    EXPECT_GT(red, 20);
+    EXPECT_TRUE(SaveWindow(label.GetSafeHwnd(), "odctrl_static_picture_mode"));
+}
+
+// A text stopped while the mouse rests on a link moves on once the mouse leaves the link or the
+// label, and the link is no longer lit.
+TEST_F(StaticTest, AStoppedTextMovesOnWhenTheMouseLeaves)
+{
+    CODStatic label;
+    MakeLabel(label, "<TR MovingPos=1 MaxOffset=400><TD>公告 </TD><TD href=https://example.org>规则</TD></TR>");
+    label.SetStopOnFocus(TRUE);
+    ASSERT_TRUE(label.Text().Run(TRUE));
+    const int x = FirstLinkX(label);
+    ASSERT_GE(x, 0);
+    EXPECT_FALSE(label.Text().IsRunning());
+    label.SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(label.Text().IsRunning());
+    std::string href;
+    EXPECT_FALSE(label.Text().GetHotCellText(href, CODTextMover::HOT_HREF));
+    label.UpdateWindow();
+    EXPECT_FALSE(label.Text().GetHotCellText(href, CODTextMover::HOT_HREF)) << "no link lit after a paint";
+    // Over the link again, then onto the plain text beside it.
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x + 2, kTextRow));
+    EXPECT_FALSE(label.Text().IsRunning());
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, kTextRow));
+    EXPECT_TRUE(label.Text().IsRunning());
+    label.Text().Run(FALSE);
+}
+
+// A theme change brings the new skin's link cursor: here a skin without one.
+TEST_F(StaticTest, TheLinkCursorFollowsTheTheme)
+{
+    CODStatic label;
+    MakeLabel(label, "<TR><TD>见</TD><TD Pos=6 href=https://example.org>规则页面</TD></TR>");
+    const int x = FirstLinkX(label);
+    ASSERT_GT(x, 0);
+    ASSERT_NE(label.GetShownCursor(), nullptr);
+    ReloadSkinWith("ODStatic", "FocusCursor", "0");
+    label.SendMessage(ODChangeThemeMsg(), 0, 0);
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x + 2, kTextRow));
+    std::string href;
+    ASSERT_TRUE(label.Text().GetHotCellText(href, CODTextMover::HOT_HREF));
+    EXPECT_EQ(href, "https://example.org");
+    EXPECT_EQ(label.GetShownCursor(), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "host/afx/WinApp.h"
 #include "host/user/input.h"
 #include "host/user/shellapi.h"
+#include "odctrl/core/ODSkinImage.h"
 #include "tests/odctrl/core/Canvas.h"
 #include "tests/support/ManualClock.h"
 
@@ -114,6 +115,32 @@ TEST(MenuItemState, DrawPaintsTheStatesLayers)
             yellow = yellow || (GetRValue(second.At(x, y)) > 150 && GetBValue(second.At(x, y)) < 100);
     EXPECT_TRUE(yellow);
     item.Draw(nullptr, &r, 8, 8, 0);  // no DC: nothing
+}
+
+// The image-frame colour outlines the left image; the image inside stays as it is drawn.
+TEST(MenuItemState, TheImageFrameOutlinesTheImage)
+{
+    CCanvas canvas(120, 24, RGB(10, 20, 30));
+    ::SelectObject(canvas.Dc(), ::GetStockObject(WHITE_BRUSH));  // a surface's usual brush
+    CODMenuItem item;
+    for (int row = 0; row < CODMenuItem::ROW_COUNT; ++row)
+        for (int s = 0; s < CODMenuItem::STATE_COUNT; ++s)
+            item.SetColor(CODMenuItem::NO_COLOR, row, s);
+    CODSkinImage image;
+    CBitmap green;
+    green.Attach(MakeBitmap(12, 12, [](int, int) { return RGB(0, 160, 0); }));
+    ASSERT_TRUE(image.LoadBitmap(&green, -1, 1, 1, 1, 0, FALSE));
+    item.SetImage(CODMenuItem::SLOT_LEFT, &image);
+    item.SetColor(RGB(255, 0, 0), CODMenuItem::ROW_IMAGE_FRAME, CODMenuItem::STATE_NORMAL);
+    RECT r{0, 0, 120, 24};
+    item.Draw(canvas.Cdc(), &r, 20, 4, 0);
+    // Image column 20 wide: the 12-pixel image at x 5..16, y 7..18, its frame one pixel outside.
+    EXPECT_EQ(canvas.At(4, 12), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(17, 12), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(10, 6), RGB(255, 0, 0));
+    EXPECT_EQ(GetGValue(canvas.At(10, 12)), 162) << "the image, not the brush";
+    EXPECT_EQ(GetRValue(canvas.At(10, 12)), 0);
+    canvas.Save("odctrl_menu_item_image_frame");
 }
 
 // ---- The window ----

@@ -110,6 +110,33 @@ TEST_F(ProgressTest, TheCommonControlsMessagesReachTheOwnRange)
     EXPECT_DOUBLE_EQ(bar.GetFraction(), 0.75);
 }
 
+// The broadcast reaches every progress bar below the window, also below a child that is not one,
+// and nothing else.
+TEST_F(ProgressTest, BroadcastReachesTheProgressBarsBelowAWindow)
+{
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 0, 100, 200, 100,
+                               m_parent.GetSafeHwnd(), nullptr));
+    CODProgressCtrl top, nested;
+    Make(top, RECT{0, 0, 100, 20});
+    ASSERT_TRUE(nested.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 20}, &panel, 101));
+    CProgressCtrl plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, RECT{0, 40, 100, 60}, &m_parent, 102));
+    CODProgressCtrl::BroadcastToProgress(m_parent.GetSafeHwnd(), PBM_SETPOS, 42, 0, TRUE);
+    EXPECT_EQ(top.GetPos(), 42);
+    EXPECT_EQ(nested.GetPos(), 42);
+    EXPECT_EQ(int(plain.SendMessage(PBM_GETPOS, 0, 0)), 0);
+    // Posted: delivered by the message loop.
+    CODProgressCtrl::BroadcastToProgress(panel.GetSafeHwnd(), PBM_SETPOS, 7, 0, FALSE);
+    EXPECT_EQ(nested.GetPos(), 42);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessage(&msg);
+    EXPECT_EQ(nested.GetPos(), 7);
+    EXPECT_EQ(top.GetPos(), 42);
+    panel.DestroyWindow();
+}
+
 TEST_F(ProgressTest, PercentAndValueTextTable)
 {
     struct Case {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -32,10 +33,11 @@ struct CellCase {
 TEST(TextMoverMarkupTest, ReadsRowAndCellAttributes)
 {
     const CellCase cases[] = {
+        // A name is found at its first occurrence, also inside a longer one: "Pos" in "MovingPos".
         {"<TR Align = CENTER MovingPos = -1.5><TD TextColor = 255,0,0>red</TD><TD Pos = 8 href = http://a.b>go</TD></TR>",
-         1, 0, -1.5f, 1, 2, 0, RGB(255, 0, 0), "", "red"},
-        // Names are whole words: MovingPos alone gives no Pos.
-        {"<TR MovingPos = 2><TD>a</TD></TR>", 1, 0, 2.0f, 0, 1, 0, COLORREF(-1), "", "a"},
+         1, -1, -1.5f, 1, 2, 0, RGB(255, 0, 0), "", "red"},
+        {"<TR MovingPos = 2><TD>a</TD></TR>", 1, 2, 2.0f, 0, 1, 0, COLORREF(-1), "", "a"},
+        {"<TR Pos = 5 MovingPos = 2><TD>a</TD></TR>", 1, 5, 2.0f, 0, 1, 0, COLORREF(-1), "", "a"},
         {"<TR Pos=4 Align=right><TD Pos=3 TextColor = 1,2>b</TD></TR>", 1, 4, 0.0f, 2, 1, 3, COLORREF(-1), "", "b"},
         {"<TR Align = middle><TD href = \"x\">c</TD></TR>", 1, 0, 0.0f, 0, 1, 0, COLORREF(-1), "\"x\"", "c"},
         // A name not followed by "=" has no value; text outside the tags is ignored.
@@ -111,6 +113,40 @@ TEST(TextMoverMarkupTest, SetTextMakesOnePlainRowPerLineAndMarkupRoundTrips)
     again.GetCell(0, 1, &cell);
     EXPECT_EQ(cell.tooltip, "tip");
     EXPECT_EQ(cell.visitedColor, RGB(9, 8, 7));
+}
+
+// What GetMarkup writes, name by name; a row or cell whose later values hold the letters "Pos"
+// has its own Pos written first, so that the text reads back the same.
+TEST(TextMoverMarkupTest, GetMarkupWritesEachValueAndReadsBackTheSame)
+{
+    CODTextMover mover;
+    const int row = mover.AddRow(0, CODTextMover::ALIGN_CENTER, -1.5f, 7);
+    mover.AddCell(row, "a", "", "", 0, RGB(1, 2, 3));
+    mover.AddCell(row, "b", "http://x.y/?Pos=9", "tip", 4, COLORREF(-1), RGB(4, 5, 6), RGB(7, 8, 9));
+    const int plain = mover.AddRow(3, CODTextMover::ALIGN_LEFT, 0.0f, 0);
+    mover.AddCell(plain, "c");
+    mover.AddCell(plain, "d", "http://q.r/?Pos=2");
+    const std::string written = mover.GetMarkup();
+    EXPECT_EQ(written,
+              "<TR Pos = 0 MovingPos = -1.500000 Align = CENTER><TD TextColor = 1,2,3 >a</TD>"
+              "<TD Pos = 4 href = http://x.y/?Pos=9 ToolTip = tip FocusColor = 4,5,6 VisitedColor = 7,8,9 >b</TD></TR>"
+              "<TR Pos = 3 Align = LEFT><TD >c</TD><TD Pos = 0 href = http://q.r/?Pos=2 >d</TD></TR>");
+    CODTextMover again;
+    again.SetMarkup(written);
+    ASSERT_EQ(again.GetRowCount(), 2);
+    ODTextRowInfo info;
+    again.GetRowInfo(0, &info);
+    EXPECT_EQ(info.pos, 0);
+    EXPECT_FLOAT_EQ(info.movingPos, -1.5f);
+    EXPECT_EQ(info.maxOffset, 0) << "MaxOffset is not written";
+    ODTextCell cell;
+    again.GetCell(1, 1, &cell);
+    EXPECT_EQ(cell.pos, 0);
+    EXPECT_EQ(cell.href, "http://q.r/?Pos=2");
+    again.GetCell(0, 1, &cell);
+    EXPECT_EQ(cell.pos, 4);
+    EXPECT_EQ(cell.visitedColor, RGB(7, 8, 9));
+    EXPECT_EQ(again.GetMarkup(), written);
 }
 
 TEST(TextMoverSettingsTest, RefusesBadValues)
@@ -252,6 +288,53 @@ TEST_F(TextMoverClockTest, BlockMovesVerticallyAndIntervalRestartsTheClock)
     m_host.mover.SetSpeed(0.0f);
     m_host.mover.Draw(canvas.Cdc(), &m_host.area);
     canvas.Save("text-mover-two-rows");
+}
+
+// The block slides up and wraps: the wrap distance is MaxOffset + max(area height, block height);
+// past it the offset starts again, and a copy follows the block at that distance.
+TEST_F(TextMoverClockTest, BlockWrapsAtItsDistanceWithACopyBelow)
+{
+    OneRow(30, 0.0f, 0);  // one row of the font's height, h
+    m_host.mover.SetMaxOffset(10);
+    m_host.mover.SetSpeed(-5.0f);
+    Pump();  // a first paint measures
+    const int h = m_host.mover.GetExtent().cy;
+    ASSERT_GT(h, 0);
+    ASSERT_LT(h, 40);
+    const int wrap = 10 + 40;  // max(40, h) + MaxOffset
+    ASSERT_TRUE(m_host.mover.Run(TRUE));
+    Ticks(10);
+    EXPECT_FLOAT_EQ(m_host.mover.GetBlockOffset(), -float(wrap));
+    // At -50 the block stands wholly above the area; its copy 50 pixels below starts at the top.
+    CCanvas canvas(100, 40, RGB(255, 255, 255));
+    m_host.mover.Draw(canvas.Cdc(), &m_host.area);
+    auto redRows = [&canvas]() {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (canvas.At(x, y) == RGB(200, 0, 0)) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+        return std::pair<int, int>{top, bottom};
+    };
+    auto rows = redRows();
+    EXPECT_GE(rows.first, 0) << "the copy shows";
+    EXPECT_LT(rows.second, h);
+    Ticks(1);  // -55 is past the distance: the next draw starts again at 0
+    canvas.Fill(m_host.area, RGB(255, 255, 255));
+    m_host.mover.Draw(canvas.Cdc(), &m_host.area);
+    EXPECT_FLOAT_EQ(m_host.mover.GetBlockOffset(), 0.0f);
+    rows = redRows();
+    EXPECT_GE(rows.first, 0);
+    EXPECT_LT(rows.second, h);
+    // Half way: the block's tail at the top and the copy's head at the bottom.
+    Ticks(4);  // -20
+    canvas.Fill(m_host.area, RGB(255, 255, 255));
+    m_host.mover.Draw(canvas.Cdc(), &m_host.area);
+    rows = redRows();
+    EXPECT_GE(rows.second, 30 - 1) << "the copy enters from below at 50 - 20";
 }
 
 TEST_F(TextMoverClockTest, CaptionModeRepaintsTheFrameOnly)

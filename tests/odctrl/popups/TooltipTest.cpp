@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -305,20 +306,75 @@ TEST(TooltipBackground, GradientBandsMeetWithoutGapsOnShortSpans)
     EXPECT_EQ(canvas.At(37, 5), RGB(1, 2, 3));
 }
 
-TEST(TooltipBackground, EffectsStayInRangeOnAnySize)
+// The noise of a texture moves a few steps from pixel to pixel; a source wider than the 15 bits
+// the effects scale would throw every pixel anywhere in 0..255.
+TEST(TooltipBackground, NoiseTexturesVaryByTheirGranularity)
 {
     CODTooltip tip;
-    for (int effect = 7; effect <= 15; ++effect)
-        for (SIZE size : {SIZE{1, 1}, SIZE{3, 2}, SIZE{120, 40}, SIZE{40000, 1}}) {
-            tip.BuildEffect(0, 0, size.cx, size.cy, effect, 2, 5, RGB(255, 255, 255));
-            EXPECT_EQ(tip.EffectBuffer().GetWidth(), size.cx) << effect;
-        }
-    tip.BuildEffect(0, 0, 0, 10, 13, 2, 5, 0);
-    // Effect 13 keeps within g..255-g before noise: with g 0 no noise beyond 1.
-    tip.BuildEffect(0, 0, 64, 64, 13, 0, 5, RGB(255, 255, 255));
-    for (int y = 0; y < 64; ++y)
+    const int g = 4;
+    for (int effect = 7; effect <= 14; ++effect) {
+        tip.BuildEffect(0, 0, 120, 40, effect, g, 5, RGB(255, 255, 255));
+        const CODDib& dib = tip.EffectBuffer();
+        ASSERT_EQ(dib.GetWidth(), 120);
+        long long steps = 0;
+        int pairs = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x + 1 < 120; ++x, ++pairs)
+                steps += std::abs(int(dib.GetPixel(x + 1, y)) - int(dib.GetPixel(x, y)));
+        EXPECT_LE(steps / pairs, 2 * g + 4) << "effect " << effect;
+    }
+    // Effect 7 is flat grey with noise: 128 - g .. 128 + g everywhere.
+    tip.BuildEffect(0, 0, 64, 16, 7, g, 5, RGB(255, 255, 255));
+    for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 64; ++x)
-            EXPECT_LE(int(tip.EffectBuffer().GetPixel(x, y)), 255);
+            EXPECT_NEAR(int(tip.EffectBuffer().GetPixel(x, y)), 128, g) << x << "," << y;
+    // Any size builds, one pixel to very wide.
+    for (SIZE size : {SIZE{1, 1}, SIZE{3, 2}, SIZE{40000, 1}}) {
+        tip.BuildEffect(0, 0, size.cx, size.cy, 15, 2, 5, 0);
+        EXPECT_EQ(tip.EffectBuffer().GetWidth(), size.cx);
+    }
+}
+
+// Effect 15 lays 200 short strokes into the buffer before its gradient and noise: with
+// granularity 0 every pixel off the strokes is the gradient plus 0 or 1.
+TEST(TooltipBackground, StrokesOfEffect15LandInsideTheBuffer)
+{
+    CODTooltip tip;
+    const int w = 120, h = 40, c = 215 / 2;
+    tip.BuildEffect(0, 0, w, h, 15, 0, 5, RGB(255, 255, 255));
+    const CODDib& dib = tip.EffectBuffer();
+    int stroked = 0;
+    for (int row = 0; row < h; ++row) {  // rows as stored: bottom-up
+        const BYTE* bits = dib.GetBits() + size_t(row) * size_t(dib.GetStride());
+        for (int x = 0; x < w; ++x) {
+            const int base = c * (w - x) / w + (c * row / h) % 256;
+            const int extra = int(bits[x]) - base;
+            ASSERT_GE(extra, 0) << x << "," << row;
+            ASSERT_LE(extra, 1 + 32767 / 819) << x << "," << row;
+            stroked += extra > 1;
+        }
+    }
+    EXPECT_GT(stroked, 100);
+}
+
+TEST(TooltipBackground, OneSeedGivesOneTexture)
+{
+    CODTooltip a, b;
+    auto same = [&] {
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 90; ++x)
+                if (a.EffectBuffer().GetPixel(x, y) != b.EffectBuffer().GetPixel(x, y))
+                    return false;
+        return true;
+    };
+    a.SeedNoise(7);
+    b.SeedNoise(7);
+    a.BuildEffect(0, 0, 90, 30, 9, 8, 5, 0);
+    b.BuildEffect(0, 0, 90, 30, 9, 8, 5, 0);
+    EXPECT_TRUE(same());
+    b.SeedNoise(8);
+    b.BuildEffect(0, 0, 90, 30, 9, 8, 5, 0);
+    EXPECT_FALSE(same());
 }
 
 TEST_F(TooltipShowTest, ButtonsShowTheirTipsThroughTheRichTooltip)

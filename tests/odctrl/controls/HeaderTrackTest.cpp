@@ -1,0 +1,217 @@
+// The header's divider tracking in fit mode, what its drag notices carry, where a drag counts as
+// over the header, and its drag windows when one cannot be made.
+
+#include "odctrl/controls/ODHeaderCtrl.h"
+#include "odctrl/controls/ODHeaderDragWnd.h"
+
+#include "host/afx/WinApp.h"
+#include "host/kernel/module.h"
+#include "host/user/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        ::DispatchMessage(&msg);
+}
+
+// Keeps what the drag notices carry.
+class CDragParent : public CWnd {
+public:
+    struct Notice {
+        int code, item, width;
+        std::string text;
+        LPARAM data;
+    };
+    std::vector<Notice> notices;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            const auto* nm = reinterpret_cast<const NMHEADERA*>(lParam);
+            const int code = int(nm->hdr.code);
+            if ((code == int(HDN_BEGINDRAG) || code == int(HDN_ENDDRAG)) && nm->pitem != nullptr)
+                notices.push_back(Notice{code, nm->iItem, nm->pitem->cxy,
+                                         nm->pitem->pszText != nullptr ? nm->pitem->pszText : "", nm->pitem->lParam});
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Three titled columns of 100 pixels in a 400-pixel header at the screen's corner.
+class HeaderTrackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr,
+                                      nullptr));
+        ASSERT_TRUE(m_header.Create(WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_DRAGDROP | HDS_FULLDRAG,
+                                    RECT{0, 0, 400, 24}, &m_parent, 7));
+        const char* titles[] = {"East", "South", "West"};
+        for (int i = 0; i < 3; ++i) {
+            HDITEMA hd{};
+            hd.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT | HDI_LPARAM;
+            hd.pszText = const_cast<char*>(titles[i]);
+            hd.fmt = HDF_STRING;
+            hd.cxy = 100;
+            hd.lParam = 500 + i;
+            ASSERT_EQ(m_header.InsertItem(i, &hd), i);
+        }
+    }
+    void TearDown() override
+    {
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        m_parent.DestroyWindow();
+    }
+    int Width(int index)
+    {
+        HDITEMA hd{};
+        hd.mask = HDI_WIDTH;
+        m_header.GetItem(index, &hd);
+        return hd.cxy;
+    }
+    void Limits(int index, int minWidth, int maxWidth)
+    {
+        ODHDCOLUMN rec;
+        rec.minWidth = minWidth;
+        rec.maxWidth = maxWidth;
+        m_header.SetColumnRecord(index, &rec);
+    }
+    void Press(int x)
+    {
+        InputMouseMove(x, 10);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
+    }
+    void MoveTo(int x)
+    {
+        InputMouseMove(x, 10);
+        Pump();
+    }
+    void Release()
+    {
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+    }
+
+    CDragParent m_parent;
+    CODHeaderCtrl m_header;
+};
+
+// With the columns' widths following the divider as it moves, the limit stays the one worked
+// out at the press: the width grows steadily up to what the columns after it leave.
+TEST_F(HeaderTrackTest, FitModeTrackingHoldsTheLimitOfThePress)
+{
+    Limits(1, 100, 0);
+    Limits(2, 100, 0);
+    ASSERT_TRUE(m_header.SetOption(7, 1));
+    ASSERT_EQ(Width(0) + Width(1) + Width(2), 400);
+    const int start = Width(0);
+    Press(start - 1);
+    int last = start;
+    for (int x = start + 10; x <= 360; x += 10) {
+        MoveTo(x);
+        const int width = Width(0);
+        EXPECT_GE(width, last) << "at x " << x;
+        EXPECT_LE(width, 400 - 200 + 1) << "at x " << x;
+        last = width;
+    }
+    EXPECT_EQ(last, 201);
+    Release();
+    EXPECT_GE(Width(1), 100);
+    EXPECT_GE(Width(2), 100);
+}
+
+// In fit mode the columns after the tracked one can only grow to their maximum widths: the
+// tracked column keeps at least the rest of the header.
+TEST_F(HeaderTrackTest, FitModeTrackingKeepsRoomTheFollowingColumnsCannotFill)
+{
+    Limits(1, 0, 100);
+    Limits(2, 0, 100);
+    ASSERT_TRUE(m_header.SetOption(7, 1));
+    const int start = Width(0);
+    ASSERT_GE(start, 200);
+    Press(start - 1);
+    for (int x = start - 20; x >= 20; x -= 20) {
+        MoveTo(x);
+        EXPECT_GE(Width(0), 400 - 200 + 1) << "at x " << x;
+    }
+    Release();
+    EXPECT_GE(Width(0), 201);
+}
+
+// The drag notices carry the pressed column as it was at the press.
+TEST_F(HeaderTrackTest, DragNoticesCarryThePressedItem)
+{
+    Press(150);
+    MoveTo(200);
+    MoveTo(290);
+    Release();
+    ASSERT_EQ(m_parent.notices.size(), 2u);
+    for (const CDragParent::Notice& n : m_parent.notices) {
+        EXPECT_EQ(n.item, 1);
+        EXPECT_EQ(n.width, 100);
+        EXPECT_EQ(n.text, "South");
+        EXPECT_EQ(n.data, 501);
+    }
+    EXPECT_EQ(m_parent.notices[0].code, int(HDN_BEGINDRAG));
+    EXPECT_EQ(m_parent.notices[1].code, int(HDN_ENDDRAG));
+}
+
+// The header's empty part, right of the last column, is not a place in the order.
+TEST_F(HeaderTrackTest, TheEmptyPartOfTheHeaderIsOutside)
+{
+    Press(50);
+    MoveTo(150);
+    EXPECT_EQ(m_header.GetDropMode(), CODHeaderCtrl::DROP_HEADER);
+    MoveTo(350);
+    EXPECT_EQ(m_header.GetDropMode(), CODHeaderCtrl::DROP_NONE);
+    EXPECT_EQ(m_header.GetDropIndex(), -1);
+    Release();
+    EXPECT_EQ(m_header.GetOrder(), (std::vector<int>{0, 1, 2}));
+    ODHDCOLUMN rec;
+    rec.flags = ODHDF_NODRAGOUT;
+    m_header.SetColumnRecord(0, &rec);
+    Press(20);  // away from the first press: no double click
+    MoveTo(150);
+    MoveTo(350);
+    EXPECT_EQ(m_header.GetDropMode(), CODHeaderCtrl::DROP_STAY);
+    Release();
+}
+
+LRESULT RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_CREATE ? -1 : ::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A ghost whose window cannot be made is deleted once, by the header; the drag goes on without it.
+TEST_F(HeaderTrackTest, AGhostThatCannotBeMadeIsDeletedOnce)
+{
+    HINSTANCE instance = ::GetModuleHandle(nullptr);
+    ::UnregisterClass("MFCODFHDragWnd", instance);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RefuseCreation;
+    wc.hInstance = instance;
+    wc.lpszClassName = "MFCODFHDragWnd";
+    ASSERT_NE(::RegisterClass(&wc), 0);
+    Press(150);
+    MoveTo(200);
+    EXPECT_TRUE(m_header.IsDragging());
+    EXPECT_EQ(m_header.GetGhost(), nullptr);
+    MoveTo(290);
+    Release();
+    EXPECT_EQ(m_header.GetOrder(), (std::vector<int>{0, 2, 1}));
+    EXPECT_TRUE(::UnregisterClass("MFCODFHDragWnd", instance));
+}
+
+}  // namespace
