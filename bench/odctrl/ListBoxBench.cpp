@@ -53,4 +53,4 @@ void BM_ListBoxPaintAtTheEnd(benchmark::State& state)
 
 BENCHMARK(BM_ListBoxTopIndex)->Arg(1000)->Arg(8000)->Arg(64000);
 BENCHMARK(BM_ListBoxPaintAtTheEnd)->Arg(1000)->Arg(8000)->Arg(64000);
-BENCHMARK_MAIN();
+// main() is in ListBench.cpp: the two files form one benchmark program.
