@@ -402,10 +402,10 @@ HWND SetParent(HWND hwnd, HWND newParent)
     HWND old = rec->parent;
     WM().Unlink(*rec);
     rec->parent = target;
-    if (target != WM().DesktopHandle()) {
-        rec->owner = nullptr;
+    // The owner stays: a popup placed inside another window still names it (GetParent,
+    // GA_ROOTOWNER), and goes with it.
+    if (target != WM().DesktopHandle())
         rec->surface.reset();  // it draws into its new tree's surface now
-    }
     WM().Link(*rec, HWND_TOP);
     RefreshTreeDCs(hwnd);
     lock.unlock();
@@ -424,12 +424,12 @@ HWND GetAncestor(HWND hwnd, UINT kind)
     if (kind != GA_ROOTOWNER)
         return WM().Root(hwnd);
     // Up the GetParent chain from the window itself, which follows the present WS_CHILD /
-    // WS_POPUP style: a window that names no parent is its own root owner.
+    // WS_POPUP style through parents and owners alike: a window that names no parent is its own
+    // root owner, and a child of the desktop ends at the desktop.
     lock.unlock();
-    HWND desktop = GetDesktopWindow();
     HWND root = hwnd;
     int steps = 0;  // an owner chain made circular through GWLP_HWNDPARENT must still end
-    for (HWND up = GetParent(hwnd); up && up != desktop && up != hwnd && ++steps < 256; up = GetParent(up))
+    for (HWND up = GetParent(hwnd); up && up != hwnd && ++steps < 256; up = GetParent(up))
         root = up;
     return root;
 }
