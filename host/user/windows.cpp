@@ -59,12 +59,10 @@ HWND MakeRecord(CREATESTRUCT& cs, DWORD style, bool& visible)
     rec->threadId = GetCurrentThreadId();
     rec->cls = cls;
     rec->proc = cls->proc;
-    // A top-level window that is not a popup always has a caption (and clips its siblings, once
-    // the creation hooks have seen it).
-    if (!child && !(style & WS_POPUP))
-        style |= WS_CAPTION;
+    // The creation hooks see the caller's style without WS_VISIBLE; what the system adds comes
+    // after them (LinkNewWindow).
     visible = (style & WS_VISIBLE) != 0;
-    rec->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    rec->style = style & ~WS_VISIBLE;
     rec->needSize = (style & (WS_CHILD | WS_POPUP)) == 0;
     rec->exStyle = cs.dwExStyle;
     rec->parent = child ? parent->hwnd : WM().DesktopHandle();
@@ -84,15 +82,18 @@ HWND MakeRecord(CREATESTRUCT& cs, DWORD style, bool& visible)
 
 // After the creation hooks: the window takes its place among its siblings (new children at the
 // bottom, so siblings keep their creation order; new top-level windows at the top of their band).
+// A top-level window that is not a popup always has a caption and clips its siblings; the
+// minimised and maximised states are entered later, when the window is made.
 void LinkNewWindow(HWND hwnd)
 {
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
     if (!rec)
         return;
+    rec->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     bool topLevel = WM().IsTopLevel(*rec);
     if (topLevel && !(rec->style & (WS_CHILD | WS_POPUP)))
-        rec->style |= WS_CLIPSIBLINGS;
+        rec->style |= WS_CAPTION | WS_CLIPSIBLINGS;
     WM().Link(*rec, topLevel ? HWND_TOP : HWND_BOTTOM);
 }
 
@@ -449,11 +450,13 @@ HWND GetWindow(HWND hwnd, UINT relation)
         return nullptr;
     const std::vector<HWND>& list = parent->children;
     auto it = std::find(list.begin(), list.end(), hwnd);
+    // A window not linked yet (the creation hooks see it so) has no neighbours.
+    bool linked = it != list.end();
     switch (relation) {
-    case GW_HWNDFIRST: return list.front();
-    case GW_HWNDLAST: return list.back();
-    case GW_HWNDNEXT: return it + 1 < list.end() ? *(it + 1) : nullptr;
-    case GW_HWNDPREV: return it != list.begin() ? *(it - 1) : nullptr;
+    case GW_HWNDFIRST: return list.empty() ? nullptr : list.front();
+    case GW_HWNDLAST: return list.empty() ? nullptr : list.back();
+    case GW_HWNDNEXT: return linked && it + 1 < list.end() ? *(it + 1) : nullptr;
+    case GW_HWNDPREV: return linked && it != list.begin() ? *(it - 1) : nullptr;
     default: return nullptr;
     }
 }

@@ -245,6 +245,8 @@ namespace {
 struct CCreateSeen {
     DWORD style = 0;
     bool linked = true;
+    HWND previous = nullptr;
+    HWND next = nullptr;
     HWND parent = nullptr;
 };
 CCreateSeen g_seen;
@@ -255,6 +257,8 @@ LRESULT WatchCreate(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_CREATEWND) {
         HWND hwnd = reinterpret_cast<HWND>(wParam);
         g_seen.style = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE));
+        g_seen.previous = GetWindow(hwnd, GW_HWNDPREV);
+        g_seen.next = GetWindow(hwnd, GW_HWNDNEXT);
         bool found = false;
         HWND start = g_seen.parent ? GetWindow(g_seen.parent, GW_CHILD) : GetTopWindow(nullptr);
         for (HWND w = start; w; w = GetWindow(w, GW_HWNDNEXT))
@@ -266,23 +270,42 @@ LRESULT WatchCreate(int code, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-// At HCBT_CREATEWND the window is not among its siblings yet, and its style has neither
-// WS_VISIBLE nor the WS_CLIPSIBLINGS an overlapped window is given.
+// At HCBT_CREATEWND the window is not among its siblings yet (no previous or next window), and its
+// style is the caller's without WS_VISIBLE: neither the caption and WS_CLIPSIBLINGS an overlapped
+// window is given nor the states it enters are there yet.
 TEST_F(RuleTest, CreationHookSeesTheWindowBeforeItIsLinked)
 {
     g_hook = SetWindowsHookEx(WH_CBT, WatchCreate, nullptr, GetCurrentThreadId());
     ASSERT_NE(g_hook, nullptr);
-    g_seen = CCreateSeen{};
-    HWND o = Make("O", WS_OVERLAPPED | WS_VISIBLE);
-    EXPECT_FALSE(g_seen.linked);
-    EXPECT_FALSE(g_seen.style & WS_VISIBLE);
-    EXPECT_FALSE(g_seen.style & WS_CLIPSIBLINGS);
-    EXPECT_TRUE(GetWindowLongPtr(o, GWL_STYLE) & WS_CLIPSIBLINGS);
-    g_seen = CCreateSeen{};
-    g_seen.parent = o;
-    HWND c = Make("C", WS_CHILD | WS_VISIBLE, o, 0, RECT{0, 0, 10, 10});
-    EXPECT_FALSE(g_seen.linked);
-    EXPECT_EQ(GetWindow(o, GW_CHILD), c);
+    HWND o = Make("O", WS_POPUP | WS_VISIBLE);
+    Make("Sibling", WS_CHILD, o, 0, RECT{0, 0, 10, 10});
+    struct Case {
+        const char* what;
+        DWORD style;
+        bool child;
+        DWORD after;  // what the style holds once made
+    } cases[] = {
+        {"overlapped", WS_OVERLAPPED | WS_VISIBLE, false, WS_VISIBLE | WS_CAPTION | WS_CLIPSIBLINGS},
+        {"overlapped, maximised", WS_OVERLAPPEDWINDOW | WS_MAXIMIZE, false,
+         WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | WS_CLIPSIBLINGS},
+        {"popup", WS_POPUP | WS_VISIBLE | WS_BORDER, false, WS_POPUP | WS_VISIBLE | WS_BORDER},
+        {"child", WS_CHILD | WS_VISIBLE | WS_TABSTOP, true, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+    };
+    for (const Case& c : cases) {
+        g_seen = CCreateSeen{};
+        g_seen.parent = c.child ? o : nullptr;
+        HWND w = Make("W", c.style, c.child ? o : nullptr, 0, RECT{0, 0, 10, 10});
+        ASSERT_NE(w, nullptr) << c.what;
+        EXPECT_FALSE(g_seen.linked) << c.what;
+        EXPECT_EQ(g_seen.previous, nullptr) << c.what;
+        EXPECT_EQ(g_seen.next, nullptr) << c.what;
+        EXPECT_EQ(g_seen.style, c.style & ~WS_VISIBLE) << c.what;
+        EXPECT_EQ(DWORD(GetWindowLongPtr(w, GWL_STYLE)), c.after) << c.what;
+        if (c.child) {
+            EXPECT_EQ(GetWindow(w, GW_HWNDPREV), GetWindow(o, GW_CHILD)) << c.what;  // new children come last
+        }
+        DestroyWindow(w);
+    }
     UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
 }
