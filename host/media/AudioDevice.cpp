@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace {
 
@@ -21,6 +22,30 @@ void PostMix(void* mixer, Uint8* stream, int length)
     static_cast<CAudioMixer*>(mixer)->Mix(reinterpret_cast<std::int16_t*>(stream), length / 4);
 }
 
+void DropSoundLibraryError(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+// The sound library SDL speaks to on Linux prints every error it meets on the terminal (where no
+// sound card is, ten lines of "cannot find card" before the open fails). Its error handler is
+// made a silent one before SDL opens it: SDL loads the same library by the same name, and the
+// cause of a failed open still reaches the log through SDL's own error text. Where the library
+// is missing SDL does not use it either.
+void QuietSoundLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Kept open for the life of the process, so the handler stays the library's.
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
+        if (setHandler != nullptr)
+            setHandler(&DropSoundLibraryError);
+    });
+}
+
 // Opens SDL audio with the mixer library on top; empty on success, else the cause.
 std::string OpenSdl()
 {
@@ -28,6 +53,7 @@ std::string OpenSdl()
     std::string missing;
     if (!SdlLibrary().Load(&missing) || !MixerLibrary().Load(&missing))
         return "the sound libraries cannot be loaded: " + missing;
+    QuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::string("SDL audio: ") + SDL_GetError();
     if (Mix_OpenAudioDevice(CAudioDevice::kOutputRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {

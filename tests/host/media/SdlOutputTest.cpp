@@ -12,10 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -238,6 +242,59 @@ TEST(SdlOutput, UnknownOrFailingDeviceFallsBackToSilentWithOneNote)
     EXPECT_NE(notes[0].find("failed to open"), std::string::npos) << notes[0];
     EXPECT_NE(notes[0].find("using null"), std::string::npos);
     EXPECT_NE(notes[1].find("unknown audio device \"loud\""), std::string::npos) << notes[1];
+}
+
+// What the process writes to its standard error while the object lives goes to a file.
+class CStandardErrorCapture {
+public:
+    explicit CStandardErrorCapture(const std::string& file)
+    {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 2);
+            close(fd);
+        }
+    }
+    ~CStandardErrorCapture()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            dup2(m_saved, 2);
+            close(m_saved);
+        }
+    }
+    CStandardErrorCapture(const CStandardErrorCapture&) = delete;
+    CStandardErrorCapture& operator=(const CStandardErrorCapture&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// Where no sound card opens, the sound library under SDL says nothing on the terminal: the device
+// falls back to silence with one note for the log.
+TEST(SdlOutput, NoSoundCardLeavesTheTerminalQuiet)
+{
+    static std::vector<std::string> notes;
+    notes.clear();
+    SetAudioNoteHandler([](const char* note) { notes.push_back(note); });
+    CTempDir dir;
+    const std::string captured = dir.File("stderr.txt");
+    setenv("ALSA_CARD", "TorvaNoSuchCard", 1);  // no card, whatever the machine has
+    {
+        CStandardErrorCapture capture(captured);
+        CAudioSetting audio("sdl", "alsa");
+        EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+    }
+    unsetenv("ALSA_CARD");
+    SetAudioNoteHandler(nullptr);
+    std::ifstream in(captured);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("using null"), std::string::npos) << notes[0];
 }
 
 }  // namespace
