@@ -27,10 +27,10 @@ void DropSoundLibraryError(const char*, int, const char*, int, const char*, ...)
 }
 
 // The sound library SDL speaks to on Linux prints every error it meets on the terminal (where no
-// sound card is, ten lines of "cannot find card" before the open fails). Its error handler is
-// made a silent one before SDL opens it: SDL loads the same library by the same name, and the
-// cause of a failed open still reaches the log through SDL's own error text. Where the library
-// is missing SDL does not use it either.
+// sound card is, line after line of "cannot find card" before the open fails). Its error
+// handler is replaced by a silent one before SDL opens it: SDL loads the same library by the same
+// name, and the cause of a failed open still reaches the log through SDL's own error text. Where
+// the library is missing SDL does not use it either.
 void QuietSoundLibrary()
 {
     static std::once_flag once;
