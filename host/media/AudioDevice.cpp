@@ -7,13 +7,35 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
 
 namespace {
 
-std::atomic<void (*)(const char*)> g_noteHandler{nullptr};
+std::mutex g_noteLock;  // guards g_noteHandler and g_unheardNote
+void (*g_noteHandler)(const char*) = nullptr;
+std::string g_unheardNote;  // the open device's note while no handler has taken it
+
+// The note goes to the handler, or waits for the first one set while the device stays open: the
+// line reaches the log whichever sound opened the device first.
+void TellNote(const std::string& note)
+{
+    void (*handler)(const char*) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_noteLock);
+        handler = g_noteHandler;
+        if (handler == nullptr)
+            g_unheardNote = note;
+    }
+    if (handler != nullptr)
+        handler(note.c_str());
+}
+
+void ForgetUnheardNote()
+{
+    std::lock_guard<std::mutex> guard(g_noteLock);
+    g_unheardNote.clear();
+}
 std::mutex g_hookLock;                 // guards g_openHook
 std::function<void()> g_openHook;
 
@@ -69,7 +91,15 @@ std::string OpenSdl()
 
 void SetAudioNoteHandler(void (*handler)(const char* note))
 {
-    g_noteHandler = handler;
+    std::string unheard;
+    {
+        std::lock_guard<std::mutex> guard(g_noteLock);
+        g_noteHandler = handler;
+        if (handler != nullptr)
+            unheard.swap(g_unheardNote);
+    }
+    if (!unheard.empty())
+        handler(unheard.c_str());
 }
 
 CAudioDevice& CAudioDevice::Instance()
@@ -111,8 +141,7 @@ void CAudioDevice::BeginOpenLocked(std::unique_lock<std::mutex>& guard)
     m_state = State::kOpen;
     const std::string note = m_note;
     guard.unlock();
-    if (auto handler = g_noteHandler.load())
-        handler(note.c_str());
+    TellNote(note);
     guard.lock();
 }
 
@@ -144,8 +173,7 @@ void CAudioDevice::OpenSdlOutput()
         note = m_note;
     }
     m_opened.notify_all();
-    if (auto handler = g_noteHandler.load())
-        handler(note.c_str());
+    TellNote(note);
     SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
 }
 
@@ -208,6 +236,7 @@ void CAudioDevice::Close()
     m_mixer.StopAll();
     m_state = State::kClosed;
     m_bOutput = false;
+    ForgetUnheardNote();
 }
 
 std::string CAudioDevice::StartNote()

@@ -59,5 +59,6 @@ private:
     std::string m_note;
 };
 
-// Receives the one line that says which audio device was opened; null for none.
+// Receives the one line that says which audio device was opened; null for none. A line made while
+// no handler was set goes to the next handler set before the device closes.
 void SetAudioNoteHandler(void (*handler)(const char* note));

@@ -244,6 +244,31 @@ TEST(SdlOutput, UnknownOrFailingDeviceFallsBackToSilentWithOneNote)
     EXPECT_NE(notes[1].find("unknown audio device \"loud\""), std::string::npos) << notes[1];
 }
 
+// A device opened before anyone listens (a button's sound ahead of the sound manager) keeps its
+// note for the first handler set while it stays open, once; a closed device's note is dropped.
+TEST(SdlOutput, ANoteMadeBeforeAnyHandlerReachesTheFirstOne)
+{
+    static std::vector<std::string> notes;
+    notes.clear();
+    {
+        CAudioSetting audio("sdl", "no-such-driver");
+        SetAudioNoteHandler(nullptr);
+        EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+        SetAudioNoteHandler([](const char* note) { notes.push_back(note); });
+        SetAudioNoteHandler([](const char* note) { notes.push_back(std::string("again: ") + note); });
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("using null"), std::string::npos) << notes[0];
+    {
+        CAudioSetting audio("null");
+        SetAudioNoteHandler(nullptr);
+        CAudioDevice::Instance().Mixer();
+    }
+    SetAudioNoteHandler([](const char* note) { notes.push_back(note); });
+    SetAudioNoteHandler(nullptr);
+    EXPECT_EQ(notes.size(), 1u);
+}
+
 // What the process writes to its standard error while the object lives goes to a file.
 class CStandardErrorCapture {
 public:
