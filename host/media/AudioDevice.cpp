@@ -182,6 +182,10 @@ void CAudioDevice::JoinOpener(std::unique_lock<std::mutex>& guard)
     if (!m_opener.joinable())
         return;
     m_opened.wait(guard, [this] { return m_state != State::kOpening; });
+    // Several callers may have waited for the same opening (the music worker and the UI thread):
+    // the first one joins the opener, the others find it gone.
+    if (!m_opener.joinable())
+        return;
     std::thread done = std::move(m_opener);
     guard.unlock();
     done.join();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -188,6 +189,36 @@ TEST(SdlOutput, DeviceOpensOffTheCallingThread)
     CAudioDevice::SetOpenHook(nullptr);
     EXPECT_TRUE(IsPlaySoundBusy());
     EXPECT_TRUE(PlaySound(nullptr, nullptr, SND_PURGE));
+}
+
+// Callers on several threads waiting for the same opening all get the answer: one of them joins
+// the opener, the others find it joined.
+TEST(SdlOutput, CallersWaitingForOneOpeningAllGetTheAnswer)
+{
+    CAudioSetting audio("sdl", "no-such-driver");
+    CGate gate;
+    CAudioDevice::SetOpenHook([&gate] { gate.Wait(); });
+    CAudioDevice::Instance().BeginOpen();
+    gate.Arrived();
+    constexpr int kCallers = 4;
+    std::atomic<int> started{0}, silent{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i) {
+        callers.emplace_back([&] {
+            ++started;
+            if (!CAudioDevice::Instance().HasOutput())
+                ++silent;
+        });
+    }
+    while (started < kCallers)
+        std::this_thread::yield();
+    for (int i = 0; i < 10000; ++i)  // lets the callers reach their wait
+        std::this_thread::yield();
+    gate.Open();
+    for (std::thread& caller : callers)
+        caller.join();
+    CAudioDevice::SetOpenHook(nullptr);
+    EXPECT_EQ(silent, kCallers);
 }
 
 // Music files are decoded on the player's worker: a play returns at once with its id and counts
