@@ -32,9 +32,14 @@ CSoundManager& TheSoundManager()
     return manager;
 }
 
-CSoundManager::CSoundManager()
+void LogAudioNotes()
 {
     SetAudioNoteHandler(&LogAudioNote);
+}
+
+CSoundManager::CSoundManager()
+{
+    LogAudioNotes();
     // The device opens now, on its own thread, so the first sound does not wait for it.
     CAudioDevice::Instance().BeginOpen();
 }
