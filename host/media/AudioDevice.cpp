@@ -12,30 +12,40 @@
 
 namespace {
 
-std::mutex g_noteLock;  // guards g_noteHandler and g_unheardNote
-void (*g_noteHandler)(const char*) = nullptr;
-std::string g_unheardNote;  // the open device's note while no handler has taken it
+// Who hears the device's note. Never destroyed: the device may still be opening on its own
+// thread while the process exits.
+struct CNoteRoute {
+    std::mutex lock;  // guards the fields below
+    void (*handler)(const char*) = nullptr;
+    std::string unheard;  // the open device's note while no handler has taken it
+};
+
+CNoteRoute& NoteRoute()
+{
+    static CNoteRoute* route = new CNoteRoute;
+    return *route;
+}
 
 // The note goes to the handler, or waits for the first one set while the device stays open: the
-// line reaches the log whichever sound opened the device first.
+// line reaches the log whichever sound opened the device first. The handler runs under the lock,
+// so once it is replaced (at the process's exit, say) no call to it is still under way.
 void TellNote(const std::string& note)
 {
-    void (*handler)(const char*) = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(g_noteLock);
-        handler = g_noteHandler;
-        if (handler == nullptr)
-            g_unheardNote = note;
-    }
-    if (handler != nullptr)
-        handler(note.c_str());
+    CNoteRoute& route = NoteRoute();
+    std::lock_guard<std::mutex> guard(route.lock);
+    if (route.handler != nullptr)
+        route.handler(note.c_str());
+    else
+        route.unheard = note;
 }
 
 void ForgetUnheardNote()
 {
-    std::lock_guard<std::mutex> guard(g_noteLock);
-    g_unheardNote.clear();
+    CNoteRoute& route = NoteRoute();
+    std::lock_guard<std::mutex> guard(route.lock);
+    route.unheard.clear();
 }
+
 std::mutex g_hookLock;                 // guards g_openHook
 std::function<void()> g_openHook;
 
@@ -91,15 +101,13 @@ std::string OpenSdl()
 
 void SetAudioNoteHandler(void (*handler)(const char* note))
 {
-    std::string unheard;
-    {
-        std::lock_guard<std::mutex> guard(g_noteLock);
-        g_noteHandler = handler;
-        if (handler != nullptr)
-            unheard.swap(g_unheardNote);
+    CNoteRoute& route = NoteRoute();
+    std::lock_guard<std::mutex> guard(route.lock);
+    route.handler = handler;
+    if (handler != nullptr && !route.unheard.empty()) {
+        handler(route.unheard.c_str());
+        route.unheard.clear();
     }
-    if (!unheard.empty())
-        handler(unheard.c_str());
 }
 
 CAudioDevice& CAudioDevice::Instance()

@@ -7,6 +7,8 @@
 #include "platform/log/LogFile.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <strings.h>
 
 namespace {
@@ -34,6 +36,13 @@ CSoundManager& TheSoundManager()
 
 void LogAudioNotes()
 {
+    // The device may still be opening when the process exits: the handler goes before the log
+    // does (made first here, the log is destroyed after what is registered with atexit below).
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TheLog();
+        std::atexit([] { SetAudioNoteHandler(nullptr); });
+    });
     SetAudioNoteHandler(&LogAudioNote);
 }
 

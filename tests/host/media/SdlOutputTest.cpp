@@ -300,6 +300,37 @@ TEST(SdlOutput, ANoteMadeBeforeAnyHandlerReachesTheFirstOne)
     EXPECT_EQ(notes.size(), 1u);
 }
 
+// Replacing the handler waits for a call to it that is under way (the device opens on its own
+// thread, maybe while the process exits and the log the handler writes to goes away).
+TEST(SdlOutput, ReplacingTheNoteHandlerWaitsForItsCallUnderWay)
+{
+    static CGate gate;
+    static std::atomic<bool> done{false};
+    done = false;
+    CAudioSetting audio("sdl", "no-such-driver");
+    SetAudioNoteHandler([](const char*) {
+        gate.Wait();
+        done = true;
+    });
+    CAudioDevice::Instance().BeginOpen();
+    gate.Arrived();
+    std::atomic<bool> replacing{false};
+    bool doneWhenReplaced = false;
+    std::thread replacer([&] {
+        replacing = true;
+        SetAudioNoteHandler(nullptr);
+        doneWhenReplaced = done;
+    });
+    while (!replacing)
+        std::this_thread::yield();
+    for (int i = 0; i < 10000; ++i)  // lets the replacer reach the handler's lock
+        std::this_thread::yield();
+    gate.Open();
+    replacer.join();
+    EXPECT_TRUE(doneWhenReplaced);
+    EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+}
+
 // What the process writes to its standard error while the object lives goes to a file.
 class CStandardErrorCapture {
 public:
