@@ -20,6 +20,7 @@
 #include "platform/net/LaunchRecord.h"
 #include "platform/settings/GamePaths.h"
 #include "platform/settings/LangRsc.h"
+#include "platform/sound/SoundManager.h"
 #include "platform/util/AddressText.h"
 #include "uikit/images/ImageComponents.h"
 #include "uikit/skin/SkinPlatformUi.h"
@@ -101,6 +102,7 @@ BOOL CMahJongApp::StartUp()
     // The log's place comes first: every later step may write to it.
     CString dataFolder = GetTorvaDataFolder();
     SetLogFilePath(dataFolder.IsEmpty() ? "" : CString(dataFolder + "/TORVA.log"));
+    LogAudioNotes();
     InstallCrashReporter(dataFolder);
     ReportEarlierCrashes(dataFolder);
     if (!m_bGdiplusStarted)

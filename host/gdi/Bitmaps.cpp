@@ -58,6 +58,9 @@ HBITMAP DibSectionLike(HDC dc, const CBitmapObject& model, int width, int height
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits)
 {
+    // An empty request is the stock 1x1 monochrome bitmap, whatever planes and depth it names.
+    if (width == 0 || height == 0)
+        return GdiDefaultBitmap();
     if (width < 0 || height < 0 || planes != 1 || bitCount > 32) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -283,7 +286,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
         return int(s.Height());
     // Lines count from the bottom of the image the header describes, in either row order. That
     // image lies over the bitmap with their tops together; whatever of it lies outside the bitmap
-    // reads as zero.
+    // reads as zero, and only the lines that came from the bitmap are counted.
     UINT total = UINT(f.height);
     if (start >= total || lines == 0)
         return 0;
@@ -293,6 +296,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
     int top = int(total - start - lines);
     std::vector<DWORD> raw(static_cast<size_t>(s.Width())), conv(static_cast<size_t>(s.Width()));
     int w = std::min(f.width, s.Width());
+    int copied = 0;
     for (int i = 0; i < int(lines); ++i) {
         std::memset(out.Row(i), 0, size_t(f.pitch));
         int row = top + i;
@@ -301,8 +305,9 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
         s.ReadRow(0, row, w, raw.data());
         ConvertNative(s, false, 0, out, false, 0, 0, raw.data(), conv.data(), w);
         out.WriteRow(0, i, w, conv.data());
+        ++copied;
     }
-    return int(lines);
+    return copied;
 }
 
 int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)

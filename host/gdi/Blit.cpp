@@ -350,6 +350,25 @@ bool BlitToDC(CDeviceContext* dc, LONG x, LONG y, LONG width, LONG height, const
     job.dstMono = IsMonoDdb(dc);
     job.rop = BYTE(rop >> 16);
     job.src = Paint::RopUsesSource(job.rop) ? src : nullptr;
+    // Both extents negative along one axis is no mirror: the two rectangles are taken as running
+    // forward from x + width (x = 1, width = -2 covers pixels -1 and 0).
+    CBlitSource unmirrored;
+    if (job.src != nullptr && ((width < 0 && src->width < 0) || (height < 0 && src->height < 0))) {
+        unmirrored = *src;
+        if (width < 0 && src->width < 0) {
+            x += width;
+            width = -width;
+            unmirrored.x += unmirrored.width;
+            unmirrored.width = -unmirrored.width;
+        }
+        if (height < 0 && src->height < 0) {
+            y += height;
+            height = -height;
+            unmirrored.y += unmirrored.height;
+            unmirrored.height = -unmirrored.height;
+        }
+        job.src = src = &unmirrored;
+    }
     job.mirrorX = width < 0;
     job.mirrorY = height < 0;
     job.d = MirroredRect(x, y, width, height);

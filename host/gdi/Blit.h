@@ -10,7 +10,8 @@ struct CBlitSource {
     LONG x = 0, y = 0, width = 0, height = 0;  // source pixels; negative sizes mirror
 };
 
-// Destination rectangle in target pixels; negative sizes mirror. src may be null for
+// Destination rectangle in target pixels; a negative size mirrors (both sizes of an axis negative
+// do not: the rectangles then run forward from x + width). src may be null for
 // pattern-only raster operations. Returns false for a source rectangle that misses the source.
 bool BlitToDC(CDeviceContext* dc, LONG x, LONG y, LONG width, LONG height, const CBlitSource* src, DWORD rop);
 

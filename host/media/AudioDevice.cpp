@@ -7,18 +7,75 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <atomic>
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace {
 
-std::atomic<void (*)(const char*)> g_noteHandler{nullptr};
+// Who hears the device's note. Never destroyed: the device may still be opening on its own
+// thread while the process exits.
+struct CNoteRoute {
+    std::mutex lock;  // guards the fields below
+    void (*handler)(const char*) = nullptr;
+    std::string unheard;  // the open device's note while no handler has taken it
+};
+
+CNoteRoute& NoteRoute()
+{
+    static CNoteRoute* route = new CNoteRoute;
+    return *route;
+}
+
+// The note goes to the handler, or waits for the first one set while the device stays open: the
+// line reaches the log whichever sound opened the device first. The handler runs under the lock,
+// so once it is replaced (at the process's exit, say) no call to it is still under way.
+void TellNote(const std::string& note)
+{
+    CNoteRoute& route = NoteRoute();
+    std::lock_guard<std::mutex> guard(route.lock);
+    if (route.handler != nullptr)
+        route.handler(note.c_str());
+    else
+        route.unheard = note;
+}
+
+void ForgetUnheardNote()
+{
+    CNoteRoute& route = NoteRoute();
+    std::lock_guard<std::mutex> guard(route.lock);
+    route.unheard.clear();
+}
+
 std::mutex g_hookLock;                 // guards g_openHook
 std::function<void()> g_openHook;
 
 void PostMix(void* mixer, Uint8* stream, int length)
 {
     static_cast<CAudioMixer*>(mixer)->Mix(reinterpret_cast<std::int16_t*>(stream), length / 4);
+}
+
+void DropSoundLibraryError(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+// The sound library SDL speaks to on Linux prints every error it meets on the terminal (where no
+// sound card is, line after line of "cannot find card" before the open fails). Its error
+// handler is replaced by a silent one before SDL opens it: SDL loads the same library by the same
+// name, and the cause of a failed open still reaches the log through SDL's own error text. Where
+// the library is missing SDL does not use it either.
+void QuietSoundLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Kept open for the life of the process, so the handler stays the library's.
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
+        if (setHandler != nullptr)
+            setHandler(&DropSoundLibraryError);
+    });
 }
 
 // Opens SDL audio with the mixer library on top; empty on success, else the cause.
@@ -28,6 +85,7 @@ std::string OpenSdl()
     std::string missing;
     if (!SdlLibrary().Load(&missing) || !MixerLibrary().Load(&missing))
         return "the sound libraries cannot be loaded: " + missing;
+    QuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::string("SDL audio: ") + SDL_GetError();
     if (Mix_OpenAudioDevice(CAudioDevice::kOutputRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
@@ -43,7 +101,13 @@ std::string OpenSdl()
 
 void SetAudioNoteHandler(void (*handler)(const char* note))
 {
-    g_noteHandler = handler;
+    CNoteRoute& route = NoteRoute();
+    std::lock_guard<std::mutex> guard(route.lock);
+    route.handler = handler;
+    if (handler != nullptr && !route.unheard.empty()) {
+        handler(route.unheard.c_str());
+        route.unheard.clear();
+    }
 }
 
 CAudioDevice& CAudioDevice::Instance()
@@ -85,8 +149,7 @@ void CAudioDevice::BeginOpenLocked(std::unique_lock<std::mutex>& guard)
     m_state = State::kOpen;
     const std::string note = m_note;
     guard.unlock();
-    if (auto handler = g_noteHandler.load())
-        handler(note.c_str());
+    TellNote(note);
     guard.lock();
 }
 
@@ -118,8 +181,7 @@ void CAudioDevice::OpenSdlOutput()
         note = m_note;
     }
     m_opened.notify_all();
-    if (auto handler = g_noteHandler.load())
-        handler(note.c_str());
+    TellNote(note);
     SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
 }
 
@@ -128,6 +190,10 @@ void CAudioDevice::JoinOpener(std::unique_lock<std::mutex>& guard)
     if (!m_opener.joinable())
         return;
     m_opened.wait(guard, [this] { return m_state != State::kOpening; });
+    // Several callers may have waited for the same opening (the music worker and the UI thread):
+    // the first one joins the opener, the others find it gone.
+    if (!m_opener.joinable())
+        return;
     std::thread done = std::move(m_opener);
     guard.unlock();
     done.join();
@@ -182,6 +248,7 @@ void CAudioDevice::Close()
     m_mixer.StopAll();
     m_state = State::kClosed;
     m_bOutput = false;
+    ForgetUnheardNote();
 }
 
 std::string CAudioDevice::StartNote()

@@ -59,5 +59,8 @@ private:
     std::string m_note;
 };
 
-// Receives the one line that says which audio device was opened; null for none.
+// Receives the one line that says which audio device was opened; null for none. A line made while
+// no handler was set goes to the next handler set before the device closes. Once this returns,
+// the handler replaced is not running and will not be called (the device may open on a thread of
+// its own, even while the process exits).
 void SetAudioNoteHandler(void (*handler)(const char* note));

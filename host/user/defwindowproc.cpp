@@ -77,10 +77,11 @@ void SendSizeAndMove(HWND hwnd, const WINDOWPOS* wp)
         client = rec->client;
         style = rec->style;
     }
-    // WM_MOVE comes first, then WM_SIZE.
-    if (!(wp->flags & SWP_NOMOVE))
+    // WM_MOVE comes first, then WM_SIZE; they follow the client area, which can move or change
+    // size with the frame alone.
+    if (!(wp->flags & SWP_NOCLIENTMOVE))
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
-    if (!(wp->flags & SWP_NOSIZE)) {
+    if (!(wp->flags & SWP_NOCLIENTSIZE)) {
         if (style & WS_MINIMIZE)
             SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
         else

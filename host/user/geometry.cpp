@@ -353,20 +353,43 @@ bool CleanFlags(WINDOWPOS& wp, const CMoveResult& result)
            (wp.flags & SWP_FRAMECHANGED);
 }
 
-// The flags the window is told in WM_WINDOWPOSCHANGING. A minimised top-level window keeps its
-// size unless its state changes; a child shown inside a hidden parent draws nothing.
+// The flags the window is told in WM_WINDOWPOSCHANGING: a minimised top-level window keeps its
+// size unless its state changes.
 UINT AmendFlags(HWND hwnd, UINT flags, bool stateChange)
 {
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
-    if (!rec)
-        return flags;
-    bool topLevel = WM().IsTopLevel(*rec);
-    if (topLevel && (rec->style & WS_MINIMIZE) && !stateChange)
+    if (rec && WM().IsTopLevel(*rec) && (rec->style & WS_MINIMIZE) && !stateChange)
         flags |= SWP_NOSIZE;
-    CWindowRecord* parent = topLevel ? nullptr : WM().FindAlive(rec->parent);
+    return flags;
+}
+
+// Added once WM_WINDOWPOSCHANGING has had its say: a child shown inside a hidden parent draws
+// nothing.
+UINT QuietFlags(HWND hwnd, UINT flags)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    CWindowRecord* parent = rec && !WM().IsTopLevel(*rec) ? WM().FindAlive(rec->parent) : nullptr;
     if ((flags & SWP_SHOWWINDOW) && parent && !(rec->style & WS_VISIBLE) && !WM().IsVisibleChain(*parent))
-        flags |= SWP_NOREDRAW;
+        return SWP_NOREDRAW;
+    return 0;
+}
+
+// What WM_WINDOWPOSCHANGED says of the client area: SWP_NOCLIENTMOVE and SWP_NOCLIENTSIZE where it
+// kept its place (in its parent) or its size, whatever happened to the frame.
+UINT ClientFlags(HWND hwnd, const RECT& oldClient)
+{
+    Lock lock(WM().Lock());
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    if (!rec)
+        return 0;
+    const RECT& now = rec->client;
+    UINT flags = 0;
+    if (now.left == oldClient.left && now.top == oldClient.top)
+        flags |= SWP_NOCLIENTMOVE;
+    if (now.right - now.left == oldClient.right - oldClient.left && now.bottom - now.top == oldClient.bottom - oldClient.top)
+        flags |= SWP_NOCLIENTSIZE;
     return flags;
 }
 
@@ -386,6 +409,7 @@ bool PlaceWindow(HWND hwnd, HWND insertAfter, const RECT& place, UINT flags, boo
                  int(place.bottom - place.top), flags};
     if (!(flags & SWP_NOSENDCHANGING))
         SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    wp.flags |= QuietFlags(hwnd, flags);
     CMoveResult& result = *out;
     if (!ApplyWindowPos(wp, flags, &result))
         return false;
@@ -408,8 +432,10 @@ bool PlaceWindow(HWND hwnd, HWND insertAfter, const RECT& place, UINT flags, boo
     // A child is told instead when it is placed without SWP_NOACTIVATE.
     if (!result.topLevel && !(wp.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && IsChildStyle(hwnd))
         SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
-    if (CleanFlags(wp, result) && IsWindow(hwnd))
+    if (CleanFlags(wp, result) && IsWindow(hwnd)) {
+        wp.flags |= ClientFlags(hwnd, result.oldClient);
         SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    }
     return true;
 }
 

@@ -37,13 +37,29 @@ bool HasFrame(const CWindowRecord& rec)
     return !EqualRect(&rec.rect, &rec.client);
 }
 
+// The visible children's rectangles, in the window's client coordinates.
+CRegion ChildArea(const CWindowRecord& rec)
+{
+    CRegion covered;
+    for (HWND child : rec.children) {
+        CWindowRecord* c = WM().FindAlive(child);
+        if (c && (c->style & WS_VISIBLE))
+            covered = CRegion::Combine(covered, CRegion(c->rect), RGN_OR);
+    }
+    return covered;
+}
+
 // Adds area (client coordinates) to the update area; children under it follow unless the window
-// clips them. A child's frame under the area waits for WM_NCPAINT too.
+// clips them. A child's frame under the area waits for WM_NCPAINT too. A window that clips its
+// children leaves them out of its own update area, unless the caller named the children's part
+// (RDW_ALLCHILDREN or RDW_NOCHILDREN).
 void AddUpdate(CWindowRecord& rec, const CRegion& area, bool erase, bool frame, Children children)
 {
     if (!rec.redraw || rec.state != CWindowRecord::State::Alive || rec.hwnd == WM().DesktopHandle())
         return;
     CRegion add = CRegion::Combine(area, CRegion(ClientBox(rec)), RGN_AND);
+    if (children == Children::Default && (rec.style & WS_CLIPCHILDREN))
+        add = CRegion::Combine(add, ChildArea(rec), RGN_DIFF);
     if (!add.IsEmpty()) {
         WM().MarkPaintWaiting(rec);
         rec.update = CRegion::Combine(rec.update, add, RGN_OR);
@@ -172,6 +188,21 @@ void EraseTree(HWND hwnd, Children children, std::vector<HWND>& out)
         EraseTree(child, children, out);
 }
 
+// A child waits for an ancestor that does not clip its children and still has an update area:
+// erased now, it would be painted over.
+bool HeldByAnAncestor(HWND hwnd)
+{
+    CWindowRecord* rec = WM().FindAlive(hwnd);
+    while (rec && !WM().IsTopLevel(*rec)) {
+        rec = WM().FindAlive(rec->parent);
+        if (!rec || rec->hwnd == WM().DesktopHandle())
+            break;
+        if (rec->needsPaint && !(rec->style & WS_CLIPCHILDREN))
+            return true;
+    }
+    return false;
+}
+
 // Paints the frame and erases the background the window waits for, without WM_PAINT.
 void EraseOne(HWND window)
 {
@@ -295,6 +326,17 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
 
 namespace {
 
+// Takes area out of the update area alone: a frame repaint waiting stays (no validation asked for
+// it), an erase goes with the last of the area.
+void TakeFromUpdate(CWindowRecord& rec, const CRegion& area)
+{
+    rec.update = CRegion::Combine(rec.update, area, RGN_DIFF);
+    rec.needsPaint = !rec.update.IsEmpty();
+    if (!rec.needsPaint)
+        rec.erase = false;
+    ++rec.paintGeneration;
+}
+
 // A child painted now, ahead of its parents, takes its update area out of theirs (where they do
 // not clip their children), so a parent painting later does not paint over it.
 void ValidateParentsUnder(HWND hwnd)
@@ -310,7 +352,7 @@ void ValidateParentsUnder(HWND hwnd)
         if (!parent || parent->hwnd == WM().DesktopHandle())
             break;
         if (parent->needsPaint && !(parent->style & WS_CLIPCHILDREN))
-            RemoveUpdate(*parent, &area);
+            TakeFromUpdate(*parent, area);
         rec = parent;
     }
 }
@@ -410,10 +452,12 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
     if (flags & RDW_UPDATENOW) {
         PaintNow(RedrawTree(hwnd, children), true);
     } else if (flags & RDW_ERASENOW) {
+        // A window held by its parent gets its frame and background at its own BeginPaint.
         std::vector<HWND> tree;
         {
             Lock lock(WM().Lock());
-            EraseTree(hwnd, children, tree);
+            if (!HeldByAnAncestor(hwnd))
+                EraseTree(hwnd, children, tree);
         }
         EraseNow(tree);
     }

@@ -59,12 +59,10 @@ HWND MakeRecord(CREATESTRUCT& cs, DWORD style, bool& visible)
     rec->threadId = GetCurrentThreadId();
     rec->cls = cls;
     rec->proc = cls->proc;
-    // A top-level window that is not a popup always has a caption (and clips its siblings, once
-    // the creation hooks have seen it).
-    if (!child && !(style & WS_POPUP))
-        style |= WS_CAPTION;
+    // The creation hooks see the caller's style without WS_VISIBLE; what the system adds comes
+    // after them (LinkNewWindow).
     visible = (style & WS_VISIBLE) != 0;
-    rec->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    rec->style = style & ~WS_VISIBLE;
     rec->needSize = (style & (WS_CHILD | WS_POPUP)) == 0;
     rec->exStyle = cs.dwExStyle;
     rec->parent = child ? parent->hwnd : WM().DesktopHandle();
@@ -84,15 +82,18 @@ HWND MakeRecord(CREATESTRUCT& cs, DWORD style, bool& visible)
 
 // After the creation hooks: the window takes its place among its siblings (new children at the
 // bottom, so siblings keep their creation order; new top-level windows at the top of their band).
+// A top-level window that is not a popup always has a caption and clips its siblings; the
+// minimised and maximised states are entered later, when the window is made.
 void LinkNewWindow(HWND hwnd)
 {
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
     if (!rec)
         return;
+    rec->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     bool topLevel = WM().IsTopLevel(*rec);
     if (topLevel && !(rec->style & (WS_CHILD | WS_POPUP)))
-        rec->style |= WS_CLIPSIBLINGS;
+        rec->style |= WS_CAPTION | WS_CLIPSIBLINGS;
     WM().Link(*rec, topLevel ? HWND_TOP : HWND_BOTTOM);
 }
 
@@ -402,10 +403,10 @@ HWND SetParent(HWND hwnd, HWND newParent)
     HWND old = rec->parent;
     WM().Unlink(*rec);
     rec->parent = target;
-    if (target != WM().DesktopHandle()) {
-        rec->owner = nullptr;
+    // The owner stays: a popup placed inside another window still names it (GetParent,
+    // GA_ROOTOWNER), and goes with it.
+    if (target != WM().DesktopHandle())
         rec->surface.reset();  // it draws into its new tree's surface now
-    }
     WM().Link(*rec, HWND_TOP);
     RefreshTreeDCs(hwnd);
     lock.unlock();
@@ -424,12 +425,12 @@ HWND GetAncestor(HWND hwnd, UINT kind)
     if (kind != GA_ROOTOWNER)
         return WM().Root(hwnd);
     // Up the GetParent chain from the window itself, which follows the present WS_CHILD /
-    // WS_POPUP style: a window that names no parent is its own root owner.
+    // WS_POPUP style through parents and owners alike: a window that names no parent is its own
+    // root owner, and a child of the desktop ends at the desktop.
     lock.unlock();
-    HWND desktop = GetDesktopWindow();
     HWND root = hwnd;
     int steps = 0;  // an owner chain made circular through GWLP_HWNDPARENT must still end
-    for (HWND up = GetParent(hwnd); up && up != desktop && up != hwnd && ++steps < 256; up = GetParent(up))
+    for (HWND up = GetParent(hwnd); up && up != hwnd && ++steps < 256; up = GetParent(up))
         root = up;
     return root;
 }
@@ -449,11 +450,13 @@ HWND GetWindow(HWND hwnd, UINT relation)
         return nullptr;
     const std::vector<HWND>& list = parent->children;
     auto it = std::find(list.begin(), list.end(), hwnd);
+    // A window not linked yet (the creation hooks see it so) has no neighbours.
+    bool linked = it != list.end();
     switch (relation) {
-    case GW_HWNDFIRST: return list.front();
-    case GW_HWNDLAST: return list.back();
-    case GW_HWNDNEXT: return it + 1 < list.end() ? *(it + 1) : nullptr;
-    case GW_HWNDPREV: return it != list.begin() ? *(it - 1) : nullptr;
+    case GW_HWNDFIRST: return list.empty() ? nullptr : list.front();
+    case GW_HWNDLAST: return list.empty() ? nullptr : list.back();
+    case GW_HWNDNEXT: return linked && it + 1 < list.end() ? *(it + 1) : nullptr;
+    case GW_HWNDPREV: return linked && it != list.begin() ? *(it - 1) : nullptr;
     default: return nullptr;
     }
 }

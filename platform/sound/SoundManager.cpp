@@ -7,6 +7,8 @@
 #include "platform/log/LogFile.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <strings.h>
 
 namespace {
@@ -32,9 +34,21 @@ CSoundManager& TheSoundManager()
     return manager;
 }
 
+void LogAudioNotes()
+{
+    // The device may still be opening when the process exits: the handler goes before the log
+    // does (made first here, the log is destroyed after what is registered with atexit below).
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TheLog();
+        std::atexit([] { SetAudioNoteHandler(nullptr); });
+    });
+    SetAudioNoteHandler(&LogAudioNote);
+}
+
 CSoundManager::CSoundManager()
 {
-    SetAudioNoteHandler(&LogAudioNote);
+    LogAudioNotes();
     // The device opens now, on its own thread, so the first sound does not wait for it.
     CAudioDevice::Instance().BeginOpen();
 }

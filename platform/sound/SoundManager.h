@@ -75,3 +75,8 @@ private:
 
 // The process-wide sound manager, made at its first use.
 CSoundManager& TheSoundManager();
+
+// From now on the audio device's one line (which device opened, or that none did and the sound is
+// silent) goes to the process log, whichever sound opens the device: a voice, a music command, a
+// button's sound. The application calls it once its log has its place.
+void LogAudioNotes();

@@ -134,13 +134,16 @@ private:
 } // namespace
 
 // A watcher that sends keep-alives without pause, large ones straddling every read or the
-// smallest ones, neither makes the server hold more memory nor keeps a player from its hands.
+// smallest ones, neither makes the server hold more memory nor keeps a player from its hands. The
+// hands are counted only once the flood is under way (4 MiB sent, so most of it read by the
+// server), so the outcome does not depend on which thread the scheduler runs first.
 TEST_F(RobotTableTest, FloodingWatcherLeavesMemoryFlatAndThePlayerPlaying)
 {
     const struct {
         const char* name;
         DWORD frameSize;
     } cases[] = {{"keep-alives of 65521 bytes", 65521}, {"keep-alives of 8 bytes", 8}};
+    constexpr size_t kUnderWay = size_t(4) << 20;
     for (const auto& c : cases) {
         TableOptions options;
         options.seed = 9;
@@ -152,21 +155,30 @@ TEST_F(RobotTableTest, FloodingWatcherLeavesMemoryFlatAndThePlayerPlaying)
         std::string frames;
         while (frames.size() < 256 * 1024)
             frames += Wire(kKeepAlive, c.frameSize - 8);
-        size_t handsBefore = player.Hands().size();
         size_t held = 0;
+        bool underWay = false;
         bool servedWhileFlooding = false;
+        size_t handsBefore = 0;
         {
             CFlood flood(watcher.Socket(), frames, size_t(1) << 30);
-            PumpUntil(
-                [&] {
-                    held = std::max(held, server->HeldBytes());
-                    servedWhileFlooding = flood.Running() && player.Hands().size() >= handsBefore + 3;
-                    return servedWhileFlooding || held > (4u << 20) || !flood.Running();
-                },
-                200000, 0);
+            underWay = PumpUntil([&] {
+                held = std::max(held, server->HeldBytes());
+                return flood.Sent() >= kUnderWay || held > (4u << 20) || !flood.Running();
+            });
+            underWay = underWay && flood.Sent() >= kUnderWay && flood.Running();
+            handsBefore = player.Hands().size();
+            if (underWay) {
+                PumpUntil(
+                    [&] {
+                        held = std::max(held, server->HeldBytes());
+                        servedWhileFlooding = flood.Running() && player.Hands().size() >= handsBefore + 3;
+                        return servedWhileFlooding || held > (4u << 20) || !flood.Running();
+                    },
+                    200000, 0);
+            }
             flood.Stop();
-            EXPECT_GT(flood.Sent(), size_t(4) << 20) << c.name;
         }
+        EXPECT_TRUE(underWay) << c.name << ": the flood did not get going";
         EXPECT_LT(held, size_t(1) << 20) << c.name;
         EXPECT_TRUE(servedWhileFlooding) << c.name << ": " << player.Hands().size() - handsBefore << " hands";
         EXPECT_FALSE(watcher.IsClosed()) << c.name;

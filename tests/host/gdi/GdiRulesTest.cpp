@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <iterator>
+#include <string>
 
 TEST(GdiRules, GetObjectWithAShortBufferGivesNothing)
 {
@@ -82,8 +83,8 @@ TEST(GdiRules, IndexedSectionsReportTheirColourCount)
     }
 }
 
-// Every bitmap of no size is the stock 1x1 monochrome bitmap that each new memory DC starts with:
-// one object, which deleting leaves in place.
+// Every bitmap of no size is the stock 1x1 monochrome bitmap that each new memory DC starts with
+// (whatever planes and depth the request names): one object, which deleting leaves in place.
 TEST(GdiRules, ZeroSizedBitmapsAreTheStockMonochromeBitmap)
 {
     HDC first = CreateCompatibleDC(nullptr);
@@ -96,13 +97,17 @@ TEST(GdiRules, ZeroSizedBitmapsAreTheStockMonochromeBitmap)
     const BYTE noBits[1] = {0xFF};
     HBITMAP made[] = {
         CreateBitmap(0, 0, 1, 1, nullptr),   CreateBitmap(0, 3, 1, 32, nullptr),
-        CreateBitmap(3, 0, 1, 8, noBits),    CreateCompatibleBitmap(screen, 0, 0),
+        CreateBitmap(3, 0, 1, 8, noBits),    CreateBitmap(0, 1, 0, 0, nullptr),
+        CreateBitmap(2, 0, 2, 64, nullptr),  CreateCompatibleBitmap(screen, 0, 0),
         CreateCompatibleBitmap(first, 0, 5), CreateCompatibleBitmap(dib.dc(), 4, 0),
     };
     for (size_t i = 0; i < std::size(made); ++i) {
         EXPECT_EQ(made[i], stock) << i;
         EXPECT_TRUE(DeleteObject(made[i])) << i;
+        EXPECT_EQ(GetObjectType(made[i]), DWORD(OBJ_BITMAP)) << i;
     }
+    // A sized request with a plane count other than one is still refused.
+    EXPECT_EQ(CreateBitmap(2, 2, 2, 1, nullptr), nullptr);
     BITMAP bm{};
     ASSERT_EQ(GetObject(stock, sizeof(bm), &bm), int(sizeof(bm)));
     EXPECT_EQ(bm.bmWidth, 1);
@@ -339,6 +344,42 @@ TEST(GdiRules, OnePixelDestinationJoinsAllButTheLastSourcePixel)
     EXPECT_EQ(one.Px32(0, 0), W);
 }
 
+// Negative extents on a 2x2 picture (A B / C D): one negative extent mirrors that axis over the
+// pixels from x + width + 1 to x; negative on both sides does not mirror, and the rectangles run
+// forward from x + width, so x 1 and width -2 cover pixels -1 and 0 of each.
+TEST(GdiRules, NegativeExtentsMirrorUnlessBothSidesAreNegative)
+{
+    constexpr DWORD A = 0xA, B = 0xB, C = 0xC, D = 0xD;
+    struct Case {
+        int x, y, width, height, srcX, srcY, srcWidth, srcHeight;
+        DWORD corner[3][3];  // the destination's top-left pixels afterwards (0 untouched)
+    } cases[] = {
+        {0, 0, 2, 2, 0, 0, 2, 2, {{A, B, 0}, {C, D, 0}, {0, 0, 0}}},
+        {0, 0, 2, 2, 1, 1, -2, -2, {{D, C, 0}, {B, A, 0}, {0, 0, 0}}},
+        {1, 1, -2, -2, 0, 0, 2, 2, {{D, C, 0}, {B, A, 0}, {0, 0, 0}}},
+        {1, 1, -2, -2, 1, 1, -2, -2, {{A, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {1, 0, -2, 2, 1, 0, -2, 2, {{A, 0, 0}, {C, 0, 0}, {0, 0, 0}}},
+        {1, 1, 2, 2, 0, 0, 2, 2, {{0, 0, 0}, {0, A, B}, {0, C, D}}},
+        {2, 2, -2, -2, 2, 2, -2, -2, {{A, B, 0}, {C, D, 0}, {0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        CCanvas src(16, 16, 32), dst(16, 16, 32);
+        dst.Fill32(0);
+        src.Px32(0, 0) = A;
+        src.Px32(1, 0) = B;
+        src.Px32(0, 1) = C;
+        src.Px32(1, 1) = D;
+        ASSERT_TRUE(StretchBlt(dst.dc(), c.x, c.y, c.width, c.height, src.dc(), c.srcX, c.srcY, c.srcWidth, c.srcHeight,
+                               SRCCOPY));
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(dst.Px32(x, y), c.corner[y][x]) << c.x << "," << c.y << "," << c.width << "," << c.height
+                                                          << " from " << c.srcX << "," << c.srcY << "," << c.srcWidth
+                                                          << "," << c.srcHeight << " pixel " << x << "," << y;
+        }
+    }
+}
+
 // A mirrored blit whose source rectangle runs off the source surface: the destination loses the
 // cut part on the side it would lose unmirrored, and the rest of the source fills what remains,
 // reversed. The mirror may come from either rectangle.
@@ -354,7 +395,9 @@ TEST(GdiRules, MirroredBlitWithTheSourceOffTheDeviceTrimsTheUnmirroredSide)
         {3, -4, 2, 4, {4, 3, E, E}},   // mirrored destination, off the right: trimmed on the right
         {0, 4, 1, -4, {E, E, 2, 1}},   // mirrored source covering -2..1
         {0, 4, 5, -4, {4, 3, E, E}},   // mirrored source covering 2..5
-        {3, -4, 1, -4, {E, E, 1, 2}},  // both mirrored: straight again
+        // Both mirrored is no mirror: the rectangles run forward from x + width, pixels -1..2 from
+        // source pixels -3..0, of which only source pixel 0 is on the device.
+        {3, -4, 1, -4, {E, E, 1, E}},
     };
     for (bool vertical : {false, true}) {
         for (const Case& c : cases) {
@@ -377,42 +420,48 @@ TEST(GdiRules, MirroredBlitWithTheSourceOffTheDeviceTrimsTheUnmirroredSide)
 
 // GetDIBits counts its lines from the bottom of the image the header describes, in either row
 // order; that image lies over the bitmap top to top, and what of it lies outside the bitmap
-// (below it or right of it) reads as zero.
+// (below it or right of it) reads as zero. The answer counts only the lines that came from the
+// bitmap, whether the bitmap itself is stored top-down or bottom-up.
 TEST(GdiRules, GetDIBitsAlignsTheHeaderImageAtTheTopAndZeroFillsTheRest)
 {
     constexpr DWORD E = 0xEE;  // left alone
-    // One column, rows 1, 2, 3, 4 from the top.
-    CCanvas src(1, 4, 32);
-    for (int y = 0; y < 4; ++y)
-        src.Px32(0, y) = DWORD(y + 1);
     struct Case {
         LONG height;  // of the header: negative for top-down
         UINT start, lines;
-        int copied;
+        int copied;     // the answer: lines from the bitmap
+        int written;    // buffer rows written
         DWORD rows[6];  // first column of each buffer row, in memory order
     } cases[] = {
-        {6, 0, 6, 6, {0, 0, 4, 3, 2, 1}},          // taller: two lines below the bitmap
-        {2, 0, 2, 2, {2, 1, E, E, E, E}},  // shorter: the top two rows
-        {6, 1, 3, 3, {0, 4, 3, E, E, E}},    // lines 1..3 from the bottom
-        {6, 4, 9, 2, {2, 1, E, E, E, E}},  // runs past the top: two lines
-        {-6, 0, 6, 6, {1, 2, 3, 4, 0, 0}},
-        {-6, 0, 2, 2, {0, 0, E, E, E, E}},  // the lowest two lines lie below the bitmap
-        {-4, 1, 2, 2, {2, 3, E, E, E, E}},  // lines 1..2 from the bottom, top first
-        {-2, 0, 2, 2, {1, 2, E, E, E, E}},
-        {-4, 4, 1, 0, {E, E, E, E, E, E}},
+        {6, 0, 6, 4, 6, {0, 0, 4, 3, 2, 1}},    // taller: two lines below the bitmap
+        {2, 0, 2, 2, 2, {2, 1, E, E, E, E}},    // shorter: the top two rows
+        {6, 1, 3, 2, 3, {0, 4, 3, E, E, E}},    // lines 1..3 from the bottom
+        {6, 4, 9, 2, 2, {2, 1, E, E, E, E}},    // runs past the top: two lines
+        {-6, 0, 6, 4, 6, {1, 2, 3, 4, 0, 0}},
+        {-6, 0, 2, 0, 2, {0, 0, E, E, E, E}},   // the lowest two lines lie below the bitmap
+        {-6, 1, 3, 2, 3, {3, 4, 0, E, E, E}},   // starts below the bitmap, ends inside it
+        {-4, 1, 2, 2, 2, {2, 3, E, E, E, E}},   // lines 1..2 from the bottom, top first
+        {-2, 0, 2, 2, 2, {1, 2, E, E, E, E}},
+        {-4, 4, 1, 0, 0, {E, E, E, E, E, E}},
     };
-    for (const Case& c : cases) {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{40, 2, c.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        DWORD px[6][2];
-        for (auto& row : px)
-            row[0] = row[1] = E;
-        EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), c.start, c.lines, px, &info, DIB_RGB_COLORS), c.copied)
-            << c.height << " " << c.start << "+" << c.lines;
-        for (int r = 0; r < 6; ++r) {
-            EXPECT_EQ(px[r][0], c.rows[r]) << c.height << " " << c.start << "+" << c.lines << " row " << r;
-            // The header is two pixels wide, the bitmap one: the second column reads as zero.
-            EXPECT_EQ(px[r][1], r < c.copied ? 0u : E) << c.height << " " << c.start << "+" << c.lines << " row " << r;
+    for (bool bottomUp : {false, true}) {
+        // One column, rows 1, 2, 3, 4 from the top.
+        CCanvas src(1, 4, 32, false, bottomUp);
+        for (int y = 0; y < 4; ++y)
+            src.Px32(0, y) = DWORD(y + 1);
+        for (const Case& c : cases) {
+            BITMAPINFO info{};
+            info.bmiHeader = BITMAPINFOHEADER{40, 2, c.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            DWORD px[6][2];
+            for (auto& row : px)
+                row[0] = row[1] = E;
+            std::string what = std::to_string(c.height) + " " + std::to_string(c.start) + "+" + std::to_string(c.lines) +
+                               (bottomUp ? " from bottom-up" : " from top-down");
+            EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), c.start, c.lines, px, &info, DIB_RGB_COLORS), c.copied) << what;
+            for (int r = 0; r < 6; ++r) {
+                EXPECT_EQ(px[r][0], c.rows[r]) << what << " row " << r;
+                // The header is two pixels wide, the bitmap one: the second column reads as zero.
+                EXPECT_EQ(px[r][1], r < c.written ? 0u : E) << what << " row " << r;
+            }
         }
     }
 }

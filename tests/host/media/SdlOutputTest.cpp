@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -186,6 +191,36 @@ TEST(SdlOutput, DeviceOpensOffTheCallingThread)
     EXPECT_TRUE(PlaySound(nullptr, nullptr, SND_PURGE));
 }
 
+// Callers on several threads waiting for the same opening all get the answer: one of them joins
+// the opener, the others find it joined.
+TEST(SdlOutput, CallersWaitingForOneOpeningAllGetTheAnswer)
+{
+    CAudioSetting audio("sdl", "no-such-driver");
+    CGate gate;
+    CAudioDevice::SetOpenHook([&gate] { gate.Wait(); });
+    CAudioDevice::Instance().BeginOpen();
+    gate.Arrived();
+    constexpr int kCallers = 4;
+    std::atomic<int> started{0}, silent{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i) {
+        callers.emplace_back([&] {
+            ++started;
+            if (!CAudioDevice::Instance().HasOutput())
+                ++silent;
+        });
+    }
+    while (started < kCallers)
+        std::this_thread::yield();
+    for (int i = 0; i < 10000; ++i)  // lets the callers reach their wait
+        std::this_thread::yield();
+    gate.Open();
+    for (std::thread& caller : callers)
+        caller.join();
+    CAudioDevice::SetOpenHook(nullptr);
+    EXPECT_EQ(silent, kCallers);
+}
+
 // Music files are decoded on the player's worker: a play returns at once with its id and counts
 // as playing while it waits; a play stopped while it waits never sounds.
 TEST(SdlOutput, MusicIsDecodedOffTheCallingThread)
@@ -238,6 +273,115 @@ TEST(SdlOutput, UnknownOrFailingDeviceFallsBackToSilentWithOneNote)
     EXPECT_NE(notes[0].find("failed to open"), std::string::npos) << notes[0];
     EXPECT_NE(notes[0].find("using null"), std::string::npos);
     EXPECT_NE(notes[1].find("unknown audio device \"loud\""), std::string::npos) << notes[1];
+}
+
+// A device opened before anyone listens (a button's sound ahead of the sound manager) keeps its
+// note for the first handler set while it stays open, once; a closed device's note is dropped.
+TEST(SdlOutput, ANoteMadeBeforeAnyHandlerReachesTheFirstOne)
+{
+    static std::vector<std::string> notes;
+    notes.clear();
+    {
+        CAudioSetting audio("sdl", "no-such-driver");
+        SetAudioNoteHandler(nullptr);
+        EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+        SetAudioNoteHandler([](const char* note) { notes.push_back(note); });
+        SetAudioNoteHandler([](const char* note) { notes.push_back(std::string("again: ") + note); });
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("using null"), std::string::npos) << notes[0];
+    {
+        CAudioSetting audio("null");
+        SetAudioNoteHandler(nullptr);
+        CAudioDevice::Instance().Mixer();
+    }
+    SetAudioNoteHandler([](const char* note) { notes.push_back(note); });
+    SetAudioNoteHandler(nullptr);
+    EXPECT_EQ(notes.size(), 1u);
+}
+
+// Replacing the handler waits for a call to it that is under way (the device opens on its own
+// thread, maybe while the process exits and the log the handler writes to goes away).
+TEST(SdlOutput, ReplacingTheNoteHandlerWaitsForItsCallUnderWay)
+{
+    static CGate gate;
+    static std::atomic<bool> done{false};
+    done = false;
+    CAudioSetting audio("sdl", "no-such-driver");
+    SetAudioNoteHandler([](const char*) {
+        gate.Wait();
+        done = true;
+    });
+    CAudioDevice::Instance().BeginOpen();
+    gate.Arrived();
+    std::atomic<bool> replacing{false};
+    bool doneWhenReplaced = false;
+    std::thread replacer([&] {
+        replacing = true;
+        SetAudioNoteHandler(nullptr);
+        doneWhenReplaced = done;
+    });
+    while (!replacing)
+        std::this_thread::yield();
+    for (int i = 0; i < 10000; ++i)  // lets the replacer reach the handler's lock
+        std::this_thread::yield();
+    gate.Open();
+    replacer.join();
+    EXPECT_TRUE(doneWhenReplaced);
+    EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+}
+
+// What the process writes to its standard error while the object lives goes to a file.
+class CStandardErrorCapture {
+public:
+    explicit CStandardErrorCapture(const std::string& file)
+    {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 2);
+            close(fd);
+        }
+    }
+    ~CStandardErrorCapture()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            dup2(m_saved, 2);
+            close(m_saved);
+        }
+    }
+    CStandardErrorCapture(const CStandardErrorCapture&) = delete;
+    CStandardErrorCapture& operator=(const CStandardErrorCapture&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// Where no sound card opens, the sound library under SDL says nothing on the terminal: the device
+// falls back to silence with one note for the log.
+TEST(SdlOutput, NoSoundCardLeavesTheTerminalQuiet)
+{
+    static std::vector<std::string> notes;
+    notes.clear();
+    SetAudioNoteHandler([](const char* note) { notes.push_back(note); });
+    CTempDir dir;
+    const std::string captured = dir.File("stderr.txt");
+    setenv("ALSA_CARD", "TorvaNoSuchCard", 1);  // no card, whatever the machine has
+    {
+        CStandardErrorCapture capture(captured);
+        CAudioSetting audio("sdl", "alsa");
+        EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+    }
+    unsetenv("ALSA_CARD");
+    SetAudioNoteHandler(nullptr);
+    std::ifstream in(captured);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("using null"), std::string::npos) << notes[0];
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ TEST_F(ScreenTest, SetRedrawWorksThroughTheVisibleStyle)
 }
 
 // Painting a child now takes its area out of the update area of a parent that does not clip its
-// children, so the parent's later painting leaves the child alone; a clipping parent keeps its own.
+// children, so the parent's later painting leaves the child alone; a clipping parent never had the
+// child's area in its own.
 TEST_F(PaintRulesTest, PaintingAChildNowValidatesTheParentUnderIt)
 {
     struct Case {
@@ -149,7 +150,7 @@ TEST_F(PaintRulesTest, PaintingAChildNowValidatesTheParentUnderIt)
         RECT parentLeft;  // the parent's update area afterwards
     } cases[] = {
         {WS_POPUP | WS_VISIBLE, {0, 0, 100, 200}},
-        {WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 200, 200}},
+        {WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 100, 200}},
     };
     for (const Case& c : cases) {
         m_log.m_handler = PaintRecorder;

@@ -103,19 +103,92 @@ TEST_F(RuleTest, FrameWidthRule)
     EXPECT_EQ(r.top, -(2 + GetSystemMetrics(SM_CYMENU) + caption + 3));
 }
 
-// GA_ROOTOWNER walks GetParent from the window itself.
+// GA_ROOTOWNER walks GetParent from the window itself: from a child up to its root, then along
+// the owners.
 TEST_F(RuleTest, RootOwnerFollowsGetParentFromTheWindow)
 {
     HWND owner = Make("O", WS_POPUP);
-    HWND popup = Make("P", WS_POPUP, owner);
+    HWND middle = Make("Mid", WS_POPUP, owner);
+    HWND popup = Make("P", WS_POPUP, middle);
     HWND child = Make("C", WS_CHILD, popup, 0, RECT{0, 0, 10, 10});
+    HWND grandchild = Make("G", WS_CHILD, child, 0, RECT{0, 0, 5, 5});
     EXPECT_EQ(GetAncestor(child, GA_ROOTOWNER), owner);
+    EXPECT_EQ(GetAncestor(grandchild, GA_ROOTOWNER), owner);
     EXPECT_EQ(GetAncestor(child, GA_ROOT), popup);
     // A child without WS_CHILD names no parent: it is its own root owner, though still inside.
     SetWindowLongPtr(child, GWL_STYLE, 0);
     EXPECT_EQ(GetParent(child), nullptr);
     EXPECT_EQ(GetAncestor(child, GA_ROOTOWNER), child);
     EXPECT_EQ(GetAncestor(child, GA_ROOT), popup);
+}
+
+// The relations a window reports, in every parent and owner combination, after style changes and
+// after SetParent and GWLP_HWNDPARENT: GetAncestor(GA_PARENT), GWLP_HWNDPARENT, GetParent,
+// GW_OWNER, GA_ROOT and GA_ROOTOWNER. GA_ROOTOWNER walks GetParent through parents and owners alike
+// (a child of the desktop ends at the desktop); SetParent keeps the owner.
+TEST_F(RuleTest, RelationsInEveryParentAndOwnerCombination)
+{
+    HWND desktop = GetDesktopWindow();
+    HWND main = Make("M", WS_OVERLAPPEDWINDOW);
+    HWND main2 = Make("M2", WS_OVERLAPPEDWINDOW);
+    HWND child = Make("C", WS_CHILD, main, 0, RECT{0, 0, 10, 10});
+    enum Who { None, Desktop, Main, Main2, Child, Self };
+    struct Case {
+        const char* what;
+        DWORD style;
+        Who createdIn;
+        void (*change)(HWND test, HWND main, HWND main2, HWND child, HWND desktop);
+        Who gaParent, hwndParent, getParent, owner, root, rootOwner;
+    } cases[] = {
+        {"child", WS_CHILD, Main, nullptr, Main, Main, Main, None, Main, Main},
+        {"child without a style", WS_CHILD, Main, [](HWND t, HWND, HWND, HWND, HWND) { SetWindowLongPtr(t, GWL_STYLE, 0); },
+         Main, Main, None, None, Main, Self},
+        {"child of the desktop", WS_CHILD, Desktop, nullptr, Desktop, None, Desktop, None, Self, Desktop},
+        {"child of a child", WS_CHILD, Child, nullptr, Child, Child, Child, None, Main, Main},
+        {"owned top-level", 0, Main, nullptr, Desktop, Main, None, Main, Self, Self},
+        {"owned top-level made a popup", 0, Main,
+         [](HWND t, HWND, HWND, HWND, HWND) { SetWindowLongPtr(t, GWL_STYLE, WS_POPUP); }, Desktop, Main, Main, Main,
+         Self, Main},
+        {"owned top-level made a child", 0, Main,
+         [](HWND t, HWND, HWND, HWND, HWND) { SetWindowLongPtr(t, GWL_STYLE, WS_CHILD); }, Desktop, Main, Desktop, Main,
+         Self, Desktop},
+        {"popup owned by a child", WS_POPUP, Child, nullptr, Desktop, Main, Main, Main, Self, Main},
+        {"child moved to the desktop", WS_CHILD, Main,
+         [](HWND t, HWND, HWND, HWND, HWND d) { SetParent(t, d); }, Desktop, None, Desktop, None, Self, Desktop},
+        {"child moved into a child", WS_CHILD, Main2,
+         [](HWND t, HWND, HWND, HWND c, HWND) { SetParent(t, c); }, Child, Child, Child, None, Main, Main},
+        {"top-level moved into a child", 0, None,
+         [](HWND t, HWND, HWND, HWND c, HWND) { SetParent(t, c); }, Child, Child, None, None, Main, Self},
+        {"owned popup moved into a child", WS_POPUP, Main2,
+         [](HWND t, HWND, HWND, HWND c, HWND) { SetParent(t, c); }, Child, Child, Main2, Main2, Main, Main2},
+        {"owned popup moved on by GWLP_HWNDPARENT", WS_POPUP, Main2,
+         [](HWND t, HWND m, HWND, HWND c, HWND) {
+             SetParent(t, c);
+             SetWindowLongPtr(t, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m));
+         },
+         Main, Main, Main2, Main2, Main, Main2},
+        {"child of the desktop given an owner", WS_CHILD, Desktop,
+         [](HWND t, HWND, HWND, HWND c, HWND) { SetWindowLongPtr(t, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(c)); },
+         Desktop, Child, Desktop, Child, Self, Desktop},
+        {"popup given a child for owner", WS_POPUP, None,
+         [](HWND t, HWND, HWND, HWND c, HWND) { SetWindowLongPtr(t, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(c)); },
+         Desktop, Child, Child, Child, Self, Main},
+    };
+    for (const Case& k : cases) {
+        const HWND place[] = {nullptr, desktop, main, main2, child};
+        HWND test = Make("T", k.style, place[k.createdIn], 0, RECT{0, 0, 10, 10});
+        ASSERT_NE(test, nullptr) << k.what;
+        if (k.change)
+            k.change(test, main, main2, child, desktop);
+        auto name = [&](Who w) { return w == Self ? test : w == None ? nullptr : place[w]; };
+        EXPECT_EQ(GetAncestor(test, GA_PARENT), name(k.gaParent)) << k.what;
+        EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtr(test, GWLP_HWNDPARENT)), name(k.hwndParent)) << k.what;
+        EXPECT_EQ(GetParent(test), name(k.getParent)) << k.what;
+        EXPECT_EQ(GetWindow(test, GW_OWNER), name(k.owner)) << k.what;
+        EXPECT_EQ(GetAncestor(test, GA_ROOT), name(k.root)) << k.what;
+        EXPECT_EQ(GetAncestor(test, GA_ROOTOWNER), name(k.rootOwner)) << k.what;
+        DestroyWindow(test);
+    }
 }
 
 // GWLP_HWNDPARENT on a child moves it to the new parent; on a top-level window it sets the owner.
@@ -172,6 +245,8 @@ namespace {
 struct CCreateSeen {
     DWORD style = 0;
     bool linked = true;
+    HWND previous = nullptr;
+    HWND next = nullptr;
     HWND parent = nullptr;
 };
 CCreateSeen g_seen;
@@ -182,6 +257,8 @@ LRESULT WatchCreate(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_CREATEWND) {
         HWND hwnd = reinterpret_cast<HWND>(wParam);
         g_seen.style = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE));
+        g_seen.previous = GetWindow(hwnd, GW_HWNDPREV);
+        g_seen.next = GetWindow(hwnd, GW_HWNDNEXT);
         bool found = false;
         HWND start = g_seen.parent ? GetWindow(g_seen.parent, GW_CHILD) : GetTopWindow(nullptr);
         for (HWND w = start; w; w = GetWindow(w, GW_HWNDNEXT))
@@ -193,23 +270,42 @@ LRESULT WatchCreate(int code, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-// At HCBT_CREATEWND the window is not among its siblings yet, and its style has neither
-// WS_VISIBLE nor the WS_CLIPSIBLINGS an overlapped window is given.
+// At HCBT_CREATEWND the window is not among its siblings yet (no previous or next window), and its
+// style is the caller's without WS_VISIBLE: neither the caption and WS_CLIPSIBLINGS an overlapped
+// window is given nor the states it enters are there yet.
 TEST_F(RuleTest, CreationHookSeesTheWindowBeforeItIsLinked)
 {
     g_hook = SetWindowsHookEx(WH_CBT, WatchCreate, nullptr, GetCurrentThreadId());
     ASSERT_NE(g_hook, nullptr);
-    g_seen = CCreateSeen{};
-    HWND o = Make("O", WS_OVERLAPPED | WS_VISIBLE);
-    EXPECT_FALSE(g_seen.linked);
-    EXPECT_FALSE(g_seen.style & WS_VISIBLE);
-    EXPECT_FALSE(g_seen.style & WS_CLIPSIBLINGS);
-    EXPECT_TRUE(GetWindowLongPtr(o, GWL_STYLE) & WS_CLIPSIBLINGS);
-    g_seen = CCreateSeen{};
-    g_seen.parent = o;
-    HWND c = Make("C", WS_CHILD | WS_VISIBLE, o, 0, RECT{0, 0, 10, 10});
-    EXPECT_FALSE(g_seen.linked);
-    EXPECT_EQ(GetWindow(o, GW_CHILD), c);
+    HWND o = Make("O", WS_POPUP | WS_VISIBLE);
+    Make("Sibling", WS_CHILD, o, 0, RECT{0, 0, 10, 10});
+    struct Case {
+        const char* what;
+        DWORD style;
+        bool child;
+        DWORD after;  // what the style holds once made
+    } cases[] = {
+        {"overlapped", WS_OVERLAPPED | WS_VISIBLE, false, WS_VISIBLE | WS_CAPTION | WS_CLIPSIBLINGS},
+        {"overlapped, maximised", WS_OVERLAPPEDWINDOW | WS_MAXIMIZE, false,
+         WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | WS_CLIPSIBLINGS},
+        {"popup", WS_POPUP | WS_VISIBLE | WS_BORDER, false, WS_POPUP | WS_VISIBLE | WS_BORDER},
+        {"child", WS_CHILD | WS_VISIBLE | WS_TABSTOP, true, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+    };
+    for (const Case& c : cases) {
+        g_seen = CCreateSeen{};
+        g_seen.parent = c.child ? o : nullptr;
+        HWND w = Make("W", c.style, c.child ? o : nullptr, 0, RECT{0, 0, 10, 10});
+        ASSERT_NE(w, nullptr) << c.what;
+        EXPECT_FALSE(g_seen.linked) << c.what;
+        EXPECT_EQ(g_seen.previous, nullptr) << c.what;
+        EXPECT_EQ(g_seen.next, nullptr) << c.what;
+        EXPECT_EQ(g_seen.style, c.style & ~WS_VISIBLE) << c.what;
+        EXPECT_EQ(DWORD(GetWindowLongPtr(w, GWL_STYLE)), c.after) << c.what;
+        if (c.child) {
+            EXPECT_EQ(GetWindow(w, GW_HWNDPREV), GetWindow(o, GW_CHILD)) << c.what;  // new children come last
+        }
+        DestroyWindow(w);
+    }
     UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
 }

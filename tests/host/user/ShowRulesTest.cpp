@@ -27,7 +27,7 @@ TEST_F(RuleTest, ShowingAHiddenOverlappedWindow)
 {
     const Log activation = {"O:WM_WINDOWPOSCHANGING(NOSIZE|NOMOVE|SHOWWINDOW)", "O:WM_ACTIVATEAPP(1)",
                             "O:WM_NCACTIVATE(1)", "O:WM_ACTIVATE(1)", "O:WM_SETFOCUS",
-                            "O:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW)"};
+                            "O:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOZORDER|SHOWWINDOW|NOCLIENTSIZE|NOCLIENTMOVE)"};
     struct Case {
         const char* what;
         void (*show)(HWND);
@@ -75,7 +75,8 @@ TEST_F(RuleTest, ShowMaximizedOnAHiddenWindow)
     EXPECT_EQ(TakeOnly({"WM_SIZE", "WM_MOVE"}), Log{});
 }
 
-// WM_WINDOWPOSCHANGED comes only when something changed once the flags are cleaned.
+// WM_WINDOWPOSCHANGED comes only when something changed once the flags are cleaned; it adds
+// SWP_NOCLIENTSIZE and SWP_NOCLIENTMOVE where the client area kept its size or its place.
 TEST_F(RuleTest, WindowPosChangedOnlyWhenSomethingChanges)
 {
     HWND p = Make("P", WS_POPUP | WS_VISIBLE);
@@ -107,17 +108,17 @@ TEST_F(RuleTest, WindowPosChangedOnlyWhenSomethingChanges)
          {"C:WM_WINDOWPOSCHANGING(NOSIZE|NOZORDER)", "C:WM_CHILDACTIVATE"}},
         {"moved",
          [](HWND p, HWND, HWND) { SetWindowPos(p, nullptr, 11, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
-         {"P:WM_WINDOWPOSCHANGING(NOSIZE|NOZORDER|NOACTIVATE)", "P:WM_WINDOWPOSCHANGED(NOSIZE|NOZORDER|NOACTIVATE)",
+         {"P:WM_WINDOWPOSCHANGING(NOSIZE|NOZORDER|NOACTIVATE)", "P:WM_WINDOWPOSCHANGED(NOSIZE|NOZORDER|NOACTIVATE|NOCLIENTSIZE)",
           "P:WM_MOVE"}},
         {"frame changed",
          [](HWND p, HWND, HWND) {
              SetWindowPos(p, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
          },
          {"P:WM_WINDOWPOSCHANGING(NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|FRAMECHANGED)", "P:WM_NCCALCSIZE(1)",
-          "P:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|FRAMECHANGED)"}},
+          "P:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|FRAMECHANGED|NOCLIENTSIZE|NOCLIENTMOVE)"}},
         {"below the other window",
          [](HWND p, HWND h, HWND) { SetWindowPos(p, h, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE); },
-         {"P:WM_WINDOWPOSCHANGING(NOSIZE|NOMOVE|NOACTIVATE)", "P:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOACTIVATE)"}},
+         {"P:WM_WINDOWPOSCHANGING(NOSIZE|NOMOVE|NOACTIVATE)", "P:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOACTIVATE|NOCLIENTSIZE|NOCLIENTMOVE)"}},
     };
     for (const Case& k : cases) {
         SetWindowPos(p, nullptr, 10, 20, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -128,9 +129,25 @@ TEST_F(RuleTest, WindowPosChangedOnlyWhenSomethingChanges)
     }
 }
 
+// The client area decides what DefWindowProc's WM_WINDOWPOSCHANGED tells: a frame that changes
+// without moving the window moves the client area and changes its size (WM_MOVE, WM_SIZE); a move
+// keeps the client's size.
+TEST_F(RuleTest, PositionChangedFollowsTheClientArea)
+{
+    HWND p = Make("P", WS_POPUP | WS_VISIBLE);
+    Take();
+    SetWindowLongPtr(p, GWL_STYLE, WS_POPUP | WS_VISIBLE | WS_CAPTION);
+    SetWindowPos(p, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(TakeOnly({"WM_WINDOWPOSCHANGED", "WM_MOVE", "WM_SIZE"}),
+              (Log{"P:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|FRAMECHANGED)", "P:WM_MOVE", "P:WM_SIZE"}));
+    SetWindowPos(p, nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(TakeOnly({"WM_WINDOWPOSCHANGED", "WM_MOVE", "WM_SIZE"}),
+              (Log{"P:WM_WINDOWPOSCHANGED(NOMOVE|NOZORDER|NOACTIVATE|NOCLIENTMOVE)", "P:WM_SIZE"}));
+}
+
 // Inside a hidden parent a child is only marked visible or not: WM_SHOWWINDOW and nothing else.
-// Placed visible through SetWindowPos it is told that nothing is drawn; destroyed while visible it
-// is hidden without position messages.
+// Placed visible through SetWindowPos it hears the caller's flags first and is told afterwards that
+// nothing was drawn; destroyed while visible it is hidden without position messages.
 TEST_F(RuleTest, ChildrenOfAHiddenParent)
 {
     HWND t = Make("T", WS_POPUP);
@@ -147,8 +164,9 @@ TEST_F(RuleTest, ChildrenOfAHiddenParent)
     ShowWindow(c, SW_SHOWNORMAL);
     Take();
     SetWindowPos(d, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(Take(), (Log{"D:WM_WINDOWPOSCHANGING(NOSIZE|NOMOVE|NOZORDER|NOREDRAW|NOACTIVATE|SHOWWINDOW)",
-                           "D:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOZORDER|NOREDRAW|NOACTIVATE|SHOWWINDOW)"}));
+    EXPECT_EQ(Take(), (Log{"D:WM_WINDOWPOSCHANGING(NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW)",
+                           "D:WM_WINDOWPOSCHANGED(NOSIZE|NOMOVE|NOZORDER|NOREDRAW|NOACTIVATE|SHOWWINDOW|NOCLIENTSIZE|"
+                           "NOCLIENTMOVE)"}));
     // Shown with its parent, the children paint after it, the lower sibling (created later) first.
     ShowWindow(t, SW_SHOWNA);
     Pump();

@@ -232,3 +232,102 @@ TEST_F(RuleTest, RedrawFlagsReachTheChildren)
         EXPECT_EQ(Take(), k.atPaint) << k.what;
     }
 }
+
+namespace {
+
+// Whether the window's update region (client coordinates) is exactly the given one.
+bool UpdateIs(HWND hwnd, HRGN expected)
+{
+    HRGN now = CreateRectRgn(0, 0, 0, 0);
+    bool same = GetUpdateRgn(hwnd, now, FALSE) != ERROR && EqualRgn(now, expected);
+    DeleteObject(now);
+    return same;
+}
+
+} // namespace
+
+// A child under a parent that does not clip it and still waits to paint is not erased by
+// RDW_ERASENOW on the child itself: it would be painted over. Its frame and background come at
+// its own BeginPaint, after the parent's WM_PAINT; RDW_ERASENOW|RDW_ALLCHILDREN on the parent
+// reaches it at once.
+TEST_F(RuleTest, ChildUnderAWaitingParentErasesAtItsOwnPaint)
+{
+    HWND p = Make("P", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{100, 100, 300, 300});
+    HWND c = Make("C", WS_CHILD | WS_VISIBLE | WS_BORDER, p, 0, RECT{10, 10, 110, 110});
+    Pump();
+    Take();
+    const RECT corner{0, 0, 50, 50};
+    RedrawWindow(p, &corner, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    RedrawWindow(p, nullptr, nullptr, RDW_ERASENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(Take(), (Log{"P:WM_NCPAINT", "P:WM_ERASEBKGND", "C:WM_NCPAINT", "C:WM_ERASEBKGND"}));
+    Pump();
+    Take();
+
+    RedrawWindow(p, &corner, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    HRGN expected = CreateRectRgn(0, 0, 50 - 11, 50 - 11);  // the child's client area starts at 11,11
+    EXPECT_TRUE(UpdateIs(c, expected));
+    SetRectRgn(expected, 0, 0, 50, 50);
+    EXPECT_TRUE(UpdateIs(p, expected));
+    DeleteObject(expected);
+    RedrawWindow(p, nullptr, nullptr, RDW_ERASENOW);
+    EXPECT_EQ(Take(), (Log{"P:WM_NCPAINT", "P:WM_ERASEBKGND"}));
+    RedrawWindow(c, nullptr, nullptr, RDW_ERASENOW);
+    EXPECT_EQ(Take(), Log{});
+    Pump();
+    EXPECT_EQ(Take(), (Log{"P:WM_PAINT", "C:WM_PAINT", "C:WM_NCPAINT", "C:WM_ERASEBKGND"}));
+}
+
+// A parent with WS_CLIPCHILDREN leaves its visible children out of its own update region (they
+// are not in its visible region); naming the children's part with RDW_NOCHILDREN or
+// RDW_ALLCHILDREN keeps the whole client area.
+TEST_F(RuleTest, ClippingParentLeavesItsChildrenOutOfItsUpdateRegion)
+{
+    HWND p = Make("P", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, 0, RECT{100, 100, 300, 300});
+    HWND c = Make("C", WS_CHILD | WS_VISIBLE | WS_BORDER, p, 0, RECT{10, 10, 110, 110});
+    HRGN client = CreateRectRgn(0, 0, 200, 200);
+    HRGN childRect = CreateRectRgn(10, 10, 110, 110);
+    HRGN outside = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(outside, client, childRect, RGN_DIFF);
+    HRGN childClient = CreateRectRgn(0, 0, 98, 98);
+    struct Case {
+        const char* what;
+        UINT flags;
+        HRGN parent;
+    } cases[] = {
+        {"default", 0, outside},
+        {"no children", RDW_NOCHILDREN, client},
+        {"all children", RDW_ALLCHILDREN, client},
+    };
+    for (const Case& k : cases) {
+        Pump();
+        RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | k.flags);
+        RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        EXPECT_TRUE(UpdateIs(p, k.parent)) << k.what;
+        EXPECT_TRUE(UpdateIs(c, childClient)) << k.what;
+    }
+    // An invalidation that lies under the child alone leaves the parent nothing to paint.
+    Pump();
+    Take();
+    RECT under{20, 20, 60, 60};
+    InvalidateRect(p, &under, TRUE);
+    Pump();
+    EXPECT_EQ(Take(), Log{});
+    for (HRGN r : {client, childRect, outside, childClient})
+        DeleteObject(r);
+}
+
+// A child painted ahead of its parent takes its area out of the parent's update region, but not the
+// parent's waiting frame: the parent still paints it.
+TEST_F(RuleTest, ParentKeepsItsWaitingFrameWhenAChildPaintsFirst)
+{
+    HWND p = Make("P", WS_POPUP | WS_VISIBLE | WS_CAPTION, nullptr, 0, RECT{100, 100, 300, 300});
+    HWND c = Make("C", WS_CHILD | WS_VISIBLE, p, 0, RECT{10, 10, 110, 110});
+    Pump();
+    Take();
+    RECT under{20, 20, 40, 40};
+    RedrawWindow(p, &under, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    UpdateWindow(c);
+    EXPECT_EQ(Take(), (Log{"C:WM_PAINT", "C:WM_ERASEBKGND"}));
+    Pump();
+    EXPECT_EQ(Take(), (Log{"P:WM_PAINT", "P:WM_NCPAINT"}));
+}

@@ -183,8 +183,10 @@ TEST(WindowHelpers, MainWindowStatusVisibilityAndScreen)
     EXPECT_FALSE(IsMainWindowVisible());
     frame.ShowWindow(SW_SHOW);
     EXPECT_TRUE(IsMainWindowVisible());
-    frame.DestroyWindow();
+    // Let go first: destroying the application's main window would post WM_QUIT, which a later
+    // test in the same process would meet in its modal loop.
     app.m_pMainWnd = nullptr;
+    frame.DestroyWindow();
 
     EXPECT_GT(GetScreenWidth(), 0);
     EXPECT_GT(GetScreenHeight(), 0);

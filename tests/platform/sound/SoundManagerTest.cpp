@@ -188,3 +188,28 @@ TEST(SoundManager, AnAudioDeviceThatDoesNotOpenFallsBackSilentlyWithOneLogLine)
 }
 
 }  // namespace
+
+namespace {
+
+// A music command (the welcome voice at start-up takes that way) can open the device before any
+// sound manager exists: once the application asks for the audio line, the log has it, once.
+TEST(SoundManager, TheAudioLineReachesTheLogWhicheverSoundOpensTheDevice)
+{
+    CSoundScene scene(true, "sdl", "no-such-driver");
+    SetAudioNoteHandler(nullptr);
+    CLogCapture log;
+    std::string path = scene.dir.Write("welcome.wav", WaveOfMs(300));
+    CMusicPlayer::Instance().Play(path.c_str(), false);
+    EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
+    EXPECT_FALSE(log.Contains("【CSoundManager::OpenAudio】"));
+    LogAudioNotes();
+    LogAudioNotes();
+    int lines = 0;
+    for (const std::string& entry : log.Entries())
+        lines += entry.find("【CSoundManager::OpenAudio】") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(log.Contains("failed to open"));
+    CMusicPlayer::Instance().CloseAll();
+}
+
+}  // namespace
