@@ -52,7 +52,8 @@ CTheme* CSkinStyleWnd::Theme() const
 
 BOOL CSkinStyleWnd::CreatePanel()
 {
-    if (!CreateEx(0, AfxRegisterWndClass(0), "SkinStyle", WS_POPUP, 0, 0, 0, 0,
+    // The panel's background never paints over its buttons (it is copied again after a change).
+    if (!CreateEx(0, AfxRegisterWndClass(0), "SkinStyle", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0,
                   m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr, nullptr)) {
         TheLog().Printf("【CSkinStyleWnd::CreatePanel】the skin chooser cannot be made");
         return FALSE;

@@ -20,6 +20,16 @@ constexpr int kScreenHeight = 1024;
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 743;
 
+// The screen once the render thread has drawn what the last step changed: a few turns of the
+// client's message loop first (its rounds come every few tens of milliseconds and the frame paints
+// their result on a later turn).
+void SaveTable(CE2eRun& run, const std::string& name)
+{
+    for (int turn = 0; turn < 6; ++turn)
+        run.Input("");
+    run.SaveScreen(name);
+}
+
 // Whether the frame has the size and its caption's close button stands where the layout of that
 // size puts it (34 pixels from the right edge): the table's own layout has followed the window.
 bool FrameLaidOutAt(CE2eRun& run, int width, int height)
@@ -34,6 +44,14 @@ bool ClickMaximise(CE2eRun& run, int width, int height)
 {
     return run.ClickButton(kMaximiseButtonId) &&
            CE2eRun::WaitUntil([&] { return FrameLaidOutAt(run, width, height); }, kStepBoundMs);
+}
+
+bool WelcomeTipShown(CE2eRun& run)
+{
+    for (const WindowInfo& window : run.Windows())
+        if (window.className == "CRichToolTip")
+            return true;
+    return false;
 }
 
 // Whether the chooser's button is there and disabled: the skin it stands for is in use.
@@ -61,19 +79,19 @@ TEST(E2eTableLayout, MaximiseRestoreAndMaximiseAgainWhileAHandWithClaimOffersPla
     bool maximised = false, again = false;
     player.OnMoment([&](const std::string& moment, const PlayTally&) {
         if (moment == "deal" && !maximised) {
-            run.SaveScreen("before-maximise");
+            SaveTable(run, "before-maximise");
             if (!ClickMaximise(run, kScreenWidth, kScreenHeight))
                 failures.push_back("the first maximise was not laid out");
-            run.SaveScreen("maximised");
+            SaveTable(run, "maximised");
             maximised = true;
         } else if (moment == "claim" && maximised && !again) {
             // Restored and maximised again while the offer waits; it is answered at its new place.
             if (!ClickMaximise(run, kDesignWidth, kDesignHeight))
                 failures.push_back("the restore was not laid out");
-            run.SaveScreen("restored");
+            SaveTable(run, "restored");
             if (!ClickMaximise(run, kScreenWidth, kScreenHeight))
                 failures.push_back("the second maximise was not laid out");
-            run.SaveScreen("maximised-claim");
+            SaveTable(run, "maximised-claim");
             again = true;
         }
     });
@@ -105,7 +123,12 @@ TEST(E2eTableLayout, EverySkinChosenMidHandThenAStartWithTheSavedChoice)
         player.OnMoment([&](const std::string& moment, const PlayTally& tally) {
             if (moment != "deal" || tally.handsEnded != 0 || !failures.empty() || run.LogHas("theme default2, tiles 3"))
                 return;
-            run.SaveScreen("skin-before");
+            // The welcome tip stands over the chooser's place for its first ten seconds.
+            if (!CE2eRun::WaitUntil([&] { return !WelcomeTipShown(run); }, kStepBoundMs)) {
+                failures.push_back("the welcome tip did not close");
+                return;
+            }
+            SaveTable(run, "skin-before");
             if (!run.ClickButton(kSkinButtonId) ||
                 !CE2eRun::WaitUntil([&] { return IsCurrentChoice(run, kFirstBackId); }, kStepBoundMs)) {
                 failures.push_back("the skin chooser did not open");
@@ -115,14 +138,14 @@ TEST(E2eTableLayout, EverySkinChosenMidHandThenAStartWithTheSavedChoice)
             for (int back : {1, 0, 2})
                 if (!Choose(run, kFirstBackId + back))
                     failures.push_back("background " + std::to_string(back) + " was not taken");
-            run.SaveScreen("skin-background2");
+            SaveTable(run, "skin-background2");
             if (!run.ClickButton(kTileTabId))
                 failures.push_back("the tile tab did not open");
             for (int tile : {0, 1, 3})
                 if (!Choose(run, kFirstTileId + tile))
                     failures.push_back("tile style " + std::to_string(tile) + " was not taken");
             run.ClickButton(kBackTabId);
-            run.SaveScreen("skin-chosen");
+            SaveTable(run, "skin-chosen");
             run.ClickButton(kSkinButtonId);
         });
         const bool played = player.PlayHands(1);
@@ -148,7 +171,7 @@ TEST(E2eTableLayout, EverySkinChosenMidHandThenAStartWithTheSavedChoice)
     // The table deals on the saved skins.
     EXPECT_TRUE(CE2eRun::WaitUntil([&] { return again.Proxy().Count(kDealAck, false) > 0; }, kStartBoundMs))
         << TranscriptNote(again);
-    again.SaveScreen("restart-dealt");
+    SaveTable(again, "restart-dealt");
     int code = -1;
     ASSERT_TRUE(again.CloseClient(&code)) << TranscriptNote(again);
     EXPECT_EQ(code, 0) << TranscriptNote(again);

@@ -8,6 +8,8 @@
 #include "host/user/hostwait.h"
 #include "host/user/screen.h"
 #include "odctrl/core/ODCtrl.h"
+#include "rules/TileCode.h"
+#include "rules/TileInfo.h"
 #include "tests/client/frame/MainFrameFixture.h"
 #include "tests/client/frame/TableGameFixture.h"
 #include "uikit/skin/SkinScrollBar.h"
@@ -116,6 +118,12 @@ protected:
         frame->ScreenToClient(&chat);
         EXPECT_TRUE(::EqualRect(&chat, &theme->m_rcChat))
             << chat.left << "," << chat.top << "," << chat.right << "," << chat.bottom;
+        if (frame->GetClaimOptionCount() > 0) {
+            const POINT group = frame->GetClaimGroups().Place(0);
+            const POINT place = theme->LayoutShowGroups(frame->GetClaimOptionCount())[0];
+            EXPECT_EQ(group.x, place.x);
+            EXPECT_EQ(group.y, place.y);
+        }
     }
 
     // The frame's picture once the render thread has drawn the table at the frame's size (its
@@ -177,6 +185,13 @@ TEST_F(MainFrameThemeTest, SkinAndSizeClassChangesLeaveNoWindowOnAnEarlierPictur
     EXPECT_EQ(theme->Images().Source().tileStyle, 3);
     ExpectOnlyLivePictures("a tile change");
     SaveTable("frame_theme_skin.png");
+
+    // A claim offer stands over the table while the frame changes size.
+    DWORD option[kOptionWords] = {};
+    option[0] = option[3] = option[6] = MakeTileCode(2, 4, 1);
+    option[12] = 2;
+    frame->GetActionUi()->ShowClaimOptions(reinterpret_cast<const TileGroup*>(option), 1);
+    ASSERT_TRUE(frame->GetClaimGroups().IsVisible(0));
 
     Resize(1250, 960);  // the screen is 1280 x 1024
     ASSERT_TRUE(theme->IsLargeClass());
