@@ -36,28 +36,35 @@ public:
     int tile = 0;
 };
 
-// One round of what the table's painters take from the theme: a hand tile's body and face, the
-// seat's name font, and the places the layout wrote.
+// One round of what the table's painters take from the theme, as a round of the render thread
+// does: every tile view's body and face looked up, then drawn, the seat's name font, and the
+// places the layout wrote. Returns how many of the views had both pictures and a place.
 int DrawRound(CTheme& theme, HDC dc)
 {
-    int seen = 0;
-    HBITMAP body = theme.Images().TileBody(3);
-    Gdiplus::Bitmap* face = theme.Images().TileFace(3);
-    const ThemeTileMetric metric = theme.m_tileMetric[3];
-    if (body != nullptr) {
-        theme.Blit(dc, 0, 0, metric.width, metric.height, body, 0, 0, SRCCOPY);
-        ++seen;
+    HBITMAP bodies[kThemeTileViews] = {};
+    Gdiplus::Bitmap* faces[kThemeTileViews] = {};
+    for (int view = 0; view < kThemeTileViews; ++view) {
+        bodies[view] = theme.Images().TileBody(view);
+        faces[view] = theme.Images().TileFace(view);
     }
-    if (face != nullptr && face->GetWidth() > 0) {
-        Gdiplus::Graphics(dc).DrawImage(face, 0, 0, 0, 0, theme.m_faceCell[3].width, theme.m_faceCell[3].height,
-                                        Gdiplus::UnitPixel);
-        ++seen;
+    int seen = 0;
+    for (int view = 0; view < kThemeTileViews; ++view) {
+        const ThemeTileMetric metric = theme.m_tileMetric[view];
+        if (bodies[view] != nullptr)
+            theme.Blit(dc, 0, 0, metric.width, metric.height, bodies[view], 0, 0, SRCCOPY);
+        if (faces[view] != nullptr && faces[view]->GetWidth() > 0)
+            Gdiplus::Graphics(dc).DrawImage(faces[view], 0, 0, 0, 0, theme.m_faceCell[view].width,
+                                            theme.m_faceCell[view].height, Gdiplus::UnitPixel);
+        seen += bodies[view] != nullptr && faces[view] != nullptr && metric.width > 0 ? 1 : 0;
     }
     HGDIOBJ old = SelectObject(dc, theme.m_hFont);
     TextOutA(dc, theme.m_ptHand[3].x % 64, 0, "east", 4);
     SelectObject(dc, old);
-    return seen + (theme.m_rcWall[3].right > theme.m_rcWall[3].left ? 1 : 0);
+    return theme.m_rcWall[3].right > theme.m_rcWall[3].left ? seen : 0;
 }
+
+// Views 0-2 and 8-15 have no face sheet (backs and walls).
+constexpr int kViewsWithFaces = 9;
 
 class ThemeSwapTest : public CThemeFolderTest {};
 
@@ -81,19 +88,19 @@ TEST_F(ThemeSwapTest, ChangesSwapUnderTheDrawingLockWhileAnotherThreadDraws)
         HGDIOBJ old = SelectObject(dc, target);
         while (!stop) {
             std::lock_guard<std::recursive_mutex> hold(locking.lock);
-            incomplete += DrawRound(drawn, dc) == 3 ? 0 : 1;
+            incomplete += DrawRound(drawn, dc) == kViewsWithFaces ? 0 : 1;
             ++rounds;
         }
         SelectObject(dc, old);
         DeleteObject(target);
         DeleteDC(dc);
     });
-    for (int cycle = 0; cycle < 2; ++cycle) {
+    for (int cycle = 0; cycle < 4; ++cycle) {
         ASSERT_TRUE(drawn.Relayout(1400, 900));
         ASSERT_TRUE(drawn.IsLargeClass());
         ASSERT_TRUE(drawn.Relayout(1300, 960));  // within the class: the layout file again
         locking.tile = 1 - locking.tile;
-        ASSERT_TRUE(drawn.ChangeTheme(cycle == 0 ? "default1" : "default0"));
+        ASSERT_TRUE(drawn.ChangeTheme(cycle % 2 == 0 ? "default1" : "default0"));
         ASSERT_TRUE(drawn.Relayout(1024, 743));
         ASSERT_FALSE(drawn.IsLargeClass());
     }
