@@ -170,7 +170,8 @@ private:
     private:
         IThemeHost* m_pHost;
     };
-    bool CreateFonts(FontSet* fonts);
+    // The fonts of the [Font] section of the theme's own file (".\<name>.thm").
+    bool CreateFonts(const char* themeName, FontSet* fonts);
     // Takes fonts and their values in; fonts is left with the fonts that were in use.
     void SwapFonts(FontSet* fonts);
     static void DeleteFonts(FontSet* fonts);

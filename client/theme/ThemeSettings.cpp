@@ -341,9 +341,9 @@ void CTheme::LoadCartoonConfig()
     }
 }
 
-bool CTheme::CreateFonts(FontSet* fonts)
+bool CTheme::CreateFonts(const char* themeName, FontSet* fonts)
 {
-    const std::string path = ThemeFile(m_szThemeName);
+    const std::string path = ThemeFile(themeName);
     GetPrivateProfileStringA("Font", "FontName", "宋体", fonts->name, sizeof(fonts->name), path.c_str());
     fonts->height = int(GetPrivateProfileIntA("Font", "FontHeight", 12, path.c_str()));
     fonts->height2 = int(GetPrivateProfileIntA("Font", "FontHeight2", 14, path.c_str()));
@@ -392,7 +392,7 @@ void CTheme::DeleteFonts(FontSet* fonts)
 bool CTheme::LoadFonts()
 {
     FontSet fonts;
-    if (!CreateFonts(&fonts))
+    if (!CreateFonts(m_szThemeName, &fonts))
         return false;
     {
         CDrawingLock hold(m_pHost);
@@ -424,14 +424,14 @@ bool CTheme::Relayout(int width, int height)
         Layout(width, height);
         return true;
     }
-    // The other class's pictures and the fonts are made aside: a failure keeps what is in use,
-    // and what was in use is freed only once the table draws with the new set.
-    // The pictures of the theme and tile style in use, at the other size.
+    // The other class's pictures (of the theme and tile style in use) and the fonts are made
+    // aside: a failure keeps what is in use, and what was in use is freed only once the table
+    // draws with the new set.
     ThemeImageSource source = m_pImages->Source();
     source.large = large;
     CThemeImages sized(source);
     FontSet fonts;
-    if (!sized.LoadSizedImages() || !CreateFonts(&fonts))
+    if (!sized.LoadSizedImages() || !CreateFonts(m_szThemeName, &fonts))
         return false;
     {
         CDrawingLock hold(m_pHost);
@@ -454,18 +454,12 @@ bool CTheme::ChangeTheme(const char* name)
     char wanted[sizeof(m_szThemeName)];
     std::snprintf(wanted, sizeof(wanted), "%s", name);
     auto images = std::make_unique<CThemeImages>(Source(wanted, m_pImages->Source().large));
-    if (!LoadAllImages(*images))
-        return false;
-    char previous[sizeof(m_szThemeName)];
-    std::memcpy(previous, m_szThemeName, sizeof(previous));
-    std::memcpy(m_szThemeName, wanted, sizeof(wanted));
     FontSet fonts;
-    if (!CreateFonts(&fonts)) {
-        std::memcpy(m_szThemeName, previous, sizeof(previous));
+    if (!LoadAllImages(*images) || !CreateFonts(wanted, &fonts))
         return false;
-    }
     {
         CDrawingLock hold(m_pHost);
+        std::memcpy(m_szThemeName, wanted, sizeof(wanted));
         std::swap(m_pImages, images);
         MeasureTiles();
         DeriveLayoutSizes();
