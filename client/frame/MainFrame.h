@@ -522,6 +522,8 @@ private:
     void SetInitialButtonStates();
     // ApplyTheme's parts: the sixteen buttons, the child windows, the table's seats and tiles.
     void ApplyButtonTheme(CTheme* theme);
+    // Button index takes its picture again from theme, keeping the frames each state shows.
+    void RethemeTableButton(CTheme* theme, int index);
     void ApplyChildTheme(CTheme* theme);
     void ApplyTableTheme();
     // The theme laid out for a new client size, the children re-themed and placed (OnSize's work

@@ -370,8 +370,10 @@ void CMainFrame::RecalcLayout()
 void CMainFrame::ResetButtonImages()
 {
     CTheme* theme = theApp.GetTableTheme().GetTheme();
+    if (theme == nullptr)
+        return;
     for (int i = 0; i < 4; ++i)
-        SetTableButtonImage(theme, i);
+        RethemeTableButton(theme, i);
 }
 
 void CMainFrame::PaintControls(CDC* dc)

@@ -50,16 +50,8 @@ void CMainFrame::ApplyTheme()
 
 void CMainFrame::ApplyButtonTheme(CTheme* theme)
 {
-    for (int i = 0; i < kTableButtons; ++i) {
-        CSkinButton& button = m_buttons[i];
-        if (button.GetSafeHwnd() == nullptr)
-            continue;
-        // A new picture starts the button over: the frames each state showed are kept.
-        int firsts[CSkinButton::kStateCount], counts[CSkinButton::kStateCount];
-        button.GetStateFrames(firsts, counts);
-        SetTableButtonImage(theme, i);
-        button.SetStateFrames(firsts, counts);
-    }
+    for (int i = 0; i < kTableButtons; ++i)
+        RethemeTableButton(theme, i);
     // The seat button's pictures follow the watch setting, the maximise button's the window.
     const int ones[4] = {1, 1, 1, 1};
     const int first[4] = {0, 1, 2, 3};
@@ -70,6 +62,18 @@ void CMainFrame::ApplyButtonTheme(CTheme* theme)
         if (button.GetSafeHwnd())
             button.Invalidate(FALSE);
     }
+}
+
+void CMainFrame::RethemeTableButton(CTheme* theme, int index)
+{
+    CSkinButton& button = m_buttons[index];
+    if (button.GetSafeHwnd() == nullptr)
+        return;
+    // A new picture starts the button over: the frames each state showed are kept.
+    int firsts[CSkinButton::kStateCount], counts[CSkinButton::kStateCount];
+    button.GetStateFrames(firsts, counts);
+    SetTableButtonImage(theme, index);
+    button.SetStateFrames(firsts, counts);
 }
 
 void CMainFrame::ApplyChildTheme(CTheme* theme)

@@ -98,6 +98,11 @@ protected:
         // The sixteen table buttons and those of the result, score, help, avatar, skin, stake
         // and phrase windows.
         EXPECT_GT(buttons, 40);
+        // The pass button keeps the frames its states show (two animated ones while idle).
+        int firsts[4], counts[4];
+        frame->GetTableButton(1).GetStateFrames(firsts, counts);
+        EXPECT_EQ(std::vector<int>(firsts, firsts + 4), (std::vector<int>{0, 2, 3, 4}));
+        EXPECT_EQ(std::vector<int>(counts, counts + 4), (std::vector<int>{2, 1, 1, 1}));
         EXPECT_TRUE(theme->Images().Holds(CSkinScrollBar::GetSkinImage()));
         EXPECT_TRUE(theme->Images().Holds(frame->GetTipHtml().GetCheckBox().GetShownBitmap()));
     }
@@ -231,4 +236,8 @@ TEST_F(MainFrameThemeTest, MaximiseBeforeTheTableIsSetUpIsLaidOutAtTheSetUp)
     EXPECT_EQ(theme->m_nHeight, client.bottom);
     ExpectOnlyLivePictures("the set-up");
     ExpectChildrenInTheirPlaces("the set-up");
+    // The maximise button shows its restore pictures while the frame is maximised.
+    int firsts[4], counts[4];
+    frame->GetTableButton(10).GetStateFrames(firsts, counts);
+    EXPECT_EQ(std::vector<int>(firsts, firsts + 4), (std::vector<int>{4, 5, 6, 7}));
 }
