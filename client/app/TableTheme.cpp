@@ -2,6 +2,7 @@
 
 #include "client/app/Notices.h"
 #include "client/frame/TableBorder.h"
+#include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
@@ -16,7 +17,7 @@ int SkinIndex(int value)
 
 }  // namespace
 
-CTableTheme::CTableTheme(const GameSettings* settings) : m_pSettings(settings) {}
+CTableTheme::CTableTheme(GameSettings* settings) : m_pSettings(settings) {}
 
 CTableTheme::~CTableTheme() = default;
 
@@ -26,15 +27,44 @@ BOOL CTableTheme::Init(HDC backDC, HBITMAP backBitmap, int width, int height)
         TheLog().Printf("【CTableTheme::Init】no back buffer (%dx%d)", width, height);
         return FALSE;
     }
-    m_pTheme = std::make_unique<CTheme>();
-    m_pTheme->SetHost(this);
-    if (!m_pTheme->Init(backBitmap, width, height)) {
-        TheLog().Printf("【CTableTheme::Init】the theme \"%s\" did not load", m_pTheme->m_szThemeName);
-        m_pTheme.reset();
-        return FALSE;
+    if (!LoadTheme(backBitmap, width, height)) {
+        const bool saved = GetSkinBack() != 0 || GetSkinTile() != 0;
+        if (!saved || m_pSettings == nullptr)
+            return FALSE;
+        // The player's chosen skin is broken or gone: the table starts with the first one, and
+        // that is what the settings keep from now on.
+        TheLog().Printf("【CTableTheme::Init】skins %d/%d do not load: the first skin is used", GetSkinBack(),
+                        GetSkinTile());
+        m_pSettings->SkinBack = 0;
+        m_pSettings->SkinTile = 0;
+        if (!LoadTheme(backBitmap, width, height))
+            return FALSE;
     }
+    TheLog().Printf("【CTableTheme::Init】theme %s, tiles %d", m_pTheme->m_szThemeName,
+                    m_pTheme->Images().Source().tileStyle);
     DrawTableBorder(*m_pTheme, backDC, width, height);
     return TRUE;
+}
+
+bool CTableTheme::LoadTheme(HBITMAP backBitmap, int width, int height)
+{
+    m_pTheme = std::make_unique<CTheme>();
+    m_pTheme->SetHost(this);
+    if (m_pTheme->Init(backBitmap, width, height))
+        return true;
+    TheLog().Printf("【CTableTheme::Init】the theme \"%s\" did not load", m_pTheme->m_szThemeName);
+    m_pTheme.reset();
+    return false;
+}
+
+void CTableTheme::LockDrawing()
+{
+    TheTableLock().Lock();
+}
+
+void CTableTheme::UnlockDrawing()
+{
+    TheTableLock().Unlock();
 }
 
 void CTableTheme::ReleaseResources()

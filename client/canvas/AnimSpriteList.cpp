@@ -5,7 +5,9 @@
 
 DWORD MergeDirty(DWORD a, DWORD b)
 {
-    if (a == ANIM_LAYER_BACKGROUND || b == ANIM_LAYER_BACKGROUND)
+    // A request naming the background with another layer (a resize redraws both) is a
+    // background request: as a signed number it would lose to nothing at all.
+    if (((a | b) & ANIM_LAYER_BACKGROUND) != 0)
         return ANIM_LAYER_BACKGROUND;
     return static_cast<int32_t>(a) > static_cast<int32_t>(b) ? a : b;
 }

@@ -12,7 +12,6 @@
 #include "uikit/tooltips/RichToolTip.h"
 #include "uikit/tooltips/ToolTipObjWnd.h"
 
-#include <ctime>
 
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
@@ -156,14 +155,8 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     if (type == SIZE_MINIMIZED)
         return;
     SetMaximiseTooltip();
-    if (m_bReady) {
-        m_nFrameState = 50;
-        if (CTheme* theme = theApp.GetTableTheme().GetTheme())
-            theme->Relayout(cx, cy);
-        m_nDragSeconds = m_bDragging ? int(std::time(nullptr) - std::time_t(m_dwDragStart)) : 0;
-        LayoutChildren();
-        Redraw(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
-    }
+    if (m_bReady)
+        RelayoutForSize(cx, cy);
     m_nFrameState = 0;
 }
 

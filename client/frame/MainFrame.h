@@ -276,6 +276,10 @@ public:
     // The control skin n: the chat control made again around the control library's restart.
     void ApplySkin(int skin);
     void RecalcLayout();
+    // Every table button and child window takes its pictures and fonts again from the live theme
+    // (after a theme change and after every re-layout for a new size); MainFrameTheme.cpp.
+    void ApplyTheme();
+    // Places every child window and table button for the theme's layout of the frame's size.
     void LayoutChildren();
     void ResetButtonImages();
     void PaintControls(CDC* dc);
@@ -516,6 +520,17 @@ private:
     void SetTableButtonImage(CTheme* theme, int index);
     void SetTableButtonFrames();
     void SetInitialButtonStates();
+    // ApplyTheme's parts: the sixteen buttons, the child windows, the table's seats and tiles.
+    void ApplyButtonTheme(CTheme* theme);
+    // Button index takes its picture again from theme, keeping the frames each state shows.
+    void RethemeTableButton(CTheme* theme, int index);
+    void ApplyChildTheme(CTheme* theme);
+    void ApplyTableTheme();
+    // The theme laid out for a new client size, the children re-themed and placed (OnSize's work
+    // once the game windows are set up).
+    void RelayoutForSize(int width, int height);
+    // The same when the client size is not the one the theme is laid out for.
+    void FollowClientSize();
 
     // -- dedupe2 --
     CMemorySurface m_backBuffer;

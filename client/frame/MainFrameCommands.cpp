@@ -276,7 +276,8 @@ void CMainFrame::ApplySkin(int skin)
     const CString share = theApp.GetProfileString("", "Path", nullptr);
     theApp.m_pszProfileName = ownProfile;
     CString path;
-    path.Format("%s%s\\TORVA_skn%d.ini", LPCSTR(share), "\\odctrls", theApp.GetSettings()->SkinBack);
+    // Skin n itself: a background change calls this before it stores n in the settings.
+    path.Format("%s%s\\TORVA_skn%d.ini", LPCSTR(share), "\\odctrls", skin);
     if (!ODCtrlInit(path, 1)) {
         TheLog().Printf("【CMainFrame::ApplySkin】control skin %s cannot be loaded", LPCSTR(path));
         return;
@@ -353,53 +354,26 @@ void CMainFrame::RecalcLayout()
     if (width == m_nWidth && height == m_nHeight)
         return;
     CTheme* theme = theApp.GetTableTheme().GetTheme();
+    const bool large = theme != nullptr && theme->IsLargeClass();
     if (theme)
         theme->Relayout(width, height);
     MoveWindow(0, 0, width, height, TRUE);
     CenterWindow();
+    if (theme != nullptr && theme->IsLargeClass() != large)
+        ApplyTheme();
     LayoutChildren();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
     UpdateWindow();
 }
 
-void CMainFrame::LayoutChildren()
+void CMainFrame::ResetButtonImages()
 {
     CTheme* theme = theApp.GetTableTheme().GetTheme();
     if (theme == nullptr)
         return;
-    // Offered option groups move with the new layout; the stake chooser places itself when it is
-    // shown.
-    if (m_nGroupCount > 0) {
-        const POINT* places = theme->LayoutShowGroups(m_nGroupCount);
-        TheTableLock().Lock();
-        m_groups.Move(m_nGroupCount, places);
-        TheTableLock().Unlock();
-    }
-    if (m_pResultWnd != nullptr)
-        m_pResultWnd->Relayout(theme->m_resultWnd.ptResultWnd.x, theme->m_resultWnd.ptResultWnd.y);
-    if (m_pClock != nullptr && m_pClock->GetSafeHwnd()) {
-        const RECT& rc = theme->m_rcTimer;
-        m_pClock->SetWindowPos(nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                               SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (m_pThemeSoundWnd != nullptr && m_pThemeSoundWnd->GetSafeHwnd() && m_pThemeSoundWnd->IsWindowVisible())
-        m_pThemeSoundWnd->ShowPanel();
-    if (m_pWinFail != nullptr)
-        m_pWinFail->Redraw(0);
-    const int seats = theApp.m_nPlayerCount < 0 ? 0 : (theApp.m_nPlayerCount > 4 ? 4 : theApp.m_nPlayerCount);
-    for (int position = 0; position < seats; ++position) {
-        if (m_pAvartNull[position] != nullptr)
-            m_pAvartNull[position]->MoveTo(theme->m_mainWnd.rcAvatar[position].left,
-                                           theme->m_mainWnd.rcAvatar[position].top);
-    }
-}
-
-void CMainFrame::ResetButtonImages()
-{
-    CTheme* theme = theApp.GetTableTheme().GetTheme();
     for (int i = 0; i < 4; ++i)
-        SetTableButtonImage(theme, i);
+        RethemeTableButton(theme, i);
 }
 
 void CMainFrame::PaintControls(CDC* dc)

@@ -282,8 +282,11 @@ public:
         m_pLoading = nullptr;
     }
     void ApplyControlSkin(int skin) override { m_pFrame->ApplySkin(skin); }
+    // The render thread draws under the table lock, then the sprite-list lock: the change takes
+    // them in the same order (the theme's swap takes the table lock again inside).
     void LockSprites() override
     {
+        TheTableLock().Lock();
         if (TheTableEnv().sprites)
             TheTableEnv().sprites->Lock();
     }
@@ -291,6 +294,7 @@ public:
     {
         if (TheTableEnv().sprites)
             TheTableEnv().sprites->Unlock();
+        TheTableLock().Unlock();
     }
     void ResetButtonImages() override { m_pFrame->ResetButtonImages(); }
     bool ChangeTheme(const char* name) override
@@ -298,7 +302,11 @@ public:
         CTheme* theme = theApp.GetTableTheme().GetTheme();
         return theme != nullptr && theme->ChangeTheme(name);
     }
-    void ApplyTheme() override { m_pFrame->RecalcLayout(); }
+    void ApplyTheme() override
+    {
+        m_pFrame->ApplyTheme();
+        m_pFrame->LayoutChildren();
+    }
     void RedrawTable() override { m_pFrame->MarkTableDirty(ANIM_LAYER_BACKGROUND); }
     RECT PanelAnchor() override
     {

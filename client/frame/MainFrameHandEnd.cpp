@@ -329,6 +329,8 @@ void CMainFrame::SetUpGameWindows()
     TheTableEnv().ready = true;
     m_buttons[4].EnableWindow(TRUE);
     m_buttons[6].EnableWindow(TRUE);
+    // A resize before the set-up (a maximise while the table was joined) was not laid out.
+    FollowClientSize();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }

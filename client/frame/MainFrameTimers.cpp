@@ -4,6 +4,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
 #include "client/windows/AvartNull.h"
+#include "client/windows/CtrlTimer.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "platform/settings/SharedRegistry.h"
@@ -98,6 +99,11 @@ void CMainFrame::OnAvatarRefreshTick()
     for (CAvartNull* placeholder : m_pAvartNull) {
         if (placeholder != nullptr && placeholder->GetSafeHwnd())
             placeholder->Refresh();
+    }
+    // The clock shows the table beneath it too (a new skin's felt at once, not at its next second).
+    if (m_pClock != nullptr && m_pClock->GetSafeHwnd() && m_pClock->IsWindowVisible()) {
+        m_pClock->DrawTimer(m_pClock->GetMemDC());
+        m_pClock->Invalidate(FALSE);
     }
 }
 

@@ -4,9 +4,12 @@
 // the pictures (CThemeImages), the placement of every seat and table element for the frame's size,
 // and the drawing operations the table's painters use on those pictures.
 //
-// The application owns one CTheme. It gives it an IThemeHost (settings and the missing-picture
-// notice) before Init, calls Init with the frame's back buffer and the design size, Relayout on
-// every client-size change and ChangeTheme from the skin chooser.
+// The application owns one CTheme. It gives it an IThemeHost (settings, the missing-picture notice
+// and the lock the render thread draws under) before Init, calls Init with the frame's back buffer
+// and the design size, Relayout on every client-size change and ChangeTheme from the skin chooser.
+// Relayout and ChangeTheme load what they need aside and swap it in under the host's drawing lock;
+// the windows that keep pictures or fonts of their own take them again afterwards (the frame's
+// ApplyTheme).
 
 #include "client/theme/ThemeImages.h"
 #include "client/theme/ThemeRecords.h"
@@ -40,11 +43,18 @@ public:
     // ---- Settings (ThemeSettings.cpp) ----
     bool ProbeSystem();
     static bool DecideAnimate(const SystemInfo& info);
+    // Where no processor key exists: the first "cpu MHz" of a processor list like /proc/cpuinfo,
+    // rounded, or a frequency file in kHz; 0 when the file cannot be read or says nothing.
+    static DWORD ReadCpuInfoClock(const char* path);
+    static DWORD ReadCpuFreqClock(const char* path);
     static void NameSystem(DWORD platform, DWORD major, DWORD minor, SystemInfo* info, bool* win9x);
     bool LoadLayout();
     void LoadCartoonConfig();
+    // Creates the four fonts of the theme's file and swaps them in under the drawing lock.
     bool LoadFonts();
     void ReleaseFonts();
+    // Whether the pictures in use are the large size class ("C").
+    bool IsLargeClass() const { return m_pImages->Source().large; }
     void MeasureTiles();
     // The spacing column of one size class (small when small is set), 20 entries.
     static const int* TileSpacing(bool small);
@@ -142,6 +152,29 @@ public:
     RECT m_rcMultipleMarker{};
 
 private:
+    // The four fonts and the [Font] values they were made from.
+    struct FontSet {
+        HFONT normal = nullptr, bold = nullptr, big = nullptr, small = nullptr;
+        char name[32] = {};
+        int height = 12;
+        int height2 = 14;
+    };
+    // Holds the host's drawing lock for its life.
+    class CDrawingLock {
+    public:
+        explicit CDrawingLock(IThemeHost* host);
+        ~CDrawingLock();
+        CDrawingLock(const CDrawingLock&) = delete;
+        CDrawingLock& operator=(const CDrawingLock&) = delete;
+
+    private:
+        IThemeHost* m_pHost;
+    };
+    // The fonts of the [Font] section of the theme's own file (".\<name>.thm").
+    bool CreateFonts(const char* themeName, FontSet* fonts);
+    // Takes fonts and their values in; fonts is left with the fonts that were in use.
+    void SwapFonts(FontSet* fonts);
+    static void DeleteFonts(FontSet* fonts);
     bool LoadAllImages(CThemeImages& images);
     bool ReadLayoutKeys();
     void DeriveLayoutSizes();
@@ -157,7 +190,7 @@ private:
     void LayoutCorrections(int dx3, int dy3);
     int ImageWidth(const char* file) const { return m_pImages->Width(file); }
     int ImageHeight(const char* file) const { return m_pImages->Height(file); }
-    ThemeImageSource Source(bool large) const;
+    ThemeImageSource Source(const char* themeName, bool large) const;
 
     IThemeHost* m_pHost = nullptr;
     std::unique_ptr<CThemeImages> m_pImages;

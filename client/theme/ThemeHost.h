@@ -14,4 +14,10 @@ public:
     // on the thread that loads: the UI thread, or the render thread when a cartoon is read late.
     // The host posts it to the UI thread and shows the message box there, never on the caller.
     virtual void ReportMissingImage(const char* text) = 0;
+    // The lock the table's render thread draws under. A theme change or a new size class loads
+    // its pictures and fonts aside, then swaps them in (and lays the table out again) inside
+    // this lock, and frees the old ones after it: no drawing ever sees a freed picture or font.
+    // Recursive: the caller may hold it already. Without one (tests, tools) nothing is locked.
+    virtual void LockDrawing() {}
+    virtual void UnlockDrawing() {}
 };

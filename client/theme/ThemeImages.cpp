@@ -192,29 +192,30 @@ void CThemeImages::ReleaseSizedImages()
     }
 }
 
-void CThemeImages::MoveSizedImagesTo(CThemeImages& target)
+void CThemeImages::SwapSizedImages(CThemeImages& other)
 {
-    target.ReleaseSizedImages();
     for (const ThemeImageFile& row : ThemeImageFiles()) {
         if (!row.releasedOnClassChange)
             continue;
-        auto bitmap = m_bitmaps.find(row.file);
-        if (bitmap != m_bitmaps.end()) {
-            target.m_bitmaps[row.file] = bitmap->second;
-            m_bitmaps.erase(bitmap);
-        }
-        auto image = m_images.find(row.file);
-        if (image != m_images.end()) {
-            target.m_images[row.file] = std::move(image->second);
-            m_images.erase(image);
-        }
-        auto letter = m_letters.find(row.file);
-        if (letter != m_letters.end()) {
-            target.m_letters[row.file] = letter->second;
-            m_letters.erase(letter);
-        }
+        auto swapSlot = [&row](auto& mine, auto& theirs) {
+            auto a = mine.find(row.file);
+            auto b = theirs.find(row.file);
+            const bool inA = a != mine.end(), inB = b != theirs.end();
+            if (inA && inB) {
+                std::swap(a->second, b->second);
+            } else if (inA) {
+                theirs[row.file] = std::move(a->second);
+                mine.erase(a);
+            } else if (inB) {
+                mine[row.file] = std::move(b->second);
+                theirs.erase(b);
+            }
+        };
+        swapSlot(m_bitmaps, other.m_bitmaps);
+        swapSlot(m_images, other.m_images);
+        swapSlot(m_letters, other.m_letters);
     }
-    target.m_source.large = m_source.large;
+    std::swap(m_source.large, other.m_source.large);
 }
 
 void CThemeImages::ReleaseBitmaps()
@@ -231,39 +232,82 @@ void CThemeImages::ReleaseImages()
     for (auto& entry : m_images)
         m_letters.erase(entry.first);
     m_images.clear();
+    std::lock_guard<std::mutex> hold(m_cartoonLock);
+    for (auto& late : m_lateCartoons)
+        late.reset();
 }
 
 Gdiplus::Bitmap* CThemeImages::GetCartoon(int index)
 {
-    if (index < 0 || index > 9)
+    if (index < 0 || index >= kCartoons)
         return nullptr;
     const std::string file = Format("cartoon%d.png", index);
-    Gdiplus::Bitmap* loaded = Png(file);
-    if (loaded != nullptr && loaded->GetWidth() != 0)
-        return loaded;
-    m_images.erase(file);
-    // Read without a message box: this may run on the render thread.
-    const std::string path = ThemeImagePath("ACartoon", 'L', file);
+    auto slot = m_images.find(file);
+    if (slot != m_images.end()) {
+        // Read with the share step: a picture that did not load was reported then.
+        Gdiplus::Bitmap* loaded = slot->second.get();
+        return loaded != nullptr && loaded->GetWidth() != 0 ? loaded : nullptr;
+    }
+    return ReadLateCartoon(index);
+}
+
+Gdiplus::Bitmap* CThemeImages::ReadLateCartoon(int index)
+{
+    std::lock_guard<std::mutex> hold(m_cartoonLock);
+    if (m_lateCartoons[size_t(index)])
+        return m_lateCartoons[size_t(index)].get();
+    if (m_cartoonFailed[size_t(index)])
+        return nullptr;
+    const std::string path = ThemeImagePath("ACartoon", 'L', Format("cartoon%d.png", index));
     std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFileDecodedOnUse(path.c_str()));
     ++m_nLoads;
     if (image->GetWidth() == 0 || image->GetHeight() == 0) {
+        m_cartoonFailed[size_t(index)] = true;
         TheLog().Printf("【CThemeImages::GetCartoon】Load Resouce Error::cartoon.png %d    %d", 0, index);
         if (m_source.host != nullptr)
             m_source.host->ReportMissingImage((path + "加载失败！").c_str());
         return nullptr;
     }
-    m_letters[file] = 'L';
-    Gdiplus::Bitmap* result = image.get();
-    m_images[file] = std::move(image);
-    return result;
+    m_lateCartoons[size_t(index)] = std::move(image);
+    return m_lateCartoons[size_t(index)].get();
 }
 
 void CThemeImages::ReloadCartoon(int index)
 {
-    if (index < 0 || index > 9)
+    if (index < 0 || index >= kCartoons)
         return;
-    m_images.erase(Format("cartoon%d.png", index));
+    const std::string file = Format("cartoon%d.png", index);
+    m_images.erase(file);
+    m_letters.erase(file);
+    {
+        std::lock_guard<std::mutex> hold(m_cartoonLock);
+        m_lateCartoons[size_t(index)].reset();
+        m_cartoonFailed[size_t(index)] = false;
+    }
     GetCartoon(index);
+}
+
+bool CThemeImages::Holds(HBITMAP bitmap) const
+{
+    for (const auto& entry : m_bitmaps) {
+        if (entry.second == bitmap)
+            return true;
+    }
+    return false;
+}
+
+bool CThemeImages::Holds(const Gdiplus::Image* image) const
+{
+    for (const auto& entry : m_images) {
+        if (entry.second.get() == image)
+            return true;
+    }
+    std::lock_guard<std::mutex> hold(m_cartoonLock);
+    for (const auto& late : m_lateCartoons) {
+        if (late.get() == image)
+            return true;
+    }
+    return false;
 }
 
 HBITMAP CThemeImages::Bmp(const std::string& file) const

@@ -11,8 +11,11 @@
 #include "host/gdi/wingdi.h"
 #include "host/gdiplus/gdiplus.h"
 
+#include <array>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class IThemeHost;
@@ -38,14 +41,19 @@ public:
     bool LoadThemeImages();
     // Only the rows that a size-class change drops, with the letters of this set's class.
     bool LoadSizedImages();
-    // Moves this set's size-class rows into target, dropping target's previous ones.
-    void MoveSizedImagesTo(CThemeImages& target);
+    // Exchanges the size-class rows (and the class) of the two sets: the other set then holds
+    // the pictures this one had, to be freed once no drawing can use them.
+    void SwapSizedImages(CThemeImages& other);
     void ReleaseSizedImages();
     void ReleaseBitmaps();
     void ReleaseImages();
 
-    // The loaded "cartoon%d.png", read first when the slot is empty; null when it cannot be read.
+    // The loaded "cartoon%d.png"; null when it could not be read. The render thread asks for it
+    // while it draws: a slot the share step filled is only looked up. A slot never loaded is read
+    // once, aside from the image table; a failure is remembered and reported once (the host
+    // shows it on the UI thread), never read again.
     Gdiplus::Bitmap* GetCartoon(int index);
+    // UI thread: drops the slot and reads it again.
     void ReloadCartoon(int index);
 
     HBITMAP Bmp(const std::string& file) const;
@@ -57,6 +65,9 @@ public:
     // The letter ('L', 'C' or 0) a slot was read with; -1 when the slot is empty.
     int LoadedLetter(const std::string& file) const;
     size_t LoadCount() const { return m_nLoads; }
+    // Whether the picture is one of this set's (a window may hold only pictures of the live set).
+    bool Holds(HBITMAP bitmap) const;
+    bool Holds(const Gdiplus::Image* image) const;
 
     HBITMAP TileBody(int view) const;
     Gdiplus::Bitmap* TileFace(int view) const;
@@ -74,10 +85,17 @@ private:
     char LetterOf(const ThemeImageFile& row) const;
     void LogFailure(const ThemeImageFile& row) const;
     void Release(const ThemeImageFile& row);
+    Gdiplus::Bitmap* ReadLateCartoon(int index);
 
     ThemeImageSource m_source;
     std::map<std::string, HBITMAP> m_bitmaps;
     std::map<std::string, std::unique_ptr<Gdiplus::Bitmap>> m_images;
     std::map<std::string, char> m_letters;
-    size_t m_nLoads = 0;  // files read so far
+    std::atomic<size_t> m_nLoads{0};  // files read so far
+    // Cartoons read late (their share row was never loaded), kept out of the image maps, which
+    // the UI thread reads without a lock.
+    static constexpr int kCartoons = 10;
+    mutable std::mutex m_cartoonLock;  // guards m_lateCartoons and m_cartoonFailed
+    std::array<std::unique_ptr<Gdiplus::Bitmap>, kCartoons> m_lateCartoons;
+    std::array<bool, kCartoons> m_cartoonFailed{};
 };

@@ -55,8 +55,11 @@ DWORD ProbeClock()
 {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return 0;
+        ERROR_SUCCESS) {
+        // This system keeps no processor key: the kernel's processor list says the clock.
+        const DWORD clock = CTheme::ReadCpuInfoClock("/proc/cpuinfo");
+        return clock != 0 ? clock : CTheme::ReadCpuFreqClock("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    }
     DWORD type = 0, value = 0, size = sizeof(value);
     const LONG result = RegQueryValueExA(key, "~MHz", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
@@ -65,6 +68,35 @@ DWORD ProbeClock()
 }
 
 }  // namespace
+
+DWORD CTheme::ReadCpuInfoClock(const char* path)
+{
+    FILE* file = std::fopen(path, "re");
+    if (file == nullptr)
+        return 0;
+    char line[256];
+    double mhz = 0;
+    while (mhz <= 0 && std::fgets(line, sizeof(line), file) != nullptr) {
+        if (std::strncmp(line, "cpu MHz", 7) != 0)
+            continue;
+        const char* colon = std::strchr(line, ':');
+        if (colon == nullptr || std::sscanf(colon + 1, "%lf", &mhz) != 1)
+            mhz = 0;
+    }
+    std::fclose(file);
+    return mhz > 0 && mhz < 1e6 ? DWORD(mhz + 0.5) : 0;
+}
+
+DWORD CTheme::ReadCpuFreqClock(const char* path)
+{
+    FILE* file = std::fopen(path, "re");
+    if (file == nullptr)
+        return 0;
+    unsigned long khz = 0;
+    const bool read = std::fscanf(file, "%lu", &khz) == 1;
+    std::fclose(file);
+    return read && khz < 1000000000ul ? DWORD((khz + 500) / 1000) : 0;
+}
 
 bool IsSmallLayout(int width, int height)
 {
@@ -135,10 +167,22 @@ bool CTheme::ProbeSystem()
     return known;
 }
 
-ThemeImageSource CTheme::Source(bool large) const
+CTheme::CDrawingLock::CDrawingLock(IThemeHost* host) : m_pHost(host)
+{
+    if (m_pHost != nullptr)
+        m_pHost->LockDrawing();
+}
+
+CTheme::CDrawingLock::~CDrawingLock()
+{
+    if (m_pHost != nullptr)
+        m_pHost->UnlockDrawing();
+}
+
+ThemeImageSource CTheme::Source(const char* themeName, bool large) const
 {
     ThemeImageSource source;
-    source.themeName = m_szThemeName;
+    source.themeName = themeName;
     source.tileStyle = m_pHost != nullptr ? m_pHost->GetSkinTile() : 0;
     source.large = large;
     source.host = m_pHost;
@@ -182,7 +226,7 @@ bool CTheme::Init(HBITMAP backBuffer, int width, int height)
     char section[32];
     std::snprintf(section, sizeof(section), "theme%d", m_pHost != nullptr ? m_pHost->GetSkinBack() : 0);
     GetPrivateProfileStringA("theme", section, "default0", m_szThemeName, sizeof(m_szThemeName), ".\\TORVA.ini");
-    auto images = std::make_unique<CThemeImages>(Source(!IsSmallLayout(width, height)));
+    auto images = std::make_unique<CThemeImages>(Source(m_szThemeName, !IsSmallLayout(width, height)));
     const bool loaded = images->LoadGamePanes() && images->LoadTileSet() && images->LoadShareImages();
     m_pImages = std::move(images);
     MeasureTiles();
@@ -297,31 +341,64 @@ void CTheme::LoadCartoonConfig()
     }
 }
 
-bool CTheme::LoadFonts()
+bool CTheme::CreateFonts(const char* themeName, FontSet* fonts)
 {
-    const std::string path = ThemeFile(m_szThemeName);
-    GetPrivateProfileStringA("Font", "FontName", "宋体", m_szFontName, sizeof(m_szFontName), path.c_str());
-    m_nFontHeight = int(GetPrivateProfileIntA("Font", "FontHeight", 12, path.c_str()));
-    m_nFontHeight2 = int(GetPrivateProfileIntA("Font", "FontHeight2", 14, path.c_str()));
-    ReleaseFonts();
+    const std::string path = ThemeFile(themeName);
+    GetPrivateProfileStringA("Font", "FontName", "宋体", fonts->name, sizeof(fonts->name), path.c_str());
+    fonts->height = int(GetPrivateProfileIntA("Font", "FontHeight", 12, path.c_str()));
+    fonts->height2 = int(GetPrivateProfileIntA("Font", "FontHeight2", 14, path.c_str()));
     const int extra = m_bWin9x ? 4 : 0;
     LOGFONT font{};
-    std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", m_szFontName);
+    std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", fonts->name);
     const struct {
         HFONT* slot;
         int height;
         int weight;
-    } fonts[] = {{&m_hFont, m_nFontHeight, 0}, {&m_hFontBold, m_nFontHeight2, 1000}, {&m_hFontBig, 16, 1000},
-                 {&m_hFontSmall, 11, 0}};
-    for (const auto& f : fonts) {
+    } made[] = {{&fonts->normal, fonts->height, 0}, {&fonts->bold, fonts->height2, 1000}, {&fonts->big, 16, 1000},
+                {&fonts->small, 11, 0}};
+    for (const auto& f : made) {
         font.lfHeight = f.height + extra;
         font.lfWeight = f.weight;
         *f.slot = CreateFontIndirect(&font);
         if (*f.slot == nullptr) {
-            TheLog().Printf("【CTheme::LoadFonts】cannot create the font %s %d", m_szFontName, f.height);
+            TheLog().Printf("【CTheme::LoadFonts】cannot create the font %s %d", fonts->name, f.height);
+            DeleteFonts(fonts);
             return false;
         }
     }
+    return true;
+}
+
+void CTheme::SwapFonts(FontSet* fonts)
+{
+    std::swap(m_hFont, fonts->normal);
+    std::swap(m_hFontBold, fonts->bold);
+    std::swap(m_hFontBig, fonts->big);
+    std::swap(m_hFontSmall, fonts->small);
+    std::memcpy(m_szFontName, fonts->name, sizeof(m_szFontName));
+    m_nFontHeight = fonts->height;
+    m_nFontHeight2 = fonts->height2;
+}
+
+void CTheme::DeleteFonts(FontSet* fonts)
+{
+    for (HFONT* font : {&fonts->normal, &fonts->bold, &fonts->big, &fonts->small}) {
+        if (*font != nullptr)
+            DeleteObject(*font);
+        *font = nullptr;
+    }
+}
+
+bool CTheme::LoadFonts()
+{
+    FontSet fonts;
+    if (!CreateFonts(m_szThemeName, &fonts))
+        return false;
+    {
+        CDrawingLock hold(m_pHost);
+        SwapFonts(&fonts);
+    }
+    DeleteFonts(&fonts);
     return true;
 }
 
@@ -340,21 +417,32 @@ bool CTheme::Relayout(int width, int height)
         return true;
     const bool large = !IsSmallLayout(width, height);
     if (large == m_pImages->Source().large) {
+        // The render thread reads the records the layout file and the placement write.
+        CDrawingLock hold(m_pHost);
         if (!LoadLayout())
             return false;
         Layout(width, height);
         return true;
     }
-    // Read the other class's pictures aside first: a failure keeps the pictures in use.
-    CThemeImages sized(Source(large));
-    if (!sized.LoadSizedImages())
+    // The other class's pictures (of the theme and tile style in use) and the fonts are made
+    // aside: a failure keeps what is in use, and what was in use is freed only once the table
+    // draws with the new set.
+    ThemeImageSource source = m_pImages->Source();
+    source.large = large;
+    CThemeImages sized(source);
+    FontSet fonts;
+    if (!sized.LoadSizedImages() || !CreateFonts(m_szThemeName, &fonts))
         return false;
-    sized.MoveSizedImagesTo(*m_pImages);
-    MeasureTiles();
-    DeriveLayoutSizes();
-    Layout(width, height);
-    ReleaseFonts();
-    return LoadFonts();
+    {
+        CDrawingLock hold(m_pHost);
+        sized.SwapSizedImages(*m_pImages);
+        MeasureTiles();
+        DeriveLayoutSizes();
+        Layout(width, height);
+        SwapFonts(&fonts);
+    }
+    DeleteFonts(&fonts);
+    return true;
 }
 
 bool CTheme::ChangeTheme(const char* name)
@@ -363,19 +451,24 @@ bool CTheme::ChangeTheme(const char* name)
         TheLog().Printf("【CTheme::ChangeTheme】Load Resouce Error::ThemeName");
         return false;
     }
-    char previous[sizeof(m_szThemeName)];
-    std::memcpy(previous, m_szThemeName, sizeof(previous));
-    std::snprintf(m_szThemeName, sizeof(m_szThemeName), "%s", name);
-    auto images = std::make_unique<CThemeImages>(Source(m_pImages->Source().large));
-    if (!LoadAllImages(*images)) {
-        std::memcpy(m_szThemeName, previous, sizeof(previous));
+    char wanted[sizeof(m_szThemeName)];
+    std::snprintf(wanted, sizeof(wanted), "%s", name);
+    auto images = std::make_unique<CThemeImages>(Source(wanted, m_pImages->Source().large));
+    FontSet fonts;
+    if (!LoadAllImages(*images) || !CreateFonts(wanted, &fonts))
         return false;
+    {
+        CDrawingLock hold(m_pHost);
+        std::memcpy(m_szThemeName, wanted, sizeof(wanted));
+        std::swap(m_pImages, images);
+        MeasureTiles();
+        DeriveLayoutSizes();
+        // The new pictures may differ in size: place the table again for the same client size.
+        if (m_nWidth > 0 && m_nHeight > 0)
+            Layout(m_nWidth, m_nHeight);
+        SwapFonts(&fonts);
     }
-    m_pImages = std::move(images);
-    MeasureTiles();
-    DeriveLayoutSizes();
-    // The new pictures may differ in size: place the table again for the same client size.
-    if (m_nWidth > 0 && m_nHeight > 0)
-        Layout(m_nWidth, m_nHeight);
-    return LoadFonts();
+    DeleteFonts(&fonts);
+    // The old set goes with `images`, after the lock: nothing draws from it any more.
+    return true;
 }

@@ -95,6 +95,14 @@ void CAvatarWnd::ReloadImages()
         if (bitmap == nullptr || !m_buttons[i].SetBitmap(bitmap, kButtonStates, 0, 0))
             TheLog().Printf("【CAvatarWnd::ReloadImages】%s is not usable", file);
     }
+    HBITMAP back = m_pTheme->Bmp(kBackImage);
+    if (GetSafeHwnd() == nullptr || back == nullptr)
+        return;
+    m_pTheme->SetWindowRgnFromBitmap(m_hWnd, back, kRegionCorner, kKey);
+    if (IsWindowVisible()) {
+        CopyBackground();
+        Invalidate(FALSE);
+    }
 }
 
 void CAvatarWnd::OnDestroy()

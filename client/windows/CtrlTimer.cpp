@@ -92,6 +92,18 @@ void CCtrlTimer::Start(int state, int seconds)
     DrawTimer(m_surface.Dc());
 }
 
+void CCtrlTimer::ApplyTheme()
+{
+    if (!GetSafeHwnd())
+        return;
+    const SIZE face = FaceSize();
+    if (face.cx <= 0 || face.cy <= 0 || !m_surface.Make(face.cx, face.cy, "CCtrlTimer::ApplyTheme"))
+        return;
+    SetWindowPos(nullptr, 0, 0, face.cx, face.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DrawTimer(m_surface.Dc());
+    Invalidate(FALSE);
+}
+
 void CCtrlTimer::Stop()
 {
     if (!GetSafeHwnd())

@@ -35,6 +35,8 @@ public:
     void Start(int state, int seconds);
     void Stop();
     void DrawTimer(HDC dc);
+    // After a theme change or a new size class: the face at its new size, drawn again.
+    void ApplyTheme();
     // The frame's paint hook: nothing is drawn on the table.
     void DrawOnTable(HDC /*dc*/) {}
 

@@ -307,8 +307,11 @@ void CDlgMultipleScore::ApplyTheme()
     }
     m_link.SetLinkColor(kLinkColour);
     CTheme* theme = Theme();
-    if (theme != nullptr && GetSafeHwnd())
-        theme->SetWindowRgnFromBitmap(GetSafeHwnd(), theme->Bmp(kBackImage), 20, kKey);
+    if (theme == nullptr || GetSafeHwnd() == nullptr)
+        return;
+    theme->SetWindowRgnFromBitmap(GetSafeHwnd(), theme->Bmp(kBackImage), 20, kKey);
+    DrawPanel();
+    Invalidate(FALSE);
 }
 
 namespace {

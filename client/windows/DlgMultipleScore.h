@@ -32,6 +32,8 @@ public:
     void Show(int highest, int seconds);
     void Select(int index);
     void ApplyTheme();
+    // Moves the popup to the theme's place over the frame (after the frame's layout changed).
+    void PlaceOnTable() { PlaceOnTheme(SWP_NOREDRAW); }
     static std::string GetMemberURL();
 
     int GetSeconds() const { return m_nSeconds; }

@@ -211,7 +211,14 @@ void CHelpWnd::ApplySkin(CTheme* theme)
     SetCloseImage(theme);
     if (IsWindowVisible())
         m_browser.Refresh();
-    ComposeBackground(theme);
+    // The new skin's background may differ in size and shape.
+    FreeSurface();
+    if (MakeSurface(theme)) {
+        theme->SetWindowRgnFromBitmap(m_hWnd, theme->Bmp("HelpWnd0.bmp"), kCornerSize, kKeyColour);
+        SetWindowPos(nullptr, 0, 0, theme->m_helpWnd.width, theme->m_helpWnd.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ComposeBackground(theme);
+    }
     Invalidate(FALSE);
 }
 

@@ -71,6 +71,17 @@ void COptionCheckDlg::Show(int show, int option)
         CopyBackground(theme->Bmp("MessageDlg3.bmp"));
 }
 
+void COptionCheckDlg::ApplyTheme()
+{
+    CTheme* theme = Theme();
+    if (GetSafeHwnd() == nullptr || theme == nullptr || !PrepareImage(theme->Bmp("MessageDlg3.bmp"), kCorner))
+        return;
+    if (!IsWindowVisible())
+        return;
+    MoveToAnchor();
+    CopyBackground(theme->Bmp("MessageDlg3.bmp"));
+}
+
 void COptionCheckDlg::GetChecks(DWORD* record) const
 {
     if (record == nullptr)

@@ -27,6 +27,9 @@ public:
     void Show(int show, int option);
     // Writes two words: 1 when box 1004 is ticked, then 1 when box 1003 is ticked (else 0).
     void GetChecks(DWORD* record) const;
+    // After a theme change or a new layout: shaped from the live theme's background and, while
+    // shown, drawn again above the ready button's new place.
+    void ApplyTheme();
     // The game's lock word (null: never set).
     void SetLockQuery(std::function<bool()> query) { m_lockQuery = std::move(query); }
 

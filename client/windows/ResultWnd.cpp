@@ -289,6 +289,19 @@ void CResultWnd::LayoutTiles()
     m_pWinTile->SetPos(theme->m_resultWnd.ptWinTile.x, theme->m_resultWnd.ptWinTile.y);
 }
 
+void CResultWnd::ApplyTheme()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    CTheme* theme = Theme();
+    m_button.SetBitmap(theme != nullptr ? theme->Bmp(kButtonImage) : nullptr, 4, 0, 0);
+    RECT rect{};
+    GetWindowRect(&rect);
+    if (CWnd* parent = GetParent())
+        parent->ScreenToClient(&rect);
+    Relayout(rect.left, rect.top);
+}
+
 void CResultWnd::Relayout(int x, int y)
 {
     if (GetSafeHwnd() == nullptr)

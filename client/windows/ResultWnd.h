@@ -58,6 +58,8 @@ public:
     // the page when the window is visible, or once per run for a player on the first record.
     BOOL SetAdvertRecord(const BYTE* record, size_t length);
     void Relayout(int x, int y);
+    // After a theme change: the button's picture from the live theme, drawn again where it is.
+    void ApplyTheme();
 
     // What the window shows, for the frame and the tests.
     int GetCountdown() const { return m_nCountdown; }

@@ -215,6 +215,34 @@ void CScoreWnd::Show()
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+void CScoreWnd::ApplyTheme()
+{
+    CTheme* theme = Theme();
+    if (GetSafeHwnd() == nullptr || theme == nullptr)
+        return;
+    CSkinScrollBar::SetSkinImage(theme->Bmp(kScrollImage));
+    m_button.SetBitmap(theme->Bmp(kOkImage), 4, 0, 0);
+    const SIZE size = TableBitmapSize(theme->Bmp(kBackImage));
+    BITMAP image{};
+    if (m_hMemBitmap == nullptr || GetObject(m_hMemBitmap, sizeof(image), &image) <= 0 || image.bmWidth != size.cx ||
+        image.bmHeight != size.cy) {
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP resized = CreateCompatibleBitmap(screen, std::max(1, int(size.cx)), std::max(1, int(size.cy)));
+        ::ReleaseDC(nullptr, screen);
+        if (resized != nullptr && m_hMemDC != nullptr) {
+            SelectObject(m_hMemDC, resized);
+            if (m_hMemBitmap != nullptr)
+                DeleteObject(m_hMemBitmap);
+            m_hMemBitmap = resized;
+        }
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
+    if (IsWindowVisible())
+        CenterWindow(m_pParent);
+    Render();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 std::string CScoreWnd::Name(int chair) const
 {
     return m_names ? m_names(chair) : std::string();

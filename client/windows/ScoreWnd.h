@@ -54,6 +54,9 @@ public:
     // Adds a whole row as the server keeps it (title, scores, block, wildcard) before the totals.
     void AddRow(const ScoreRecord& row);
     void Show();
+    // After a theme change: the pictures (and the scroll bars' skin) from the live theme, the
+    // history drawn again.
+    void ApplyTheme();
 
     // The tip text of a player's header cell (at most kTipCapacity characters, whole characters).
     std::string TipText(int chair) const;

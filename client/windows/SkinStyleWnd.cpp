@@ -52,7 +52,8 @@ CTheme* CSkinStyleWnd::Theme() const
 
 BOOL CSkinStyleWnd::CreatePanel()
 {
-    if (!CreateEx(0, AfxRegisterWndClass(0), "SkinStyle", WS_POPUP, 0, 0, 0, 0,
+    // The panel's background never paints over its buttons (it is copied again after a change).
+    if (!CreateEx(0, AfxRegisterWndClass(0), "SkinStyle", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0,
                   m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr, nullptr)) {
         TheLog().Printf("【CSkinStyleWnd::CreatePanel】the skin chooser cannot be made");
         return FALSE;
@@ -129,6 +130,24 @@ void CSkinStyleWnd::ApplyTheme()
 {
     if (GetSafeHwnd() == nullptr)
         return;
+    CTheme* theme = Theme();
+    HBITMAP background = theme ? theme->Bmp(kBackground) : nullptr;
+    BITMAP info{};
+    if (background != nullptr && GetObject(background, sizeof(info), &info) > 0) {
+        theme->SetWindowRgnFromBitmap(m_hWnd, background, kCorner, kKeyColour);
+        if (info.bmWidth != m_nWidth || info.bmHeight != m_nHeight) {
+            FreeImage();
+            m_nWidth = info.bmWidth;
+            m_nHeight = info.bmHeight;
+            HDC screen = ::GetDC(nullptr);
+            m_hMemDC = CreateCompatibleDC(screen);
+            m_hMemBitmap = m_hMemDC ? CreateCompatibleBitmap(screen, m_nWidth, m_nHeight) : nullptr;
+            ::ReleaseDC(nullptr, screen);
+            if (m_hMemBitmap != nullptr)
+                m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
+            SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
     SetImages();
     CopyBackground();
 }
@@ -156,31 +175,52 @@ void CSkinStyleWnd::SelectTab(UINT tab)
     }
 }
 
-void CSkinStyleWnd::ChangeThemeToCurrent()
+bool CSkinStyleWnd::ChangeThemeToCurrent()
 {
     char name[32];
     std::snprintf(name, sizeof(name), "%s%d", "default", m_pHost->GetSkinBack());
-    if (!m_pHost->ChangeTheme(name))
-        TheLog().Printf("【CSkinStyleWnd::ChangeThemeToCurrent】theme %s cannot be loaded", name);
+    if (m_pHost->ChangeTheme(name))
+        return true;
+    TheLog().Printf("【CSkinStyleWnd::ChangeThemeToCurrent】theme %s (tiles %d) cannot be loaded: the skins in use stay",
+                    name, m_pHost->GetSkinTile());
+    return false;
+}
+
+void CSkinStyleWnd::SetBack(int skin)
+{
+    Enable(kFirstBack + UINT(m_pHost->GetSkinBack()), TRUE);
+    m_pHost->SetSkinBack(skin);
+    Enable(kFirstBack + UINT(skin), FALSE);
+}
+
+void CSkinStyleWnd::SetTile(int skin)
+{
+    Enable(kFirstTile + UINT(m_pHost->GetSkinTile()), TRUE);
+    m_pHost->SetSkinTile(skin);
+    Enable(kFirstTile + UINT(skin), FALSE);
 }
 
 void CSkinStyleWnd::ChooseBack(int skin)
 {
     if (m_pHost == nullptr || skin < 0 || skin >= kSkins || UINT(kFirstBack + skin) == kUnofferedBack)
         return;
+    const int oldBack = m_pHost->GetSkinBack(), oldTile = m_pHost->GetSkinTile();
     m_pHost->BeginBackChange();
     m_pHost->ApplyControlSkin(skin);
     m_pHost->LockSprites();
     m_pHost->ResetButtonImages();
-    Enable(kFirstBack + UINT(m_pHost->GetSkinBack()), TRUE);
-    m_pHost->SetSkinBack(skin);
-    Enable(kFirstBack + UINT(skin), FALSE);
-    Enable(kFirstTile + UINT(m_pHost->GetSkinTile()), TRUE);
-    m_pHost->SetSkinTile(skin);
-    Enable(kFirstTile + UINT(skin), FALSE);
-    ChangeThemeToCurrent();
+    SetBack(skin);
+    SetTile(skin);
+    // A skin whose pictures do not load is not kept: the next start would find it broken.
+    const bool changed = ChangeThemeToCurrent();
+    if (!changed) {
+        SetBack(oldBack);
+        SetTile(oldTile);
+    }
     m_pHost->ApplyTheme();
     m_pHost->UnlockSprites();
+    if (!changed)
+        m_pHost->ApplyControlSkin(oldBack);
     m_pHost->RedrawTable();
     m_pHost->EndBackChange();
 }
@@ -189,12 +229,12 @@ void CSkinStyleWnd::ChooseTile(int skin)
 {
     if (m_pHost == nullptr || skin < 0 || skin >= kSkins)
         return;
+    const int oldTile = m_pHost->GetSkinTile();
     m_pHost->LockSprites();
     m_pHost->ResetButtonImages();
-    Enable(kFirstTile + UINT(m_pHost->GetSkinTile()), TRUE);
-    m_pHost->SetSkinTile(skin);
-    Enable(kFirstTile + UINT(skin), FALSE);
-    ChangeThemeToCurrent();
+    SetTile(skin);
+    if (!ChangeThemeToCurrent())
+        SetTile(oldTile);
     m_pHost->ApplyTheme();
     m_pHost->UnlockSprites();
     m_pHost->RedrawTable();

@@ -74,7 +74,11 @@ private:
     void CopyBackground();
     void FreeImage();
     void Enable(UINT id, BOOL enable);
-    void ChangeThemeToCurrent();
+    // The theme of the SkinBack setting (the tiles of SkinTile); false (logged) when it fails.
+    bool ChangeThemeToCurrent();
+    // Stores a skin and makes its button the disabled current choice.
+    void SetBack(int skin);
+    void SetTile(int skin);
 
     CWnd* m_pFrame;
     ISkinStyleHost* m_pHost;

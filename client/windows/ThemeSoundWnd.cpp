@@ -122,7 +122,8 @@ BOOL CThemeSoundWnd::MakeSurfaces()
         return FALSE;
     }
     HDC screen = ::GetDC(nullptr);
-    m_hWorkDC = CreateCompatibleDC(screen);
+    if (m_hWorkDC == nullptr)
+        m_hWorkDC = CreateCompatibleDC(screen);
     ::ReleaseDC(nullptr, screen);
     if (!m_image.Make(m_nWidth, m_nHeight, nullptr) || m_hWorkDC == nullptr) {
         TheLog().Printf("【CThemeSoundWnd::MakeSurfaces】the off-screen image cannot be made");
@@ -202,6 +203,14 @@ void CThemeSoundWnd::ApplyTheme(CTheme* theme)
     if (theme == nullptr || GetSafeHwnd() == nullptr)
         return;
     m_pTheme = theme;
+    // The image holds the old theme's font and size: it is made again from the new one.
+    if (m_image.Dc() && m_hOldFont)
+        SelectObject(m_image.Dc(), m_hOldFont);
+    m_hOldFont = nullptr;
+    if (MakeSurfaces()) {
+        m_pTheme->SetWindowRgnFromBitmap(m_hWnd, m_pTheme->Bmp("ThemeSoundWnd.bmp"), kPanelCorner, kKeyColour);
+        SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     SetButtonImages(theme);
     DrawList();
     Invalidate(FALSE);

@@ -40,7 +40,7 @@ public:
 
     // Shows the panel at the theme's place over the owner (nothing while the owner is hidden).
     void ShowPanel();
-    // The buttons take their pictures again from theme (after a theme change).
+    // After a theme change: the buttons, the image, its font and the shape from theme.
     void ApplyTheme(CTheme* theme);
 
     void SelectCategory(UINT command);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 
 namespace {
 
@@ -17,15 +18,9 @@ constexpr uint32_t kWinShown = 0x8000B01C;
 constexpr uint32_t kOwnTurnFlag = 0x20;
 constexpr uint32_t kWinFlag = 0x10;
 
-// The own hand on the table, from the frame's top-left corner: the first tile's left edge, the
-// tile pitch, the row's middle, and the drawn tile's middle set apart on the right.
-constexpr int kHandLeft = 250;
-constexpr int kTilePitch = 35;
-constexpr int kHandRowY = 588;  // the upper half: inside the tile lifted or not
 // Clicks on the hand alternate this far above and below the row: two presses at one point in
 // quick succession would pair into a double-click, which the hand does not take as a discard.
 constexpr int kClickOffset = 4;
-constexpr int kDrawnTileX = 727;
 constexpr int kHandTiles = 13;
 // How long one click on a hand tile is given to become a discard before the next tile is tried
 // (the client may still be showing the moves before the turn: then a click does nothing).
@@ -64,7 +59,44 @@ bool Superseded(const std::vector<FrameRecord>& frames, size_t index)
     return false;
 }
 
+// Width and height of a bitmap file; 0 x 0 when it cannot be read.
+std::pair<int, int> BitmapSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[26] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header)) || header[0] != 'B' || header[1] != 'M')
+        return {0, 0};
+    auto word = [&](int at) {
+        return int32_t(uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
+                       uint32_t(header[at + 3]) << 24);
+    };
+    const int32_t height = word(22);
+    return {word(18), height < 0 ? -height : height};
+}
+
 } // namespace
+
+HandLayout OwnHandLayout(int width, int height)
+{
+    // The table's placement: the table area between the left and right panes and above the
+    // bottom pane's 100-pixel chat band; the own hand centred on its width, standing on the
+    // avatar's bottom line (14 pixels above the table area's bottom, 17 in the large class).
+    const std::string share = TORVA_SHARE_DIR;
+    const bool large = (width >= 1240 && height >= 951) || (width >= 1400 && height >= 827);
+    const int left = BitmapSize(share + "/default0/LGamePane4.bmp").first;
+    const int right = BitmapSize(share + "/default0/LGamePane7.bmp").first;
+    const int bottom = BitmapSize(share + "/default0/LGamePane6.bmp").second;
+    const auto tile = BitmapSize(share + (large ? "/tile0/Ctilebody3.bmp" : "/tile0/Ltilebody3.bmp"));
+    const int tileWidth = tile.first / 2;  // two states side by side
+    const int tableWidth = width - right - left;
+    const int tableBottom = height - bottom - 100;
+    HandLayout layout;
+    layout.left = (tableWidth - 14 * tileWidth - 5) / 2;
+    layout.pitch = tileWidth - 1;
+    layout.rowY = tableBottom - (large ? 17 : 14) - tile.second + tile.second * 2 / 5;
+    layout.drawnX = layout.left + kHandTiles * layout.pitch + 5 + tileWidth / 2;
+    return layout;
+}
 
 bool CSeatPlayer::Fail(const std::string& where)
 {
@@ -164,21 +196,23 @@ bool CSeatPlayer::Discard()
     WindowInfo frame;
     if (!m_run.FindFrame(&frame))
         return Fail("the table frame is not shown");
+    // The hand lies where the client lays it out for the frame's present size.
+    const HandLayout hand = OwnHandLayout(frame.right - frame.left, frame.bottom - frame.top);
     // The tile that took the last discard is tried first: the hand's place changes seldom.
-    std::vector<int> xs{m_lastTileX};
-    for (int i = 0; i < kHandTiles; ++i)
-        xs.push_back(kHandLeft + kTilePitch * i + kTilePitch / 2);
-    xs.push_back(kDrawnTileX);
+    std::vector<int> tiles{m_lastTile};
+    for (int i = 0; i <= kHandTiles; ++i)
+        tiles.push_back(i);
     // Round the hand until a click becomes the discard: the first clicks may come while the
     // client is still showing the moves before the turn.
     const int64_t end = NowMs() + kStepBoundMs * 2;
     for (size_t i = 0; NowMs() < end; ++i) {
-        const int x = xs[i % xs.size()];
-        const int y = kHandRowY + (m_clicks++ % 2 ? kClickOffset : -kClickOffset);
+        const int tile = tiles[i % tiles.size()];
+        const int x = tile == kHandTiles ? hand.drawnX : hand.left + hand.pitch * tile + hand.pitch / 2;
+        const int y = hand.rowY + (m_clicks++ % 2 ? kClickOffset : -kClickOffset);
         m_run.Proxy().Note("player: hand tile at " + std::to_string(x));
         if (ClickAndExpect(frame.left + x, frame.top + y, kDiscard, kTileTryMs)) {
             ++m_tally.discards;
-            m_lastTileX = x;
+            m_lastTile = tile;
             return true;
         }
         if (!m_run.Client().Running())
@@ -228,6 +262,12 @@ bool CSeatPlayer::AnswerClaim(uint32_t flags)
         return Fail("the claim offer's pass button was not shown");
     if (m_run.FindButton(kPassButtonId, &pass)) {
         Moment("claim");
+        // What the moment did (a maximise) may have moved the button, or the offer may be gone.
+        if (!m_run.FindButton(kPassButtonId, &pass)) {
+            m_run.Proxy().Note("player: the claim offer was gone before it was answered");
+            ++m_tally.claimsGone;
+            return true;
+        }
         m_run.Proxy().Note("player: button " + std::to_string(kPassButtonId));
         CFrameProxy& proxy = m_run.Proxy();
         const int before = proxy.Count(kPassReply, false);

@@ -19,6 +19,19 @@ struct PlayTally {
     int resultsAnswered = 0;  // result windows continued by a click
 };
 
+// Where the own hand lies in the table frame, from the frame's top-left corner: the first
+// tile's left edge, the tile pitch, a row inside the tiles' upper half (lifted or not), and the
+// drawn tile's middle set apart on the right.
+struct HandLayout {
+    int left = 0;
+    int pitch = 0;
+    int rowY = 0;
+    int drawnX = 0;
+};
+// The layout the client makes for a frame of that client size, from the theme's pictures in the
+// share folder (the size class picks the tiles' size).
+HandLayout OwnHandLayout(int width, int height);
+
 class CSeatPlayer {
 public:
     explicit CSeatPlayer(CE2eRun& run) : m_run(run) {}
@@ -59,7 +72,7 @@ private:
     PlayTally m_tally;
     size_t m_cursor = 0;
     int m_ownChair = -1;
-    int m_lastTileX = 302;  // the second tile of a full hand
+    int m_lastTile = 1;     // the hand tile (0-12, 13 the drawn one) of the last discard
     std::string m_where;
     MomentHook m_moment;
     unsigned m_clicks = 0;  // hand clicks so far: each lands a few pixels off the last

@@ -485,7 +485,7 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
     }
     if (Starts(file, "StyleTile")) {
         CPicture p(40, 52, Hex(0xF6EFD9));
-        const TilePalette palette = TileSetPalette(NumberIn(file) % 2);
+        const TilePalette palette = TileSetPalette(NumberIn(file));
         p.RoundRect(2, 2, 38, 50, 4, palette.back);
         p.RoundRect(2, 2, 38, 42, 4, palette.ivory);
         DrawFace(p, 6, 6, 28, 34, 4, 0, palette);

@@ -66,9 +66,17 @@ TileGeometry TileViewGeometry(int view, bool large)
 
 TilePalette TileSetPalette(int style)
 {
-    if (style == 1)
+    // One back colour per tile style the skin chooser offers.
+    switch (style % kTileStyles) {
+    case 1:
         return {Hex(0xF7F1E1), Hex(0xD9CCAA), Hex(0x2757A6), Hex(0x173A75)};
-    return {Hex(0xF7F1E1), Hex(0xD9CCAA), Hex(0x1F7A4D), Hex(0x12533A)};
+    case 2:
+        return {Hex(0xF7F1E1), Hex(0xD9CCAA), Hex(0xA8323E), Hex(0x6E1F28)};
+    case 3:
+        return {Hex(0xF8F3E6), Hex(0xDCCFB0), Hex(0x5B3F8C), Hex(0x3A2760)};
+    default:
+        return {Hex(0xF7F1E1), Hex(0xD9CCAA), Hex(0x1F7A4D), Hex(0x12533A)};
+    }
 }
 
 namespace {

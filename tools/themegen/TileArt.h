@@ -21,6 +21,9 @@ struct TilePalette {
     Pixel backDark;
 };
 
+// The tile sets tile0 .. tile3, one for each tile style the skin chooser offers.
+constexpr int kTileStyles = 4;
+
 TileGeometry TileViewGeometry(int view, bool large);
 TilePalette TileSetPalette(int style);
 

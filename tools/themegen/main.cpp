@@ -4,9 +4,9 @@
 //
 // SHARE-FOLDER gets TORVA.ini (the theme names), default.thm (the layout with every key the
 // table reads) and default0.thm .. default3.thm (timings and fonts), the four theme folders
-// default0 .. default3 (one table colour each), the tile sets tile0 and tile1, Share, ACartoon and
-// the voice pack under sound. Every picture file is one row of the theme's image table, drawn in
-// each letter it can be read with. --preview writes PNG sheets of the tiles for looking at; --help
+// default0 .. default3 (one table colour each), the tile sets tile0 .. tile3 (one for each tile
+// style the skin chooser offers), Share, ACartoon and the voice pack under sound. Every picture
+// file is one row of the theme's image table, drawn in each letter it can be read with. --preview writes PNG sheets of the tiles for looking at; --help
 // writes the fan help pages.
 
 #include "client/theme/Theme.h"
@@ -266,7 +266,7 @@ int main(int argc, char** argv)
         MakeFolders(FolderPath(share, ThemeFolderKind::Theme, variant, 0));
     for (ThemeFolderKind kind : {ThemeFolderKind::Share, ThemeFolderKind::Cartoons})
         MakeFolders(FolderPath(share, kind, 0, 0));
-    for (int style = 0; style < 2; ++style)
+    for (int style = 0; style < kTileStyles; ++style)
         MakeFolders(FolderPath(share, ThemeFolderKind::Tiles, 0, style));
 
     // The voice pack speaks in the background while the pictures are drawn.
@@ -289,7 +289,7 @@ int main(int argc, char** argv)
             for (int variant = 0; variant < 4; ++variant)
                 tasks.push_back({&row, FolderPath(share, row.folder, variant, 0), variant, 0});
         } else if (row.folder == ThemeFolderKind::Tiles) {
-            for (int style = 0; style < 2; ++style)
+            for (int style = 0; style < kTileStyles; ++style)
                 tasks.push_back({&row, FolderPath(share, row.folder, 0, style), 0, style});
         } else {
             tasks.push_back({&row, FolderPath(share, row.folder, 0, 0), 0, 0});

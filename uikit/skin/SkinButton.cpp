@@ -191,6 +191,14 @@ BOOL CSkinButton::SetStateFrames(const int firsts[kStateCount], const int counts
     return TRUE;
 }
 
+void CSkinButton::GetStateFrames(int firsts[kStateCount], int counts[kStateCount]) const
+{
+    for (int s = 0; s < kStateCount; ++s) {
+        firsts[s] = m_nRunStart[s];
+        counts[s] = m_nRunLength[s];
+    }
+}
+
 void CSkinButton::SetCaption(LPCSTR text, HFONT font, COLORREF colour)
 {
     if (!text || !*text || !font)

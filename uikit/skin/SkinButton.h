@@ -42,6 +42,12 @@ public:
     // Removes the button's shape, at its place in the parent's client area, from dc's clip region.
     void ExcludeFromClip(CDC* dc);
 
+    // The strip or image the button draws (not owned; null when it has the other kind or none).
+    HBITMAP GetBitmap() const { return m_hBitmap; }
+    Gdiplus::Image* GetImage() const { return m_pImage; }
+    HFONT GetCaptionFont() const { return m_hCaptionFont; }
+    // The run of frames each state shows now.
+    void GetStateFrames(int firsts[kStateCount], int counts[kStateCount]) const;
     int GetFrameCount() const { return m_nFrameCount; }
     int GetFrameWidth() const { return m_nFrameWidth; }
     int GetFrameHeight() const { return m_nFrameHeight; }

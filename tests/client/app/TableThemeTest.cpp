@@ -8,11 +8,13 @@
 #include "client/theme/Theme.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -140,6 +142,38 @@ TEST_F(TableThemeTest, OutsideTheShareFolderInitFailsAndReleaseAllowsAnotherInit
     table.ReleaseResources();
     EXPECT_EQ(table.GetTheme(), nullptr);
     EXPECT_TRUE(table.Init(dc, bitmap, kWidth, kHeight));
+}
+
+TEST_F(TableThemeTest, ASavedSkinThatDoesNotLoadFallsBackToTheFirst)
+{
+    // The share folder as links, without the third tile style.
+    namespace fs = std::filesystem;
+    CTempDir copy;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TORVA_SHARE_DIR)) {
+        const fs::path relative = fs::relative(entry.path(), TORVA_SHARE_DIR);
+        if (*relative.begin() == "tile2")
+            continue;
+        const fs::path target = fs::path(copy.Path()) / relative;
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else
+            fs::create_symlink(entry.path(), target);
+    }
+    ASSERT_EQ(chdir(copy.Path().c_str()), 0);
+    CLogCapture log;
+    settings.SkinBack = 2;
+    settings.SkinTile = 2;
+    CTableTheme table(&settings);
+    ASSERT_TRUE(table.Init(dc, bitmap, kWidth, kHeight));
+    EXPECT_STREQ(table.GetTheme()->m_szThemeName, "default0");
+    EXPECT_EQ(table.GetTheme()->Images().Source().tileStyle, 0);
+    EXPECT_EQ(settings.SkinBack, 0);
+    EXPECT_EQ(settings.SkinTile, 0);
+    EXPECT_TRUE(log.Contains("【CTableTheme::Init】skins 2/2 do not load: the first skin is used"));
+    // Without a saved skin there is nothing to fall back to.
+    CTempDir empty;
+    ASSERT_EQ(chdir(empty.Path().c_str()), 0);
+    EXPECT_FALSE(table.Init(dc, bitmap, kWidth, kHeight));
 }
 
 TEST_F(TableThemeTest, MissingPictureNoticesFromAnyThreadWaitForTheUiThread)

@@ -35,6 +35,7 @@ TEST(AnimSpriteList, MergeDirtyPrefersTheBackgroundThenTheLargerRequest)
     const Case cases[] = {
         {0x40000000, 0x20000000, 0x40000000}, {0x20000000, 0x80000000, 0x80000000},
         {0x80000000, 0x40000000, 0x80000000}, {0, 0, 0}, {0, 0x20000000, 0x20000000},
+        {0, 0xC0000000, 0x80000000}, {0x20000000, 0xC0000000, 0x80000000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MergeDirty(c.a, c.b), c.merged) << std::hex << c.a << " " << c.b;

@@ -182,6 +182,39 @@ TEST_F(ThemeImagesTest, AMissingPngIsReportedOnceAndStartsAnyway)
     EXPECT_EQ(theme.Png("Trend2.png")->GetWidth(), 0u);
 }
 
+TEST_F(ThemeImagesTest, AMissingCartoonIsReadAndReportedOnceHoweverOftenItIsDrawn)
+{
+    UseLinkedCopy();
+    RemoveFile("ACartoon/Lcartoon3.png");
+    ASSERT_TRUE(theme.Init(nullptr, 1024, 743));
+    ASSERT_EQ(host.missing.size(), 1u) << "the share step's own report";
+    const size_t loads = theme.Images().LoadCount();
+    // Every painted frame of a banner asks again.
+    for (int frame = 0; frame < 20; ++frame)
+        EXPECT_EQ(theme.GetCartoon(3), nullptr);
+    EXPECT_EQ(theme.Images().LoadCount(), loads);
+    EXPECT_EQ(host.missing.size(), 1u);
+    // A slot read late (never loaded with the set) fails once too.
+    theme.ReloadCartoon(3);
+    for (int frame = 0; frame < 20; ++frame)
+        EXPECT_EQ(theme.GetCartoon(3), nullptr);
+    EXPECT_EQ(theme.Images().LoadCount(), loads + 1);
+    EXPECT_EQ(host.missing.size(), 2u);
+    EXPECT_NE(theme.GetCartoon(2), nullptr);
+}
+
+TEST_F(ThemeImagesTest, EveryTileStyleTheChooserOffersLoads)
+{
+    ASSERT_TRUE(theme.Init(nullptr, 1024, 743));
+    for (int style = 0; style < 4; ++style) {
+        host.skinTile = style;
+        EXPECT_TRUE(theme.ChangeTheme(style == 3 ? "default3" : "default2")) << style;
+        EXPECT_EQ(theme.Images().Source().tileStyle, style);
+        ASSERT_TRUE(theme.Relayout(style % 2 ? 1024 : 1400, style % 2 ? 743 : 900)) << style;
+        EXPECT_NE(theme.Images().TileBody(3), nullptr) << style;
+    }
+}
+
 TEST_F(ThemeImagesTest, MissingBitmapsAndAwardsFailWithTheirLines)
 {
     const struct {

@@ -75,7 +75,10 @@ TEST(ThemeProbeTest, ClockFromTheProcessorKey)
     CRegistrySandbox sandbox;
     CTheme theme;
     theme.ProbeSystem();
-    EXPECT_EQ(theme.m_sysInfo.clockMHz, 0u) << "no processor key";
+    DWORD listed = CTheme::ReadCpuInfoClock("/proc/cpuinfo");
+    if (listed == 0)
+        listed = CTheme::ReadCpuFreqClock("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    EXPECT_EQ(theme.m_sysInfo.clockMHz, listed) << "no processor key: the kernel's processor list";
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", &key), ERROR_SUCCESS);
     theme.ProbeSystem();
@@ -87,6 +90,30 @@ TEST(ThemeProbeTest, ClockFromTheProcessorKey)
     EXPECT_EQ(theme.m_sysInfo.clockMHz, 700u);
     EXPECT_GT(theme.m_sysInfo.memoryKB, 0u);
     RegCloseKey(key);
+}
+
+TEST(ThemeProbeTest, ClockFromTheKernelsProcessorList)
+{
+    CTempDir folder;
+    const struct {
+        const char* text;
+        DWORD mhz;
+    } cases[] = {{"processor\t: 0\nmodel name\t: x\ncpu MHz\t\t: 2096.034\ncache size\t: 512 KB\n", 2096},
+                 {"cpu MHz : 699.6\ncpu MHz : 3000\n", 700},
+                 {"processor\t: 0\nBogoMIPS\t: 48.00\n", 0},
+                 {"cpu MHz\t\t: unknown\ncpu MHz\t\t: 1200.0\n", 1200},
+                 {"cpu MHz\t\t: -5\n", 0},
+                 {"", 0}};
+    for (const auto& c : cases) {
+        const std::string path = folder.File("cpuinfo");
+        std::ofstream(path, std::ios::trunc) << c.text;
+        EXPECT_EQ(CTheme::ReadCpuInfoClock(path.c_str()), c.mhz) << c.text;
+    }
+    EXPECT_EQ(CTheme::ReadCpuInfoClock(folder.File("none").c_str()), 0u);
+    std::ofstream(folder.File("freq")) << "2400000\n";
+    EXPECT_EQ(CTheme::ReadCpuFreqClock(folder.File("freq").c_str()), 2400u);
+    std::ofstream(folder.File("freq"), std::ios::trunc) << "fast\n";
+    EXPECT_EQ(CTheme::ReadCpuFreqClock(folder.File("freq").c_str()), 0u);
 }
 
 TEST(ThemeLayoutNumbersTest, MissingNumbersKeepTheirValues)

@@ -13,6 +13,7 @@ class CRecordingSkinHost final : public ISkinStyleHost {
 public:
     int back = 0;
     int tile = 0;
+    bool loads = true;  // what ChangeTheme answers
     RECT anchor{100, 10, 130, 40};
     std::vector<std::string> calls;
 
@@ -29,7 +30,7 @@ public:
     bool ChangeTheme(const char* name) override
     {
         calls.push_back(std::string("theme ") + name);
-        return true;
+        return loads;
     }
     void ApplyTheme() override { calls.push_back("apply"); }
     void RedrawTable() override { calls.push_back("redraw"); }
@@ -98,6 +99,29 @@ TEST_F(SkinStyleWndTest, ABackgroundChoiceSetsBothSkinsInItsOrder)
     EXPECT_EQ(host.back, 2);
     EXPECT_EQ(host.tile, 1);
     EXPECT_EQ(Enabled(panel), "01" "1100" "1011");
+    panel.DestroyWindow();
+}
+
+TEST_F(SkinStyleWndTest, AChoiceWhoseThemeDoesNotLoadIsNotKept)
+{
+    host.back = 1;
+    host.tile = 1;
+    host.loads = false;
+    CSkinStyleWnd panel(&main, &host);
+    ASSERT_TRUE(panel.CreatePanel());
+    const std::string before = Enabled(panel);
+    panel.SendMessage(WM_COMMAND, CSkinStyleWnd::kFirstBack + 2, 0);
+    const std::vector<std::string> expected = {"begin", "controls 2", "lock",  "buttons",    "back 2",
+                                               "tile 2", "theme default2", "back 1", "tile 1", "apply",
+                                               "unlock", "controls 1", "redraw", "end"};
+    EXPECT_EQ(host.calls, expected);
+    EXPECT_EQ(host.back, 1);
+    EXPECT_EQ(host.tile, 1);
+    EXPECT_EQ(Enabled(panel), before);
+    host.calls.clear();
+    panel.SendMessage(WM_COMMAND, CSkinStyleWnd::kFirstTile + 3, 0);
+    EXPECT_EQ(host.tile, 1);
+    EXPECT_EQ(Enabled(panel), before);
     panel.DestroyWindow();
 }
 
