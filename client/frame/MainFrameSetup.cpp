@@ -207,6 +207,7 @@ void CMainFrame::OnWatcherView(ServerMessage& message)
     m_pGame->OnWatcherView(message);
     m_pGame->RelayoutSeats(true);
     Redraw(ANIM_LAYER_SCENE);
+    TheLog().Printf("【CMainFrame::OnWatcherView】the hand of chair %d shown", OwnChair());
 }
 
 void CMainFrame::OnNewHandMessage(ServerMessage& message)
