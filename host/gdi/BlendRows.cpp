@@ -135,8 +135,9 @@ template <bool Opaque>
 
 } // namespace
 
-// The compositor blends whole screens: wider vectors where the processor has them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The compositor blends whole screens: wider vectors where the processor has them. Not under
+// ThreadSanitizer: the clones' resolver runs before its runtime is up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define TORVA_BLEND_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #else
 #define TORVA_BLEND_CLONES
