@@ -11,8 +11,9 @@ using i16 = int16_t;
 // Full-screen compositions: wider vectors where the processor has them.
 // The keyed loops are inlined into each clone so that they widen with it. The tints and the keyed
 // blends run faster with 512-bit vectors; the alpha copy and the adds, measured, run slower with
-// them than with 256-bit ones, and have no such clone.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// them than with 256-bit ones, and have no such clone. Not under ThreadSanitizer: the clones'
+// resolver runs before its runtime is up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define TORVA_ROW_CLONES [[gnu::target_clones("avx2", "default")]]
 #define TORVA_WIDE_ROW_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #define TORVA_ROW_INLINE [[gnu::always_inline]] inline
