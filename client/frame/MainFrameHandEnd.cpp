@@ -331,7 +331,9 @@ void CMainFrame::SetUpGameWindows()
     ApplySkin(theApp.GetSettings()->SkinBack);
     m_bReady = TRUE;
     // From here the seats paint their panels, names and avatars.
+    TheTableLock().Lock();
     TheTableEnv().ready = true;
+    TheTableLock().Unlock();
     m_buttons[4].EnableWindow(TRUE);
     m_buttons[6].EnableWindow(TRUE);
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
