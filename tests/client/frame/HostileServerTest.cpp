@@ -1,8 +1,9 @@
 // The table under a server that floods it or ends the game while a notice is up, through the
 // game socket against the real frame: no frame reaches the table while a notice is up (however the
 // notice's own message loop runs), buffered frames are handed on by a loop whose stack does not
-// grow with the burst, the keep-alive still goes out, and a game that ends behind a notice closes
-// the table only once the notice's handler has returned.
+// grow with the burst, the keep-alive still goes out, and a game that ends behind a notice (or a
+// connection lost while it is up) closes the table, whose object goes once the notice's handler
+// has returned.
 
 #include "tests/client/frame/MainFrameFixture.h"
 #include "tests/support/ManualClock.h"
@@ -89,6 +90,13 @@ protected:
     CModalNotice notices;
 };
 
+std::string LoadedString(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return LPCSTR(text);
+}
+
 std::string TextNotify(const std::string& text)
 {
     return BuildFrame(kTableNotify, Words({kTextNoticeCode}) + text + '\0');
@@ -128,6 +136,30 @@ INSTANTIATE_TEST_SUITE_P(
                                      BuildFrame(kGameInfo, Words({0, 0}))),
                       std::make_pair("a text notice of the table", TextNotify("first"))),
     [](const auto& info) { return info.index == 0 ? std::string("GameInformation") : std::string("TextNotice"); });
+
+TEST_F(HostileServerTest, AConnectionLostWhileAHandlersQuestionIsUpClosesTheTableAfterTheHandler)
+{
+    // The server goes away behind the question. Input is held, so only the keep-alive finds out;
+    // its failed write closes the connection and the table inside the question's message loop.
+    CManualClock clock;
+    CMainFrame* frame = StartSeat([&](CFakeGameServer& s) { s.Send(BuildFrame(kGameInfo, Words({0, 0}))).Close(); });
+    ASSERT_NE(frame, nullptr);
+    bool closedWhileAsked = false;
+    notices.m_step = [&] {
+        PumpPending();
+        if (notices.m_open != 1)
+            return;  // the lost connection's own notice
+        for (int second = 0; second < 60 && !TableClosed(); ++second) {
+            clock.Advance(1000);
+            PumpUntil([&] { return TableClosed(); }, 50);
+        }
+        closedWhileAsked = TableClosed();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return TableClosed(); }, kBurstBoundMs));
+    EXPECT_TRUE(closedWhileAsked);
+    ASSERT_FALSE(notices.m_texts.empty());
+    EXPECT_EQ(notices.m_texts[0], LoadedString(13264));
+}
 
 TEST_F(HostileServerTest, ABurstOfPlatformNoticesIsHandedOnByALoopNotByRecursion)
 {
