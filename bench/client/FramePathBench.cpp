@@ -2,19 +2,24 @@
 // message callback, where the main frame registers its dispatcher), against a plain C loop that
 // reads the same frames from the same kind of loopback socket in one thread with blocking reads
 // of each header and body. Each round pours kFrames frames into the socket from a writer thread
-// and times until the last one was handled. Counters: both rates and their ratio (goal: the
-// client at least a quarter of the plain loop). Run by hand:
-//   build-rel/bin/bench_client --benchmark_filter=FramePath
+// and times until the last one was handled. The client writes its log file as a player's does
+// (a file in a folder of its own). Counters: both rates and their ratio (goal: the client at least
+// a quarter of the plain loop), and what the log grew by per frame. Run by hand:
+//   build-bench/bin/bench_client --benchmark_filter=FramePath
 
 #include "bench/client/BenchLoopback.h"
 
 #include "client/app/GameSocket.h"
 #include "host/user/hostwait.h"
 #include "host/user/winuser.h"
+#include "platform/log/LogFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +40,29 @@ const std::string& Stream()
 {
     static const std::string bytes = benchnet::GameFrameStream(kFrames);
     return bytes;
+}
+
+// The log file the client writes during the rounds, in a folder of its own; empty when none
+// could be made (the rounds then run without a log, and the bench says so).
+const std::string& LogPath()
+{
+    static const std::string path = [] {
+        char pattern[] = "/tmp/torva-bench-log-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return std::string();
+        std::string file = std::string(pattern) + "/TORVA.log";
+        SetLogFilePath(file.c_str());
+        TheLog().Printf("frame path benchmark");
+        return file;
+    }();
+    return path;
+}
+
+uintmax_t LogBytes()
+{
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(LogPath(), error);
+    return error ? 0 : size;
 }
 
 bool ReadAll(int fd, void* buffer, size_t length)
@@ -113,6 +141,11 @@ double ClientRound()
 
 void BM_FramePath(benchmark::State& state)
 {
+    if (LogPath().empty()) {
+        state.SkipWithError("no folder for the log file");
+        return;
+    }
+    const uintmax_t logBefore = LogBytes();
     double client = 0;
     double plain = 0;
     for (auto _ : state) {
@@ -131,6 +164,7 @@ void BM_FramePath(benchmark::State& state)
     state.counters["plain_frames_per_s"] = frames / plain;
     state.counters["client_over_plain"] = plain / client;
     state.counters["goal_ratio"] = 0.25;
+    state.counters["log_bytes_per_frame"] = double(LogBytes() - logBefore) / frames;
 }
 BENCHMARK(BM_FramePath)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -9,7 +9,9 @@ int CGameSocket::CallMessage(const MessageCallback& callback, const ServerMessag
 {
     if (!callback || m_pOwner == nullptr)
         return 0;
-    return callback(frame);
+    // A copy: the owner may unregister (its window closing) while the call runs.
+    const MessageCallback call = callback;
+    return call(frame);
 }
 
 void CGameSocket::OnClose(int nErrorCode)
@@ -17,8 +19,10 @@ void CGameSocket::OnClose(int nErrorCode)
     int reason = m_nCloseReason;
     m_nCloseReason = 0;
     CRelayProxySocket::OnClose(nErrorCode);
-    if (m_pfnClose && m_pOwner != nullptr)
-        m_pfnClose(reason);
+    if (m_pfnClose && m_pOwner != nullptr) {
+        const CloseCallback call = m_pfnClose;
+        call(reason);
+    }
 }
 
 BOOL CGameSocket::OnPlatformMessage(ServerMessage* frame)
@@ -27,14 +31,15 @@ BOOL CGameSocket::OnPlatformMessage(ServerMessage* frame)
         return TRUE;
     if (!m_pfnDefault || m_pOwner == nullptr)
         return FALSE;
-    m_pfnDefault(frame);
+    CallMessage(m_pfnDefault, frame);
     return TRUE;
 }
 
 void CGameSocket::DropConnection(int reserved)
 {
     if (m_pfnDropConnection && m_pOwner != nullptr) {
-        m_pfnDropConnection(reserved);
+        const DropCallback call = m_pfnDropConnection;
+        call(reserved);
         return;
     }
     CRelayProxySocket::DropConnection(reserved);

@@ -507,9 +507,21 @@ protected:
     LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam);
     LRESULT OnThemeImageMissing(WPARAM wParam, LPARAM lParam);
     // A handler that runs a modal loop (a notice) may see the frame destroyed inside it; the
-    // object then lives until the outermost handler has returned.
+    // object then lives until the outermost handler has returned. Window messages and the
+    // socket's calls into the frame both count as handlers (CHandlerScope).
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
+    class CHandlerScope {
+    public:
+        explicit CHandlerScope(CMainFrame* frame) : m_pFrame(frame) { ++frame->m_nHandlerDepth; }
+        // Deletes the frame when its window went while this was the outermost handler.
+        ~CHandlerScope();
+        CHandlerScope(const CHandlerScope&) = delete;
+        CHandlerScope& operator=(const CHandlerScope&) = delete;
+
+    private:
+        CMainFrame* m_pFrame;
+    };
 
     DECLARE_MESSAGE_MAP()
 

@@ -59,6 +59,7 @@ void CMainFrame::OnWinShown(ServerMessage& message)
     CMahjongClientObj* game = ClientGame();
     if (game)
         game->OnWinShown(message);
+    TheLog().Printf("【CMainFrame::OnWinShown】chair %d wins on chair %d's tile", winner, from);
     const int voiceField = int(winnerPlayer->GetInfoWord(0));
     if (message.Extra() == 0) {
         PlayVoice(5, 0, voiceField, theApp.GetSettings()->Language, 0);
@@ -200,7 +201,11 @@ void CMainFrame::OnGameInfo(ServerMessage& message)
         if (trusteeship.GetSafeHwnd())
             theApp.GetToolTipRelay().AddTool(trusteeship.GetSafeHwnd(), tip, nullptr);
         question.LoadString(kTrusteeshipQuestion);
-        if (ShowMessage(question, 1) == 1)
+        const int answer = ShowMessage(question, 1);
+        // The table may have closed while the question was up.
+        if (m_hWnd == nullptr)
+            return;
+        if (answer == 1)
             OnTrusteeship();
     }
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
@@ -326,7 +331,9 @@ void CMainFrame::SetUpGameWindows()
     ApplySkin(theApp.GetSettings()->SkinBack);
     m_bReady = TRUE;
     // From here the seats paint their panels, names and avatars.
+    TheTableLock().Lock();
     TheTableEnv().ready = true;
+    TheTableLock().Unlock();
     m_buttons[4].EnableWindow(TRUE);
     m_buttons[6].EnableWindow(TRUE);
     // A resize before the set-up (a maximise while the table was joined) was not laid out.

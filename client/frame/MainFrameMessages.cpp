@@ -22,6 +22,8 @@ int CMainFrame::OnServerMessage(const ServerMessage* frame)
 {
     if (frame == nullptr)
         return 0;
+    // A handler's notice may close the table; the object stays until this call has returned.
+    CHandlerScope scope(this);
     m_dwLastMessageId = frame->m_dwId;
     ++m_nMessagesReceived;
     // The socket's record is only lent for the call; the handlers work on a copy they may change.

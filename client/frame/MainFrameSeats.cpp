@@ -62,18 +62,21 @@ bool MakeSeatAvatar(CAvatarFrame*& slot, CWnd* parent, const CMahjongPlayer& pla
 {
     if (slot != nullptr)
         return true;
-    slot = new CAvatarFrame;
-    if (slot->Create(record, kind, parent, player.GetChair(), kAvatarBorder)) {
-        // The window tree only hosts the avatar control, which paints into the seat's area.
-        slot->ShowWindow(SW_HIDE);
+    CAvatarFrame* avatar = new CAvatarFrame;
+    if (avatar->Create(record, kind, parent, player.GetChair(), kAvatarBorder)) {
+        // The window tree only hosts the avatar control, which paints into the seat's area. The
+        // render thread draws it under the table lock: it is handed over whole, under the lock.
+        avatar->ShowWindow(SW_HIDE);
+        TheTableLock().Lock();
+        slot = avatar;
+        TheTableLock().Unlock();
         return true;
     }
     TheLog().Printf("【CMainFrame::OnReqBaseInfo】create no.%d avatar (%s[%s]) failed", player.GetChair(),
                     player.GetName(), player.GetSecondName());
-    if (slot->GetSafeHwnd())
-        slot->DestroyWindow();
-    delete slot;
-    slot = nullptr;
+    if (avatar->GetSafeHwnd())
+        avatar->DestroyWindow();
+    delete avatar;
     ::PostQuitMessage(1);
     return false;
 }
@@ -141,11 +144,15 @@ void CMainFrame::OnPlayerInfoList(ServerMessage& message)
         }
         PlayerRecord record;
         std::memcpy(&record, body.Bytes(offset, kPlayerRecordSize), sizeof(record));
+        // The render thread paints the seats' names under the table lock.
+        TheTableLock().Lock();
         if (!player->HasInfo())
             player->SetPlayerInfo(record);
+        TheTableLock().Unlock();
         if (chair < 4 && !MakeSeatAvatar(m_pAvatarFrame[chair], this, *player, record, avatarKind))
             return;
     }
+    TheTableLock().Lock();
     for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
         CMahjongClientPlayer* player = AsClient(m_pGame->GetSeatPlayer(chair));
         if ((player == nullptr || !player->HasInfo()) && chair < 4)
@@ -153,6 +160,7 @@ void CMainFrame::OnPlayerInfoList(ServerMessage& message)
         if (player && player->HasInfo() && (player->GetStatus() & kStatusAway))
             player->SetAvatarAlpha(0, 0);
     }
+    TheTableLock().Unlock();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -164,8 +172,10 @@ void CMainFrame::OnOwnSeat(ServerMessage& message)
         TheLog().Printf("【CMainFrame::OnOwnSeat】seat %u is not a seat: ignored", seat);
         return;
     }
+    TheTableLock().Lock();
     TheLaunchRecord().m_nSeat = LONG(seat);
     SyncTableSeat();
+    TheTableLock().Unlock();
     if (m_pGame)
         SetDisplayPositions();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
@@ -184,15 +194,18 @@ void CMainFrame::OnOwnPlayerValue(ServerMessage& message)
 
 void CMainFrame::OnWatchMode(ServerMessage& message)
 {
+    // The render thread reads the watcher flag and paints the seats under the table lock.
+    TheTableLock().Lock();
     theApp.m_bWatcher = Word(message, 4) != 0;
     SyncTableSeat();
     PlaceAllPlayers();
-    if (!theApp.m_bWatcher || m_pGame == nullptr)
-        return;
-    for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
-        if (CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair))
-            player->SetOwnSeat(false);
+    if (theApp.m_bWatcher && m_pGame != nullptr) {
+        for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
+            if (CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair))
+                player->SetOwnSeat(false);
+        }
     }
+    TheTableLock().Unlock();
 }
 
 void CMainFrame::OnNoticeText(ServerMessage& message)
@@ -221,7 +234,9 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
     }
     if (CMahjongClientObj* game = ClientGame())
         game->ClearSeatWall(chair);
+    TheTableLock().Lock();
     player->ClearAll(chair, m_pGame->GetPlayerCount());
+    TheTableLock().Unlock();
     // A watcher of that chair talks under the table's chat again: the watched player is gone.
     if (theApp.m_bWatcher && chair == OwnChair())
         ConfigureChat(nullptr);
@@ -346,9 +361,12 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
         return;
     }
     LaunchRecord& launch = TheLaunchRecord();
+    // The render thread reads the seat and the watcher flag under the table lock.
+    TheTableLock().Lock();
     launch.m_nSeat = LONG(*seat);
     theApp.m_bWatcher = body.U32Or(4) != 0;
     SyncTableSeat();
+    TheTableLock().Unlock();
     StopAndHideClock(m_pClock);
     if (m_pResultWnd && m_pResultWnd->GetSafeHwnd())
         m_pResultWnd->Show(nullptr, 0);

@@ -79,9 +79,11 @@ int CMainFrame::OwnChair() const
 // change of seat or watch mode must reach it, or seats stay placed around the old chair.
 void CMainFrame::SyncTableSeat()
 {
+    TheTableLock().Lock();
     TableEnv& env = TheTableEnv();
     env.ownChair = OwnChair();
     env.watcher = theApp.m_bWatcher != FALSE;
+    TheTableLock().Unlock();
 }
 
 void CMainFrame::FillTableEnv()
@@ -125,18 +127,24 @@ void CMainFrame::OnReqBaseInfo(ServerMessage& message)
 
 bool CMainFrame::CreateGame(const MahJongInitParam& param)
 {
+    // The render thread paints the game, its players and the table's settings under the table
+    // lock: they are made and published under it.
+    TheTableLock().Lock();
     FillTableEnv();
     CMahjongClientObj* game = new (std::nothrow) CMahjongClientObj;
-    if (game == nullptr || !game->InitInstance(&param)) {
-        TheLog().Printf("【CMainFrame::OnReqBaseInfo】obj(0x%p)", static_cast<void*>(game));
-        delete game;
-        ::PostQuitMessage(1);
-        return false;
+    const bool made = game != nullptr && game->InitInstance(&param);
+    if (made) {
+        // Without it the offers of the table never reach the buttons and groups.
+        game->SetActionUi(GetActionUi());
+        m_pGame = game;
     }
-    // Without it the offers of the table never reach the buttons and groups.
-    game->SetActionUi(GetActionUi());
-    m_pGame = game;
-    return true;
+    TheTableLock().Unlock();
+    if (made)
+        return true;
+    TheLog().Printf("【CMainFrame::OnReqBaseInfo】obj(0x%p)", static_cast<void*>(game));
+    delete game;
+    ::PostQuitMessage(1);
+    return false;
 }
 
 void CMainFrame::OnTableState(ServerMessage& message)
@@ -207,6 +215,7 @@ void CMainFrame::OnWatcherView(ServerMessage& message)
     m_pGame->OnWatcherView(message);
     m_pGame->RelayoutSeats(true);
     Redraw(ANIM_LAYER_SCENE);
+    TheLog().Printf("【CMainFrame::OnWatcherView】the hand of chair %d shown", OwnChair());
 }
 
 void CMainFrame::OnNewHandMessage(ServerMessage& message)

@@ -144,13 +144,16 @@ BOOL CMainFrame::ChatAllowsClose()
     return m_chat.GetSafeHwnd() == nullptr || m_chat.Get56();
 }
 
+CMainFrame::CHandlerScope::~CHandlerScope()
+{
+    if (--m_pFrame->m_nHandlerDepth == 0 && m_pFrame->m_bDeleteWhenUnwound)
+        delete m_pFrame;
+}
+
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ++m_nHandlerDepth;
-    const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
-    if (--m_nHandlerDepth == 0 && m_bDeleteWhenUnwound)
-        delete this;
-    return result;
+    CHandlerScope scope(this);
+    return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMainFrame::PostNcDestroy()
@@ -177,6 +180,7 @@ LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)
 
 int CMainFrame::OnConnectionClosed(int reason)
 {
+    CHandlerScope scope(this);
     TheLog().Printf("【CMainFrame::OnConnectionClosed】connection closed (reason %d)", reason);
     KillTimer(kTimerKeepAlive);
     theApp.SetQuitState(0, 1);

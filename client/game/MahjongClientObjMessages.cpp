@@ -260,10 +260,10 @@ void CMahjongClientObj::OnNewHand(const ServerMessage& msg)
     const CBody body(msg);
     if (!body.Has(10))
         return (void)Refuse("OnNewHand", msg, "shorter than 10 words");
-    m_nPickOwner = kNoPickOwner;
     size_t size = 0;
     const BYTE* bytes = MessageBytes(msg, &size);
     TheTableLock().Lock();
+    m_nPickOwner = kNoPickOwner;  // the render thread paints the picked tile's panel by it
     for (int chair = 0; chair < GetPlayerCount(); ++chair) {
         CMahjongClientPlayer* player = ClientPlayer(chair);
         if (player == nullptr)

@@ -81,17 +81,12 @@ CDeviceContext* DCOf(HDC dc)
 
 void GdiHold(HGDIOBJ object)
 {
-    if (CGdiObj* o = GdiTable::Find(object))
-        ++o->m_selected;
+    GdiTable::Hold(object);
 }
 
 void GdiRelease(HGDIOBJ object)
 {
-    CGdiObj* o = GdiTable::Find(object);
-    if (o == nullptr || o->m_selected <= 0)
-        return;
-    if (--o->m_selected == 0 && o->m_deletePending)
-        GdiTable::Remove(object);
+    GdiTable::Release(object);
 }
 
 HBITMAP GdiDefaultBitmap()
@@ -187,6 +182,7 @@ HGDIOBJ CDeviceContext::Select(HGDIOBJ object)
     if (o == nullptr || o->m_deletePending)
         return nullptr;
     HGDIOBJ* slot = nullptr;
+    GdiTable::HoldFor purpose = GdiTable::HoldFor::Selecting;
     switch (o->Kind()) {
     case OBJ_PEN:
         slot = reinterpret_cast<HGDIOBJ*>(&m_state.pen);
@@ -203,12 +199,11 @@ HGDIOBJ CDeviceContext::Select(HGDIOBJ object)
     case OBJ_BITMAP:
         if (!IsMemory())
             return nullptr;
-        // A bitmap draws through one DC at a time; the stock bitmap may be in many.
-        if (o->m_selected > 0 && !o->m_stock && m_state.bitmap != object)
-            return nullptr;
         if (!Selectable(static_cast<CBitmapObject*>(o)))
             return nullptr;
         slot = reinterpret_cast<HGDIOBJ*>(&m_state.bitmap);
+        // A bitmap draws through one DC at a time; the stock bitmap may be in many.
+        purpose = GdiTable::HoldFor::SelectingAlone;
         InvalidateClip();
         break;
     default:
@@ -217,7 +212,8 @@ HGDIOBJ CDeviceContext::Select(HGDIOBJ object)
     HGDIOBJ previous = *slot;
     if (previous == object)
         return previous;
-    GdiHold(object);
+    if (!GdiTable::Hold(object, purpose))
+        return nullptr;
     *slot = object;
     GdiRelease(previous);
     return previous;

@@ -7,6 +7,7 @@
 #include "host/gdi/Surface.h"
 #include "host/gdi/wingdi.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,11 @@ public:
     DWORD Kind() const { return m_kind; }
 
     bool m_stock = false;
-    int m_selected = 0;  // how many DCs (and saved DC states) hold it
-    bool m_deletePending = false;  // deleted while selected: goes with the last release
+    // DCs on several threads select the same objects (the stock ones above all): the two below
+    // change only under the table's lock, through GdiTable::Hold, Release and Delete; a plain
+    // read needs no lock.
+    std::atomic<int> m_selected{0};  // how many DCs (and saved DC states) hold it
+    std::atomic<bool> m_deletePending{false};  // deleted while selected: goes with the last release
 
 private:
     DWORD m_kind;
@@ -78,6 +82,17 @@ CGdiObj* Find(const void* handle);
 // Removes and destroys; false when the handle is unknown.
 bool Remove(const void* handle);
 size_t Count();
+// How a holder takes an object: as it is (a saved DC state keeps what the DC had), to select it
+// (refused once it is deleted), or to select it alone (also refused while another holder has it:
+// a bitmap draws through one DC at a time, the stock one excepted).
+enum class HoldFor { Keeping, Selecting, SelectingAlone };
+// One more holder of the object; false when it is unknown or refused.
+bool Hold(const void* handle, HoldFor purpose = HoldFor::Keeping);
+// One holder less; the last one lets a deleted object go.
+void Release(const void* handle);
+// DeleteObject's share: a stock object stays, a held one goes with its last holder, any other
+// goes now. False for an unknown handle or a DC.
+bool Delete(const void* handle);
 
 template <class T>
 T* Get(const void* handle, DWORD kind)

@@ -56,6 +56,57 @@ bool Remove(const void* handle)
     return true;
 }
 
+bool Hold(const void* handle, HoldFor purpose)
+{
+    CTable& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.objects.find(handle);
+    if (it == t.objects.end())
+        return false;
+    CGdiObj* o = it->second.get();
+    if (purpose != HoldFor::Keeping && o->m_deletePending)
+        return false;
+    if (purpose == HoldFor::SelectingAlone && o->m_selected > 0 && !o->m_stock)
+        return false;
+    ++o->m_selected;
+    return true;
+}
+
+void Release(const void* handle)
+{
+    std::unique_ptr<CGdiObj> doomed;  // destroyed after the lock is let go
+    CTable& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.objects.find(handle);
+    if (it == t.objects.end() || it->second->m_selected <= 0)
+        return;
+    if (--it->second->m_selected == 0 && it->second->m_deletePending) {
+        doomed = std::move(it->second);
+        t.objects.erase(it);
+    }
+}
+
+bool Delete(const void* handle)
+{
+    std::unique_ptr<CGdiObj> doomed;
+    CTable& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.objects.find(handle);
+    if (it == t.objects.end() || it->second->Kind() == OBJ_DC || it->second->Kind() == OBJ_MEMDC)
+        return false;
+    CGdiObj* o = it->second.get();
+    if (o->m_stock)
+        return true;
+    if (o->m_selected > 0) {
+        // Still selected somewhere: it goes when the last DC lets it go, so nothing dangles.
+        o->m_deletePending = true;
+        return true;
+    }
+    doomed = std::move(it->second);
+    t.objects.erase(it);
+    return true;
+}
+
 size_t Count()
 {
     CTable& t = Table();

@@ -88,19 +88,11 @@ HGDIOBJ GetStockObject(int index)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    CGdiObj* o = GdiTable::Find(object);
-    if (o == nullptr || o->Kind() == OBJ_DC || o->Kind() == OBJ_MEMDC) {
+    if (!GdiTable::Delete(object)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (o->m_stock)
-        return TRUE;
-    if (o->m_selected > 0) {
-        // Still selected somewhere: it goes when the last DC lets it go, so nothing dangles.
-        o->m_deletePending = true;
-        return TRUE;
-    }
-    return GdiTable::Remove(object) ? TRUE : FALSE;
+    return TRUE;
 }
 
 DWORD GetObjectType(HGDIOBJ object)

@@ -85,6 +85,8 @@ int CLogFile::PrintfV(LPCSTR format, va_list args)
         message[0] = 0;
 
     CSectionLock lock(&m_lock);
+    RotateIfFull();
+    ++m_nEntryDepth;
     SYSTEMTIME now{};
     GetLocalTime(&now);
     char header[96];
@@ -100,6 +102,7 @@ int CLogFile::PrintfV(LPCSTR format, va_list args)
         piece = end + 1;
     }
     Write((indent + piece + "\n").c_str());
+    EndEntry();
 
     if (ILogObserver* observer = m_pObserver.load())
         observer->OnLogEntry(message);
@@ -112,6 +115,7 @@ void CLogFile::HexDump(LPCSTR label, const void* data, int length)
     Printf("%s(%d):", label ? label : "", length);
     if (data == nullptr || length <= 0)
         return;
+    ++m_nEntryDepth;
     const BYTE* bytes = static_cast<const BYTE*>(data);
     std::string indent = Indent();
     for (int row = 0; row < length; row += 8) {
@@ -131,6 +135,7 @@ void CLogFile::HexDump(LPCSTR label, const void* data, int length)
         std::string line = std::string(kContinuation) + indent + hex + "  " + chars + "\n";
         Write(line.c_str());
     }
+    EndEntry();
 }
 
 int CLogFile::Write(LPCSTR text)
@@ -141,13 +146,65 @@ int CLogFile::Write(LPCSTR text)
 int CLogFile::WriteToFile(LPCSTR text)
 {
     CSectionLock lock(&m_lock);
-    EnsurePath();
-    if (m_pFile == nullptr) {
-        m_pFile = m_szPath[0] ? HostFopen(m_szPath, "a+") : nullptr;
-        if (m_pFile == nullptr)
-            return 0;
-    }
-    std::fputs(GbkToUtf8(text ? text : "").c_str(), m_pFile);
-    std::fflush(m_pFile);
+    if (m_nEntryDepth == 0)
+        RotateIfFull();
+    if (!OpenFile())
+        return 0;
+    const std::string utf8 = GbkToUtf8(text ? text : "");
+    std::fputs(utf8.c_str(), m_pFile);
+    m_nFileBytes += long(utf8.size());
+    if (m_nEntryDepth == 0)
+        std::fflush(m_pFile);
     return 1;
+}
+
+void CLogFile::EndEntry()
+{
+    if (m_nEntryDepth > 0)
+        --m_nEntryDepth;
+    if (m_nEntryDepth == 0 && m_pFile != nullptr)
+        std::fflush(m_pFile);
+}
+
+bool CLogFile::OpenFile()
+{
+    if (m_pFile != nullptr)
+        return true;
+    EnsurePath();
+    m_pFile = m_szPath[0] ? HostFopen(m_szPath, "a+") : nullptr;
+    if (m_pFile == nullptr)
+        return false;
+    std::fseek(m_pFile, 0, SEEK_END);
+    m_nFileBytes = std::ftell(m_pFile);
+    if (m_nFileBytes < 0)
+        m_nFileBytes = 0;
+    return true;
+}
+
+void CLogFile::SetMaxFileBytes(long bytes)
+{
+    CSectionLock lock(&m_lock);
+    m_nMaxFileBytes = bytes > 0 ? bytes : 0;
+}
+
+std::string CLogFile::RotatedPath(LPCSTR path)
+{
+    return std::string(path ? path : "") + ".1";
+}
+
+void CLogFile::RotateIfFull()
+{
+    if (m_nEntryDepth > 0 || m_nMaxFileBytes <= 0 || !OpenFile() || m_nFileBytes < m_nMaxFileBytes)
+        return;
+    std::fclose(m_pFile);
+    m_pFile = nullptr;
+    const std::string current = HostPath(m_szPath);
+    const std::string rotated = HostPath(RotatedPath(m_szPath));
+    std::remove(rotated.c_str());
+    if (std::rename(current.c_str(), rotated.c_str()) != 0) {
+        // The old file cannot be kept: it is started again, so the log stays within its cap.
+        if (FILE* emptied = HostFopen(m_szPath, "w"))
+            std::fclose(emptied);
+    }
+    OpenFile();
 }

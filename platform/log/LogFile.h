@@ -1,6 +1,8 @@
 #pragma once
 // The process log: one text file, one time-stamped entry per call, no levels, flushed after
-// every write. Text is GBK in the program and UTF-8 in the file.
+// every entry. Text is GBK in the program and UTF-8 in the file. The file is capped: an entry
+// that would start past the cap first moves the file aside to "<path>.1" (replacing the one
+// there) and starts a new one, so the log never holds more than about twice the cap.
 
 #include "host/base/windef.h"
 #include "host/kernel/sync.h"
@@ -37,6 +39,11 @@ public:
 
     LPCSTR GetPath() const { return m_szPath; }
     void SetObserver(ILogObserver* observer) { m_pObserver = observer; }
+    // The size past which the file is moved aside (0: never); kMaxFileBytes by default.
+    static constexpr long kMaxFileBytes = 10L * 1024 * 1024;
+    void SetMaxFileBytes(long bytes);
+    // The moved-aside file of a log at path.
+    static std::string RotatedPath(LPCSTR path);
 
     // Spaces placed before every logged line, shared by all log objects.
     static void AddScopeDepth(int delta) { s_nScopeDepth += delta; }
@@ -46,12 +53,22 @@ protected:
     int WriteToFile(LPCSTR text);
 
     char m_szPath[MAX_PATH];
+    // m_lock serialises the entries and guards the file: m_pFile, m_nFileBytes, m_nMaxFileBytes,
+    // m_nEntryDepth.
     FILE* m_pFile = nullptr;
-    CRITICAL_SECTION m_lock;  // serialises the entries and the file of this object
+    long m_nFileBytes = 0;  // the file's size as this object knows it
+    long m_nMaxFileBytes = kMaxFileBytes;
+    int m_nEntryDepth = 0;  // inside an entry: its lines go to one file and are flushed at its end
+    CRITICAL_SECTION m_lock;
     std::atomic<ILogObserver*> m_pObserver{nullptr};
 
 private:
     void EnsurePath();
+    // Opens the file when it is not open; false when it cannot be.
+    bool OpenFile();
+    // Moves a file grown past the cap aside. m_lock held, outside any entry.
+    void RotateIfFull();
+    void EndEntry();
 
     static std::atomic<int> s_nScopeDepth;
 };

@@ -245,13 +245,20 @@ void CKQSocket::ReleaseNotify()
 
 void CKQSocket::ReArm()
 {
-    if (!IsOpen() || m_nHold != 0)
+    if (!IsOpen() || !CanDeliver())
         return;
     AsyncSelect(FD_ALL_EVENTS);
-    if (m_bReadPending || !m_pending.empty()) {
-        m_bReadPending = FALSE;
-        OnReceive(0);
+    if (!m_bReadPending && m_pending.empty())
+        return;
+    m_bReadPending = FALSE;
+    if (m_nDispatchDepth > 0) {
+        // A frame's handler switched input back on: the loop that called it goes on with the
+        // frames waiting once it returns, and a message loop inside it takes them from the read
+        // notification. Handing them on from here would nest one handler per frame.
+        PostReadNotification();
+        return;
     }
+    OnReceive(0);
 }
 
 DWORD CKQSocket::GetBufferedSize(DWORD* expectedTotal) const
@@ -288,6 +295,7 @@ BOOL CKQSocket::IsMainWindowVisible() const
 int CKQSocket::ShowText(LPCSTR text, UINT style, int seconds)
 {
     KQCloseMenus(GetMainWindowHandle());
+    CInputHold hold(this);
     if (m_pfnText)
         return m_pfnText(text, style, seconds);
     return KQMessageBox(text, style, seconds < 0 ? 0 : seconds);
@@ -296,6 +304,7 @@ int CKQSocket::ShowText(LPCSTR text, UINT style, int seconds)
 int CKQSocket::ShowId(UINT stringId, UINT style, int seconds)
 {
     KQCloseMenus(GetMainWindowHandle());
+    CInputHold hold(this);
     if (m_pfnId)
         return m_pfnId(stringId, style, seconds);
     return KQMessageBoxId(stringId, style, seconds < 0 ? 0 : seconds);

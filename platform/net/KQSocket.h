@@ -91,7 +91,10 @@ public:
     virtual void OnTipMessage(const ServerMessage* frame);
 
     // Notifications off and on. While they are off no frame is handed on, not even one already
-    // read; on resume the frames waiting (read or still in the socket) are handed on at once.
+    // read; on resume the frames waiting (read or still in the socket) are handed on at once, by
+    // a loop: from inside a frame's handler they follow when the handler returns, never nested
+    // in it. Hold and release count: input stays off until every hold is released and
+    // notifications are on.
     void PauseNotify();
     void ResumeNotify();
     void HoldNotify();
@@ -173,7 +176,18 @@ protected:
     // One step of a wait that started at *start: the time-out question, the cancel flag, then one
     // message handled (pump) or a short pause. FALSE ends the wait with the close error set.
     BOOL WaitStep(DWORD* start, BOOL pump);
-    // Message display, each closing open menus first.
+    // No frame is handed on while a box is up: held from here to the end of the scope.
+    class CInputHold {
+    public:
+        explicit CInputHold(CKQSocket* socket) : m_pSocket(socket) { socket->HoldNotify(); }
+        ~CInputHold() { m_pSocket->ReleaseNotify(); }
+        CInputHold(const CInputHold&) = delete;
+        CInputHold& operator=(const CInputHold&) = delete;
+
+    private:
+        CKQSocket* m_pSocket;
+    };
+    // Message display, each closing open menus first and holding input while the box is up.
     int ShowText(LPCSTR text, UINT style, int seconds);
     int ShowId(UINT stringId, UINT style, int seconds);
     void Ticker(LPCSTR format, LPCSTR name);
@@ -191,6 +205,9 @@ protected:
     BOOL ReadAvailable();
     // Hands the waiting frames on, one per handler call, while notifications stay on.
     void DeliverPending();
+    // One read notification in the queue (none when one is there already): the frames waiting,
+    // or the data still in the socket, are taken in by the next message loop that runs.
+    void PostReadNotification();
     // A whole, unpacked frame: to its waiting request, else to the dispatcher.
     void HandleFrame(FramePtr frame);
     // The SOCKS handshake the proxy settings ask for, to the real host and port.
@@ -238,6 +255,7 @@ protected:
     // A read notification is in the queue for the frames waiting behind the one being handled, so
     // a message loop inside its handler hands them on as it would frames still in the socket.
     BOOL m_bPendingPosted = FALSE;
+    // Frames' handlers on the stack (each called from a DeliverPending loop).
     int m_nDispatchDepth = 0;
     CReplySlotTable m_replies;
     int m_nWaitDepth = 0;

@@ -102,9 +102,8 @@ BOOL CKQSocket::OnPlatformMessage(ServerMessage* frame)
     case kScoreList: OnScoreList(frame); return TRUE;
     case KQ_CLOSE_NOTICE: OnCloseNotice(frame); return FALSE;
     default:
-        // Not one of the platform's: the game's socket takes it from here.
-        TheLog().Printf("【CKQSocket::OnPlatformMessage】id 0x%08X is not a platform message: left to the game",
-                        frame->m_dwId);
+        // Not one of the platform's: the game's socket takes it from here. Nothing is logged, as
+        // this is the path of every game frame.
         return FALSE;
     }
 }
@@ -247,7 +246,11 @@ void CKQSocket::OnNoticeWithInput(const ServerMessage* frame)
     DWORD cookie = body.U32Or(0);
     BOOL wantInput = body.U32Or(12) != 0;
     CString input;
-    int result = KQNoticeBox(body.Text(16), body.U32Or(4), int(body.U32Or(8)), wantInput ? &input : nullptr);
+    int result = 0;
+    {
+        CInputHold hold(this);
+        result = KQNoticeBox(body.Text(16), body.U32Or(4), int(body.U32Or(8)), wantInput ? &input : nullptr);
+    }
     DWORD inputBytes = input.IsEmpty() ? 0 : DWORD(input.GetLength()) + 1;
     FramePtr reply = AllocFrame(kNoticeWithInput | KQ_REPLY_BIT, 8 + inputBytes, 0);
     if (!reply)

@@ -84,10 +84,8 @@ void CKQSocket::DeliverPending()
     while (!m_pending.empty() && CanDeliver() && IsOpen()) {
         FramePtr frame = std::move(m_pending.front());
         m_pending.pop_front();
-        if (!m_pending.empty() && !m_bPendingPosted) {
-            m_bPendingPosted = TRUE;
-            RepostNotification(WSAMAKESELECTREPLY(FD_READ, 0));
-        }
+        if (!m_pending.empty())
+            PostReadNotification();
         // A reply goes back to its waiting request before anything behind it: the request may
         // switch notifications off as soon as it has its answer (the login does).
         const bool answersWait = m_replies.Awaits(frame->m_dwId);
@@ -97,6 +95,14 @@ void CKQSocket::DeliverPending()
     }
     if (m_pending.empty() && m_bStreamBroken && IsOpen())
         OnClose(m_nStreamError);
+}
+
+void CKQSocket::PostReadNotification()
+{
+    if (m_bPendingPosted)
+        return;
+    m_bPendingPosted = TRUE;
+    RepostNotification(WSAMAKESELECTREPLY(FD_READ, 0));
 }
 
 BOOL CKQSocket::DeferNotification(LPARAM lParam)

@@ -35,13 +35,14 @@ int64_t NowMs()
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// How many lines of the text hold the id as the client's log writes it.
-int CountIdLines(const std::string& log, uint32_t id)
+// The line the client's log writes when its table has taken a win in.
+constexpr const char* kWinTakenLine = "wins on chair";
+
+// How many times the text appears in the log.
+int CountLines(const std::string& log, const std::string& text)
 {
-    char name[16];
-    std::snprintf(name, sizeof(name), "id 0x%08X ", id);
     int count = 0;
-    for (size_t at = log.find(name); at != std::string::npos; at = log.find(name, at + 1))
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
         ++count;
     return count;
 }
@@ -149,7 +150,7 @@ bool CSeatPlayer::Step()
         return true;
     }
     if (next.id == kWinShown) {
-        if (ClientTookIn(kWinShown, m_winsSeen))
+        if (ClientTookIn(kWinTakenLine, m_winsSeen))
             Moment("win");
         else
             m_run.Proxy().Note("player: the client's log does not name the win");
@@ -314,8 +315,8 @@ void CSeatPlayer::Moment(const std::string& moment)
     m_moment(moment, m_tally);
 }
 
-bool CSeatPlayer::ClientTookIn(uint32_t id, int before)
+bool CSeatPlayer::ClientTookIn(const char* line, int before)
 {
     // Short of the result window's own countdown: the hand's end must still find it shown.
-    return CE2eRun::WaitUntil([&] { return CountIdLines(m_run.ClientLog(), id) > before; }, kWinButtonMs);
+    return CE2eRun::WaitUntil([&] { return CountLines(m_run.ClientLog(), line) > before; }, kWinButtonMs);
 }

@@ -64,9 +64,9 @@ private:
     bool ButtonAndExpect(int button, uint32_t id, int boundMs);
     bool Fail(const std::string& where);
     void Moment(const std::string& moment);
-    // Waits until the client's log names one more frame of the id than it did (the client has
-    // taken it in).
-    bool ClientTookIn(uint32_t id, int before);
+    // Waits until the client's log holds the line one more time than it did (the client has taken
+    // the frame in that writes it).
+    bool ClientTookIn(const char* line, int before);
 
     CE2eRun& m_run;
     PlayTally m_tally;

@@ -127,7 +127,7 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
                            kStepBoundMs))
         << "the chat line of the new seat; " << TranscriptNote(run);
     // The client has taken in the new chair's hand (its input waits while animations play).
-    ASSERT_TRUE(table.Pump([&] { return run.LogHas("id 0x8000B007 is not a platform message"); }, kStepBoundMs))
+    ASSERT_TRUE(table.Pump([&] { return run.LogHas("the hand of chair 0 shown"); }, kStepBoundMs))
         << TranscriptNote(run);
     EXPECT_TRUE(run.Input("shot " + run.Folder() + "/watching-chair-0.png"));
 

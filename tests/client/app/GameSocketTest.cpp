@@ -92,10 +92,12 @@ TEST_F(GameSocketTest, EveryFrameTheGameOwnsReachesTheOwnerUntilTheClose)
 TEST_F(GameSocketTest, WithoutAnOwnerTheGameLeavesFramesToThePlatform)
 {
     CFakeGameServer server;
-    server.SendFrame(0x8000021B, U32(0), 0u).SendFrame(0xB001, U32(1)).Pause();
+    // Behind the game's frame, a platform message the socket shows in its flags: once it is
+    // handled, the two frames before it were too.
+    server.SendFrame(0x8000021B, U32(0), 0u).SendFrame(0xB001, U32(1)).SendFrame(0x22D, U32(0)).Pause();
+    m_socket.m_bCloseAllowed = TRUE;
     Connect(server);
-    // The platform logs the game's frame it passes on; by then the reply before it was handled.
-    ASSERT_TRUE(PumpUntil([&] { return m_log.Contains("0x0000B001"); }));
+    ASSERT_TRUE(PumpUntil([&] { return !m_socket.m_bCloseAllowed; }));
     EXPECT_TRUE(m_owner.m_calls.empty());
     EXPECT_EQ(m_socket.GetLastTrusteeshipResult(), 1);
     server.Continue();

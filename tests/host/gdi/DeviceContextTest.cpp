@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 TEST(GdiDeviceContext, SelectObjectReturnsThePreviousObjectOfEachKind)
 {
@@ -73,6 +75,42 @@ TEST(GdiDeviceContext, DeletingASelectedObjectWaitsForItsRelease)
     EXPECT_EQ(GdiObjectCount(), before);
     EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects stay
     EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), OBJ_PEN);
+}
+
+TEST(GdiDeviceContext, DCsOnSeveralThreadsKeepTheSelectionCountsOfSharedObjects)
+{
+    // The stock objects and a brush two threads share, selected in and out of a DC of each thread:
+    // no count is lost, so the brush, deleted while one thread still holds it, goes with the last
+    // release and not before.
+    DeleteDC(CreateCompatibleDC(nullptr));
+    HFONT font = HFONT(GetStockObject(DEFAULT_GUI_FONT));  // made on first use, then kept
+    const size_t before = GdiObjectCount();
+    HBRUSH shared = CreateSolidBrush(RGB(2, 2, 2));
+    std::atomic<int> ready{0};
+    auto selector = [&](HDC* kept) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        ++ready;
+        while (ready < 2) {
+        }
+        for (int i = 0; i < 20000; ++i) {
+            HGDIOBJ oldBrush = SelectObject(dc, shared);
+            HGDIOBJ oldFont = SelectObject(dc, font);
+            SelectObject(dc, oldFont);
+            SelectObject(dc, oldBrush);
+        }
+        SelectObject(dc, shared);
+        *kept = dc;
+    };
+    HDC first = nullptr, second = nullptr;
+    std::thread a(selector, &first);
+    std::thread b(selector, &second);
+    a.join();
+    b.join();
+    EXPECT_TRUE(DeleteObject(shared));
+    DeleteDC(first);
+    EXPECT_EQ(GdiObjectCount(), before + 2) << "the brush and the second DC";
+    DeleteDC(second);
+    EXPECT_EQ(GdiObjectCount(), before);
 }
 
 TEST(GdiDeviceContext, UnknownHandlesAreRefusedNotFollowed)

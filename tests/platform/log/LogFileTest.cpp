@@ -94,6 +94,30 @@ TEST_F(LogFixture, BufferHoldsEntriesUntilFlushed)
     EXPECT_EQ(dir.Read("TORVA.log"), h + "first\n" + h + "title 1\n");
 }
 
+TEST_F(LogFixture, FileFullIsMovedAsideWholeEntriesAndAtMostOneOldFileKept)
+{
+    const std::string entry = Header() + "0123456789\n" + kContinuation + "abc\n";
+    const long cap = long(entry.size()) * 3 + 1;
+    {
+        CLogFile log(path.c_str());
+        log.SetMaxFileBytes(cap);
+        for (int i = 0; i < 10; ++i)
+            log.Printf("0123456789\nabc");
+        // An entry goes whole into one file: four fit before the file passes the cap.
+        EXPECT_EQ(dir.Read("TORVA.log"), entry + entry);
+        EXPECT_EQ(dir.Read("TORVA.log.1"), entry + entry + entry + entry);
+    }
+    EXPECT_EQ(CLogFile::RotatedPath(path.c_str()), path + ".1");
+    // A file left full by an earlier run is moved aside before the next entry.
+    {
+        CLogFile log(path.c_str());
+        log.SetMaxFileBytes(long(entry.size()));
+        log.Printf("next run");
+    }
+    EXPECT_EQ(dir.Read("TORVA.log"), Header() + "next run\n");
+    EXPECT_EQ(dir.Read("TORVA.log.1"), entry + entry);
+}
+
 TEST(LogThreads, EntriesFromTwoThreadsNeverInterleave)
 {
     CTempDir dir;

@@ -101,6 +101,44 @@ TEST_F(KQSocketBurstTest, OneNotificationHandsOnTheWholeBurstInOrderOneFramePerC
     EXPECT_TRUE(m_socket.IsOpen());
 }
 
+TEST_F(KQSocketBurstTest, InputSwitchedOffAndOnInsideEachHandlerNeverNestsTheNextFrame)
+{
+    // As a notice does: input off for the handler's box, on again before the handler returns. The
+    // frames behind follow from the loop that called the handler, one level deep however many.
+    struct Case {
+        const char* what;
+        std::function<void(CKQSocket&)> offAndOn;
+    };
+    const Case cases[] = {
+        {"pause", [](CKQSocket& s) { s.PauseNotify(); s.ResumeNotify(); }},
+        {"hold", [](CKQSocket& s) { s.HoldNotify(); s.ReleaseNotify(); }},
+        {"both", [](CKQSocket& s) { s.PauseNotify(); s.HoldNotify(); s.ReleaseNotify(); s.ResumeNotify(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_socket.m_passedOn.clear();
+        const std::string bytes = Burst(300);
+        CFakeGameServer server;
+        server.Pause().Send(bytes);
+        ConnectAndWaitFor(server, bytes.size());
+        int depth = 0;
+        int deepest = 0;
+        m_socket.m_onFrame = [&](ServerMessage*) {
+            deepest = std::max(deepest, ++depth);
+            c.offAndOn(m_socket);
+            --depth;
+        };
+
+        DispatchOne();
+        EXPECT_EQ(m_socket.PassedOnIds(), Ids(300));
+        EXPECT_EQ(deepest, 1);
+        PumpPending();
+        EXPECT_EQ(m_socket.m_passedOn.size(), 300u) << "nothing handed on twice";
+        m_socket.m_onFrame = nullptr;
+        m_socket.Close();
+    }
+}
+
 TEST_F(KQSocketBurstTest, APauseInsideTheBurstHoldsTheRestUntilTheResume)
 {
     struct Case {

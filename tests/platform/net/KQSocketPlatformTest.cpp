@@ -458,10 +458,11 @@ TEST_F(PlatformMessages, StreamTransformsAreNeverRun)
     EXPECT_TRUE(server.WaitDone());
 }
 
-TEST_F(PlatformMessages, UnknownIdsAreLoggedAndLeftToTheGame)
+// The path of every game frame: nothing logged, nothing shown.
+TEST_F(PlatformMessages, UnknownIdsAreLeftToTheGameQuietly)
 {
     CLogCapture log;
     EXPECT_FALSE(Deliver(0x00009999, "game's own"));
-    EXPECT_TRUE(log.Contains("【CKQSocket::OnPlatformMessage】id 0x00009999"));
+    EXPECT_TRUE(log.Entries().empty());
     EXPECT_TRUE(m_shown.empty());
 }
