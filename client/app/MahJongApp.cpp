@@ -71,10 +71,15 @@ LaunchSeat ClassifyLaunchSeat(LONG seat)
 CMahJongApp::CMahJongApp() : CWinApp(nullptr)
 {
     m_bGdiplusStarted = Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusInput, nullptr) == Gdiplus::Ok;
+    // The table's windows and notices reach the application through these two.
+    SetWindowThemeSource(&m_tableTheme);
+    SetNoticeHost(&m_noticeHost);
 }
 
 CMahJongApp::~CMahJongApp()
 {
+    SetNoticeHost(nullptr);
+    SetWindowThemeSource(nullptr);
     m_socket.reset();
     if (m_bGdiplusStarted)
         Gdiplus::GdiplusShutdown(m_gdiplusToken);

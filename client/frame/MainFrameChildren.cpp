@@ -69,7 +69,7 @@ BOOL CMainFrame::CreateChildWindows(CTheme* theme)
     CreateClock(theme);
     CreatePlaceholders(theme);
     if (m_pAvatarWnd == nullptr) {
-        m_pAvatarWnd = new CAvatarWnd(this, &m_windowHost, theme);
+        m_pAvatarWnd = new CAvatarWnd(this, &m_windowHost, theme, &theApp.GetToolTipRelay());
         if (!m_pAvatarWnd->CreateInOwner()) {
             TheLog().Printf("【CMainFrame::OnCreate】the avatar's action bar cannot be made");
             return FALSE;

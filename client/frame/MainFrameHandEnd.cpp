@@ -305,7 +305,7 @@ void CMainFrame::SetUpGameWindows()
         }
     }
     if (!m_pScoreWnd) {
-        m_pScoreWnd = new CScoreWnd(this);
+        m_pScoreWnd = new CScoreWnd(this, &theApp.GetToolTipRelay());
         if (!m_pScoreWnd->CreateWnd()) {
             TheLog().Printf("【CMainFrame::OnReqBaseInfo】create score wnd failed!");
             DestroyChild(m_pScoreWnd);

@@ -431,7 +431,7 @@ void CMahjongClientTile::DrawBody(HDC dc)
         return;
     Gdiplus::Bitmap* disabled = theme.Png("tilebodyDisAble.png");
     if (disabled == nullptr) {
-        TheLog().Printf("【CMahjongClientTile::Draw】theApp.Theme().m_pTileDisAble");
+        TheLog().Printf("【CMahjongClientTile::Draw】the theme has no tilebodyDisAble.png");
         return;
     }
     Gdiplus::Graphics(dc).DrawImage(disabled, m_x, m_y, m_nWidth, m_nHeight);

@@ -9,6 +9,7 @@
 
 class CTheme;
 class ITableWindowHost;
+class CToolTipObjWnd;
 
 class CAvatarWnd : public CWnd {
 public:
@@ -16,7 +17,8 @@ public:
     static constexpr UINT kSitId = 193;
     static constexpr UINT kWatchId = 194;
 
-    CAvatarWnd(CWnd* owner, ITableWindowHost* host, CTheme* theme);
+    // tips: the relay the buttons' tips are registered with (null: no tips).
+    CAvatarWnd(CWnd* owner, ITableWindowHost* host, CTheme* theme, CToolTipObjWnd* tips = nullptr);
     ~CAvatarWnd() override;
 
     // A hidden child of the owner of class "AvatarWnd", the size of the theme's bar rectangle.
@@ -47,4 +49,5 @@ private:
     CMemorySurface m_surface;
     ITableWindowHost* m_pHost = nullptr;
     CTheme* m_pTheme = nullptr;
+    CToolTipObjWnd* m_pTips = nullptr;
 };

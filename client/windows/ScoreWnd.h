@@ -13,6 +13,7 @@
 #include <vector>
 
 class CMahjongClientTile;
+class CToolTipObjWnd;
 
 constexpr int kScorePlayers = 4;
 
@@ -39,7 +40,8 @@ public:
     // A player's full name (chair 0-3).
     using NameSource = std::function<std::string(int chair)>;
 
-    explicit CScoreWnd(CWnd* parent);
+    // tips: the relay the header cells' tips are registered with (null: no tips).
+    explicit CScoreWnd(CWnd* parent, CToolTipObjWnd* tips = nullptr);
     ~CScoreWnd() override;
 
     // The hidden child of the parent; FALSE when it cannot be made.
@@ -97,6 +99,7 @@ private:
     ScoreRecord& Totals() { return m_records.back(); }
 
     CWnd* m_pParent;
+    CToolTipObjWnd* m_pTips;
     CSkinScrollBar m_scrollBar;
     CSkinButton m_button;
     HDC m_hMemDC = nullptr;
