@@ -124,12 +124,14 @@ public:
     void AppendChatLine(LPCSTR text, COLORREF colour, int size);
     const std::vector<std::string>& GetChatLines() const { return m_chatLines; }
 
-    // Whether every seat of the table has said it is ready (never without a game).
-    BOOL AllSeatsReady(int playerCount) const;
+    // The seats of the table: the game object's player count (0 before the base information).
+    int TableSeatCount() const;
+    // Whether every seat's ready flag in the game object is set (never without a game).
+    BOOL AllSeatsReady() const;
     // Whether every seat of the table has a player record (never without a game).
-    BOOL AllSeatsHaveRecords(int playerCount) const;
-    // Seats on automatic play, up to playerCount; 0 without a game.
-    int CountAutoPlaySeats(int playerCount) const;
+    BOOL AllSeatsHaveRecords() const;
+    // Seats on automatic play; 0 without a game.
+    int CountAutoPlaySeats() const;
 
     // -- Set-up and game action messages (MainFrameSetup.cpp, MainFrameActions.cpp).
 
@@ -439,16 +441,17 @@ public:
     int m_nDragSeconds = 0;          // seconds between a caption press and the latest resize
     BOOL m_bDragging = FALSE;        // a caption press was seen; m_dwDragStart holds its time
     DWORD m_dwDragStart = 0;         // seconds (time()) of that press
-    BOOL m_bTrusteeOnQuit = -1;      // from 0xB021; read by the quit question
+    // The trusteeship flag of the quit question: 0 asks whether to leave the seat to the table,
+    // any other value counts down to handing it over (0x21A). No table notification this client
+    // knows sets it, so it keeps -1.
+    BOOL m_bTrusteeOnQuit = -1;
     CString m_strBuyUrl;
     CString m_strBuyPageUrl;
 
     // Table state the application and the notices read and set.
     int m_nFrameState = 0;
     CMahjongClientObj* m_pGame = nullptr;  // the table model, once the server sent the base information
-    BOOL m_bTrusteeship = FALSE;      // the server reported trusteeship for this table
     BOOL m_bShowNote = TRUE;
-    BOOL m_bSeatReady[4] = {};       // the seats' ready flags of the current hand
     DWORD m_dwLastMessageId = 0;
     int m_nMessagesReceived = 0;
     int m_nSilentSeconds = 0;         // keep-alive ticks since the last server message
@@ -610,7 +613,7 @@ private:
     CMahjongClientTile* m_pFrameTiles[kFrameTiles] = {};  // table lock
     // -- end seams36 --
 
-    DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code
+    DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code: 0 while seats may be changed
     std::string m_strNotice1;            // 0xB021 sub-code 10
     std::string m_strNotice2;            // 0xB021 sub-code 11
     char m_szNoticeText[128] = {};       // 0xB040: the ready command shows it
@@ -705,7 +708,6 @@ private:
     BOOL m_bPromptSprite = FALSE;
     std::atomic<BOOL> m_bCountdownRunning{FALSE};  // cleared by the render thread's countdown end
     BOOL m_bCountdownHold = FALSE;
-    DWORD m_nLastNotifySubCode = 0;   // the last 0xB021 sub-code: 0 while seats may be changed
     std::atomic<DWORD> m_nCounterSprite{0};  // -- tablepaint --: the countdown's counter sprite id
 
     // -- tabledisp --

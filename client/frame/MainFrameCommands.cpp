@@ -387,8 +387,7 @@ void CMainFrame::LayoutChildren()
         m_pThemeSoundWnd->ShowPanel();
     if (m_pWinFail != nullptr)
         m_pWinFail->Redraw(0);
-    const int seats = theApp.m_nPlayerCount < 0 ? 0 : (theApp.m_nPlayerCount > 4 ? 4 : theApp.m_nPlayerCount);
-    for (int position = 0; position < seats; ++position) {
+    for (int position = 0; position < kThemeSeats; ++position) {
         if (m_pAvartNull[position] != nullptr)
             m_pAvartNull[position]->MoveTo(theme->m_mainWnd.rcAvatar[position].left,
                                            theme->m_mainWnd.rcAvatar[position].top);

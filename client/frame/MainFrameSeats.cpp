@@ -225,7 +225,6 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
     // A watcher of that chair talks under the table's chat again: the watched player is gone.
     if (theApp.m_bWatcher && chair == OwnChair())
         ConfigureChat(nullptr);
-    m_bSeatReady[chair] = FALSE;
     if (CMahjongClientObj* game = ClientGame())
         game->SetSeatReady(chair, 0);
     // The hands counted so far were with the player who left: the history starts again.

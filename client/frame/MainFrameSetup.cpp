@@ -118,7 +118,7 @@ void CMainFrame::OnReqBaseInfo(ServerMessage& message)
     // Each seat is placed on the screen again from the own seat's turn position.
     const CMahjongClientPlayer* own = m_pGame->OwnPlayer();
     m_pGame->PlaceSeats(own != nullptr ? own->GetTurnPosition() : 0);
-    for (int chair = 0; chair < theApp.m_nPlayerCount && chair < kMaxPlayers; ++chair)
+    for (int chair = 0; chair < TableSeatCount(); ++chair)
         DestroyChild(m_pAvatarFrame[chair]);
     TheTableLock().Unlock();
 }
@@ -234,7 +234,7 @@ void CMainFrame::OnNewHandMessage(ServerMessage& message)
     } else {
         TheLog().Printf("【CMainFrame::OnNewHandMessage】new hand before the base information; answered only");
     }
-    m_nBestResultRow = BestResultRow(message, theApp.m_nPlayerCount);
+    m_nBestResultRow = BestResultRow(message, TableSeatCount());
     AddHandToScores(message);
     DWORD shown = 0;
     if (m_pResultWnd != nullptr)
@@ -265,7 +265,7 @@ void CMainFrame::AddHandToScores(const ServerMessage& message)
     if (m_nBestResultRow >= 0)
         block = body.Bytes(kNewHandRowsOffset + DWORD(m_nBestResultRow) * kNewHandRowSize, kNewHandRowSize);
     // The score window is emptied together with the hand count, so its rows count the hands.
-    m_pScoreWnd->AddRecord(m_pScoreWnd->GetRecordCount() - 1, block, values, theApp.m_nPlayerCount);
+    m_pScoreWnd->AddRecord(m_pScoreWnd->GetRecordCount() - 1, block, values, TableSeatCount());
     // One line a hand: what the score history holds is then read from the log.
     TheLog().Printf("【CMainFrame::AddHandToScores】%d hands in the score history", m_pScoreWnd->GetRecordCount() - 1);
 }

@@ -31,7 +31,6 @@ protected:
 TEST_F(FrameResultWindowTest, WinnersFansShowFromTheResultAndTheHistoryKeepsTheRow)
 {
     ASSERT_NE(Start(0), nullptr);
-    theApp.m_nPlayerCount = 4;  // as the base information sets it
     const DWORD windows = 16;
     Send(MakeFrame(0xB021, &windows, sizeof(windows)));
     CResultWnd* result = frame->GetResultWnd();

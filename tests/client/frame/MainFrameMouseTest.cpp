@@ -54,7 +54,6 @@ protected:
         SetLaunchRecord(seat, server.Port());
         if (!RunInitInstance())
             return nullptr;
-        theApp.m_nPlayerCount = 4;
         return theApp.GetMainFrame();
     }
     void Post(CMainFrame* frame, UINT message, POINT pt, UINT keys = 0)
@@ -280,9 +279,10 @@ TEST_F(MainFrameTableTest, MovesWithin30MsLiftTheNewTileThroughTheTimer5MsLater)
     EndGame();
 }
 
-TEST_F(MainFrameMouseTest, SeatClickWithin3000MsShowsTheNoticeAndAt3000MsIsAccepted)
+// The seats are the game's four (the table's seat count, not the login's user records).
+TEST_F(MainFrameTableTest, SeatClickWithin3000MsShowsTheNoticeAndAt3000MsIsAccepted)
 {
-    CMainFrame* frame = Start(0);
+    CMainFrame* frame = StartGame({});
     ASSERT_NE(frame, nullptr);
     CTheme* theme = theApp.GetTableTheme().GetTheme();
     ASSERT_NE(theme, nullptr);
@@ -314,7 +314,7 @@ TEST_F(MainFrameMouseTest, SeatClickWithin3000MsShowsTheNoticeAndAt3000MsIsAccep
     const RECT& avatar = theme->m_mainWnd.rcAvatar[1];
     Post(frame, WM_LBUTTONDOWN, POINT{avatar.left - 31, avatar.top - 1});
     EXPECT_EQ(CountNotices(kTooFrequent), 2);
-    EndRun();
+    EndGame();
 }
 
 }  // namespace

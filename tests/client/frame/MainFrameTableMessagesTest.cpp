@@ -50,7 +50,6 @@ protected:
         m_savedSeat = TheLaunchRecord().m_nSeat;
         m_savedSettings = *theApp.GetSettings();
         TheLaunchRecord().m_nSeat = 0;
-        theApp.m_nPlayerCount = 4;
         theApp.m_bWatcher = FALSE;
         theApp.GetSettings()->EnableSound = 1;
         ASSERT_TRUE(m_socket.Create());
@@ -69,7 +68,6 @@ protected:
         TheLaunchRecord().m_nSeat = m_savedSeat;
         *theApp.GetSettings() = m_savedSettings;
         theApp.m_bWatcher = FALSE;
-        theApp.m_nPlayerCount = 0;
         m_socket.Close();
     }
     DispatchOutcome Dispatch(const FramePtr& message) { return frame.DispatchServerMessage(*message); }
