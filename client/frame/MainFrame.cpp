@@ -3,6 +3,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/theme/Theme.h"
+#include "host/kernel/clock.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
@@ -12,7 +13,6 @@
 #include "uikit/tooltips/RichToolTip.h"
 #include "uikit/tooltips/ToolTipObjWnd.h"
 
-#include <ctime>
 
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
@@ -160,7 +160,7 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
         m_nFrameState = 50;
         if (CTheme* theme = theApp.GetTableTheme().GetTheme())
             theme->Relayout(cx, cy);
-        m_nDragSeconds = m_bDragging ? int(std::time(nullptr) - std::time_t(m_dwDragStart)) : 0;
+        m_nDragSeconds = m_bDragging ? int((GetTickCount() - m_dwDragStart) / 1000) : 0;
         LayoutChildren();
         Redraw(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);
     }

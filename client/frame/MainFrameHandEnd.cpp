@@ -311,7 +311,7 @@ void CMainFrame::SetUpGameWindows()
             DestroyChild(m_pScoreWnd);
         }
     }
-    ConnectResultSources();
+    ConnectChildren();
     if (m_pSkinStyle == nullptr && !CreateSkinStyle())
         TheLog().Printf("【CMainFrame::OnReqBaseInfo】create score wnd failed!");
     if (m_pGame != nullptr && m_pHelpWnd == nullptr) {
@@ -327,6 +327,7 @@ void CMainFrame::SetUpGameWindows()
     m_bReady = TRUE;
     // From here the seats paint their panels, names and avatars.
     TheTableEnv().ready = true;
+    UpdatePlaceholders();
     m_buttons[4].EnableWindow(TRUE);
     m_buttons[6].EnableWindow(TRUE);
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);

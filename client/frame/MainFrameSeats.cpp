@@ -16,6 +16,7 @@
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/theme/Theme.h"
+#include "host/kernel/clock.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
@@ -24,7 +25,6 @@
 #include "rules/MahjongPlayer.h"
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -153,6 +153,8 @@ void CMainFrame::OnPlayerInfoList(ServerMessage& message)
         if (player && player->HasInfo() && (player->GetStatus() & kStatusAway))
             player->SetAvatarAlpha(0, 0);
     }
+    UpdatePlaceholders();
+    RefreshChatUsers();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -168,6 +170,7 @@ void CMainFrame::OnOwnSeat(ServerMessage& message)
     SyncTableSeat();
     if (m_pGame)
         SetDisplayPositions();
+    UpdatePlaceholders();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -187,6 +190,7 @@ void CMainFrame::OnWatchMode(ServerMessage& message)
     theApp.m_bWatcher = Word(message, 4) != 0;
     SyncTableSeat();
     PlaceAllPlayers();
+    UpdatePlaceholders();
     if (!theApp.m_bWatcher || m_pGame == nullptr)
         return;
     for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
@@ -237,6 +241,7 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
         DestroyChild(m_pAvatarFrame[chair]);
         TheTableLock().Unlock();
     }
+    UpdatePlaceholders();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -376,6 +381,7 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
             game->OnSeatChange(message);
         ConfigureChat(nullptr);
     }
+    UpdatePlaceholders();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -404,8 +410,9 @@ void CMainFrame::OnNcLButtonDblClk(UINT hitTest, CPoint point)
 
 void CMainFrame::OnNcLButtonDown(UINT hitTest, CPoint point)
 {
-    m_bCaptionClick = TRUE;
-    m_tCaptionClick = ULONGLONG(std::time(nullptr));
+    // The clock catches up by the seconds the window was held (OnSize counts them).
+    m_bDragging = TRUE;
+    m_dwDragStart = GetTickCount();
     CFrameWnd::OnNcLButtonDown(hitTest, point);
 }
 

@@ -90,11 +90,9 @@ void CMainFrame::FillTableEnv()
     env.theme = theApp.GetTableTheme().GetTheme();
     env.canvas = &m_canvas;
     env.sprites = &m_canvas.Sprites();
-    env.frame = &m_tableLink;
     SyncTableSeat();
-    env.animate = theApp.GetSettings()->EnableAnimate != 0;
-    env.skinBack = SkinBack();
     env.ready = m_bReady != FALSE;
+    ConnectTableEnv();
 }
 
 void CMainFrame::OnReqBaseInfo(ServerMessage& message)
@@ -145,6 +143,8 @@ void CMainFrame::OnTableState(ServerMessage& message)
     if (RequireGame(message, "OnTableState") == nullptr)
         return;
     m_pGame->OnSetup(message);
+    // The seats show their stake counters by the rule flags.
+    ConnectTableEnv();
     if (!theApp.m_bWatcher && !theApp.m_bLaunchOption && m_pGame->GetSeatReady(OwnChair()) == 0)
         ShowTableButton(kReadyButton, SW_SHOW);
     const DWORD flags = Word(message, kTableFlagsOffset / 4);
@@ -267,7 +267,10 @@ void CMainFrame::AddHandToScores(const ServerMessage& message)
     // The score window is emptied together with the hand count, so its rows count the hands.
     m_pScoreWnd->AddRecord(m_pScoreWnd->GetRecordCount() - 1, block, values, TableSeatCount());
     // One line a hand: what the score history holds is then read from the log.
-    TheLog().Printf("【CMainFrame::AddHandToScores】%d hands in the score history", m_pScoreWnd->GetRecordCount() - 1);
+    const int hands = m_pScoreWnd->GetRecordCount() - 1;
+    const ScoreRecord& row = m_pScoreWnd->GetRecord(hands - 1);
+    TheLog().Printf("【CMainFrame::AddHandToScores】%d hands in the score history, the last %ld %ld %ld %ld", hands,
+                    long(row.nScore[0]), long(row.nScore[1]), long(row.nScore[2]), long(row.nScore[3]));
 }
 
 int CMainFrame::BestResultRow(const ServerMessage& message, int playerCount)
@@ -418,8 +421,10 @@ void CMainFrame::OnTrusteeNotice(ServerMessage& message)
             player->SetStatusBit(kStatusTrusteeReply, 0, nullptr, 0);
     }
     TheTableLock().Unlock();
-    if (player != nullptr)
-        Redraw(ANIM_LAYER_SCENE);
+    if (player == nullptr)
+        return;
+    FillChatUserList();
+    Redraw(ANIM_LAYER_SCENE);
 }
 
 void CMainFrame::OnTrusteeState(ServerMessage& message)
@@ -449,6 +454,7 @@ void CMainFrame::OnTrusteeState(ServerMessage& message)
         if (player->QueryFlag())
             AutoAct();
     }
+    FillChatUserList();
     Redraw(ANIM_LAYER_SCENE);
 }
 

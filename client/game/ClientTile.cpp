@@ -123,7 +123,7 @@ DWORD CMahjongClientTile::Start(DWORD kind, int timing, int toX, int toY, int to
                       ? DWORD(theme->m_cartoonTiming[timing].interval) : DWORD(CAnimCanvas::DefaultInterval);
     const DWORD loops = theme != nullptr && theme->m_cartoonTiming[timing].loops > 0
                             ? DWORD(theme->m_cartoonTiming[timing].loops) : 1;
-    s.nFrames = AdjustFrames(kind, toX - m_x, toY - m_y, loops + extraFrames, env.animate);
+    s.nFrames = AdjustFrames(kind, toX - m_x, toY - m_y, loops + extraFrames, env.Animate());
     s.nEndMode = 2;
     s.nAnimId = kind;
     s.nUser = user;

@@ -4,6 +4,7 @@
 // to watch that player. A right click on the bar hides it. Child of the main frame. UI thread only.
 
 #include "client/windows/MemorySurface.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/Wnd.h"
 #include "uikit/skin/SkinButton.h"
 
@@ -11,7 +12,7 @@ class CTheme;
 class ITableWindowHost;
 class CToolTipObjWnd;
 
-class CAvatarWnd : public CWnd {
+class CAvatarWnd : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT kKickId = 192;
     static constexpr UINT kSitId = 193;
@@ -28,6 +29,10 @@ public:
 
     int GetChair() const { return m_nChair; }
     CSkinButton& Button(int index) { return m_buttons[index]; }
+    std::vector<std::string> MissingConnections() const override
+    {
+        return MissingOf({{"host", m_pHost != nullptr}, {"theme", m_pTheme != nullptr}, {"tips", m_pTips != nullptr}});
+    }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);

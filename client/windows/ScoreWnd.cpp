@@ -152,7 +152,7 @@ void CScoreWnd::AddRecord(int n, const BYTE* block, const LONG* scores, int coun
     ScoreRecord record{};
     if (block != nullptr) {
         std::memcpy(record.block, block, sizeof(record.block));
-        record.dwWildcard = m_dwWildcard;
+        record.dwWildcard = m_wildcard ? m_wildcard() : 0;
         SetTitle(record, FormatText(kHandTitle, "第%d盘", n + 1));
     } else if (n == 1) {
         SetTitle(record, FormatText(kHandTitle, "第%d盘", n));

@@ -4,6 +4,7 @@
 // a scroll bar when there are more hands than fit, and the selected hand's winning tiles.
 
 #include "client/windows/ResultRecord.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/Wnd.h"
 #include "uikit/skin/SkinButton.h"
 #include "uikit/skin/SkinScrollBar.h"
@@ -26,7 +27,7 @@ struct ScoreRecord {
 };
 static_assert(sizeof(ScoreRecord) == 692);
 
-class CScoreWnd : public CWnd {
+class CScoreWnd : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT kOkButton = 137;
     static constexpr UINT kScrollBarId = 138;
@@ -39,6 +40,8 @@ public:
 
     // A player's full name (chair 0-3).
     using NameSource = std::function<std::string(int chair)>;
+    // The game's wildcard code as it stands (kept with each hand that has a winner).
+    using WildcardSource = std::function<DWORD()>;
 
     // tips: the relay the header cells' tips are registered with (null: no tips).
     explicit CScoreWnd(CWnd* parent, CToolTipObjWnd* tips = nullptr);
@@ -47,7 +50,11 @@ public:
     // The hidden child of the parent; FALSE when it cannot be made.
     BOOL CreateWnd();
     void SetNameSource(NameSource names) { m_names = std::move(names); }
-    void SetWildcard(DWORD code) { m_dwWildcard = code; }
+    void SetWildcardSource(WildcardSource source) { m_wildcard = std::move(source); }
+    std::vector<std::string> MissingConnections() const override
+    {
+        return MissingOf({{"names", bool(m_names)}, {"wildcard", bool(m_wildcard)}, {"tips", m_pTips != nullptr}});
+    }
 
     void Reset();
     // Adds hand n's row before the totals; block (kResultBlockSize bytes) may be null; count scores
@@ -112,6 +119,6 @@ private:
     COLORREF m_crHighlight = 0;
     CMahjongClientTile* m_pTiles[kResultMaxTiles] = {};
     int m_nTileCount = 0;
-    DWORD m_dwWildcard = 0;
+    WildcardSource m_wildcard;
     NameSource m_names;
 };

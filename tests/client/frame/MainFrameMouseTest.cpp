@@ -535,6 +535,36 @@ TEST_F(MainFrameTableTest, VoicesPlayOnlyWithSoundOnAndTheConnectionOpen)
     EndGame();
 }
 
+// A declaration that discards waits 500 ms for its phrase when one started (sound on, the frame
+// in front, the connection open), and not at all when none did.
+TEST_F(MainFrameTableTest, DeclarationWaitsForItsPhraseOnlyWhenOneStarted)
+{
+    m_bHoldOpen = true;
+    CMainFrame* frame = StartGame({});
+    ASSERT_NE(frame, nullptr);
+    std::vector<DWORD> pauses;
+    frame->SetSendPause([&](DWORD ms) { pauses.push_back(ms); });
+    theApp.GetSettings()->EnableSound = 1;
+    auto declare = [&](int k) {
+        const TileCode discard = OwnHand()[size_t(k)];
+        const std::string body = Words({0, 0, discard, 11, 12, 3, 0});
+        FramePtr message = MakeFrame(0xB018, body.data(), DWORD(body.size()));
+        frame->DispatchServerMessage(*message);
+    };
+    declare(0);
+    EXPECT_EQ(pauses, (std::vector<DWORD>{500}));
+    theApp.GetSettings()->EnableSound = 0;
+    declare(1);
+    EXPECT_EQ(pauses.size(), 1u) << "sound off: no phrase, no wait";
+    theApp.GetSettings()->EnableSound = 1;
+    theApp.GetSocket().Close();
+    declare(2);
+    EXPECT_EQ(pauses.size(), 1u) << "no connection: no phrase, no wait";
+    EXPECT_EQ(game->OwnPlayer()->GetRiverCount(), 3);
+    server.Continue();
+    EndGame();
+}
+
 TEST(MainFrameVoicePack, ListenModeSpeaksTheCallsInTheChosenLanguage)
 {
     GameSettings settings{};
