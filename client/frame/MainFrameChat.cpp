@@ -68,6 +68,8 @@ BOOL CMainFrame::CreateChatControl()
     m_chat.Invoke70(FALSE);
     m_chat.Invoke87(TRUE);
     m_bChatCreated = TRUE;
+    // A panel made anew (a skin change makes it again) lists the table's players at once.
+    RefreshChatUsers();
     return TRUE;
 }
 

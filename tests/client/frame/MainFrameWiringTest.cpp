@@ -185,6 +185,15 @@ TEST_F(MainFrameTest, EveryChildWindowWithASeamIsConnectedAfterTheSetUp)
         EXPECT_EQ(seen.windows.count(window), 1u) << what;
     }
     EXPECT_EQ(seen.windows.size(), expected.size());
+    // The stake chooser, made with the frame before the game's table, has its button row.
+    std::set<LONG> lefts;
+    for (int i = 0; i < CDlgMultipleScore::kButtons; ++i) {
+        RECT r{};
+        frame->m_pMultipleScore->GetButton(i).GetWindowRect(&r);
+        EXPECT_GT(r.right - r.left, 0) << i;
+        lefts.insert(r.left);
+    }
+    EXPECT_EQ(lefts.size(), size_t(CDlgMultipleScore::kButtons));
 
     // The tiles and players follow the settings as they change.
     TableEnv& env = TheTableEnv();

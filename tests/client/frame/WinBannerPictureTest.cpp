@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(WinBannerPictureTest, SelfDrawnWinShowsTheBannerOverTheTable)
 {
     Shot("0_before");
     const WinBannerPicture picture = WinBannerFor(kWinKindSelfDrawnMode1);
-    const POINT at = theme.m_ptCartoon[3][picture.image];
+    const POINT at = theme.m_ptCartoon[3][picture.anchor];
     Gdiplus::Bitmap* strip = theme.GetCartoon(picture.image);
     ASSERT_NE(strip, nullptr);
     const int w = int(strip->GetWidth()) / picture.frames, h = int(strip->GetHeight());
@@ -107,10 +108,59 @@ TEST_F(WinBannerPictureTest, WinOnADiscardShowsTheBannerAtTheWinnersSeat)
     EXPECT_NE(sprites.Find(id), nullptr);
 }
 
+// The banner is drawn at each seat's anchor of its picture, whole on the table even where the
+// anchor lies outside it (the top seat's).
+TEST_F(WinBannerPictureTest, TheBannerStandsOnTheTableAtEverySeat)
+{
+    const WinBannerPicture picture = WinBannerFor(0x020000);
+    Gdiplus::Bitmap* strip = theme.GetCartoon(picture.image);
+    ASSERT_NE(strip, nullptr);
+    const int w = int(strip->GetWidth()) / picture.frames, h = int(strip->GetHeight());
+    const int W = theme.m_nWidth, H = theme.m_nHeight;
+    ASSERT_GT(W, w);
+    ASSERT_GT(H, h);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP surface = CreateCompatibleBitmap(dc, W, H);
+    HGDIOBJ old = SelectObject(dc, surface);
+    const RECT all{0, 0, W, H};
+    HBRUSH back = CreateSolidBrush(RGB(0, 0, 0));
+    AnimSprite sprite{};
+    sprite.nUser = 0x020000;
+    sprite.nFrame = 1;
+    for (int position = 0; position < 4; ++position) {
+        FillRect(dc, &all, back);
+        DrawWinBanner(dc, &theme, sprite, position);
+        const POINT anchor = theme.m_ptCartoon[position][picture.anchor];
+        RECT inked{W, H, 0, 0};
+        for (int y = 0; y < H; y += 2)
+            for (int x = 0; x < W; x += 2)
+                if (GetPixel(dc, x, y) != RGB(0, 0, 0)) {
+                    inked = RECT{std::min(inked.left, LONG(x)), std::min(inked.top, LONG(y)),
+                                 std::max(inked.right, LONG(x)), std::max(inked.bottom, LONG(y))};
+                }
+        ASSERT_LT(inked.left, inked.right) << "nothing drawn for position " << position;
+        // Within the banner's frame at the anchor, moved onto the table.
+        const LONG left = std::clamp(anchor.x, LONG(0), LONG(W - w)), top = std::clamp(anchor.y, LONG(0), LONG(H - h));
+        EXPECT_GE(inked.left, left) << position;
+        EXPECT_GE(inked.top, top) << position;
+        EXPECT_LE(inked.right, left + w) << position;
+        EXPECT_LE(inked.bottom, top + h) << position;
+    }
+    EXPECT_LT(theme.m_ptCartoon[1][picture.anchor].y, 0) << "the top seat's anchor lies above the table";
+    SelectObject(dc, old);
+    DeleteObject(back);
+    DeleteObject(surface);
+    DeleteDC(dc);
+}
+
 TEST(WinBannerTest, KindsPickTheirStripAndFrames)
 {
     EXPECT_EQ(WinBannerFor(0x000203).image, 0);
     EXPECT_EQ(WinBannerFor(0x000203).frames, 22);
+    // Each picture is drawn at its own animation anchor of the seat.
+    const std::pair<DWORD, int> anchors[] = {{0x000203, 4}, {0x010203, 5}, {0x020203, 1}, {0x040203, 10}, {0x090203, 6}};
+    for (const auto& [user, anchor] : anchors)
+        EXPECT_EQ(WinBannerFor(user).anchor, anchor) << std::hex << user;
     EXPECT_EQ(WinBannerFor(0x010203).image, 1);
     EXPECT_EQ(WinBannerFor(0x040203).frames, 28);
     EXPECT_EQ(WinBannerFor(0x090203).image, 9);
