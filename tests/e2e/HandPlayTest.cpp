@@ -74,6 +74,11 @@ TEST(E2eHandPlay, HandsPlayedByClicksEndWithResultsAnswered)
         const bool last = moment == "results" && tally.handsEnded == kHands;
         if (saved.count(moment) != 0 && !last)
             return;
+        // The banner is on the canvas by the next round of its render thread: a few round trips
+        // of the input script later.
+        if (moment == "win")
+            for (int i = 0; i < 3; ++i)
+                run.Input("windows");
         if (run.SaveScreen(moment))
             saved.insert(moment);
         else

@@ -3,6 +3,7 @@
 // connections of every window that has seams.
 
 #include "client/canvas/AnimSprite.h"
+#include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/windows/AvartNull.h"
 #include "client/windows/AvatarWnd.h"
@@ -16,11 +17,15 @@
 #include "client/windows/WindowSeams.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
+#include "host/user/winuser.h"
+#include "rules/MahjongPlayer.h"
+#include "tests/support/ManualClock.h"
 #include "tests/client/frame/MainFrameFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <typeinfo>
@@ -203,5 +208,78 @@ TEST_F(MainFrameTest, EveryChildWindowWithASeamIsConnectedAfterTheSetUp)
     EXPECT_EQ(env.SkinBack(), 2);
     theApp.GetSettings()->EnableAnimate = 1;
     EXPECT_TRUE(env.Animate());
+    EndRun();
+}
+
+namespace {
+
+// The dialogs made while the hook is in place; each is answered with Cancel at once.
+std::vector<HWND> g_cancelledDialogs;
+
+LRESULT CancelDialogs(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* create = reinterpret_cast<LPCBT_CREATEWND>(lParam);
+    LPCSTR name = create != nullptr ? create->lpcs->lpszClass : nullptr;
+    const bool dialog = reinterpret_cast<ULONG_PTR>(name) > 0xFFFF && std::strcmp(name, "#32770") == 0;
+    if (code == HCBT_CREATEWND && dialog) {
+        g_cancelledDialogs.push_back(reinterpret_cast<HWND>(wParam));
+        ::PostMessage(reinterpret_cast<HWND>(wParam), WM_COMMAND, IDCANCEL, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void SetUpTable(CFakeGameServer& s)
+{
+    s.SendFrame(0xB001, Words({1, 0, 4, 0x1F, 0, 2, 3, 0}));
+    s.SendFrame(0xB021, Words({16}));
+}
+
+} // namespace
+
+// A press on the frame's border starts the drag the clock catches up on: a resize three seconds
+// later leaves three seconds, which the clock's next tick takes off with its own second, once.
+TEST_F(MainFrameTest, ANonClientPressTimesTheDragTheClockCatchesUpOn)
+{
+    CManualClock clock{500000};
+    CMainFrame* frame = Start(0, SetUpTable, 1);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_bReady != FALSE; }, 30000));
+    frame->StartCountdown(2, 15);
+    ASSERT_EQ(frame->m_pClock->GetCount(), 15);
+    frame->SendMessage(WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(1, 1));
+    clock.Advance(3000);
+    frame->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1000, 700));
+    frame->m_pClock->SendMessage(WM_TIMER, CCtrlTimer::kCountTimer, 0);
+    EXPECT_EQ(frame->m_pClock->GetCount(), 11);
+    frame->m_pClock->SendMessage(WM_TIMER, CCtrlTimer::kCountTimer, 0);
+    EXPECT_EQ(frame->m_pClock->GetCount(), 10) << "the drag is taken off once";
+    EndRun();
+}
+
+// The options button opens the options dialog for a seated player of a normal launch once the
+// game's windows are set up; a spectator and a launch with the option word get nothing. The
+// table's seats are the game's four whatever the login named: four seats on automatic play count
+// as four.
+TEST_F(MainFrameTest, TheOptionsOpenForAPlayerAndTheSeatsAreTheGames)
+{
+    CMainFrame* frame = Start(0, SetUpTable, 1);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_bReady != FALSE; }, 30000));
+    ASSERT_TRUE(theApp.m_bPlayer);
+    g_cancelledDialogs.clear();
+    HHOOK hook = SetWindowsHookEx(WH_CBT, CancelDialogs, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    frame->OnOptions();
+    EXPECT_EQ(g_cancelledDialogs.size(), 1u);
+    theApp.m_bPlayer = FALSE;
+    frame->OnOptions();
+    EXPECT_EQ(g_cancelledDialogs.size(), 1u);
+    UnhookWindowsHookEx(hook);
+
+    EXPECT_EQ(theApp.m_nPlayerCount, 1);
+    EXPECT_EQ(frame->TableSeatCount(), 4);
+    for (int chair = 0; chair < 4; ++chair)
+        frame->m_pGame->GetSeatPlayer(chair)->SetStatus(4);
+    EXPECT_EQ(frame->CountAutoPlaySeats(), 4);
     EndRun();
 }

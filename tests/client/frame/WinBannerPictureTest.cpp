@@ -119,9 +119,8 @@ TEST_F(WinBannerPictureTest, TheBannerStandsOnTheTableAtEverySeat)
     const int W = theme.m_nWidth, H = theme.m_nHeight;
     ASSERT_GT(W, w);
     ASSERT_GT(H, h);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP surface = CreateCompatibleBitmap(dc, W, H);
-    HGDIOBJ old = SelectObject(dc, surface);
+    const CPictureShot shot(W, H);
+    HDC dc = shot.Dc();
     const RECT all{0, 0, W, H};
     HBRUSH back = CreateSolidBrush(RGB(0, 0, 0));
     AnimSprite sprite{};
@@ -147,10 +146,7 @@ TEST_F(WinBannerPictureTest, TheBannerStandsOnTheTableAtEverySeat)
         EXPECT_LE(inked.bottom, top + h) << position;
     }
     EXPECT_LT(theme.m_ptCartoon[1][picture.anchor].y, 0) << "the top seat's anchor lies above the table";
-    SelectObject(dc, old);
     DeleteObject(back);
-    DeleteObject(surface);
-    DeleteDC(dc);
 }
 
 TEST(WinBannerTest, KindsPickTheirStripAndFrames)
@@ -169,6 +165,52 @@ TEST(WinBannerTest, KindsPickTheirStripAndFrames)
     EXPECT_EQ(WinBannerFor(0x070203).image, 2);
     EXPECT_EQ(WinBannerWinner(0x020301), 3);
     EXPECT_EQ(WinBannerFrom(0x020301), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class SeatMarksPictureTest : public CClientObjPictureTest {
+protected:
+    SeatMarksPictureTest() : CClientObjPictureTest("seat_marks_") {}
+};
+
+// A seat's state and claim marks are the left half of their two-state strips, stretched into
+// their rectangles with the key colour left out: neither the key colour nor the right half's
+// grey shows.
+TEST_F(SeatMarksPictureTest, MarksShowTheLeftHalfOfTheirStripsKeyed)
+{
+    CMahjongClientPlayer* player = game.ClientPlayer(1);
+    ASSERT_NE(player, nullptr);
+    player->SetStatus(4);
+    player->SetClaimState(1, 0, 0);
+    const int position = player->GetDisplayPosition();
+    const RECT marks[2] = {theme.m_mainWnd.rcState[position], theme.m_rcClaimMark[position]};
+    const COLORREF table = RGB(0x10, 0x60, 0x30);
+    const COLORREF grey = RGB(0x9E, 0x9E, 0x9E);
+    const CPictureShot shot(kWidth, kHeight);
+    HDC dc = shot.Dc();
+    const RECT all{0, 0, kWidth, kHeight};
+    HBRUSH back = CreateSolidBrush(table);
+    FillRect(dc, &all, back);
+    player->Paint(dc);
+    for (const RECT& rc : marks) {
+        ASSERT_LT(rc.left, rc.right);
+        int key = 0, greys = 0, ink = 0;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                key += c == RGB(0xFF, 0x00, 0xFF);
+                greys += c == grey;
+                ink += c != table;
+            }
+        EXPECT_EQ(key, 0) << "the key colour shows";
+        EXPECT_EQ(greys, 0) << "the strip's second state shows";
+        EXPECT_GT(ink, (rc.right - rc.left) * (rc.bottom - rc.top) / 2) << "the mark is drawn";
+    }
+    EXPECT_TRUE(GdiSaveDCPng(dc, (PictureFolder() + "/seat_marks.png").c_str()));
+    DeleteObject(back);
 }
 
 }  // namespace
