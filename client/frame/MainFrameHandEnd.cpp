@@ -75,6 +75,8 @@ void CMainFrame::OnWinShown(ServerMessage& message)
     facts.kongTile = m_pGame->IsKongTile(TileCode(body.U32Or(8))) != 0;
     const WinDisplay display = BuildWinDisplay(facts, &m_animSink);
     m_nWinAnimId = m_canvas.Sprites().Add(display.sprite);
+    TheLog().Printf("【CMainFrame::OnWinShown】chair %d wins from chair %d; banner sprite %u", winner, from,
+                    unsigned(m_nWinAnimId));
     if (m_nWinAnimId != 0) {
         m_canvas.Sprites().Start(m_nWinAnimId);
         m_inPlayAnims.push_back(m_nWinAnimId);

@@ -74,11 +74,15 @@ TEST(E2eHandPlay, HandsPlayedByClicksEndWithResultsAnswered)
         const bool last = moment == "results" && tally.handsEnded == kHands;
         if (saved.count(moment) != 0 && !last)
             return;
-        // The banner is on the canvas by the next round of its render thread: a few round trips
-        // of the input script later.
-        if (moment == "win")
+        // The frame takes the win in after the table's earlier moves have played out; its banner
+        // is on the canvas by the next round of the render thread, a few round trips of the input
+        // script later.
+        if (moment == "win") {
+            CE2eRun::WaitUntil([&] { return CountLogLines(run, "【CMainFrame::OnWinShown】chair ") > 0; },
+                               kStepBoundMs / 3);
             for (int i = 0; i < 3; ++i)
                 run.Input("windows");
+        }
         if (run.SaveScreen(moment))
             saved.insert(moment);
         else
