@@ -23,6 +23,8 @@ namespace {
 // Descriptors kept for everything but the connections: standard streams, the listener, the log,
 // the fan tables file.
 constexpr rlim_t kReservedDescriptors = 16;
+constexpr size_t kUserRecordSize = 48;
+constexpr WORD kProtocolValue = 2;
 constexpr int kAcceptsPerRound = 16;
 
 // The connection bound the descriptors allow.
@@ -334,16 +336,23 @@ void CGameServer::Login(Connection& connection, const ServerMessage& frame)
         connection.closing = true;
         return;
     }
-    // One user record: the chair in the low half of its first word, the name at offset 24.
-    CBodyWriter reply;
-    reply.U16(1).U16(2);
-    reply.U32(DWORD(chair)).Zeros(20).Text(name, 24);
-    reply.U32(0).U32(0);
-    FramePtr accepted = reply.Frame(kLoginReply, 1);
+    FramePtr accepted = BuildLoginReply(chair, name);
     connection.seat = chair;
     connection.output += FrameToWire(*accepted);
     SendRoomOptions(connection);
     m_table.Join(chair, name);
+}
+
+FramePtr CGameServer::BuildLoginReply(int chair, const std::string& name) const
+{
+    // One user record per chair of the table, in chair order, the new player already in its chair;
+    // then an empty extra block and the trailing word.
+    const std::string records = m_table.BuildUserRecords(chair, name);
+    CBodyWriter reply;
+    reply.U16(WORD(records.size() / kUserRecordSize)).U16(kProtocolValue);
+    reply.Bytes(records.data(), records.size());
+    reply.U32(0).U32(0);
+    return reply.Frame(kLoginReply, 1);
 }
 
 void CGameServer::SendRoomOptions(Connection& connection)
@@ -364,11 +373,7 @@ void CGameServer::Watch(Connection& connection, int chair, const std::string& na
         connection.closing = true;
         return;
     }
-    CBodyWriter reply;
-    reply.U16(1).U16(2);
-    reply.U32(DWORD(chair)).Zeros(20).Text(name, 24);
-    reply.U32(0).U32(0);
-    connection.output += FrameToWire(*reply.Frame(kLoginReply, 1));
+    connection.output += FrameToWire(*BuildLoginReply(-1, name));
     connection.watching = chair;
     for (const FramePtr& frame : m_table.BuildWatchFrames(chair))
         connection.output += FrameToWire(*frame);

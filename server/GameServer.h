@@ -79,6 +79,8 @@ private:
     void Read(Connection& connection);
     // What the room allows a seated player (the trusteeship button among it).
     void SendRoomOptions(Connection& connection);
+    // The accepted login's answer for a player taking the chair, or a watcher (chair -1).
+    FramePtr BuildLoginReply(int chair, const std::string& name) const;
     // Cuts and handles the frames of what was read; false once the connection is gone.
     bool Take(Connection& connection, const char* data, size_t length);
     void BoundTotalOutput();

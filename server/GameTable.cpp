@@ -23,6 +23,7 @@ constexpr int kGrab = 2;               // tiles per grab is twice this
 constexpr int kPasses = 3;
 constexpr DWORD kServerVersion = 1;  // body word 0 of 0x23D
 constexpr int kDeclaredWin = 3;      // the declared state 0xB062 reports
+constexpr DWORD kLeastFans = 1;      // a win counts at least one fan
 
 // Minimum body of each request this table reads.
 DWORD MinimumBody(DWORD id)
@@ -50,6 +51,10 @@ DWORD MinimumBody(DWORD id)
         return 24;
     case kPlayerField:
         return 12;
+    case kStake:
+        return kStakeBody;
+    case kPhrase:
+        return kPhraseBody;
     default:
         return 0;
     }
@@ -85,9 +90,13 @@ bool CGameTable::Init()
         TheLog().Printf("【CGameTable::Init】table model set-up failed");
         return false;
     }
+    const int firstEmpty = kMaxPlayers - std::clamp(m_options.emptyChairs, 0, kMaxPlayers);
     for (int chair = 0; chair < kMaxPlayers; ++chair) {
         m_model.GetPlayer(chair)->SetOwnSeat(true);  // the table sees every tile
         m_model.GetPlayer(chair)->SetTurnPosition(chair);
+        m_seats[chair].empty = chair >= firstEmpty;
+        if (m_seats[chair].empty)
+            continue;
         char name[32];
         std::snprintf(name, sizeof(name), "电脑%d", chair + 1);
         m_seats[chair].name = name;
@@ -140,6 +149,7 @@ void CGameTable::Join(int seat, const std::string& name)
     Seat& entry = m_seats[seat];
     const bool returning = entry.client;
     entry.client = true;
+    entry.empty = false;
     entry.formerName.clear();
     entry.connected = true;
     entry.name = name.substr(0, 19);
@@ -343,12 +353,7 @@ std::vector<FramePtr> CGameTable::BuildSetup(int seat) const
     frames.push_back(own.Frame(kOwnSeat));
     frames.push_back(BuildPlayerList());
 
-    CBodyWriter state;
-    state.Zeros(48 * 4);
-    for (int chair = 0; chair < kMaxPlayers; ++chair)
-        state.PutU32(size_t(43 + chair) * 4, m_seats[chair].ready ? 1 : 0);
-    state.PutU32(47 * 4, m_options.scramble ? 1 : 0);
-    frames.push_back(state.Frame(kTableState));
+    frames.push_back(BuildTableState());
 
     const std::string fans = BuildFanTablesText();
     CBodyWriter tables;
@@ -373,20 +378,63 @@ std::vector<FramePtr> CGameTable::BuildSetup(int seat) const
 
 FramePtr CGameTable::BuildPlayerList() const
 {
+    // The seated players only: an empty chair has no record.
     CBodyWriter body;
-    body.U32(kMaxPlayers);
+    body.U32(0);
+    DWORD count = 0;
     for (int chair = 0; chair < kMaxPlayers; ++chair) {
+        if (m_seats[chair].empty)
+            continue;
         PlayerRecord record = {};
         std::strncpy(record.name, m_seats[chair].name.c_str(), sizeof(record.name) - 1);
         std::strncpy(record.secondName, m_seats[chair].name.c_str(), sizeof(record.secondName) - 1);
         // Word 10 is the player's number, which the client also takes as its voice variant; word
         // 11 its running total.
-        record.words[0] = chair + 1;
+        record.words[0] = LONG(UserNumber(chair));
         record.words[1] = m_seats[chair].total;
         record.words[5] = chair;  // the chair at record offset 60
         body.Bytes(&record, sizeof(record));
+        ++count;
     }
+    body.PutU32(0, count);
     return body.Frame(kPlayerList);
+}
+
+std::string CGameTable::BuildUserRecords(int joiningSeat, const std::string& joiningName) const
+{
+    constexpr size_t kRecord = 48;
+    constexpr DWORD kShortName = 20;  // the name from byte 4, as the platform's older readers take it
+    constexpr DWORD kName = 24;       // ... and from byte 24
+    CBodyWriter records;
+    for (int chair = 0; chair < kMaxPlayers; ++chair) {
+        const std::string name = chair == joiningSeat ? joiningName.substr(0, 19) : m_seats[chair].name;
+        if (name.empty() || (chair != joiningSeat && m_seats[chair].empty)) {
+            records.Zeros(kRecord);
+            continue;
+        }
+        // Code page 0 (the local one) in the high half of the first word.
+        records.U32(UserNumber(chair) & 0xFFFF).Text(name, kShortName).Text(name, kName);
+    }
+    const std::vector<BYTE>& bytes = records.Raw();
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+FramePtr CGameTable::BuildTableState() const
+{
+    CBodyWriter state;
+    state.Zeros(kTableStateWords * 4);
+    state.PutU32(kStateRuleFlags * 4, m_options.stakes ? kRuleStakes : 0);
+    state.PutU32(kStateBaseScore * 4, DWORD(m_options.baseScore));
+    state.PutU32(kStateFanCap * 4, DWORD(m_options.fanCap));
+    state.PutU32(kStateLeastFans * 4, kLeastFans);
+    // A computer player is always ready; an empty chair never.
+    for (int chair = 0; chair < kMaxPlayers; ++chair) {
+        const Seat& seat = m_seats[chair];
+        const bool ready = seat.client ? seat.ready : !seat.empty;
+        state.PutU32(size_t(kStateReadyFlags + chair) * 4, ready ? 1 : 0);
+    }
+    state.PutU32(kStateScramble * 4, m_options.scramble ? 1 : 0);
+    return state.Frame(kTableState);
 }
 
 void CGameTable::SendReadyReply(int seat)
@@ -442,6 +490,58 @@ void CGameTable::RelaySound(int seat, const ServerMessage& frame)
     }
 }
 
+void CGameTable::RelayPhrase(int seat, const ServerMessage& frame)
+{
+    if (CBodyReader(&frame).U32Or(0) != DWORD(seat)) {
+        TheLog().Printf("【CGameTable::RelayPhrase】chair %d spoke for chair %u; not passed on", seat,
+                        unsigned(CBodyReader(&frame).U32Or(0)));
+        return;
+    }
+    FramePtr copy = MakeFrame(kPhrase, frame.Body(), frame.m_dwLength, 0);
+    for (int other = 0; other < kMaxPlayers; ++other) {
+        if (other != seat && copy)
+            SendTo(other, *copy);
+    }
+}
+
+// ---- stakes ----
+
+void CGameTable::AskStakes()
+{
+    const DWORD seconds = DWORD(std::clamp(m_options.countdownSeconds, 1, kLongestStakeSeconds));
+    for (int seat = 0; seat < kMaxPlayers; ++seat) {
+        m_seats[seat].stake = 0;
+        if (!m_seats[seat].client || !m_seats[seat].connected)
+            continue;
+        CBodyWriter ask;
+        ask.U32(DWORD(seat)).U32(kHighestStake).U32(seconds);
+        SendTo(seat, *ask.Frame(kStake));
+    }
+    SendStakes();
+}
+
+void CGameTable::TakeStake(int seat, const CBodyReader& body)
+{
+    const DWORD chair = body.U32Or(0), index = body.U32Or(4);
+    if (!m_options.stakes || !InHand() || chair != DWORD(seat) || index > kHighestStake) {
+        TheLog().Printf("【CGameTable::TakeStake】chair %d: stake %u for chair %u not taken", seat, unsigned(index),
+                        unsigned(chair));
+        return;
+    }
+    m_seats[seat].stake = int(index);
+    TheLog().Printf("【CGameTable::TakeStake】chair %d stakes %d times", seat, 1 << index);
+    SendStakes();
+}
+
+void CGameTable::SendStakes()
+{
+    CBodyWriter stakes;
+    for (const Seat& entry : m_seats)
+        stakes.U32(DWORD(entry.stake));
+    stakes.U32(1);
+    Broadcast(*stakes.Frame(kStakes, 1));
+}
+
 bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
 {
     if (!IsSeat(seat))
@@ -491,6 +591,10 @@ bool CGameTable::OnRequest(int seat, const ServerMessage& frame)
         ComputerMove move;
         if (ParseMove(seat, frame, &move))
             Answer(seat, move);
+    } else if (id == kStake) {
+        TakeStake(seat, body);
+    } else if (id == kPhrase) {
+        RelayPhrase(seat, frame);
     } else if (id == kPlayerField) {
         RelayField(seat, frame);
     } else if (id == kSoundRelay) {

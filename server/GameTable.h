@@ -46,6 +46,12 @@ struct TableOptions {
     // once, as the computer players of free chairs always do.
     int trusteePaceMs = 0;
     int humansToStart = 1;        // the first hand waits until this many clients sit
+    // The last this many chairs have nobody until a client sits there: no computer player takes
+    // them, and no hand starts while one is empty.
+    int emptyChairs = 0;
+    int baseScore = 1;            // what one fan is worth
+    int fanCap = 64;              // a hand counts at most this many fans
+    bool stakes = false;          // every hand opens with the stake multiple choice (0xB00A)
     int handLimit = 0;            // 0: no limit
     bool recordRequests = false;  // keep a copy of every request received (script mode)
     TableScript script;
@@ -106,8 +112,16 @@ public:
     // What a watcher of the chair gets when it starts watching: the set-up, watch mode (0xB069)
     // and, during a hand, the game information and the chair's hand.
     std::vector<FramePtr> BuildWatchFrames(int chair) const;
-    // The name at the chair; empty for a chair outside the table.
+    // The name at the chair; empty for a chair outside the table and for an empty chair.
     std::string SeatName(int seat) const { return IsSeat(seat) ? m_seats[seat].name : std::string(); }
+    // The login reply's user records: one of 48 bytes per chair, in chair order (an empty chair's
+    // record is zeros), with the client about to sit at joiningSeat already in its chair.
+    std::string BuildUserRecords(int joiningSeat, const std::string& joiningName) const;
+    // The user number of the chair's player: the low half of its login record's first word and
+    // word 10 of its player record.
+    static DWORD UserNumber(int seat) { return DWORD(seat + 1); }
+    // The stake multiple index (0-4) the chair chose for the running hand.
+    int Stake(int seat) const { return IsSeat(seat) ? m_seats[seat].stake : 0; }
 
     const CMahJongObj& Model() const { return m_model; }
     const std::vector<HandSummary>& History() const { return m_history; }
@@ -138,6 +152,8 @@ private:
         ComputerMove earlyMove; // ... and is played when the pace is up
         bool answered = false;
         ComputerMove answer;
+        bool empty = false;     // nobody sits here (no client and no computer player)
+        int stake = 0;          // the hand's stake multiple index
     };
 
     static bool IsSeat(int seat) { return seat >= 0 && seat < kMaxPlayers; }
@@ -151,7 +167,17 @@ private:
     void Broadcast(const ServerMessage& frame);
     bool ApplyToModel(const ServerMessage& frame);
     FramePtr BuildPlayerList() const;
+    // 0xB002: the rules (base score, fan cap, the fewest fans a hand counts), the seats' ready
+    // flags and the scrambling switch.
+    FramePtr BuildTableState() const;
     void SendReadyReply(int seat);
+    // Stakes: the hand's opening question to each client's chair, a chair's answer, and every
+    // chair's multiple to all (0x8000B00A).
+    void AskStakes();
+    void TakeStake(int seat, const CBodyReader& body);
+    void SendStakes();
+    // 0xB020: a player's quick phrase, to the other chairs.
+    void RelayPhrase(int seat, const ServerMessage& frame);
 
     // The hand.
     void TryStartHand();

@@ -40,6 +40,10 @@ void CGameTable::TryStartHand()
         clients += seat.client && seat.connected ? 1 : 0;
     if (m_history.empty() && clients < m_options.humansToStart)
         return;
+    for (const Seat& seat : m_seats) {
+        if (seat.empty)
+            return;
+    }
     // Every connected client is waited for, one in trusteeship too (readying takes its seat
     // back), until the time to ready runs out.
     for (const Seat& seat : m_seats) {
@@ -84,6 +88,10 @@ void CGameTable::StartHand()
         entry.dealAck = false;
         entry.offer = 0;
     }
+    // Every chair is ready now: the clients learn it (their quit question asks while a hand runs).
+    Broadcast(*BuildTableState());
+    if (m_options.stakes)
+        AskStakes();
     m_model.NewHand();
     m_model.SetBanker(m_banker);
     for (int chair = 0; chair < kMaxPlayers; ++chair)
@@ -618,7 +626,8 @@ void CGameTable::Win(int chair, int source, TileCode tile)
         body.U32(winner->GetHandTile(i)->GetCode());
     Broadcast(*body.Frame(kWin, 1));
 
-    const int base = std::max(1, int(win.result.fanTotal));
+    const int fans = std::min(std::max(1, int(win.result.fanTotal)), std::max(1, m_options.fanCap));
+    const int base = fans * std::max(1, m_options.baseScore);
     int scores[kMaxPlayers] = {};
     if (source == chair) {
         for (int seat = 0; seat < kMaxPlayers; ++seat)

@@ -38,6 +38,8 @@ constexpr DWORD kWind = 0xB006;
 constexpr DWORD kNewHand = 0xB008;
 constexpr DWORD kNewHandReply = 0x8000B008;
 constexpr DWORD kQuitState = 0xB009;
+constexpr DWORD kStake = 0xB00A;
+constexpr DWORD kStakes = 0x8000B00A;
 constexpr DWORD kBuildWall = 0xB010;
 constexpr DWORD kDice = 0xB011;
 constexpr DWORD kDeal = 0xB012;
@@ -54,6 +56,7 @@ constexpr DWORD kKong = 0xB01B;
 constexpr DWORD kWinRequest = 0xB01C;
 constexpr DWORD kWin = 0x8000B01C;
 constexpr DWORD kGameInfo = 0xB01D;
+constexpr DWORD kPhrase = 0xB020;
 constexpr DWORD kNotify = 0xB021;
 constexpr DWORD kPlayerList = 0xB066;
 constexpr DWORD kOwnSeat = 0xB067;
@@ -80,6 +83,26 @@ constexpr DWORD kOfferOwnTurn = 0x20;
 // 0xB021 sub-codes this server sends.
 constexpr DWORD kNotifyWindows = 16;
 constexpr DWORD kNotifyHandEnd = 3;
+
+// 0xB002: 48 words. Word 32 the rule flags (0x80: the stakes are multiplied), word 33 the base
+// score, 36 the fan cap, 37 the fewest fans a hand counts (the client's ready panel shows the three),
+// 43-46 the chairs' ready flags, 47 the scrambling switch.
+constexpr DWORD kTableStateWords = 48;
+constexpr int kStateRuleFlags = 32;
+constexpr int kStateBaseScore = 33;
+constexpr int kStateFanCap = 36;
+constexpr int kStateLeastFans = 37;
+constexpr int kStateReadyFlags = 43;
+constexpr int kStateScramble = 47;
+constexpr DWORD kRuleStakes = 0x80;
+
+// 0xB00A to a client {chair, highest index, seconds}; its answer {chair, index 0-4, 0}; 0x8000B00A
+// to all {index of chairs 0-3, 1}: a chair's multiple is 1 << index.
+constexpr DWORD kHighestStake = 4;
+constexpr DWORD kStakeBody = 12;
+constexpr int kLongestStakeSeconds = 99;  // the chooser shows two digits
+// 0xB020 {chair, name in 20 bytes, user number, 0, phrase id}: the table passes it on as it came.
+constexpr DWORD kPhraseBody = 36;
 
 // 0xB008: word 0 set for a drawn hand, word 1 the hand's number, words 2-5 the hand's scores and
 // 6-9 the running totals; then every chair's hand laid open: its tile count at body offset 40 +

@@ -1,5 +1,7 @@
 #include "client/app/MahJongApp.h"
 
+#include "client/windows/CountdownDlg.h"
+
 #include "host/base/gbk.h"
 
 #include "client/app/CrashReport.h"
@@ -36,12 +38,17 @@ constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 743;
 constexpr int kLoadingPicture = 5;
 constexpr UINT kLaunchRecordMissingText = 29912;
+constexpr int kLaunchNoticeSeconds = 10;
 // The key of the rules page in the language strings' [URL] section.
 constexpr char kRulesPageKey[] = "TORVARules";
 
-// Until the countdown dialog exists the user learns it from a notice.
+// The theme's ten-second notice; where it cannot be shown (its pictures or template missing), the
+// plain notice says the same.
 void ShowLaunchRecordMissing()
 {
+    CCountdownDlg2 notice(kLaunchNoticeSeconds, nullptr);
+    if (notice.DoModal() != -1)
+        return;
     CString text;
     text.LoadString(kLaunchRecordMissingText);
     ShowMessage(text, 0, MB_ICONEXCLAMATION);
@@ -72,10 +79,15 @@ LaunchSeat ClassifyLaunchSeat(LONG seat)
 CMahJongApp::CMahJongApp() : CWinApp(nullptr)
 {
     m_bGdiplusStarted = Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusInput, nullptr) == Gdiplus::Ok;
+    // The table's windows and notices reach the application through these two.
+    SetWindowThemeSource(&m_tableTheme);
+    SetNoticeHost(&m_noticeHost);
 }
 
 CMahJongApp::~CMahJongApp()
 {
+    SetNoticeHost(nullptr);
+    SetWindowThemeSource(nullptr);
     m_socket.reset();
     if (m_bGdiplusStarted)
         Gdiplus::GdiplusShutdown(m_gdiplusToken);

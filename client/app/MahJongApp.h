@@ -4,6 +4,7 @@
 // start-up turns the launch record into a logged-in connection and a shown main frame; its exit
 // writes the settings back and lets go of what it owns. UI thread only.
 
+#include "client/app/AppNoticeHost.h"
 #include "client/app/GameSettings.h"
 #include "client/app/GameSocket.h"
 #include "client/app/GameTheme.h"
@@ -108,6 +109,7 @@ private:
 
     GameSettings m_settings{};
     CTableTheme m_tableTheme{&m_settings};
+    CAppNoticeHost m_noticeHost;  // where the notices' OK actions go
     IGameTheme* m_pTheme = &m_tableTheme;
     CToolTipObjWnd m_toolTipRelay;
     IKQSoundObject* m_pSoundObject = nullptr;

@@ -81,10 +81,10 @@ BOOL CMahJongApp::ConfirmQuit()
     facts.quitState1 = m_nQuitState1;
     facts.quitState2 = m_nQuitState2;
     facts.ownAutoPlay = IsOwnPlayerAutoPlay();
-    facts.allSeatsReady = frame && frame->AllSeatsReady(m_nPlayerCount);
+    facts.allSeatsReady = frame && frame->AllSeatsReady();
     facts.exitAllowed = m_socket && (m_socket->m_dwExitResult & 1) != 0;
-    facts.allSeatsHaveRecords = frame && frame->AllSeatsHaveRecords(m_nPlayerCount);
-    facts.trusteeship = frame && frame->m_bTrusteeship;
+    facts.allSeatsHaveRecords = frame && frame->AllSeatsHaveRecords();
+    facts.trusteeship = frame && frame->m_bTrusteeOnQuit != 0;
     QuitDecision decision = DecideQuit(facts, AskQuitQuestion);
     if (decision.sendTrusteeship)
         m_socket->SendTrusteeship();

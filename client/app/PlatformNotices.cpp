@@ -19,7 +19,7 @@ int FrameState()
 int AutoPlaySeats()
 {
     CMainFrame* frame = theApp.GetMainFrame();
-    return frame ? frame->CountAutoPlaySeats(theApp.m_nPlayerCount) : 0;
+    return frame ? frame->CountAutoPlaySeats() : 0;
 }
 
 void Apply(const NoticeOutcome& outcome, UINT style, int extra)

@@ -7,6 +7,7 @@
 #include "client/app/GameSettings.h"
 #include "client/app/GameTheme.h"
 #include "client/theme/ThemeHost.h"
+#include "client/windows/WindowTheme.h"
 
 #include <atomic>
 #include <memory>
@@ -19,7 +20,7 @@ class CTheme;
 // Posted to the main frame when a missing-picture notice waits to be shown.
 constexpr UINT WM_THEME_IMAGE_MISSING = 0x8140;
 
-class CTableTheme : public IGameTheme, public IThemeHost {
+class CTableTheme : public IGameTheme, public IThemeHost, public IWindowThemeSource {
 public:
     // The settings are read for the skins and set back to skin 0 when a saved skin does not load.
     explicit CTableTheme(GameSettings* settings);
@@ -41,7 +42,7 @@ public:
     // UI thread: shows and forgets the notices kept so far; returns how many.
     int ShowPendingReports();
     // The loaded theme; null before Init and after ReleaseResources.
-    CTheme* GetTheme() const { return m_pTheme.get(); }
+    CTheme* GetTheme() const override { return m_pTheme.get(); }
 
 private:
     void PostToWindow();

@@ -3,6 +3,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/theme/Theme.h"
+#include "host/kernel/clock.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
@@ -262,31 +263,28 @@ void CMainFrame::AppendChatLine(LPCSTR text, COLORREF colour, int size)
     m_chat.Invoke75(line);
 }
 
-namespace {
-
-int SeatLimit(int playerCount)
+int CMainFrame::TableSeatCount() const
 {
-    return playerCount < 0 ? 0 : (playerCount > 4 ? 4 : playerCount);
+    const int count = m_pGame != nullptr ? m_pGame->GetPlayerCount() : 0;
+    return count < 0 ? 0 : (count > kMaxPlayers ? kMaxPlayers : count);
 }
 
-} // namespace
-
-BOOL CMainFrame::AllSeatsReady(int playerCount) const
+BOOL CMainFrame::AllSeatsReady() const
 {
     if (m_pGame == nullptr)
         return FALSE;
-    for (int chair = 0; chair < SeatLimit(playerCount); ++chair) {
-        if (!m_bSeatReady[chair])
+    for (int chair = 0; chair < TableSeatCount(); ++chair) {
+        if (m_pGame->GetSeatReady(chair) == 0)
             return FALSE;
     }
     return TRUE;
 }
 
-BOOL CMainFrame::AllSeatsHaveRecords(int playerCount) const
+BOOL CMainFrame::AllSeatsHaveRecords() const
 {
     if (m_pGame == nullptr)
         return FALSE;
-    for (int chair = 0; chair < SeatLimit(playerCount); ++chair) {
+    for (int chair = 0; chair < TableSeatCount(); ++chair) {
         const CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
         if (player == nullptr || !player->HasInfo())
             return FALSE;
@@ -294,12 +292,12 @@ BOOL CMainFrame::AllSeatsHaveRecords(int playerCount) const
     return TRUE;
 }
 
-int CMainFrame::CountAutoPlaySeats(int playerCount) const
+int CMainFrame::CountAutoPlaySeats() const
 {
     if (m_pGame == nullptr)
         return 0;
     int count = 0;
-    for (int chair = 0; chair < SeatLimit(playerCount); ++chair) {
+    for (int chair = 0; chair < TableSeatCount(); ++chair) {
         const CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
         if (player && player->IsAutoPlay())
             ++count;

@@ -124,12 +124,14 @@ public:
     void AppendChatLine(LPCSTR text, COLORREF colour, int size);
     const std::vector<std::string>& GetChatLines() const { return m_chatLines; }
 
-    // Whether every seat of the table has said it is ready (never without a game).
-    BOOL AllSeatsReady(int playerCount) const;
+    // The seats of the table: the game object's player count (0 before the base information).
+    int TableSeatCount() const;
+    // Whether every seat's ready flag in the game object is set (never without a game).
+    BOOL AllSeatsReady() const;
     // Whether every seat of the table has a player record (never without a game).
-    BOOL AllSeatsHaveRecords(int playerCount) const;
-    // Seats on automatic play, up to playerCount; 0 without a game.
-    int CountAutoPlaySeats(int playerCount) const;
+    BOOL AllSeatsHaveRecords() const;
+    // Seats on automatic play; 0 without a game.
+    int CountAutoPlaySeats() const;
 
     // -- Set-up and game action messages (MainFrameSetup.cpp, MainFrameActions.cpp).
 
@@ -199,9 +201,15 @@ public:
     CMahjongClientTile* GetCurrentDiscard() const { return m_pCurDiscard; }
     const DWORD* GetStakeRequest() const { return m_nStakeRequest; }
     int GetLastBanner() const { return m_nLastBanner; }
-    // The last action voice asked for (action, code); (0, 0) after a reset.
+    // The last action voice asked for (action, code) and its speaker's voice (variant); (0, 0)
+    // and -1 after a reset.
     std::pair<int, int> GetLastVoice() const { return m_lastVoice; }
-    void ResetLastVoice() { m_lastVoice = {0, 0}; }
+    int GetLastVoiceVariant() const { return m_nLastVoiceVariant; }
+    void ResetLastVoice()
+    {
+        m_lastVoice = {0, 0};
+        m_nLastVoiceVariant = -1;
+    }
     // What became of the messages so far: outcomes and handled messages by id (UI thread).
     struct DispatchCounts {
         int outcomes[5] = {};  // by DispatchOutcome
@@ -228,6 +236,18 @@ public:
     const std::vector<DWORD>& GetInPlayAnimations() const { return m_inPlayAnims; }
     // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
     void SetUpGameWindows();
+    // -- wiring -- (MainFrameWiring.cpp)
+    // Connects every child that exists: where the stake chooser's, the phrase panel's and the
+    // result window's requests go, who speaks a phrase, what the result and score windows read of
+    // the game, a placeholder for each seat of the table, the table environment's frame, live
+    // settings and rule flags. Run at the frame's creation, at the game window set-up and again
+    // after any child is made anew; connecting twice changes nothing.
+    void ConnectChildren();
+    // Each seat's placeholder: shown at its place while the seat (another's, or the watched one
+    // when its player is absent) has no avatar window, hidden when it has one. UI thread, after
+    // every change of the seats' records, places and avatars.
+    void UpdatePlaceholders();
+    // -- end wiring --
     CResultWnd* GetResultWnd() const { return m_pResultWnd; }
     CScoreWnd* GetScoreWnd() const { return m_pScoreWnd; }
     CHelpWnd* GetHelpWnd() const { return m_pHelpWnd; }
@@ -378,6 +398,9 @@ public:
     // The chat panel's player list (MainFrameChat.cpp): scores into it, or every player to it.
     void FillChatUserList();
     void SendChatUsers();
+    // Both, after the seats' records or states changed: each player's row with its user number,
+    // state and score.
+    void RefreshChatUsers();
     // Makes the chat panel in the theme's chat rectangle and configures it for this table.
     BOOL CreateChatControl();
     // watchedName: the watched player's name (a watcher's chat); null or empty: the user's own.
@@ -442,17 +465,18 @@ public:
     CAvartNull* m_pAvartNull[4] = {};            // the empty-seat placeholders by display position
     int m_nDragSeconds = 0;          // seconds between a caption press and the latest resize
     BOOL m_bDragging = FALSE;        // a caption press was seen; m_dwDragStart holds its time
-    DWORD m_dwDragStart = 0;         // seconds (time()) of that press
-    BOOL m_bTrusteeOnQuit = -1;      // from 0xB021; read by the quit question
+    DWORD m_dwDragStart = 0;         // the host clock's tick (ms) of that press
+    // The trusteeship flag of the quit question: 0 asks whether to leave the seat to the table,
+    // any other value counts down to handing it over (0x21A). No table notification this client
+    // knows sets it, so it keeps -1.
+    BOOL m_bTrusteeOnQuit = -1;
     CString m_strBuyUrl;
     CString m_strBuyPageUrl;
 
     // Table state the application and the notices read and set.
     int m_nFrameState = 0;
     CMahjongClientObj* m_pGame = nullptr;  // the table model, once the server sent the base information
-    BOOL m_bTrusteeship = FALSE;      // the server reported trusteeship for this table
     BOOL m_bShowNote = TRUE;
-    BOOL m_bSeatReady[4] = {};       // the seats' ready flags of the current hand
     DWORD m_dwLastMessageId = 0;
     int m_nMessagesReceived = 0;
     int m_nSilentSeconds = 0;         // keep-alive ticks since the last server message
@@ -563,8 +587,9 @@ private:
     int OwnChair() const;
     int GetDisplayPositionOf(int chair) const;
     void CountSeen(const CMahjongClientPlayer* player, const CMahjongTile* tile);
-    void ActionVoice(int action, int code);
-    bool PlayVoiceReported(int action, int code);
+    // Voice(action, code) for the acting player (its voice field; null: -1); non-zero when a
+    // phrase started.
+    int ActionVoice(const CMahjongClientPlayer* player, int action, int code);
     void PauseDeclaration(DWORD ms);
     void ForgetCurrentDiscard();
     void ShowBanner(int chair, int kind);
@@ -611,6 +636,7 @@ private:
     int m_nLastBanner = 0;
     DispatchCounts m_dispatchCounts;
     std::pair<int, int> m_lastVoice{0, 0};
+    int m_nLastVoiceVariant = -1;
     SendPause m_pfnSendPause;                 // null: the thread sleeps
     CGameSocket* m_pRequestSocket = nullptr;  // null: theApp's game socket
 
@@ -637,7 +663,7 @@ private:
     CMahjongClientTile* m_pFrameTiles[kFrameTiles] = {};  // table lock
     // -- end seams36 --
 
-    DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code
+    DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code: 0 while seats may be changed
     std::string m_strNotice1;            // 0xB021 sub-code 10
     std::string m_strNotice2;            // 0xB021 sub-code 11
     char m_szNoticeText[128] = {};       // 0xB040: the ready command shows it
@@ -649,8 +675,6 @@ private:
     BOOL m_bRebuildChat = FALSE;
     BOOL m_bChatCreated = FALSE;
     BOOL m_bNcMouse = FALSE;
-    BOOL m_bCaptionClick = FALSE;
-    ULONGLONG m_tCaptionClick = 0;       // seconds
     std::string m_balloonText[4];
 
     // -- Mouse input, the send operation and table actions: private members.
@@ -732,14 +756,21 @@ private:
     BOOL m_bPromptSprite = FALSE;
     std::atomic<BOOL> m_bCountdownRunning{FALSE};  // cleared by the render thread's countdown end
     BOOL m_bCountdownHold = FALSE;
-    DWORD m_nLastNotifySubCode = 0;   // the last 0xB021 sub-code: 0 while seats may be changed
     std::atomic<DWORD> m_nCounterSprite{0};  // -- tablepaint --: the countdown's counter sprite id
 
-    // -- tabledisp --
-    // The result and score windows read the players' names and the winner's fans through the
-    // game object held when they draw.
-    void ConnectResultSources();
-    // -- end tabledisp --
+    // -- wiring -- (MainFrameWiring.cpp)
+    void ConnectTableEnv();
+    void ConnectPanels();
+    void ConnectResultWindows();
+    void ConnectPlaceholders();
+    // What the tiles and players read of the user's switches: the settings as they stand.
+    class CFrameTableSettings final : public ITableSettings {
+    public:
+        bool Animate() const override;
+        int SkinBack() const override;
+    };
+    CFrameTableSettings m_tableSettings;
+    // -- end wiring --
 
     // -- Child windows, timers and closing: private members.
     afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
@@ -782,7 +813,8 @@ private:
         CMainFrame* m_pFrame;
     };
     BOOL CreateClock(CTheme* theme);
-    void CreatePlaceholders(CTheme* theme);
+    // A placeholder for each display position below seats that has none.
+    void CreatePlaceholders(CTheme* theme, int seats);
     // Destroys a child window of the frame, then its object.
     template <typename T> static void DestroyChild(T*& child)
     {

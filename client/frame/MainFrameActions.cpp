@@ -115,10 +115,13 @@ void CMainFrame::CountSeen(const CMahjongClientPlayer* player, const CMahjongTil
         m_pGame->AddSeenTile(static_cast<const CMahjongClientTile*>(tile));
 }
 
-void CMainFrame::ActionVoice(int action, int code)
+int CMainFrame::ActionVoice(const CMahjongClientPlayer* player, int action, int code)
 {
     m_lastVoice = {action, code};
-    PlayVoice(action, code, -1, theApp.GetSettings()->Language, 0);
+    // The acting player's voice field picks the speaker.
+    const int variant = player != nullptr ? int(player->GetInfoWord(0)) : -1;
+    m_nLastVoiceVariant = variant;
+    return PlayVoice(action, code, variant, theApp.GetSettings()->Language, 0);
 }
 
 void CMainFrame::OnFlowerMessage(ServerMessage& message)
@@ -134,7 +137,7 @@ void CMainFrame::OnFlowerMessage(ServerMessage& message)
         CountSeen(player, tile);
     TheTableLock().Unlock();
     if (tile != nullptr)
-        ActionVoice(kVoiceAction, kVoiceFlower);
+        ActionVoice(player, kVoiceAction, kVoiceFlower);
 }
 
 void CMainFrame::OnDiscardMessage(ServerMessage& message)
@@ -166,7 +169,7 @@ void CMainFrame::OnDiscardMessage(ServerMessage& message)
     if (tile == nullptr)
         return;
     if (flag == 0)
-        ActionVoice(kVoiceDiscard, int(tile->GetCode()));
+        ActionVoice(player, kVoiceDiscard, int(tile->GetCode()));
     m_pGame->OnDiscardShown(chair, Word(message, 2), flag);
 }
 
@@ -203,7 +206,7 @@ void CMainFrame::OnDeclareMessage(ServerMessage& message)
     TheTableLock().Lock();
     player->SetClaimState(int(Word(message, 5)), int(Word(message, 3)), int(Word(message, 4)));
     TheTableLock().Unlock();
-    const bool spoke = PlayVoiceReported(kVoiceAction, kVoiceDeclare);
+    const bool spoke = ActionVoice(player, kVoiceAction, kVoiceDeclare) != 0;
     const DWORD code = Word(message, 2);
     if (code != 0) {
         if (spoke)
@@ -218,13 +221,6 @@ void CMainFrame::OnDeclareMessage(ServerMessage& message)
         if (CMahjongClientTile* tile = player->HandTile(i))
             tile->m_nHint = 0;
     TheTableLock().Unlock();
-}
-
-bool CMainFrame::PlayVoiceReported(int action, int code)
-{
-    // The voice step reports whether a phrase started: with sound off, none did.
-    ActionVoice(action, code);
-    return theApp.GetSettings()->EnableSound != 0;
 }
 
 void CMainFrame::PauseDeclaration(DWORD ms)
@@ -257,7 +253,7 @@ void CMainFrame::OnClaimMessage(ServerMessage& message)
     if (claimed == nullptr)
         return;
     ShowBanner(chair, chow ? kBannerChow : kBannerPong);
-    ActionVoice(kVoiceAction, chow ? kVoiceChow : kVoicePong);
+    ActionVoice(player, kVoiceAction, chow ? kVoiceChow : kVoicePong);
 }
 
 void CMainFrame::OnKongMessage(ServerMessage& message)
@@ -281,7 +277,7 @@ void CMainFrame::OnKongMessage(ServerMessage& message)
     if (kong == nullptr)
         return;
     ShowBanner(chair, kBannerKong);
-    ActionVoice(kVoiceAction, kVoiceKong);
+    ActionVoice(player, kVoiceAction, kVoiceKong);
 }
 
 void CMainFrame::OnShownTripleMessage(ServerMessage& message)
@@ -299,7 +295,7 @@ void CMainFrame::OnShownTripleMessage(ServerMessage& message)
             CountSeen(player, tile);
     TheTableLock().Unlock();
     if (done >= 0)
-        ActionVoice(kVoiceAction, kVoiceTriple);
+        ActionVoice(player, kVoiceAction, kVoiceTriple);
 }
 
 void CMainFrame::OnShownTileMessage(ServerMessage& message)

@@ -4,6 +4,7 @@
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
+#include "client/frame/WinBanner.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/ClientPlayer.h"
 #include "client/game/TableEnv.h"
@@ -33,30 +34,6 @@ constexpr DWORD kFrameAnimFrame = 32;
 constexpr DWORD kFrameAnimOver = 4;
 constexpr UINT_PTR kTimerCountdownExpired = 4;
 
-
-// The win banner's cartoon image and frames by the win's kind.
-void WinBanner(DWORD kind, int* image, int* frames)
-{
-    switch (kind) {
-    case 0: *image = 0, *frames = 22; break;
-    case 1: *image = 1, *frames = 28; break;
-    case 4: *image = 4, *frames = 28; break;
-    case 9: *image = 9, *frames = 36; break;
-    default: *image = 2, *frames = 28; break;
-    }
-}
-
-void DrawStripFrame(HDC dc, Gdiplus::Bitmap* image, int frames, int frame, int x, int y)
-{
-    if (image == nullptr || frames < 1)
-        return;
-    const int width = int(image->GetWidth()) / frames;
-    const int height = int(image->GetHeight());
-    if (width < 1 || height < 1)
-        return;
-    Gdiplus::Graphics graphics(dc);
-    graphics.DrawImage(image, x, y, (frame % frames) * width, 0, width, height, Gdiplus::UnitPixel);
-}
 
 // The phrase's text from the voice pack, on one line at the bubble point; the ini file is
 // read per frame because the bubble lives only a few frames.
@@ -143,12 +120,10 @@ void CMainFrame::OnAnimDraw(HDC dc, AnimSprite* sprite)
             }
         }
         return;
-    case kAnimWin: {
-        int image = 2, frames = 28;
-        WinBanner(sprite->nUser >> 16, &image, &frames);
-        DrawStripFrame(dc, theme->GetCartoon(image), frames, int(sprite->nFrame), x, y);
+    case kAnimWin:
+        // At the kind's theme point for the winner's seat on this screen.
+        DrawWinBanner(dc, theme, *sprite, GetDisplayPosition(WinBannerWinner(sprite->nUser)));
         return;
-    }
     case kAnimPhrase:
         DrawPhraseBubble(dc, theme->m_hFont, sprite->nUser, x, y);
         return;

@@ -25,7 +25,29 @@ constexpr UINT kChatNameLabel = 29925;
 constexpr UINT kChatRoomLabel = 101;
 constexpr UINT kChatTableLabel = 29926;
 constexpr DWORD kRuleChatScores = 0x20;
+constexpr int kStateColumn = 2;
 constexpr int kScoreColumn = 3;
+// What the player list's state column says of a seated player.
+constexpr char kStateAutoPlay[] = "托管";
+constexpr char kStateSeated[] = "在座";
+
+// The row of the chat list view that holds the name; -1 for none.
+LRESULT FindListRow(HWND list, LPCSTR name)
+{
+    LVFINDINFOA find{};
+    find.flags = LVFI_STRING;
+    find.psz = name;
+    return ::SendMessage(list, LVM_FINDITEMA, WPARAM(-1), reinterpret_cast<LPARAM>(&find));
+}
+
+void SetListCell(HWND list, LRESULT row, int column, LPCSTR text)
+{
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iSubItem = column;
+    item.pszText = const_cast<LPSTR>(text);
+    ::SendMessage(list, LVM_SETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+}
 
 } // namespace
 
@@ -46,6 +68,8 @@ BOOL CMainFrame::CreateChatControl()
     m_chat.Invoke70(FALSE);
     m_chat.Invoke87(TRUE);
     m_bChatCreated = TRUE;
+    // A panel made anew (a skin change makes it again) lists the table's players at once.
+    RefreshChatUsers();
     return TRUE;
 }
 
@@ -68,31 +92,32 @@ void CMainFrame::FillChatUserList()
     if (m_pGame == nullptr || m_chat.GetSafeHwnd() == nullptr)
         return;
     const bool scoresInList = (GameRuleWord() & kRuleChatScores) != 0;
-    HWND list = scoresInList ? reinterpret_cast<HWND>(LONG_PTR(ULONG(m_chat.Get44()))) : nullptr;
+    HWND list = reinterpret_cast<HWND>(LONG_PTR(ULONG(m_chat.Get44())));
+    if (list != nullptr && !::IsWindow(list))
+        list = nullptr;
     for (int chair = 0; chair < m_pGame->GetPlayerCount(); ++chair) {
         const CMahjongPlayer* player = m_pGame->GetSeatPlayer(chair);
         if (player == nullptr || player->GetName()[0] == '\0')
             continue;
-        char score[16];
-        std::snprintf(score, sizeof(score), "%d", player->GetScore());
-        if (!scoresInList) {
+        if (!scoresInList)
             m_chat.Invoke66(player->GetName(), player->GetScore());
-            continue;
-        }
-        if (list == nullptr || !::IsWindow(list))
-            return;
-        LVFINDINFOA find{};
-        find.flags = LVFI_STRING;
-        find.psz = player->GetName();
-        const LRESULT row = ::SendMessage(list, LVM_FINDITEMA, WPARAM(-1), reinterpret_cast<LPARAM>(&find));
+        const LRESULT row = list != nullptr ? FindListRow(list, player->GetName()) : -1;
         if (row < 0)
             continue;
-        LVITEMA item{};
-        item.mask = LVIF_TEXT;
-        item.iSubItem = kScoreColumn;
-        item.pszText = score;
-        ::SendMessage(list, LVM_SETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+        if (scoresInList) {
+            char score[16];
+            std::snprintf(score, sizeof(score), "%d", player->GetScore());
+            SetListCell(list, row, kScoreColumn, score);
+        }
+        // The state column: whether the table plays the seat.
+        SetListCell(list, row, kStateColumn, player->IsAutoPlay() ? kStateAutoPlay : kStateSeated);
     }
+}
+
+void CMainFrame::RefreshChatUsers()
+{
+    SendChatUsers();
+    FillChatUserList();
 }
 
 void CMainFrame::SendChatUsers()

@@ -67,9 +67,10 @@ BOOL CMainFrame::CreateChildWindows(CTheme* theme)
         return FALSE;
     }
     CreateClock(theme);
-    CreatePlaceholders(theme);
+    // The login's records name the table's seats; the game window set-up adds any the game has.
+    CreatePlaceholders(theme, theApp.m_nPlayerCount);
     if (m_pAvatarWnd == nullptr) {
-        m_pAvatarWnd = new CAvatarWnd(this, &m_windowHost, theme);
+        m_pAvatarWnd = new CAvatarWnd(this, &m_windowHost, theme, &theApp.GetToolTipRelay());
         if (!m_pAvatarWnd->CreateInOwner()) {
             TheLog().Printf("【CMainFrame::OnCreate】the avatar's action bar cannot be made");
             return FALSE;
@@ -101,10 +102,9 @@ BOOL CMainFrame::CreateClock(CTheme* theme)
     return TRUE;
 }
 
-void CMainFrame::CreatePlaceholders(CTheme* theme)
+void CMainFrame::CreatePlaceholders(CTheme* theme, int seats)
 {
-    const int seats = theApp.m_nPlayerCount < 0 ? 0 : (theApp.m_nPlayerCount > 4 ? 4 : theApp.m_nPlayerCount);
-    for (int seat = 0; seat < seats; ++seat) {
+    for (int seat = 0; seat < seats && seat < kThemeSeats; ++seat) {
         if (m_pAvartNull[seat] != nullptr)
             continue;
         m_pAvartNull[seat] = new CAvartNull(this, &m_windowHost, theme);
@@ -203,27 +203,6 @@ void CMainFrame::ExcludeChildFromClip(CDC* dc, CWnd* child)
     child->GetWindowRect(&rect);
     ScreenToClient(&rect);
     ExcludeClipRect(dc->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
-}
-
-void CMainFrame::ConnectResultSources()
-{
-    auto name = [this](int chair, bool second) {
-        const CMahjongPlayer* player = m_pGame != nullptr ? m_pGame->GetSeatPlayer(chair) : nullptr;
-        if (player == nullptr)
-            return std::string();
-        // A name may fill its whole field without an end.
-        LPCSTR text = second ? player->GetSecondName() : player->GetName();
-        return std::string(text, strnlen(text, kPlayerNameSize));
-    };
-    if (m_pResultWnd != nullptr) {
-        m_pResultWnd->SetNameSource(name);
-        m_pResultWnd->SetFanLister([this](const WinCheckResult& block, std::vector<FanRecord>& out) {
-            if (m_pGame != nullptr)
-                m_pGame->ApplyBonusRules(&block, out);
-        });
-    }
-    if (m_pScoreWnd != nullptr)
-        m_pScoreWnd->SetNameSource([name](int chair) { return name(chair, false); });
 }
 
 void CMainFrame::DestroyChildWindows()

@@ -152,7 +152,9 @@ void CMainFrame::OnToggleOption()
 
 void CMainFrame::OnOptions()
 {
-    if (!theApp.m_bLaunchOption || !m_bReady)
+    // The options belong to a seated player of a normal launch (m_bPlayer), once the game's windows
+    // are set up.
+    if (!theApp.m_bPlayer || !m_bReady)
         return;
     GameSettings copy = *theApp.GetSettings();
     CVoicePackDlg dialog(&copy, this);

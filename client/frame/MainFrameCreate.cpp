@@ -78,6 +78,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         return -1;
     StoreShopPages();
     theApp.GetTableTheme().SetNotifyWindow(m_hWnd);
+    ConnectChildren();
     return 0;
 }
 

@@ -76,6 +76,8 @@ void CMainFrame::OnWinShown(ServerMessage& message)
     facts.kongTile = m_pGame->IsKongTile(TileCode(body.U32Or(8))) != 0;
     const WinDisplay display = BuildWinDisplay(facts, &m_animSink);
     m_nWinAnimId = m_canvas.Sprites().Add(display.sprite);
+    TheLog().Printf("【CMainFrame::OnWinShown】chair %d wins from chair %d; banner sprite %u", winner, from,
+                    unsigned(m_nWinAnimId));
     if (m_nWinAnimId != 0) {
         m_canvas.Sprites().Start(m_nWinAnimId);
         m_inPlayAnims.push_back(m_nWinAnimId);
@@ -310,13 +312,13 @@ void CMainFrame::SetUpGameWindows()
         }
     }
     if (!m_pScoreWnd) {
-        m_pScoreWnd = new CScoreWnd(this);
+        m_pScoreWnd = new CScoreWnd(this, &theApp.GetToolTipRelay());
         if (!m_pScoreWnd->CreateWnd()) {
             TheLog().Printf("【CMainFrame::OnReqBaseInfo】create score wnd failed!");
             DestroyChild(m_pScoreWnd);
         }
     }
-    ConnectResultSources();
+    ConnectChildren();
     if (m_pSkinStyle == nullptr && !CreateSkinStyle())
         TheLog().Printf("【CMainFrame::OnReqBaseInfo】create score wnd failed!");
     if (m_pGame != nullptr && m_pHelpWnd == nullptr) {
@@ -334,6 +336,7 @@ void CMainFrame::SetUpGameWindows()
     TheTableLock().Lock();
     TheTableEnv().ready = true;
     TheTableLock().Unlock();
+    UpdatePlaceholders();
     m_buttons[4].EnableWindow(TRUE);
     m_buttons[6].EnableWindow(TRUE);
     // A resize before the set-up (a maximise while the table was joined) was not laid out.

@@ -81,7 +81,7 @@ void CMainFrame::OnMouseMove(UINT keys, CPoint point)
 
 void CMainFrame::OnMouseMoveInput(UINT keys, CPoint point)
 {
-    if (m_nLastNotifySubCode == 0 || theApp.m_bWatcher)
+    if (m_nNotifyCode == 0 || theApp.m_bWatcher)
         HoverSeat(point);
     DispatchMouseEvent(MOUSE_MOVE, keys, point.x, point.y);
 }
@@ -95,7 +95,7 @@ void CMainFrame::OnLButtonDown(UINT keys, CPoint point)
 BOOL CMainFrame::OnLButtonDownInput(UINT keys, CPoint point)
 {
     HideSkinStyleOutside(point);
-    if (m_nLastNotifySubCode != 0 && !theApp.m_bWatcher) {
+    if (m_nNotifyCode != 0 && !theApp.m_bWatcher) {
         DispatchMouseEvent(MOUSE_LBUTTON_DOWN, keys, point.x, point.y);
         return TRUE;
     }
@@ -181,7 +181,7 @@ int CMainFrame::SeatAtPoint(POINT pt) const
     CTheme* theme = TableTheme();
     if (theme == nullptr)
         return -1;
-    const int count = theApp.m_nPlayerCount < 0 ? 0 : (theApp.m_nPlayerCount > 4 ? 4 : theApp.m_nPlayerCount);
+    const int count = TableSeatCount();
     for (int p = 0; p < count; ++p) {
         RECT rc = theme->m_rcSeatClick[p];
         if (p == 1) {

@@ -16,6 +16,7 @@
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "client/theme/Theme.h"
+#include "host/kernel/clock.h"
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
@@ -24,7 +25,6 @@
 #include "rules/MahjongPlayer.h"
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -161,6 +161,8 @@ void CMainFrame::OnPlayerInfoList(ServerMessage& message)
             player->SetAvatarAlpha(0, 0);
     }
     TheTableLock().Unlock();
+    UpdatePlaceholders();
+    RefreshChatUsers();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -178,6 +180,7 @@ void CMainFrame::OnOwnSeat(ServerMessage& message)
     TheTableLock().Unlock();
     if (m_pGame)
         SetDisplayPositions();
+    UpdatePlaceholders();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -206,6 +209,7 @@ void CMainFrame::OnWatchMode(ServerMessage& message)
         }
     }
     TheTableLock().Unlock();
+    UpdatePlaceholders();
 }
 
 void CMainFrame::OnNoticeText(ServerMessage& message)
@@ -240,7 +244,6 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
     // A watcher of that chair talks under the table's chat again: the watched player is gone.
     if (theApp.m_bWatcher && chair == OwnChair())
         ConfigureChat(nullptr);
-    m_bSeatReady[chair] = FALSE;
     if (CMahjongClientObj* game = ClientGame())
         game->SetSeatReady(chair, 0);
     // The hands counted so far were with the player who left: the history starts again.
@@ -253,6 +256,7 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
         DestroyChild(m_pAvatarFrame[chair]);
         TheTableLock().Unlock();
     }
+    UpdatePlaceholders();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -395,6 +399,7 @@ void CMainFrame::OnSeatChanged(ServerMessage& message)
             game->OnSeatChange(message);
         ConfigureChat(nullptr);
     }
+    UpdatePlaceholders();
     m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
     Invalidate(FALSE);
 }
@@ -423,8 +428,9 @@ void CMainFrame::OnNcLButtonDblClk(UINT hitTest, CPoint point)
 
 void CMainFrame::OnNcLButtonDown(UINT hitTest, CPoint point)
 {
-    m_bCaptionClick = TRUE;
-    m_tCaptionClick = ULONGLONG(std::time(nullptr));
+    // The clock catches up by the seconds the window was held (OnSize counts them).
+    m_bDragging = TRUE;
+    m_dwDragStart = GetTickCount();
     CFrameWnd::OnNcLButtonDown(hitTest, point);
 }
 

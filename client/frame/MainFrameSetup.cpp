@@ -92,11 +92,9 @@ void CMainFrame::FillTableEnv()
     env.theme = theApp.GetTableTheme().GetTheme();
     env.canvas = &m_canvas;
     env.sprites = &m_canvas.Sprites();
-    env.frame = &m_tableLink;
     SyncTableSeat();
-    env.animate = theApp.GetSettings()->EnableAnimate != 0;
-    env.skinBack = SkinBack();
     env.ready = m_bReady != FALSE;
+    ConnectTableEnv();
 }
 
 void CMainFrame::OnReqBaseInfo(ServerMessage& message)
@@ -120,7 +118,7 @@ void CMainFrame::OnReqBaseInfo(ServerMessage& message)
     // Each seat is placed on the screen again from the own seat's turn position.
     const CMahjongClientPlayer* own = m_pGame->OwnPlayer();
     m_pGame->PlaceSeats(own != nullptr ? own->GetTurnPosition() : 0);
-    for (int chair = 0; chair < theApp.m_nPlayerCount && chair < kMaxPlayers; ++chair)
+    for (int chair = 0; chair < TableSeatCount(); ++chair)
         DestroyChild(m_pAvatarFrame[chair]);
     TheTableLock().Unlock();
 }
@@ -153,6 +151,8 @@ void CMainFrame::OnTableState(ServerMessage& message)
     if (RequireGame(message, "OnTableState") == nullptr)
         return;
     m_pGame->OnSetup(message);
+    // The seats show their stake counters by the rule flags.
+    ConnectTableEnv();
     if (!theApp.m_bWatcher && !theApp.m_bLaunchOption && m_pGame->GetSeatReady(OwnChair()) == 0)
         ShowTableButton(kReadyButton, SW_SHOW);
     const DWORD flags = Word(message, kTableFlagsOffset / 4);
@@ -243,7 +243,7 @@ void CMainFrame::OnNewHandMessage(ServerMessage& message)
     } else {
         TheLog().Printf("【CMainFrame::OnNewHandMessage】new hand before the base information; answered only");
     }
-    m_nBestResultRow = BestResultRow(message, theApp.m_nPlayerCount);
+    m_nBestResultRow = BestResultRow(message, TableSeatCount());
     AddHandToScores(message);
     DWORD shown = 0;
     if (m_pResultWnd != nullptr)
@@ -274,9 +274,12 @@ void CMainFrame::AddHandToScores(const ServerMessage& message)
     if (m_nBestResultRow >= 0)
         block = body.Bytes(kNewHandRowsOffset + DWORD(m_nBestResultRow) * kNewHandRowSize, kNewHandRowSize);
     // The score window is emptied together with the hand count, so its rows count the hands.
-    m_pScoreWnd->AddRecord(m_pScoreWnd->GetRecordCount() - 1, block, values, theApp.m_nPlayerCount);
+    m_pScoreWnd->AddRecord(m_pScoreWnd->GetRecordCount() - 1, block, values, TableSeatCount());
     // One line a hand: what the score history holds is then read from the log.
-    TheLog().Printf("【CMainFrame::AddHandToScores】%d hands in the score history", m_pScoreWnd->GetRecordCount() - 1);
+    const int hands = m_pScoreWnd->GetRecordCount() - 1;
+    const ScoreRecord& row = m_pScoreWnd->GetRecord(hands - 1);
+    TheLog().Printf("【CMainFrame::AddHandToScores】%d hands in the score history, the last %ld %ld %ld %ld", hands,
+                    long(row.nScore[0]), long(row.nScore[1]), long(row.nScore[2]), long(row.nScore[3]));
 }
 
 int CMainFrame::BestResultRow(const ServerMessage& message, int playerCount)
@@ -427,8 +430,10 @@ void CMainFrame::OnTrusteeNotice(ServerMessage& message)
             player->SetStatusBit(kStatusTrusteeReply, 0, nullptr, 0);
     }
     TheTableLock().Unlock();
-    if (player != nullptr)
-        Redraw(ANIM_LAYER_SCENE);
+    if (player == nullptr)
+        return;
+    FillChatUserList();
+    Redraw(ANIM_LAYER_SCENE);
 }
 
 void CMainFrame::OnTrusteeState(ServerMessage& message)
@@ -458,6 +463,7 @@ void CMainFrame::OnTrusteeState(ServerMessage& message)
         if (player->QueryFlag())
             AutoAct();
     }
+    FillChatUserList();
     Redraw(ANIM_LAYER_SCENE);
 }
 

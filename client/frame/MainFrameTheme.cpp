@@ -156,8 +156,7 @@ void CMainFrame::LayoutChildren()
     }
     if (m_pWinFail != nullptr)
         m_pWinFail->Redraw(0);
-    const int seats = SeatCount(theApp.m_nPlayerCount);
-    for (int position = 0; position < seats; ++position) {
+    for (int position = 0; position < kThemeSeats; ++position) {
         if (m_pAvartNull[position] != nullptr)
             m_pAvartNull[position]->MoveTo(theme->m_mainWnd.rcAvatar[position].left,
                                            theme->m_mainWnd.rcAvatar[position].top);
@@ -169,7 +168,7 @@ void CMainFrame::RelayoutForSize(int width, int height)
     m_nFrameState = 50;
     if (CTheme* theme = theApp.GetTableTheme().GetTheme())
         theme->Relayout(width, height);
-    m_nDragSeconds = m_bDragging ? int(std::time(nullptr) - std::time_t(m_dwDragStart)) : 0;
+    m_nDragSeconds = m_bDragging ? int((GetTickCount() - m_dwDragStart) / 1000) : 0;
     ApplyTheme();
     LayoutChildren();
     Redraw(ANIM_LAYER_BACKGROUND | ANIM_LAYER_SCENE);

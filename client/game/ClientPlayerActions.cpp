@@ -97,7 +97,7 @@ DWORD AddCloseUp(CAnimSink* sink, DWORD interval, DWORD loops, bool start)
     AnimSprite s;
     s.nZ = 10;
     s.nInterval = interval > 0 ? interval : 1;
-    s.nFrames = TheTableEnv().animate && loops > 0 ? loops : 1;
+    s.nFrames = TheTableEnv().Animate() && loops > 0 ? loops : 1;
     s.nEndMode = 2;
     s.nAnimId = kPlayerAnimCloseUp;
     s.nEventMask = ANIM_EVENT_REMOVED;

@@ -22,20 +22,23 @@ COLORREF NameColour(int skinBack)
     return skinBack >= 0 && skinBack < 3 ? colours[skinBack] : colours[0];
 }
 
-void StretchImage(HDC dc, CTheme& theme, const char* file, const RECT& rc)
+// The theme's key colour of its bitmaps.
+constexpr COLORREF kKeyColour = RGB(0xFF, 0x00, 0xFF);
+
+// A state or claim mark: the left half of its two-state strip, stretched into rc with the key
+// colour left out.
+void StretchMark(HDC dc, CTheme& theme, const char* file, const RECT& rc)
 {
     HBITMAP bmp = theme.Bmp(file);
     int w = 0, h = 0;
-    if (bmp == nullptr || !theme.Images().ImageSize(file, &w, &h) || theme.m_hMemDC == nullptr)
+    if (bmp == nullptr || !theme.Images().ImageSize(file, &w, &h) || w < 2 || theme.m_hMemDC == nullptr)
         return;
     std::lock_guard<std::recursive_mutex> lock(theme.m_scratchLock);
     HGDIOBJ old = SelectObject(theme.m_hMemDC, bmp);
-    StretchBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, theme.m_hMemDC, 0, 0, w, h, SRCCOPY);
+    TransparentBlt(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, theme.m_hMemDC, 0, 0, w / 2, h,
+                   kKeyColour);
     SelectObject(theme.m_hMemDC, old);
 }
-
-// The theme's key colour of its bitmaps.
-constexpr COLORREF kKeyColour = RGB(0xFF, 0x00, 0xFF);
 constexpr const char* kHintMarkImage = "HintMark.bmp";
 constexpr UINT kStakeText = 13230;
 // Each next digit of a counter stands this much closer than the digit's width.
@@ -134,10 +137,10 @@ void CMahjongClientPlayer::PaintMarks(HDC dc)
         const int image = (m_dwStatus & 64) != 0 ? 1 : (m_dwStatus & 4) != 0 ? 2 : 0;
         char file[32];
         std::snprintf(file, sizeof(file), "PlayerState%d.bmp", image);
-        StretchImage(dc, *theme, file, theme->m_mainWnd.rcState[m_nPosition]);
+        StretchMark(dc, *theme, file, theme->m_mainWnd.rcState[m_nPosition]);
     }
     if (GetClaimState() == 1 || GetClaimState() == 2)
-        StretchImage(dc, *theme, "PlayerState3.bmp", theme->m_rcClaimMark[m_nPosition]);
+        StretchMark(dc, *theme, "PlayerState3.bmp", theme->m_rcClaimMark[m_nPosition]);
 }
 
 int CMahjongClientPlayer::ShownCounters(SeatCounter out[kSeatCounters]) const
@@ -250,7 +253,7 @@ void CMahjongClientPlayer::PaintAvatarArea(HDC dc)
     if (!HasInfo())
         return;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, NameColour(env.skinBack));
+    SetTextColor(dc, NameColour(env.SkinBack()));
     HGDIOBJ oldFont = theme->m_hFont != nullptr ? SelectObject(dc, theme->m_hFont) : nullptr;
     char line1[64], line2[32] = "";
     if (m_nPosition == 1 || m_nPosition == 3) {

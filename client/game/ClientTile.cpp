@@ -123,7 +123,7 @@ DWORD CMahjongClientTile::Start(DWORD kind, int timing, int toX, int toY, int to
                       ? DWORD(theme->m_cartoonTiming[timing].interval) : DWORD(CAnimCanvas::DefaultInterval);
     const DWORD loops = theme != nullptr && theme->m_cartoonTiming[timing].loops > 0
                             ? DWORD(theme->m_cartoonTiming[timing].loops) : 1;
-    s.nFrames = AdjustFrames(kind, toX - m_x, toY - m_y, loops + extraFrames, env.animate);
+    s.nFrames = AdjustFrames(kind, toX - m_x, toY - m_y, loops + extraFrames, env.Animate());
     s.nEndMode = 2;
     s.nAnimId = kind;
     s.nUser = user;
@@ -431,7 +431,7 @@ void CMahjongClientTile::DrawBody(HDC dc)
         return;
     Gdiplus::Bitmap* disabled = theme.Png("tilebodyDisAble.png");
     if (disabled == nullptr) {
-        TheLog().Printf("【CMahjongClientTile::Draw】theApp.Theme().m_pTileDisAble");
+        TheLog().Printf("【CMahjongClientTile::Draw】the theme has no tilebodyDisAble.png");
         return;
     }
     Gdiplus::Graphics(dc).DrawImage(disabled, m_x, m_y, m_nWidth, m_nHeight);

@@ -99,7 +99,6 @@ public:
 
     // ---- Seams: set by the frame (tests set their own) ----
     // The sender defaults to the one the game-init parameter carries.
-    void SetSender(CMsgSender* sender) { m_pSender = sender; }
     CMsgSender* GetSender() const { return m_pSender; }
     void SetActionUi(IGameActionUi* ui) { m_pActionUi = ui; }
     IGameActionUi* GetActionUi() const { return m_pActionUi; }

@@ -24,7 +24,7 @@ CartoonTiming TimingOf(int kind)
     CTheme* theme = TheTableEnv().theme;
     CartoonTiming t = theme != nullptr ? theme->m_cartoonTiming[kind] : CartoonTiming{};
     t.interval = std::max(t.interval, 1);
-    t.loops = TheTableEnv().animate ? std::max(t.loops, 1) : 1;
+    t.loops = TheTableEnv().Animate() ? std::max(t.loops, 1) : 1;
     return t;
 }
 

@@ -28,6 +28,15 @@ public:
     virtual int DrawAvatar(int /*chair*/, HDC /*dc*/, int /*w*/, int /*h*/) { return 0; }
 };
 
+// The user's switches the tiles and players follow while the game runs: read as they stand, on
+// any thread, one value at a time.
+class ITableSettings {
+public:
+    virtual ~ITableSettings() = default;
+    virtual bool Animate() const = 0;  // the animation switch: off gives every flight one frame
+    virtual int SkinBack() const = 0;  // picks the name colours
+};
+
 // The table lock: every read or write of the table model (players, hands, melds, rivers, wall and
 // the tiles' places) from any thread holds it: the UI thread around each message it applies and
 // each layout, the deal thread around each dealt tile, the render thread around each round (sprite
@@ -55,13 +64,16 @@ struct TableEnv {
     CAnimSpriteList* sprites = nullptr;
     CAnimCanvas* canvas = nullptr;
     ITableFrame* frame = nullptr;
-    bool animate = true;      // the settings' animation switch: off gives every flight one frame
+    const ITableSettings* settings = nullptr;  // the live switches; null: the two copies below
+    bool animate = true;      // the animation switch when there are no settings
     int maxSlots = 14;        // hand slots of the table's rules
     int ownChair = 0;         // the user's chair (the launch seat)
     bool watcher = false;     // the user only watches
     bool ready = false;       // the frame's game windows are set up
-    int skinBack = 0;         // the settings' SkinBack: picks the name colours
-    DWORD gameFlags = 0;      // 0x80: stakes are multiplied
+    int skinBack = 0;         // SkinBack when there are no settings
+    DWORD gameFlags = 0;      // the game's rule flags: 0x80, stakes are multiplied
+    bool Animate() const { return settings != nullptr ? settings->Animate() : animate; }
+    int SkinBack() const { return settings != nullptr ? settings->SkinBack() : skinBack; }
 };
 
 // The process's one table environment, read by tiles and players on any thread; written only by

@@ -5,12 +5,13 @@
 // the main frame, one per display position. UI thread only.
 
 #include "client/windows/MemorySurface.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/Wnd.h"
 
 class CTheme;
 class ITableWindowHost;
 
-class CAvartNull : public CWnd {
+class CAvartNull : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT_PTR kBlinkTimer = 100;
     static constexpr UINT kBlinkMs = 250;
@@ -37,6 +38,10 @@ public:
     // The button's rectangle in client coordinates (empty without a button picture).
     RECT ButtonRect() const;
     HDC GetMemDC() const { return m_surface.Dc(); }
+    std::vector<std::string> MissingConnections() const override
+    {
+        return MissingOf({{"host", m_pHost != nullptr}, {"theme", m_pTheme != nullptr}});
+    }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);

@@ -1,6 +1,5 @@
 #include "client/windows/AvatarWnd.h"
 
-#include "client/app/MahJongApp.h"
 #include "client/theme/Theme.h"
 #include "client/windows/TableWindowClass.h"
 #include "client/windows/TableWindowHost.h"
@@ -8,6 +7,7 @@
 #include "host/gdi/gdi.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
+#include "uikit/tooltips/ToolTipObjWnd.h"
 
 #include <cstdio>
 
@@ -32,8 +32,8 @@ BEGIN_MESSAGE_MAP(CAvatarWnd, CWnd)
     ON_COMMAND(CAvatarWnd::kWatchId, OnWatch)
 END_MESSAGE_MAP()
 
-CAvatarWnd::CAvatarWnd(CWnd* owner, ITableWindowHost* host, CTheme* theme)
-    : m_pOwner(owner), m_pHost(host), m_pTheme(theme)
+CAvatarWnd::CAvatarWnd(CWnd* owner, ITableWindowHost* host, CTheme* theme, CToolTipObjWnd* tips)
+    : m_pOwner(owner), m_pHost(host), m_pTheme(theme), m_pTips(tips)
 {
 }
 
@@ -78,7 +78,8 @@ int CAvatarWnd::OnCreate(LPCREATESTRUCT cs)
             TheLog().Printf("【CAvatarWnd::OnCreate】button %d cannot be made", i);
             return -1;
         }
-        theApp.GetToolTipRelay().AddTool(m_buttons[i].GetSafeHwnd(), kTips[i]);
+        if (m_pTips != nullptr)
+            m_pTips->AddTool(m_buttons[i].GetSafeHwnd(), kTips[i]);
     }
     ReloadImages();
     return 0;

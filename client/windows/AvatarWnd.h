@@ -4,19 +4,22 @@
 // to watch that player. A right click on the bar hides it. Child of the main frame. UI thread only.
 
 #include "client/windows/MemorySurface.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/Wnd.h"
 #include "uikit/skin/SkinButton.h"
 
 class CTheme;
 class ITableWindowHost;
+class CToolTipObjWnd;
 
-class CAvatarWnd : public CWnd {
+class CAvatarWnd : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT kKickId = 192;
     static constexpr UINT kSitId = 193;
     static constexpr UINT kWatchId = 194;
 
-    CAvatarWnd(CWnd* owner, ITableWindowHost* host, CTheme* theme);
+    // tips: the relay the buttons' tips are registered with (null: no tips).
+    CAvatarWnd(CWnd* owner, ITableWindowHost* host, CTheme* theme, CToolTipObjWnd* tips = nullptr);
     ~CAvatarWnd() override;
 
     // A hidden child of the owner of class "AvatarWnd", the size of the theme's bar rectangle.
@@ -26,6 +29,10 @@ public:
 
     int GetChair() const { return m_nChair; }
     CSkinButton& Button(int index) { return m_buttons[index]; }
+    std::vector<std::string> MissingConnections() const override
+    {
+        return MissingOf({{"host", m_pHost != nullptr}, {"theme", m_pTheme != nullptr}, {"tips", m_pTips != nullptr}});
+    }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -47,4 +54,5 @@ private:
     CMemorySurface m_surface;
     ITableWindowHost* m_pHost = nullptr;
     CTheme* m_pTheme = nullptr;
+    CToolTipObjWnd* m_pTips = nullptr;
 };

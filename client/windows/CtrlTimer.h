@@ -6,12 +6,13 @@
 // drives it with Start and Stop; every picture comes from the theme. UI thread only.
 
 #include "client/windows/MemorySurface.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/Wnd.h"
 
 class CTheme;
 class ITableWindowHost;
 
-class CCtrlTimer : public CWnd {
+class CCtrlTimer : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT_PTR kCountTimer = 100;
     static constexpr UINT kCountMs = 1000;
@@ -39,6 +40,10 @@ public:
     void ApplyTheme();
     // The frame's paint hook: nothing is drawn on the table.
     void DrawOnTable(HDC /*dc*/) {}
+    std::vector<std::string> MissingConnections() const override
+    {
+        return MissingOf({{"host", m_pHost != nullptr}, {"theme", m_pTheme != nullptr}});
+    }
 
     int GetState() const { return m_nState; }
     int GetCount() const { return m_nCount; }

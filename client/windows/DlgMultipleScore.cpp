@@ -3,6 +3,7 @@
 #include "client/canvas/AnimSpriteList.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/WindowTheme.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
 #include "host/gdiplus/gdiplus.h"
@@ -35,9 +36,11 @@ constexpr UINT kMemberLinkText = 13308;
 constexpr UINT kMemberUrlText = 13309;
 constexpr char kMemberPage[] = "http://member.torva.example/mahjong";
 
+// The frame makes the chooser before the game sets the table's environment up: the window theme
+// falls back to the application's.
 CTheme* Theme()
 {
-    return TheTableEnv().theme;
+    return TableWindowTheme();
 }
 
 SIZE BitmapSize(HBITMAP bitmap)

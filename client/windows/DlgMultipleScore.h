@@ -5,13 +5,14 @@
 // answers the server once with request 0xB00A {own seat, index, 0}.
 
 #include "client/windows/TableRequest.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/Wnd.h"
 #include "uikit/skin/HyperLinkStatic.h"
 #include "uikit/skin/SkinButton.h"
 
 #include <string>
 
-class CDlgMultipleScore : public CWnd {
+class CDlgMultipleScore : public CWnd, public IWindowSeams {
 public:
     static constexpr int kButtons = 5;
     static constexpr UINT kFirstButton = 140;
@@ -28,6 +29,7 @@ public:
     // The hidden popup owned by the frame; FALSE when it cannot be made.
     BOOL CreateWnd();
     void SetSender(TableRequestSender sender) { m_send = std::move(sender); }
+    std::vector<std::string> MissingConnections() const override { return MissingOf({{"sender", bool(m_send)}}); }
 
     void Show(int highest, int seconds);
     void Select(int index);

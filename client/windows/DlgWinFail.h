@@ -5,6 +5,7 @@
 // 189 (shop page), 190 (exchange dialog) and 191 (second shop page) go to the frame. UI thread
 // only.
 
+#include "client/windows/WindowSeams.h"
 #include "host/afx/afxwin.h"
 #include "uikit/skin/SkinButton.h"
 
@@ -12,7 +13,7 @@
 
 class CTheme;
 
-class CDlgWinFail : public CWnd {
+class CDlgWinFail : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT kShopId = 189;
     static constexpr UINT kExchangeId = 190;
@@ -28,6 +29,7 @@ public:
     // Copies the background into the memory image through the theme's scratch context.
     void Redraw(int unused = 0);
     void SetCommandSink(CommandSink sink) { m_sink = std::move(sink); }
+    std::vector<std::string> MissingConnections() const override { return MissingOf({{"commands", bool(m_sink)}}); }
     void SetTheme(CTheme* theme) { m_pTheme = theme; }
     HDC GetImageDC() const { return m_hMemDC; }
 

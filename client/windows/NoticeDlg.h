@@ -38,8 +38,10 @@ public:
     // Sends the quit message, closes the connection and asks the main window to close.
     virtual void QuitGame() = 0;
 };
-// The application's host (null: back to it).
-void SetNoticeHost(INoticeHost* host);
+// The application registers its host at construction; tests put their own in place and back.
+// Null: none (the OK actions are logged, not run). Returns the host it replaces.
+INoticeHost* SetNoticeHost(INoticeHost* host);
+// The registered host, or one that does nothing.
 INoticeHost* GetNoticeHost();
 
 class CNoticeDlg : public CThemedDialog {

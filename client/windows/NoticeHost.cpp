@@ -1,76 +1,39 @@
-// The application's side of the notice dialog's OK actions.
+// Where the notice dialog's OK actions go: the host the application registers, or tests' own.
 
-#include "client/app/MahJongApp.h"
-#include "client/app/PlatformNotices.h"
-#include "client/frame/MainFrame.h"
-#include "client/game/MahjongClientObj.h"
 #include "client/windows/NoticeDlg.h"
+
 #include "platform/log/LogFile.h"
-#include "rules/MahJongObj.h"
-#include "rules/MahjongPlayer.h"
+
+#include <atomic>
 
 namespace {
 
-class CAppNoticeHost final : public INoticeHost {
+// Without a host the OK actions only say what they would have done.
+class CNoNoticeHost final : public INoticeHost {
 public:
-    void MarkNoticeShown() override
-    {
-        if (!g_bShowNotice)
-            g_bShowNotice = TRUE;
-    }
-
-    void FlashMainWindow() override
-    {
-        CMainFrame* frame = theApp.GetMainFrame();
-        if (frame && frame->GetSafeHwnd())
-            frame->FlashIfInBackground();
-    }
-
-    bool GetOwnPlayer(DWORD* status, CString* name) override
-    {
-        CMainFrame* frame = theApp.GetMainFrame();
-        if (frame == nullptr || frame->m_pGame == nullptr)
-            return false;
-        const CMahjongPlayer* player = frame->m_pGame->GetSeatPlayer(theApp.GetOwnChair());
-        if (player == nullptr)
-            return false;
-        *status = player->GetStatus();
-        *name = player->GetName();
-        return true;
-    }
-
+    void MarkNoticeShown() override {}
+    void FlashMainWindow() override {}
+    bool GetOwnPlayer(DWORD*, CString*) override { return false; }
     BOOL SendRequest(const ServerMessage& request) override
     {
-        // The frame's send operation holds the watcher restriction and the retry rule.
-        CMainFrame* frame = theApp.GetMainFrame();
-        if (frame == nullptr) {
-            TheLog().Printf("【CAppNoticeHost::SendRequest】no main frame for request 0x%X", unsigned(request.m_dwId));
-            return FALSE;
-        }
-        return frame->SendMsg(&request);
+        TheLog().Printf("【CNoticeDlg::RunOk】no notice host: request 0x%X is not sent", unsigned(request.m_dwId));
+        return FALSE;
     }
-
-    void QuitGame() override
-    {
-        if (theApp.HasSocket())
-            theApp.GetSocket().SendQuitAndClose();
-        CWnd* main = theApp.m_pMainWnd;
-        if (main && main->GetSafeHwnd())
-            main->PostMessage(WM_CLOSE_CONFIRMED, 0, 0);
-    }
+    void QuitGame() override { TheLog().Printf("【CNoticeDlg::RunOk】no notice host: the game is not ended"); }
 };
 
-CAppNoticeHost g_appHost;
-INoticeHost* g_pNoticeHost = nullptr;
+CNoNoticeHost g_noHost;
+std::atomic<INoticeHost*> g_pNoticeHost{nullptr};
 
 } // namespace
 
-void SetNoticeHost(INoticeHost* host)
+INoticeHost* SetNoticeHost(INoticeHost* host)
 {
-    g_pNoticeHost = host;
+    return g_pNoticeHost.exchange(host);
 }
 
 INoticeHost* GetNoticeHost()
 {
-    return g_pNoticeHost ? g_pNoticeHost : &g_appHost;
+    INoticeHost* host = g_pNoticeHost.load();
+    return host ? host : &g_noHost;
 }

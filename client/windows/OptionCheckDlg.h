@@ -5,10 +5,11 @@
 // word is set, box 1004 is ticked and cannot be changed. UI thread only.
 
 #include "client/windows/ThemedDialog.h"
+#include "client/windows/WindowSeams.h"
 
 #include <functional>
 
-class COptionCheckDlg : public CThemedDialog {
+class COptionCheckDlg : public CThemedDialog, public IWindowSeams {
 public:
     enum { IDD = 121 };
     static constexpr int kFirstBoxId = 1003;
@@ -32,6 +33,7 @@ public:
     void ApplyTheme();
     // The game's lock word (null: never set).
     void SetLockQuery(std::function<bool()> query) { m_lockQuery = std::move(query); }
+    std::vector<std::string> MissingConnections() const override { return MissingOf({{"lock query", bool(m_lockQuery)}}); }
 
     BOOL OnInitDialog() override;
 

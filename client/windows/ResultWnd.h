@@ -10,6 +10,7 @@
 
 #include "client/windows/ResultRecord.h"
 #include "client/windows/TableRequest.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/Wnd.h"
 #include "rules/JudgeRecords.h"
 #include "uikit/skin/SkinButton.h"
@@ -25,7 +26,7 @@ class CKQAdCtrl;
 class CMahjongClientTile;
 struct WinCheckResult;
 
-class CResultWnd : public CWnd {
+class CResultWnd : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT kContinueButton = 111;
     static constexpr UINT kContinueCommand = 169;
@@ -50,6 +51,11 @@ public:
     void SetFanLister(FanLister lister) { m_fanLister = std::move(lister); }
     void SetNameSource(NameSource names) { m_names = std::move(names); }
     void SetChoiceSender(ResultChoiceSender sender) { m_choiceSender = std::move(sender); }
+    std::vector<std::string> MissingConnections() const override
+    {
+        return MissingOf({{"fan lister", bool(m_fanLister)}, {"names", bool(m_names)},
+                          {"choice sender", bool(m_choiceSender)}});
+    }
 
     // Shows the result of a record of length bytes (the whole 0xB008 frame); null hides the
     // window. A record shorter than kResultRecordSize is refused (FALSE).

@@ -1,6 +1,5 @@
 #include "client/windows/ScoreWnd.h"
 
-#include "client/app/MahJongApp.h"
 #include "client/game/ClientTile.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
@@ -77,7 +76,7 @@ BEGIN_MESSAGE_MAP(CScoreWnd, CWnd)
     ON_MESSAGE(CScoreWnd::kTipMessage, OnTipText)
 END_MESSAGE_MAP()
 
-CScoreWnd::CScoreWnd(CWnd* parent) : m_pParent(parent)
+CScoreWnd::CScoreWnd(CWnd* parent, CToolTipObjWnd* tips) : m_pParent(parent), m_pTips(tips)
 {
     m_records.reserve(9);
     for (CMahjongClientTile*& tile : m_pTiles)
@@ -153,7 +152,7 @@ void CScoreWnd::AddRecord(int n, const BYTE* block, const LONG* scores, int coun
     ScoreRecord record{};
     if (block != nullptr) {
         std::memcpy(record.block, block, sizeof(record.block));
-        record.dwWildcard = m_dwWildcard;
+        record.dwWildcard = m_wildcard ? m_wildcard() : 0;
         SetTitle(record, FormatText(kHandTitle, "第%d盘", n + 1));
     } else if (n == 1) {
         SetTitle(record, FormatText(kHandTitle, "第%d盘", n));
@@ -341,11 +340,10 @@ int CScoreWnd::OnCreate(LPCREATESTRUCT create)
     const RECT okRect = {(size.cx - okWidth) / 2, size.cy - okSize.cy - 2, (size.cx + okWidth) / 2, size.cy - 2};
     if (m_button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, okRect, this, kOkButton))
         m_button.SetBitmap(ok, 4, 0, 0);
-    CToolTipObjWnd& tips = theApp.GetToolTipRelay();
-    for (int chair = 0; chair < kScorePlayers; ++chair) {
+    for (int chair = 0; chair < kScorePlayers && m_pTips != nullptr; ++chair) {
         const int left = list.x + kFirstColumn + chair * kNameColumn;
         const RECT cell = {left, list.y - RowHeight(), left + kNameColumn, list.y};
-        tips.AddToolRect(GetSafeHwnd(), chair, cell, "", GetSafeHwnd());
+        m_pTips->AddToolRect(GetSafeHwnd(), chair, cell, "", GetSafeHwnd());
     }
     Render();
     return 0;

@@ -4,6 +4,7 @@
 // a scroll bar when there are more hands than fit, and the selected hand's winning tiles.
 
 #include "client/windows/ResultRecord.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/Wnd.h"
 #include "uikit/skin/SkinButton.h"
 #include "uikit/skin/SkinScrollBar.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 class CMahjongClientTile;
+class CToolTipObjWnd;
 
 constexpr int kScorePlayers = 4;
 
@@ -25,7 +27,7 @@ struct ScoreRecord {
 };
 static_assert(sizeof(ScoreRecord) == 692);
 
-class CScoreWnd : public CWnd {
+class CScoreWnd : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT kOkButton = 137;
     static constexpr UINT kScrollBarId = 138;
@@ -38,14 +40,21 @@ public:
 
     // A player's full name (chair 0-3).
     using NameSource = std::function<std::string(int chair)>;
+    // The game's wildcard code as it stands (kept with each hand that has a winner).
+    using WildcardSource = std::function<DWORD()>;
 
-    explicit CScoreWnd(CWnd* parent);
+    // tips: the relay the header cells' tips are registered with (null: no tips).
+    explicit CScoreWnd(CWnd* parent, CToolTipObjWnd* tips = nullptr);
     ~CScoreWnd() override;
 
     // The hidden child of the parent; FALSE when it cannot be made.
     BOOL CreateWnd();
     void SetNameSource(NameSource names) { m_names = std::move(names); }
-    void SetWildcard(DWORD code) { m_dwWildcard = code; }
+    void SetWildcardSource(WildcardSource source) { m_wildcard = std::move(source); }
+    std::vector<std::string> MissingConnections() const override
+    {
+        return MissingOf({{"names", bool(m_names)}, {"wildcard", bool(m_wildcard)}, {"tips", m_pTips != nullptr}});
+    }
 
     void Reset();
     // Adds hand n's row before the totals; block (kResultBlockSize bytes) may be null; count scores
@@ -100,6 +109,7 @@ private:
     ScoreRecord& Totals() { return m_records.back(); }
 
     CWnd* m_pParent;
+    CToolTipObjWnd* m_pTips;
     CSkinScrollBar m_scrollBar;
     CSkinButton m_button;
     HDC m_hMemDC = nullptr;
@@ -112,6 +122,6 @@ private:
     COLORREF m_crHighlight = 0;
     CMahjongClientTile* m_pTiles[kResultMaxTiles] = {};
     int m_nTileCount = 0;
-    DWORD m_dwWildcard = 0;
+    WildcardSource m_wildcard;
     NameSource m_names;
 };

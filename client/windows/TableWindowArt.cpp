@@ -29,7 +29,7 @@ SIZE TableBitmapSize(HBITMAP bitmap)
 
 COLORREF SkinColour(const COLORREF (&table)[3])
 {
-    const int skin = TheTableEnv().skinBack;
+    const int skin = TheTableEnv().SkinBack();
     return table[skin < 0 ? 0 : (skin > 2 ? 2 : skin)];
 }
 

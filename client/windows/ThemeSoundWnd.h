@@ -8,6 +8,7 @@
 
 #include "client/windows/MemorySurface.h"
 #include "client/windows/ThemeSoundPhrases.h"
+#include "client/windows/WindowSeams.h"
 #include "host/afx/afxwin.h"
 #include "host/kernel/sync.h"
 #include "uikit/skin/SkinButton.h"
@@ -17,7 +18,7 @@
 
 class CTheme;
 
-class CThemeSoundWnd : public CWnd {
+class CThemeSoundWnd : public CWnd, public IWindowSeams {
 public:
     static constexpr UINT kFirstCategory = 140;
     static constexpr UINT kAllCategory = 145;
@@ -37,6 +38,10 @@ public:
     // Where the phrase requests go and who speaks them.
     void SetSender(RequestSender sender) { m_sender = std::move(sender); }
     void SetSpeakerSource(PhraseSpeakerSource source) { m_speaker = std::move(source); }
+    std::vector<std::string> MissingConnections() const override
+    {
+        return MissingOf({{"sender", bool(m_sender)}, {"speaker", bool(m_speaker)}});
+    }
 
     // Shows the panel at the theme's place over the owner (nothing while the owner is hidden).
     void ShowPanel();

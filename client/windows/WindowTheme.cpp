@@ -1,14 +1,27 @@
 #include "client/windows/WindowTheme.h"
 
-#include "client/app/MahJongApp.h"
 #include "client/canvas/AnimSpriteList.h"
 #include "client/game/TableEnv.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<IWindowThemeSource*> g_pThemeSource{nullptr};
+
+} // namespace
+
+IWindowThemeSource* SetWindowThemeSource(IWindowThemeSource* source)
+{
+    return g_pThemeSource.exchange(source);
+}
 
 CTheme* TableWindowTheme()
 {
     if (TheTableEnv().theme != nullptr)
         return TheTableEnv().theme;
-    return theApp.GetTableTheme().GetTheme();
+    IWindowThemeSource* source = g_pThemeSource.load();
+    return source ? source->GetTheme() : nullptr;
 }
 
 CThemeScratchGuard::CThemeScratchGuard() : m_pSprites(TheTableEnv().sprites)
@@ -31,5 +44,6 @@ COLORREF DialogTextColour(int skinBack, COLORREF def)
 
 int CurrentSkinBack()
 {
-    return theApp.GetTableTheme().GetSkinBack();
+    IWindowThemeSource* source = g_pThemeSource.load();
+    return source ? source->GetSkinBack() : 0;
 }

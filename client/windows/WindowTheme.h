@@ -8,8 +8,21 @@
 class CTheme;
 class CAnimSpriteList;
 
-// The table's theme: the one the table environment carries, else the application's loaded one;
-// null before the theme is loaded.
+// Where the windows find the application's theme and its skin setting: the application registers
+// its theme at construction; tests may register their own.
+class IWindowThemeSource {
+public:
+    virtual ~IWindowThemeSource() = default;
+    // The loaded theme; null before it is loaded.
+    virtual CTheme* GetTheme() const = 0;
+    virtual int GetSkinBack() const = 0;
+};
+
+// Registers the source (null: none, so no theme and skin 0); returns the one it replaces.
+IWindowThemeSource* SetWindowThemeSource(IWindowThemeSource* source);
+
+// The table's theme: the one the table environment carries, else the source's loaded one; null
+// before the theme is loaded.
 CTheme* TableWindowTheme();
 
 // Holds the canvas's sprite-list lock, when the table has one, for the life of the object.
@@ -26,5 +39,5 @@ private:
 
 // The static-text colour of the dialogs by the SkinBack setting (0-2); def for other values.
 COLORREF DialogTextColour(int skinBack, COLORREF def);
-// The SkinBack setting of the application.
+// The SkinBack setting of the source (0 without one).
 int CurrentSkinBack();

@@ -1,6 +1,6 @@
 // The local game server program: torva_server [--port N] [--seed N] [--hands N] [--scramble]
-// [--humans N] [--countdown S] [--pace MS] [--flowers] [--triples] [--swap]. Listens on 127.0.0.1
-// only and prints the port it got.
+// [--humans N] [--empty N] [--countdown S] [--pace MS] [--base N] [--cap N] [--stakes] [--flowers]
+// [--triples] [--swap]. Listens on 127.0.0.1 only and prints the port it got.
 
 #include "server/GameServer.h"
 
@@ -63,10 +63,19 @@ int main(int argc, char** argv)
             options.countdownSeconds = int(value);
         } else if (arg == "--pace" && hasValue && ReadNumber(argv[++i], 0, 60000, &value)) {
             options.trusteePaceMs = int(value);
+        } else if (arg == "--empty" && hasValue && ReadNumber(argv[++i], 0, 3, &value)) {
+            options.emptyChairs = int(value);
+        } else if (arg == "--base" && hasValue && ReadNumber(argv[++i], 1, 10000, &value)) {
+            options.baseScore = int(value);
+        } else if (arg == "--cap" && hasValue && ReadNumber(argv[++i], 1, 1000, &value)) {
+            options.fanCap = int(value);
+        } else if (arg == "--stakes") {
+            options.stakes = true;
         } else {
             std::fprintf(stderr,
-                         "usage: torva_server [--port N] [--seed N] [--hands N] [--humans N] [--countdown S] "
-                         "[--pace MS] [--scramble] [--flowers] [--triples] [--swap]\n");
+                         "usage: torva_server [--port N] [--seed N] [--hands N] [--humans N] [--empty N] "
+                         "[--countdown S] [--pace MS] [--base N] [--cap N] [--stakes] [--scramble] [--flowers] "
+                         "[--triples] [--swap]\n");
             return 2;
         }
     }

@@ -1,12 +1,16 @@
-// Whole hands with the client's seat played through clicks on the table. The screen is saved at
-// four moments (deal.png, claim.png, win.png, results.png in the case's folder). With
+// Whole hands with the client's seat played through clicks on the table; the score history keeps
+// every hand's four scores. The screen is saved at four moments (deal.png, claim.png, win.png with
+// the win banner at the winner's seat, results.png in the case's folder). With
 // TORVA_E2E_BACKEND=sdl the client draws on the display instead (tools/display-run runs the case
 // so under a virtual display and keeps the pictures).
 
 #include "tests/e2e/SeatPlayer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,22 @@ int CountLogLines(const CE2eRun& run, const std::string& text)
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
         ++count;
     return count;
+}
+
+// The score history's four scores of each hand, from the client's log lines, in order.
+std::vector<std::vector<long>> ScoreHistoryRows(const CE2eRun& run)
+{
+    const std::string log = run.ClientLog();
+    const std::string mark = " hands in the score history, the last ";
+    std::vector<std::vector<long>> rows;
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        std::istringstream in(log.substr(at + mark.size(), log.find('\n', at) - at - mark.size()));
+        std::vector<long> row(4, 0);
+        for (long& score : row)
+            in >> score;
+        rows.push_back(in ? row : std::vector<long>{});
+    }
+    return rows;
 }
 
 std::string Backend()
@@ -54,6 +74,15 @@ TEST(E2eHandPlay, HandsPlayedByClicksEndWithResultsAnswered)
         const bool last = moment == "results" && tally.handsEnded == kHands;
         if (saved.count(moment) != 0 && !last)
             return;
+        // The frame takes the win in after the table's earlier moves have played out; its banner
+        // is on the canvas by the next round of the render thread, a few round trips of the input
+        // script later.
+        if (moment == "win") {
+            CE2eRun::WaitUntil([&] { return CountLogLines(run, "【CMainFrame::OnWinShown】chair ") > 0; },
+                               kStepBoundMs / 3);
+            for (int i = 0; i < 3; ++i)
+                run.Input("windows");
+        }
         if (run.SaveScreen(moment))
             saved.insert(moment);
         else
@@ -73,8 +102,18 @@ TEST(E2eHandPlay, HandsPlayedByClicksEndWithResultsAnswered)
     // server leaves right after the last one, so that answer may find it gone).
     EXPECT_EQ(CountFrames(proxy, 0xB008, true), kHands);
     EXPECT_GE(CountFrames(proxy, 0x8000B008, false), kHands - 1);
-    // The score history holds a row for each hand.
+    // The score history holds a row for each hand with the four seats' scores: each row sums to
+    // zero, and a hand with a winner moves two seats' scores at least.
     EXPECT_EQ(CountLogLines(run, std::to_string(kHands) + " hands in the score history"), 1) << TranscriptNote(run);
+    const std::vector<std::vector<long>> rows = ScoreHistoryRows(run);
+    ASSERT_EQ(rows.size(), size_t(kHands)) << TranscriptNote(run);
+    int moved = 0;
+    for (const std::vector<long>& row : rows) {
+        ASSERT_EQ(row.size(), 4u) << TranscriptNote(run);
+        EXPECT_EQ(row[0] + row[1] + row[2] + row[3], 0) << row[0] << " " << row[1] << " " << row[2] << " " << row[3];
+        moved += std::count_if(row.begin(), row.end(), [](long score) { return score != 0; }) >= 2 ? 1 : 0;
+    }
+    EXPECT_GE(moved, 1) << "no hand with a winner in the score history";
     // The seat was never handed to the table's trusteeship.
     EXPECT_EQ(CountFrames(proxy, 0x229, true), 0) << TranscriptNote(run);
     EXPECT_TRUE(unsaved.empty()) << "a moment's picture was not saved: " << *unsaved.begin();

@@ -1,5 +1,5 @@
-// A spectator's launch: it watches a hand the other seats play, then changes seat through the
-// seat popup and watches on from there.
+// A spectator's launch: it watches a hand the other seats play, finds every seat's popup under
+// the pointer, then changes seat through the seat popup and watches on from there.
 
 #include "tests/e2e/E2eRun.h"
 #include "server/TableProtocol.h"
@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -112,6 +113,28 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
         kStepBoundMs))
         << "the spectator saw no deal and turn; " << TranscriptNote(run);
     EXPECT_TRUE(run.Input("shot " + run.Folder() + "/watching-chair-1.png"));
+
+    // Every seat of the table reacts to the pointer, not only the first the login named: the top
+    // seat's strip over its avatar and the right seat's under it show the seat popup there, which
+    // offers to watch that seat's player. Away from the seats the popup goes.
+    struct Seat {
+        const char* name;
+        std::vector<std::pair<int, int>> points;
+        std::function<bool(const WindowInfo& popup)> placed;
+    };
+    const Seat others[] = {
+        {"top", {{512, 34}, {500, 30}, {530, 38}}, [&](const WindowInfo& p) { return p.top < frame.top + 200; }},
+        {"right", {{990, 380}, {1000, 374}, {985, 388}}, [&](const WindowInfo& p) { return p.left > frame.left + 700; }},
+    };
+    for (const Seat& seat : others) {
+        WindowInfo popup;
+        ASSERT_TRUE(run.Input("move " + std::to_string(frame.left + 300) + " " + std::to_string(frame.top + 300)));
+        ASSERT_TRUE(table.Pump([&] { return !run.FindButton(kWatchButtonId, &popup); }, kStepBoundMs))
+            << "the popup stays away from the seats; " << TranscriptNote(run);
+        ASSERT_TRUE(table.Pump([&] { return HoverSeat(run, frame, seat.points, &popup); }, kStepBoundMs))
+            << "no seat popup at the " << seat.name << " seat; " << TranscriptNote(run);
+        EXPECT_TRUE(seat.placed(popup)) << seat.name << " seat's popup at " << popup.left << "," << popup.top;
+    }
 
     // Chair 0 (the robot's) sits at the spectator's left: its seat popup offers to watch it.
     // Its strip lies under its avatar, on the table's left edge.

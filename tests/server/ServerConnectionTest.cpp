@@ -81,11 +81,20 @@ TEST_F(RobotTableTest, LoginReplyAndOpeningSequence)
     EXPECT_EQ(reply.m_dwId, kLoginReply);
     EXPECT_EQ(reply.Extra() & 0xFF, 1u);
     CBodyReader body(&reply);
+    // One user record of 48 bytes per chair, in chair order: the user number in the low half of
+    // the first word (the player list's word 10), the name at record offsets 4 and 24; the new
+    // player is in the chair it asked for.
     WORD count = 0;
     ASSERT_TRUE(body.U16(0, &count));
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(body.U32Or(4) & 0xFFFF, 2u);              // the chair asked for
-    EXPECT_EQ(std::string(body.Text(4 + 24, 24).GetString()), "小明");  // the name at record offset 24
+    ASSERT_EQ(count, 4);
+    ASSERT_EQ(body.Length(), 4u + 4 * 48 + 8);
+    for (DWORD chair = 0; chair < 4; ++chair) {
+        const DWORD at = 4 + 48 * chair;
+        const std::string name = chair == 2 ? "小明" : "电脑" + std::to_string(chair + 1);
+        EXPECT_EQ(body.U32Or(at), chair + 1) << chair;
+        EXPECT_EQ(std::string(body.Text(at + 4, 20).GetString()), name) << chair;
+        EXPECT_EQ(std::string(body.Text(at + 24, 24).GetString()), name) << chair;
+    }
     EXPECT_EQ(robot.Seat(), 2);
 
     // The room's option word lets the seat be handed to the table (the trusteeship button).

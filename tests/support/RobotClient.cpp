@@ -115,10 +115,16 @@ void CRobotClient::Handle(ServerMessage& frame)
     if (m_encoded && IsScrambledId(id))
         UnscramblePayload(frame.Body(), id, frame.m_dwLength);
     if (id == kLoginReply) {
-        DWORD first = 0;
-        m_loggedIn = (frame.Extra() & 0xFF) == 1 && body.U32(4, &first);
-        if (m_loggedIn)
-            m_seat = int(first & 0xFFFF);
+        // One user record of 48 bytes per chair, the name at record offset 24: the robot's chair
+        // is the one under its name (a watcher's, the watched chair).
+        WORD count = 0;
+        m_loggedIn = (frame.Extra() & 0xFF) == 1 && body.U16(0, &count);
+        for (WORD chair = 0; m_loggedIn && chair < count && chair < kMaxPlayers; ++chair) {
+            if (std::string(body.Text(4 + 48u * chair + 24, 24).GetString()) == m_name.substr(0, 19))
+                m_seat = chair;
+        }
+        if (m_loggedIn && m_wantedSeat >= 4)
+            m_seat = m_wantedSeat & 3;
         return;
     }
     if (id == kBaseInfo)

@@ -6,12 +6,14 @@
 
 #include "client/app/UserDataFolder.h"
 #include "client/frame/MainFrame.h"
+#include "host/user/dialog.h"
 #include "host/user/winuser.h"
 #include "platform/compress/BuiltinModuleRegistry.h"
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempDir.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -166,11 +168,35 @@ TEST_F(AppTest, FailedThemeEndsTheStartAndTheLoadingWindow)
     EXPECT_EQ(TopLevelWindowCount(), m_nWindowsBefore);
 }
 
+namespace {
+
+// The dialogs made while the hook is in place; each is answered with command 200 (OK) at once.
+std::vector<HWND> g_answeredDialogs;
+
+LRESULT AnswerDialogs(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* create = reinterpret_cast<LPCBT_CREATEWND>(lParam);
+    LPCSTR name = create != nullptr ? create->lpcs->lpszClass : nullptr;
+    const bool dialog = name == WC_DIALOG || (reinterpret_cast<ULONG_PTR>(name) > 0xFFFF && std::strcmp(name, "#32770") == 0);
+    if (code == HCBT_CREATEWND && dialog) {
+        g_answeredDialogs.push_back(reinterpret_cast<HWND>(wParam));
+        ::PostMessage(reinterpret_cast<HWND>(wParam), WM_COMMAND, 200, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+// The theme's ten-second notice tells the user; its OK ends the start, no plain notice follows.
 TEST_F(AppTest, MissingLaunchRecordTellsTheUser)
 {
+    g_answeredDialogs.clear();
+    HHOOK hook = SetWindowsHookEx(WH_CBT, AnswerDialogs, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     EXPECT_FALSE(RunInitInstance());
-    ASSERT_EQ(m_notices.m_shown.size(), 1u);
-    EXPECT_EQ(m_notices.m_shown[0].text, "启动参数缺失或无效，请从游戏大厅进入游戏。");
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(g_answeredDialogs.size(), 1u);
+    EXPECT_TRUE(m_notices.m_shown.empty());
     EXPECT_EQ(theApp.GetLoadingWnd(), nullptr);
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EXPECT_EQ(ThreadCount(), m_nThreadsBefore);

@@ -1,5 +1,6 @@
 // A hand's result handled by a running frame: the result window lists the winner's fans through
-// the game object's judge, and the score history keeps the winner's row. (Laying out the tiles
+// the game object's judge, and the score history keeps the winner's row and the game's wildcard;
+// the result window's choice reaches the server. (Laying out the tiles
 // needs the table theme, which this fixture does not load; the record's own tests cover it.)
 
 #include "client/windows/ResultWnd.h"
@@ -31,7 +32,6 @@ protected:
 TEST_F(FrameResultWindowTest, WinnersFansShowFromTheResultAndTheHistoryKeepsTheRow)
 {
     ASSERT_NE(Start(0), nullptr);
-    theApp.m_nPlayerCount = 4;  // as the base information sets it
     const DWORD windows = 16;
     Send(MakeFrame(0xB021, &windows, sizeof(windows)));
     CResultWnd* result = frame->GetResultWnd();
@@ -60,6 +60,7 @@ TEST_F(FrameResultWindowTest, WinnersFansShowFromTheResultAndTheHistoryKeepsTheR
     r.Group(1, 4, {{2, 2}, {2, 2}}, kGroupPair);
     r.GroupCount(1, 5, 1);
     r.WinningCode(1, TileCodeOf(2, 2));
+    game->SetWildcardCode(0x141);  // the game's wildcard when the hand ends
     Send(FramePtr(FrameFromBytes(r.bytes.data(), r.bytes.size())));
 
     EXPECT_EQ(result->GetTopScorer(), 1);
@@ -72,4 +73,28 @@ TEST_F(FrameResultWindowTest, WinnersFansShowFromTheResultAndTheHistoryKeepsTheR
     EXPECT_EQ(scores->GetRecord(0).nScore[1], 6);
     for (size_t i = 0; i < kResultBlockSize; ++i)
         ASSERT_EQ(scores->GetRecord(0).block[i], r.BlockBytes(1)[i]) << "the history keeps the winner's row: byte " << i;
+    EXPECT_EQ(scores->GetRecord(0).dwWildcard, 0x141u) << "the history keeps the hand's wildcard";
+    // Every seat's score of the hand, not only the first seat's.
+    EXPECT_EQ(scores->GetRecord(0).nScore[3], -6);
+}
+
+// A result choice the result window receives (message 0x52D) goes to the server as 0x174.
+TEST_F(FrameResultWindowTest, TheResultWindowsChoiceGoesToTheServer)
+{
+    server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u).ExpectFrame(0x208).ExpectFrame(0x174);
+    ASSERT_NE(StartTable(0), nullptr);
+    const DWORD windows = 16;
+    Send(MakeFrame(0xB021, &windows, sizeof(windows)));
+    ASSERT_NE(frame->GetResultWnd(), nullptr);
+    EXPECT_TRUE(frame->GetResultWnd()->SendMessage(CResultWnd::kChoiceMessage, 3, 77));
+    ASSERT_TRUE(server.WaitDone());
+    const std::vector<FakeFrame> frames = server.Frames();
+    ASSERT_FALSE(frames.empty());
+    const FakeFrame& choice = frames.back();
+    ASSERT_EQ(choice.id, 0x174u);
+    ASSERT_EQ(choice.body.size(), 28u);
+    DWORD words[7] = {};
+    std::memcpy(words, choice.body.data(), sizeof(words));
+    EXPECT_EQ(words[0], 77u);
+    EXPECT_EQ(words[4], 1u) << "choice 3";
 }

@@ -129,7 +129,6 @@ TEST_F(FrameSeatsHandEndTest, SeatChangeMovesTheSeatsAroundTheNewlyWatchedChair)
     ASSERT_NE(Start(1), nullptr);
     theApp.m_bWatcher = TRUE;
     TheTableEnv().ownChair = 1;  // the game object was set up at chair 1
-    theApp.m_nPlayerCount = 4;   // as the login gives
     Seat(0, "robot");
     Seat(1, "first");
     for (int chair = 0; chair < 4; ++chair)

@@ -54,7 +54,6 @@ protected:
         SetLaunchRecord(seat, server.Port());
         if (!RunInitInstance())
             return nullptr;
-        theApp.m_nPlayerCount = 4;
         return theApp.GetMainFrame();
     }
     void Post(CMainFrame* frame, UINT message, POINT pt, UINT keys = 0)
@@ -280,9 +279,10 @@ TEST_F(MainFrameTableTest, MovesWithin30MsLiftTheNewTileThroughTheTimer5MsLater)
     EndGame();
 }
 
-TEST_F(MainFrameMouseTest, SeatClickWithin3000MsShowsTheNoticeAndAt3000MsIsAccepted)
+// The seats are the game's four (the table's seat count, not the login's user records).
+TEST_F(MainFrameTableTest, SeatClickWithin3000MsShowsTheNoticeAndAt3000MsIsAccepted)
 {
-    CMainFrame* frame = Start(0);
+    CMainFrame* frame = StartGame({});
     ASSERT_NE(frame, nullptr);
     CTheme* theme = theApp.GetTableTheme().GetTheme();
     ASSERT_NE(theme, nullptr);
@@ -314,7 +314,7 @@ TEST_F(MainFrameMouseTest, SeatClickWithin3000MsShowsTheNoticeAndAt3000MsIsAccep
     const RECT& avatar = theme->m_mainWnd.rcAvatar[1];
     Post(frame, WM_LBUTTONDOWN, POINT{avatar.left - 31, avatar.top - 1});
     EXPECT_EQ(CountNotices(kTooFrequent), 2);
-    EndRun();
+    EndGame();
 }
 
 }  // namespace
@@ -531,6 +531,36 @@ TEST_F(MainFrameTableTest, VoicesPlayOnlyWithSoundOnAndTheConnectionOpen)
     settings->EnableSound = 1;
     theApp.GetSocket().Close();
     EXPECT_EQ(frame->PlayVoice(5, 14, -1, 0, 0), 0);
+    server.Continue();
+    EndGame();
+}
+
+// A declaration that discards waits 500 ms for its phrase when one started (sound on, the frame
+// in front, the connection open), and not at all when none did.
+TEST_F(MainFrameTableTest, DeclarationWaitsForItsPhraseOnlyWhenOneStarted)
+{
+    m_bHoldOpen = true;
+    CMainFrame* frame = StartGame({});
+    ASSERT_NE(frame, nullptr);
+    std::vector<DWORD> pauses;
+    frame->SetSendPause([&](DWORD ms) { pauses.push_back(ms); });
+    theApp.GetSettings()->EnableSound = 1;
+    auto declare = [&](int k) {
+        const TileCode discard = OwnHand()[size_t(k)];
+        const std::string body = Words({0, 0, discard, 11, 12, 3, 0});
+        FramePtr message = MakeFrame(0xB018, body.data(), DWORD(body.size()));
+        frame->DispatchServerMessage(*message);
+    };
+    declare(0);
+    EXPECT_EQ(pauses, (std::vector<DWORD>{500}));
+    theApp.GetSettings()->EnableSound = 0;
+    declare(1);
+    EXPECT_EQ(pauses.size(), 1u) << "sound off: no phrase, no wait";
+    theApp.GetSettings()->EnableSound = 1;
+    theApp.GetSocket().Close();
+    declare(2);
+    EXPECT_EQ(pauses.size(), 1u) << "no connection: no phrase, no wait";
+    EXPECT_EQ(game->OwnPlayer()->GetRiverCount(), 3);
     server.Continue();
     EndGame();
 }

@@ -50,7 +50,6 @@ protected:
         m_savedSeat = TheLaunchRecord().m_nSeat;
         m_savedSettings = *theApp.GetSettings();
         TheLaunchRecord().m_nSeat = 0;
-        theApp.m_nPlayerCount = 4;
         theApp.m_bWatcher = FALSE;
         theApp.GetSettings()->EnableSound = 1;
         ASSERT_TRUE(m_socket.Create());
@@ -69,7 +68,6 @@ protected:
         TheLaunchRecord().m_nSeat = m_savedSeat;
         *theApp.GetSettings() = m_savedSettings;
         theApp.m_bWatcher = FALSE;
-        theApp.m_nPlayerCount = 0;
         m_socket.Close();
     }
     DispatchOutcome Dispatch(const FramePtr& message) { return frame.DispatchServerMessage(*message); }
@@ -358,23 +356,28 @@ TEST_F(TableMessagesTest, OwnDiscardAlwaysSpeaksAndOthersFlaggedDiscardIsRemembe
     EXPECT_EQ(Seen(Code(kSuitWinds, 1, 1)), 0);
 }
 
-TEST_F(TableMessagesTest, DeclarationWithATileDiscardsItAfterThePhrase)
+// The declaration's phrase is the declaring player's voice; its discard waits only for a phrase
+// that started, and here none does (the frame is no window in front, with no connection).
+TEST_F(TableMessagesTest, DeclarationWithATileDiscardsItWithoutWaitingWhenNoPhraseStarted)
 {
     MakeGame();
     const TileCode tile = Code(kSuitCharacters, 7, 2);
+    PlayerRecord record{};
+    std::strcpy(record.name, "west");
+    record.words[0] = 3;  // the player's voice
+    record.words[5] = 2;
+    frame.m_pGame->GetSeatPlayer(2)->SetPlayerInfo(record);
     GiveHand(2, {0, 0, 0, 0});
     Dispatch(Message(0xB018, {2, 0, 0, 11, 12, 3, 0}));
     EXPECT_EQ(frame.m_pGame->GetSeatPlayer(2)->GetClaimState(), 3);
     EXPECT_EQ(frame.m_pGame->GetSeatPlayer(2)->GetRiverCount(), 0);
+    EXPECT_EQ(frame.GetLastVoice(), (std::pair<int, int>(4, 8)));
+    EXPECT_EQ(frame.GetLastVoiceVariant(), 3);
     EXPECT_TRUE(m_pauses.empty());
     Dispatch(Message(0xB018, {2, 0, tile, 11, 12, 3, 0}));
     EXPECT_EQ(frame.m_pGame->GetSeatPlayer(2)->GetRiverCount(), 1);
-    EXPECT_EQ(m_pauses, (std::vector<DWORD>{500}));
-    // Without sound no phrase starts, so the discard does not wait.
-    theApp.GetSettings()->EnableSound = 0;
-    Dispatch(Message(0xB018, {2, 0, tile + 1, 11, 12, 3, 0}));
-    EXPECT_EQ(frame.m_pGame->GetSeatPlayer(2)->GetRiverCount(), 2);
-    EXPECT_EQ(m_pauses.size(), 1u);
+    EXPECT_EQ(frame.GetLastVoiceVariant(), 3) << "the discard's phrase too";
+    EXPECT_TRUE(m_pauses.empty());
 }
 
 TEST_F(TableMessagesTest, DrawCountsOnlyTheLocalPlayersTile)

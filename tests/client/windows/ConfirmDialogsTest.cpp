@@ -47,11 +47,11 @@ protected:
     void SetUp() override
     {
         CWindowsTest::SetUp();
-        SetNoticeHost(&host);
+        m_pAppHost = SetNoticeHost(&host);
     }
     void TearDown() override
     {
-        SetNoticeHost(nullptr);
+        SetNoticeHost(m_pAppHost);
         SetNoticeDialog(nullptr);
         CWindowsTest::TearDown();
     }
@@ -62,6 +62,7 @@ protected:
     }
 
     CRecordingNoticeHost host;
+    INoticeHost* m_pAppHost = nullptr;
 };
 
 } // namespace

@@ -6,7 +6,8 @@
 //   tests, tools, bench and fuzz: anything
 //
 // One upward edge is allowed: the rules engine writes to the process log, which is a part of the
-// platform that depends on nothing else of it.
+// platform that depends on nothing else of it. Inside the client, the table's windows and the
+// game's objects include neither the frame's headers nor the application's.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,15 @@ const SAllowedEdge kAllowedEdges[] = {
     {"server", "platform/net/LoginRequest", "the login request is a frame body the server reads"},
 };
 
+// Inside the client: the table's windows and the game's objects reach the frame and the
+// application only through interfaces of their own, which the frame connects in one place.
+const SAllowedEdge kForbiddenEdges[] = {
+    {"client/windows/", "client/frame/", "the windows ask the frame through their own interfaces"},
+    {"client/windows/", "client/app/MahJongApp.h", "the windows reach the application through their interfaces"},
+    {"client/game/", "client/frame/", "the game's objects ask the frame through ITableFrame"},
+    {"client/game/", "client/app/MahJongApp.h", "the game's objects do not reach the application"},
+};
+
 const std::set<std::string> kTopFolders = {"host", "rules", "platform", "uikit", "odctrl", "client",
                                            "server", "tests", "tools", "bench", "fuzz", "assets"};
 
@@ -66,6 +76,9 @@ bool IncludeAllowed(const std::string& from, const std::string& target)
     std::string fromLayer = LayerOf(from);
     if (fromLayer.empty())
         return true;  // tests, tools, bench, fuzz
+    for (const SAllowedEdge& edge : kForbiddenEdges)
+        if (from.rfind(edge.from, 0) == 0 && target.rfind(edge.prefix, 0) == 0)
+            return false;
     std::string top = target.substr(0, target.find('/'));
     if (target.find('/') == std::string::npos || !kTopFolders.count(top))
         return true;  // beside the including file
@@ -118,6 +131,11 @@ TEST(LayerRule, MapTable)
         {"odctrl/core/Skin.cpp", "uikit/images/MemBitmap.h", true},
         {"odctrl/core/Skin.cpp", "client/Theme.h", false},
         {"client/MainFrame.cpp", "odctrl/core/Skin.h", true},
+        {"client/windows/ScoreWnd.cpp", "client/frame/MainFrame.h", false},
+        {"client/windows/ScoreWnd.cpp", "client/app/MahJongApp.h", false},
+        {"client/windows/NoticeDlg.h", "client/app/Notices.h", true},
+        {"client/game/ClientTile.cpp", "client/frame/MainFrame.h", false},
+        {"client/frame/MainFrame.cpp", "client/app/MahJongApp.h", true},
         {"server/Table.cpp", "platform/net/ServerMessage.h", true},
         {"server/Table.cpp", "platform/net/KQSocket.h", false},
         {"server/Table.cpp", "uikit/images/MemBitmap.h", false},
