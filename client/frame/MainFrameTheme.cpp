@@ -19,19 +19,13 @@
 #include "client/windows/ScoreWnd.h"
 #include "client/windows/SkinStyleWnd.h"
 #include "client/windows/ThemeSoundWnd.h"
+#include "host/kernel/clock.h"
 #include "host/user/winuser.h"
-
-#include <ctime>
 
 namespace {
 
 constexpr int kSeatButton = 5;
 constexpr int kMaximiseButton = 10;
-
-int SeatCount(int players)
-{
-    return players < 0 ? 0 : (players > 4 ? 4 : players);
-}
 
 } // namespace
 
