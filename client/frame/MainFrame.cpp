@@ -5,6 +5,7 @@
 #include "client/theme/Theme.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
+#include "host/user/accelerator.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
@@ -65,6 +66,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(0x56A, OnQuietUserMessage)
     ON_MESSAGE(0x56B, OnQuietUserMessage)
     ON_MESSAGE(0x56D, OnQuietUserMessage)
+    ON_WM_ACTIVATEAPP()
+    ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
 
     // -- mouse, send, table actions
     ON_WM_MOUSEMOVE()
@@ -107,6 +110,8 @@ CMainFrame::~CMainFrame()
         TheTableEnv() = TableEnv{};
     if (m_hIcon != nullptr)
         DestroyIcon(m_hIcon);
+    if (m_hAccel != nullptr)
+        DestroyAcceleratorTable(m_hAccel);
     m_backBuffer.Free();
 }
 

@@ -296,6 +296,29 @@ public:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     LRESULT OnQuietUserMessage(WPARAM wParam, LPARAM lParam);
 
+    // -- keys -- Keyboard and system reactions (MainFrameSystem.cpp).
+    // The application's message filter asks the frame first: Ctrl+S takes one screenshot per
+    // press, then the frame's accelerator table (resource 116) turns its keys into commands.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    static constexpr UINT kAcceleratorTable = 116;
+    // The application comes to the front or leaves it.
+    afx_msg void OnActivateApp(BOOL active, DWORD threadId);
+    BOOL IsAppActive() const { return m_bActive; }
+    // The screen changed size: the table starts its animations afresh maximised on it.
+    LRESULT OnDisplayChange(WPARAM depth, LPARAM size);
+    // WM_COMMAND -100 refreshes the chat panel's player list; other commands as usual.
+    static constexpr WORD kChatUsersCommand = WORD(-100);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The shop pages (0, 1) and the rules page, opened in the desktop's browser.
+    BOOL OpenStoredFolder(int index);
+    BOOL OpenStoredTarget();
+    // The chair's seat mark is cleared; its avatar is held bright (dim 0) or let go (dim 1).
+    void ClearSeatMark(int chair, int dim);
+    DWORD GetSeatMark(int position) const { return position >= 0 && position < 4 ? m_dwSeatMark[position] : 0; }
+    // A fan's entry of the help pages (-1: the first page), when the help window exists.
+    void ForwardToHelp(int fanIndex);
+    // -- end keys --
+
     // -- Mouse input, the send operation and table actions (MainFrameMouse.cpp, MainFrameSend.cpp,
     //    MainFrameTableActions.cpp).
     using MouseHandler = void (CMainFrame::*)(UINT kind, UINT keys, int x, int y);
@@ -771,6 +794,9 @@ private:
     CRichToolTip m_tipHtml;
     CKQChatEx m_chat;
     HACCEL m_hAccel = nullptr;
+    CString m_strRulesUrl;                // the third stored page: the game's rules
+    DWORD m_dwSeatMark[4] = {};           // by display position
+    void LoadAcceleratorTable();
     int m_nKeepAliveTicks = 0;   // timer 2's ticks toward the idle seconds
     int m_nRearmTicks = 0;       // timer 2's ticks since the last re-arm
     int m_nFlashTicks = 0;       // timer 3's ticks since it was started
