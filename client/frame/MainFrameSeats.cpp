@@ -226,9 +226,21 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
     if (theApp.m_bWatcher && chair == OwnChair())
         ConfigureChat(nullptr);
     m_bSeatReady[chair] = FALSE;
-    if (CMahjongClientObj* game = ClientGame())
+    if (CMahjongClientObj* game = ClientGame()) {
         game->SetSeatReady(chair, 0);
-    // The hands counted so far were with the player who left: the history starts again.
+        // The hand in play ends with the player: the table is reset as for a new hand, and the
+        // banker's run of hands counts from nothing again.
+        game->StopDeal();
+        TheTableLock().Lock();
+        game->NewHand();
+        for (int seat = 0; seat < game->GetPlayerCount(); ++seat) {
+            if (CMahjongClientPlayer* other = game->ClientPlayer(seat))
+                other->SetBankerCounter(0);
+        }
+        TheTableLock().Unlock();
+    }
+    // The hands counted so far were with the player who left: the hand counter (the score
+    // history's rows) starts again.
     if (m_pScoreWnd != nullptr)
         m_pScoreWnd->Reset();
     ClearInPlayAnimations();

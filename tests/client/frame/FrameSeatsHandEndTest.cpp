@@ -5,6 +5,7 @@
 #include "client/frame/HandEndRules.h"
 #include "client/frame/SeatChoices.h"
 #include "client/frame/TableBorder.h"
+#include "client/game/ClientPlayer.h"
 #include "client/game/ClientTile.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
@@ -329,6 +330,24 @@ TEST_F(FrameSeatsHandEndTest, SelfDrawnWinInModeOneAddsTheBannerSprite)
     Send(CBody().U32(3).Frame(0x250));
     EXPECT_TRUE(frame->GetInPlayAnimations().empty());
     EXPECT_EQ(frame->GetWinAnimationId(), 0u);
+}
+
+TEST_F(FrameSeatsHandEndTest, APlayerLeavingEndsTheHandAtEverySeatAndTheBankersRun)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Seat(1, "staying");
+    Seat(2, "leaving");
+    CMahjongClientPlayer* staying = game->ClientPlayer(1);
+    staying->SetBankerCounter(3);
+    ASSERT_TRUE(staying->AddHandTile(game->GetTile(5)));
+    game->SetSeatReady(2, 1);
+    Send(CBody().U32(2).Frame(0x250));
+    EXPECT_EQ(game->GetSeatReady(2), 0u);
+    EXPECT_FALSE(game->GetSeatPlayer(2)->HasInfo());
+    // The hand in play is over for the players who stay too.
+    EXPECT_EQ(staying->GetHandCount(), 0);
+    EXPECT_EQ(staying->GetBankerCounter(), 0);
+    EXPECT_STREQ(staying->GetName(), "staying");
 }
 
 TEST_F(FrameSeatsHandEndTest, WinNamingAChairOffTheTableIsIgnored)
