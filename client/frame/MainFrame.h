@@ -167,6 +167,7 @@ public:
     void OnBuildWallMessage(ServerMessage& message);     // 0xB010
     void OnDealMessage(ServerMessage& message);          // 0xB012
     void OnReqRequest(ServerMessage& message);           // 0xB014
+    void TakeTurnOffer(ServerMessage& message);          // its steps, under OnReqRequest's guard
     void OnTableUpdateMessage(ServerMessage& message);   // 0xB0A0
     void OnResultRefresh(ServerMessage& message);        // 0x205
     void OnTrusteeNotice(ServerMessage& message);        // 0x229, 0x22A, 0x8000021A
