@@ -205,7 +205,7 @@ public:
     void ResetLastVoice() { m_lastVoice = {0, 0}; }
     // What became of the messages so far: outcomes and handled messages by id (UI thread).
     struct DispatchCounts {
-        int outcomes[5] = {};  // by DispatchOutcome
+        int outcomes[int(DispatchOutcome::TooShort) + 1] = {};  // by DispatchOutcome
         std::map<DWORD, int> handled;
     };
     const DispatchCounts& GetDispatchCounts() const { return m_dispatchCounts; }
