@@ -64,6 +64,13 @@ constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
 constexpr UINT WM_PLAY_VOICE = 0x7E9;
 // What the render thread asks the UI thread to do for the table (wParam: which request).
 constexpr UINT WM_RENDER_REQUEST = 0x7EA;
+enum RenderRequest : WPARAM {
+    kRouteToHandTiles = 1,
+    kFlashAndCountdownVoice = 2,
+    // The countdown's counter sprite (lParam: its id) ran out for the own seat, or for another.
+    kCountdownOverOwn = 3,
+    kCountdownOverOther = 4,
+};
 // Timers of the frame.
 constexpr UINT_PTR kTimerServerInput = 1;    // server input back on after a move's animation
 constexpr UINT_PTR kTimerKeepAlive = 2;      // keep-alive and silence watch, every second
