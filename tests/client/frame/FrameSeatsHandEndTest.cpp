@@ -350,6 +350,21 @@ TEST_F(FrameSeatsHandEndTest, APlayerLeavingEndsTheHandAtEverySeatAndTheBankersR
     EXPECT_STREQ(staying->GetName(), "staying");
 }
 
+TEST_F(FrameSeatsHandEndTest, GameInformationTooShortForTheSeatsLeavesTheTableAsItWas)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Seat(1, "holding");
+    CMahjongPlayer* holding = game->GetSeatPlayer(1);
+    ASSERT_TRUE(holding->AddHandTile(game->GetTile(7)));
+    // Every word the state itself needs (a wall of 16, no stacks), but not the seats' records.
+    CBody body;
+    for (int word = 0; word < 40; ++word)
+        body.U32(word == 5 ? 16 : 0);
+    Send(body.Frame(0xB01D));
+    EXPECT_EQ(holding->GetHandCount(), 1);
+    EXPECT_STREQ(holding->GetName(), "holding");
+}
+
 TEST_F(FrameSeatsHandEndTest, WinNamingAChairOffTheTableIsIgnored)
 {
     ASSERT_NE(Start(0), nullptr);
