@@ -265,6 +265,9 @@ void CMainFrame::FlashIfInBackground()
 void CMainFrame::AppendChatLine(LPCSTR text, COLORREF colour, int size)
 {
     m_chatLines.emplace_back(text ? text : "");
+    // Server notices may come without end: the oldest lines go, as they do in the panel.
+    if (m_chatLines.size() > size_t(kChatLinesKept))
+        m_chatLines.erase(m_chatLines.begin(), m_chatLines.end() - kChatLinesKept);
     TheLog().Printf("【CMainFrame::AppendChatLine】(0x%06X, %d) %s", unsigned(colour), size, text ? text : "");
     if (m_chat.GetSafeHwnd() == nullptr)
         return;

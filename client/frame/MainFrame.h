@@ -130,6 +130,8 @@ public:
     // A line in the chat panel (colour as a window colour, text size in points).
     void AppendChatLine(LPCSTR text, COLORREF colour, int size);
     const std::vector<std::string>& GetChatLines() const { return m_chatLines; }
+    // The chat panel keeps this many lines, and so does the frame's copy of them.
+    static constexpr int kChatLinesKept = 300;
 
     // Whether every seat of the table has said it is ready (never without a game).
     BOOL AllSeatsReady(int playerCount) const;
