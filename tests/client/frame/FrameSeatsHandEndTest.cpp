@@ -16,6 +16,7 @@
 #include "tests/client/frame/TableGameFixture.h"
 #include "tests/client/windows/ResultRecordBuilder.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -363,6 +364,31 @@ TEST_F(FrameSeatsHandEndTest, GameInformationTooShortForTheSeatsLeavesTheTableAs
     Send(body.Frame(0xB01D));
     EXPECT_EQ(holding->GetHandCount(), 1);
     EXPECT_STREQ(holding->GetName(), "holding");
+}
+
+TEST_F(FrameSeatsHandEndTest, ScoreRowsFromTheServerAddUpWithoutOverflowingTheTotals)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    CScoreWnd* score = frame->GetScoreWnd();
+    ASSERT_NE(score, nullptr);
+    // Three rows of hostile scores after the game information's words.
+    const LONG rows[3][4] = {{INT_MAX, INT_MIN, 5, 0}, {INT_MAX, INT_MIN, 5, 0}, {1, -1, 0, 0}};
+    CBody body;
+    body.U32(0).U32(3);
+    body.Raw(std::string(2024 - 8, '\0'));
+    for (const auto& scores : rows) {
+        ScoreRecord row{};
+        std::memcpy(row.nScore, scores, sizeof(row.nScore));
+        body.Raw(std::string(reinterpret_cast<const char*>(&row), sizeof(row)));
+    }
+    Send(body.Frame(0xB01D));
+    ASSERT_EQ(score->GetRecordCount(), 4);
+    const ScoreRecord& totals = score->GetRecord(3);
+    EXPECT_EQ(totals.nScore[0], INT_MAX);
+    EXPECT_EQ(totals.nScore[1], INT_MIN);
+    EXPECT_EQ(totals.nScore[2], 10);
+    EXPECT_EQ(totals.nScore[3], 0);
 }
 
 TEST_F(FrameSeatsHandEndTest, WinNamingAChairOffTheTableIsIgnored)
