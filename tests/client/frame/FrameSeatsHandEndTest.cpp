@@ -456,6 +456,11 @@ TEST_F(FrameSeatsHandEndTest, ChatLinesShowTheSpeakersBalloonAndSymbolLinesNothi
     const char* own = "my words";
     frame->SendMessage(CMainFrame::kChatOwnTextMessage, 0, LPARAM(own));
     EXPECT_EQ(frame->GetBalloonText(3), own);
+    // A name whose character's second byte is the byte of ']' is read whole.
+    Seat(2, "郵差");
+    const char* said = "[郵差]说：你好";
+    frame->SendMessage(CMainFrame::kChatTextMessage, 0, LPARAM(said));
+    EXPECT_EQ(frame->GetBalloonText(game->ClientPlayer(2)->GetDisplayPosition()), "你好");
 }
 
 TEST_F(FrameSeatsHandEndTest, OptionToggleTwiceReturnsTheSettingWord)
