@@ -160,7 +160,8 @@ DWORD CMainFrame::PlaySeatAnimation(int chair, int kind, int repeat)
     const RECT& avatar = theme->m_mainWnd.rcAvatar[position];
     CAnimImage& image = theme->m_award[kind][0];
     AnimSprite s;
-    s.nArg0 = DWORD((avatar.left + avatar.right) / 2);
+    // Centred across the avatar, at its top.
+    s.nArg0 = DWORD((avatar.left + avatar.right) / 2 - image.GetWidth() / 2);
     s.nArg1 = DWORD(avatar.top);
     s.nZ = 9;
     s.nInterval = 200;
