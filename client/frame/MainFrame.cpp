@@ -4,6 +4,7 @@
 #include "client/game/MahjongClientObj.h"
 #include "client/theme/Theme.h"
 #include "host/afx/PaintDC.h"
+#include "host/ole/ChatControl.h"
 #include "host/gdi/gdi.h"
 #include "host/user/accelerator.h"
 #include "host/user/winuser.h"
@@ -85,6 +86,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     // -- dialogs
     ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
+
+BEGIN_EVENTSINK_MAP(CMainFrame, CFrameWnd)
+    ON_EVENT(CMainFrame, IDC_CHAT_CONTROL, kChatKickEvent, OnChatKick, VTS_BSTR)
+END_EVENTSINK_MAP()
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "uikit/skin/SkinButton.h"
 #include "uikit/tooltips/RichToolTip.h"
 #include "host/afx/FrameWnd.h"
+#include "host/ole/EventSink.h"
 #include "host/base/CString.h"
 
 #include <atomic>
@@ -541,6 +542,8 @@ protected:
     void PostNcDestroy() override;
 
     DECLARE_MESSAGE_MAP()
+    // The events of the controls the frame holds: the chat panel's kick.
+    DECLARE_EVENTSINK_MAP()
 
 private:
     void RegisterWithSocket();

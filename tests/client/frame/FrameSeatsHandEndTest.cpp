@@ -12,6 +12,8 @@
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
+#include "host/ole/ChatControl.h"
+#include "host/ole/ControlSite.h"
 #include "platform/net/LaunchRecord.h"
 #include "tests/client/frame/TableGameFixture.h"
 #include "tests/client/windows/ResultRecordBuilder.h"
@@ -523,6 +525,35 @@ TEST_F(FrameSeatsHandEndTest, CommandsAndSeatChoicesSendTheirExactBodies)
         EXPECT_EQ(frames[i].id, expected[i].id) << i;
         EXPECT_EQ(frames[i].body, expected[i].body) << i;
     }
+}
+
+// The chat panel's kick event (a right click on a player's row, then its item) reaches the frame
+// through its event sink map: a player's table asks the server to kick that player.
+TEST_F(FrameSeatsHandEndTest, TheChatPanelsKickEventSendsTheKickRequest)
+{
+    ASSERT_NE(Start(0, 2), nullptr);  // the platform's ready, then the kick
+    Seat(0, "me");
+    Seat(2, "other");
+    ASSERT_TRUE(frame->CreateChatControl());
+    auto panel = std::dynamic_pointer_cast<CChatControl>(FindHostedControl(frame->GetChat().m_hWnd));
+    ASSERT_NE(panel, nullptr);
+    panel->RequestKick("other");
+    ASSERT_TRUE(server.WaitDone(10000));
+    const std::vector<FakeFrame> frames = server.Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().id, 0x111u);
+    EXPECT_EQ(frames.back().body, Name20("other") + Words({8}));
+}
+
+TEST_F(FrameSeatsHandEndTest, TheChatPanelsKickEventFromAWatcherOnlyTellsTheChat)
+{
+    ASSERT_NE(Start(5), nullptr);
+    ASSERT_TRUE(theApp.m_bWatcher);
+    ASSERT_TRUE(frame->CreateChatControl());
+    auto panel = std::dynamic_pointer_cast<CChatControl>(FindHostedControl(frame->GetChat().m_hWnd));
+    ASSERT_NE(panel, nullptr);
+    panel->RequestKick("other");
+    EXPECT_TRUE(ChatHas(kChatKickByWatcherText));
 }
 
 TEST(FrameEdgeColourTest, BySkinWithSkinZerosColourForOthers)
