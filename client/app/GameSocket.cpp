@@ -178,9 +178,12 @@ int CGameSocket::SendFromWorker(const void* lpBuf, int nBufLen, int nFlags)
             total += sent;
             continue;
         }
-        if (sent == 0 || WSAGetLastError() != WSAEWOULDBLOCK || ++waits > kWorkerWriteMs / kWaitMs) {
-            TheLog().Printf("【CGameSocket::SendFromWorker】%d of %d bytes written; error %d", total, nBufLen,
-                            WSAGetLastError());
+        if (sent == 0 || WSAGetLastError() != WSAEWOULDBLOCK || ++waits > m_nWorkerWriteMs / kWaitMs) {
+            const int error = WSAGetLastError();
+            TheLog().Printf("【CGameSocket::SendFromWorker】%d of %d bytes written; error %d", total, nBufLen, error);
+            // Part of a frame is on the wire: whatever follows would be read as its rest, so the
+            // connection can carry no frame any more. It is closed instead of sent to again.
+            WSASetLastError(total > 0 ? WSAECONNABORTED : error);
             return SOCKET_ERROR;
         }
         pollfd fd{m_hSocket, POLLOUT, 0};

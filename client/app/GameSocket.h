@@ -36,7 +36,8 @@ public:
 
     // Writes under m_writeLock, so frames from different threads never interleave. On the thread
     // that owns the socket the write may pump messages while it waits for room; on any other
-    // thread it waits for room without touching that thread's messages, up to kWorkerWriteMs.
+    // thread it waits for room without touching that thread's messages, up to kWorkerWriteMs. A
+    // frame goes out whole or not at all: one cut by a write that gives up closes the connection.
     int Send(const void* lpBuf, int nBufLen, int nFlags = 0) override;
     void Close() override;
     BOOL Connect(LPCSTR host, UINT port, BOOL showMessages) override;
@@ -57,6 +58,8 @@ public:
         return m_nLostError;
     }
     static constexpr int kWorkerWriteMs = 5000;
+    // How long a write from another thread waits for room (tests shorten it).
+    void SetWorkerWriteLimit(int ms) { m_nWorkerWriteMs = ms > 0 ? ms : kWorkerWriteMs; }
 
     // The registration of the owner (its window's creation).
     CGameSocketOwner* m_pOwner = nullptr;
@@ -93,4 +96,5 @@ private:
     BOOL m_bLostPosted = FALSE;
 
     int m_nLastTrusteeshipResult = 1;
+    int m_nWorkerWriteMs = kWorkerWriteMs;
 };

@@ -57,12 +57,8 @@ void CAnimCanvas::GetDirtyRect(RECT* out)
 template <typename Fn>
 void CAnimCanvas::UnderSpriteLock(Fn fn)
 {
-    CAnimSpriteList* sprites = m_pSprites;
-    if (sprites)
-        sprites->Lock();
+    CSpriteListLock hold(m_pSprites);
     fn();
-    if (sprites)
-        sprites->Unlock();
 }
 
 BOOL CAnimCanvas::Create(const CanvasParams& params)

@@ -73,6 +73,8 @@ public:
     void MarkDirty(DWORD bits);
     // Layer bits from any thread; the next round paints them even when no sprite moved.
     void PostDirty(DWORD bits);
+    // What was posted and not yet taken by a round.
+    DWORD GetPendingDirty() const { return m_nPending.load(); }
     void Render(DWORD bits, const RECT* clip);
     // One round of the render loop: step the sprites, and when anything changed compose, paint and
     // invalidate the window. TRUE when it painted. A canvas whose sprites move shared data

@@ -34,6 +34,8 @@ public:
     // The sprite-list lock: recursive, so sinks may add or start sprites from inside their events.
     void Lock() { EnterCriticalSection(&m_lock); }
     void Unlock() { LeaveCriticalSection(&m_lock); }
+    // The lock when no other thread holds it; false at once otherwise.
+    bool TryLock() { return TryEnterCriticalSection(&m_lock) != FALSE; }
 
 protected:
     int IndexOf(DWORD id) const;
@@ -50,4 +52,25 @@ protected:
     int m_nCount = 0;
     DWORD m_nNextId = 1;
     DWORD m_nFirstId = 2;
+};
+
+// Holds a list's lock for a scope (nothing for no list), also when the scope is left by an
+// exception.
+class CSpriteListLock {
+public:
+    explicit CSpriteListLock(CAnimSpriteList* list) : m_pList(list)
+    {
+        if (m_pList != nullptr)
+            m_pList->Lock();
+    }
+    ~CSpriteListLock()
+    {
+        if (m_pList != nullptr)
+            m_pList->Unlock();
+    }
+    CSpriteListLock(const CSpriteListLock&) = delete;
+    CSpriteListLock& operator=(const CSpriteListLock&) = delete;
+
+private:
+    CAnimSpriteList* m_pList;
 };

@@ -1,10 +1,32 @@
 #include "client/frame/ChatBalloon.h"
 
+#include "host/base/gbk.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr const char* kColon = "：";
+
+// Where text starts in line at a character boundary, from the character at from on; npos when
+// nowhere. A double-byte character's second byte may equal '[', ']' or half a colon: the search
+// steps over whole characters so that such a byte is never taken for one.
+size_t FindText(const std::string& line, const std::string& text, size_t from = 0)
+{
+    size_t at = 0;
+    while (at < line.size()) {
+        if (at >= from && line.compare(at, text.size(), text) == 0)
+            return at;
+        const bool pair = IsDBCSLeadByte(BYTE(line[at])) && at + 1 < line.size();
+        at += pair ? 2 : 1;
+    }
+    return std::string::npos;
+}
+
+size_t FindChar(const std::string& line, char c, size_t from = 0)
+{
+    return FindText(line, std::string(1, c), from);
+}
 
 int FindName(const std::vector<std::string>& names, const std::string& name)
 {
@@ -19,7 +41,7 @@ int FindName(const std::vector<std::string>& names, const std::string& name)
 const std::string* FindOtherName(const std::string& line, const std::vector<std::string>& names, int speaker)
 {
     for (size_t i = 0; i < names.size(); ++i) {
-        if (int(i) != speaker && !names[i].empty() && line.find(names[i]) != std::string::npos)
+        if (int(i) != speaker && !names[i].empty() && FindText(line, names[i]) != std::string::npos)
             return &names[i];
     }
     return nullptr;
@@ -29,10 +51,10 @@ const std::string* FindOtherName(const std::string& line, const std::vector<std:
 // colon itself.
 std::string MessagePart(const std::string& line, size_t colon)
 {
-    const size_t comma = line.find(',');
+    const size_t comma = FindChar(line, ',');
     if (comma != std::string::npos)
         return line.substr(comma + 1);
-    const size_t bracket = line.find(']', colon);
+    const size_t bracket = FindChar(line, ']', colon);
     if (bracket != std::string::npos)
         return line.substr(bracket + 1);
     return line.substr(colon + std::strlen(kColon));
@@ -49,12 +71,12 @@ bool IsSymbolFontText(const char* text)
 
 bool ParseChatBalloon(const std::string& line, const std::vector<std::string>& names, ChatBalloon* out)
 {
-    const size_t open = line.find('[');
+    const size_t open = FindChar(line, '[');
     if (open == std::string::npos)
         return false;
-    size_t end = line.find('<', open + 1);
+    size_t end = FindChar(line, '<', open + 1);
     if (end == std::string::npos)
-        end = line.find(']', open + 1);
+        end = FindChar(line, ']', open + 1);
     if (end == std::string::npos)
         return false;
     const std::string speaker = line.substr(open + 1, end - open - 1);
@@ -62,7 +84,7 @@ bool ParseChatBalloon(const std::string& line, const std::vector<std::string>& n
     if (index < 0)
         return false;
     out->speaker = index;
-    const size_t colon = line.find(kColon, end);
+    const size_t colon = FindText(line, kColon, end);
     if (colon == std::string::npos) {
         out->text = line;
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 // What a chat line shows in a speaker's balloon: the speaker is the bracketed name at the start of
-// the line, and only a line of a seated player gets a balloon. Texts are code page 936.
+// the line, and only a line of a seated player gets a balloon. Texts are code page 936, read a
+// character at a time: a double-byte character's second byte may be the byte of a bracket.
 
 #include <string>
 #include <vector>

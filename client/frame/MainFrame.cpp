@@ -5,7 +5,9 @@
 #include "client/theme/Theme.h"
 #include "host/kernel/clock.h"
 #include "host/afx/PaintDC.h"
+#include "host/ole/ChatControl.h"
 #include "host/gdi/gdi.h"
+#include "host/user/accelerator.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
@@ -65,6 +67,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(0x56A, OnQuietUserMessage)
     ON_MESSAGE(0x56B, OnQuietUserMessage)
     ON_MESSAGE(0x56D, OnQuietUserMessage)
+    ON_WM_ACTIVATEAPP()
+    ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
 
     // -- mouse, send, table actions
     ON_WM_MOUSEMOVE()
@@ -82,6 +86,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     // -- dialogs
     ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
+
+BEGIN_EVENTSINK_MAP(CMainFrame, CFrameWnd)
+    ON_EVENT(CMainFrame, IDC_CHAT_CONTROL, kChatKickEvent, OnChatKick, VTS_BSTR)
+END_EVENTSINK_MAP()
 
 namespace {
 
@@ -107,6 +115,8 @@ CMainFrame::~CMainFrame()
         TheTableEnv() = TableEnv{};
     if (m_hIcon != nullptr)
         DestroyIcon(m_hIcon);
+    if (m_hAccel != nullptr)
+        DestroyAcceleratorTable(m_hAccel);
     m_backBuffer.Free();
 }
 
@@ -254,6 +264,9 @@ void CMainFrame::FlashIfInBackground()
 void CMainFrame::AppendChatLine(LPCSTR text, COLORREF colour, int size)
 {
     m_chatLines.emplace_back(text ? text : "");
+    // Server notices may come without end: the oldest lines go, as they do in the panel.
+    if (m_chatLines.size() > size_t(kChatLinesKept))
+        m_chatLines.erase(m_chatLines.begin(), m_chatLines.end() - kChatLinesKept);
     TheLog().Printf("【CMainFrame::AppendChatLine】(0x%06X, %d) %s", unsigned(colour), size, text ? text : "");
     if (m_chat.GetSafeHwnd() == nullptr)
         return;

@@ -21,6 +21,7 @@
 #include "uikit/skin/SkinButton.h"
 #include "uikit/tooltips/RichToolTip.h"
 #include "host/afx/FrameWnd.h"
+#include "host/ole/EventSink.h"
 #include "host/base/CString.h"
 
 #include <atomic>
@@ -64,6 +65,13 @@ constexpr UINT WM_CLOSE_CONFIRMED = 0x812C;
 constexpr UINT WM_PLAY_VOICE = 0x7E9;
 // What the render thread asks the UI thread to do for the table (wParam: which request).
 constexpr UINT WM_RENDER_REQUEST = 0x7EA;
+enum RenderRequest : WPARAM {
+    kRouteToHandTiles = 1,
+    kFlashAndCountdownVoice = 2,
+    // The countdown's counter sprite (lParam: its id) ran out for the own seat, or for another.
+    kCountdownOverOwn = 3,
+    kCountdownOverOther = 4,
+};
 // Timers of the frame.
 constexpr UINT_PTR kTimerServerInput = 1;    // server input back on after a move's animation
 constexpr UINT_PTR kTimerKeepAlive = 2;      // keep-alive and silence watch, every second
@@ -123,6 +131,8 @@ public:
     // A line in the chat panel (colour as a window colour, text size in points).
     void AppendChatLine(LPCSTR text, COLORREF colour, int size);
     const std::vector<std::string>& GetChatLines() const { return m_chatLines; }
+    // The chat panel keeps this many lines, and so does the frame's copy of them.
+    static constexpr int kChatLinesKept = 300;
 
     // The seats of the table: the game object's player count (0 before the base information).
     int TableSeatCount() const;
@@ -169,6 +179,7 @@ public:
     void OnBuildWallMessage(ServerMessage& message);     // 0xB010
     void OnDealMessage(ServerMessage& message);          // 0xB012
     void OnReqRequest(ServerMessage& message);           // 0xB014
+    void TakeTurnOffer(ServerMessage& message);          // its steps, under OnReqRequest's guard
     void OnTableUpdateMessage(ServerMessage& message);   // 0xB0A0
     void OnResultRefresh(ServerMessage& message);        // 0x205
     void OnTrusteeNotice(ServerMessage& message);        // 0x229, 0x22A, 0x8000021A
@@ -212,7 +223,7 @@ public:
     }
     // What became of the messages so far: outcomes and handled messages by id (UI thread).
     struct DispatchCounts {
-        int outcomes[5] = {};  // by DispatchOutcome
+        int outcomes[int(DispatchOutcome::TooShort) + 1] = {};  // by DispatchOutcome
         std::map<DWORD, int> handled;
     };
     const DispatchCounts& GetDispatchCounts() const { return m_dispatchCounts; }
@@ -319,6 +330,29 @@ public:
     afx_msg void OnNcMouseMove(UINT hitTest, CPoint point);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     LRESULT OnQuietUserMessage(WPARAM wParam, LPARAM lParam);
+
+    // -- keys -- Keyboard and system reactions (MainFrameSystem.cpp).
+    // The application's message filter asks the frame first: Ctrl+S takes one screenshot per
+    // press, then the frame's accelerator table (resource 116) turns its keys into commands.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    static constexpr UINT kAcceleratorTable = 116;
+    // The application comes to the front or leaves it.
+    afx_msg void OnActivateApp(BOOL active, DWORD threadId);
+    BOOL IsAppActive() const { return m_bActive; }
+    // The screen changed size: the table starts its animations afresh maximised on it.
+    LRESULT OnDisplayChange(WPARAM depth, LPARAM size);
+    // WM_COMMAND -100 refreshes the chat panel's player list; other commands as usual.
+    static constexpr WORD kChatUsersCommand = WORD(-100);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The shop pages (0, 1) and the rules page, opened in the desktop's browser.
+    BOOL OpenStoredFolder(int index);
+    BOOL OpenStoredTarget();
+    // The chair's seat mark is cleared; its avatar is held bright (dim 0) or let go (dim 1).
+    void ClearSeatMark(int chair, int dim);
+    DWORD GetSeatMark(int position) const { return position >= 0 && position < 4 ? m_dwSeatMark[position] : 0; }
+    // A fan's entry of the help pages (-1: the first page), when the help window exists.
+    void ForwardToHelp(int fanIndex);
+    // -- end keys --
 
     // -- Mouse input, the send operation and table actions (MainFrameMouse.cpp, MainFrameSend.cpp,
     //    MainFrameTableActions.cpp).
@@ -548,6 +582,8 @@ protected:
     };
 
     DECLARE_MESSAGE_MAP()
+    // The events of the controls the frame holds: the chat panel's kick.
+    DECLARE_EVENTSINK_MAP()
 
 private:
     void RegisterWithSocket();
@@ -830,6 +866,9 @@ private:
     CRichToolTip m_tipHtml;
     CKQChatEx m_chat;
     HACCEL m_hAccel = nullptr;
+    CString m_strRulesUrl;                // the third stored page: the game's rules
+    DWORD m_dwSeatMark[4] = {};           // by display position
+    void LoadAcceleratorTable();
     int m_nKeepAliveTicks = 0;   // timer 2's ticks toward the idle seconds
     int m_nRearmTicks = 0;       // timer 2's ticks since the last re-arm
     int m_nFlashTicks = 0;       // timer 3's ticks since it was started

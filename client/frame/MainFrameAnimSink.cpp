@@ -32,7 +32,8 @@ constexpr DWORD kAnimSeat = 71;
 constexpr DWORD kFrameAnimStarts = 8;
 constexpr DWORD kFrameAnimFrame = 32;
 constexpr DWORD kFrameAnimOver = 4;
-constexpr UINT_PTR kTimerCountdownExpired = 4;
+// The own seat's display position.
+constexpr DWORD kOwnPosition = 3;
 
 
 // The phrase's text from the voice pack, on one line at the bubble point; the ini file is
@@ -69,7 +70,7 @@ void CMainFrame::OnAnimEvent(DWORD event, AnimSprite* sprite)
             own->AlignHand(true, true);
         }
         m_canvas.PostDirty(ANIM_LAYER_SCENE);
-        ::PostMessage(m_hWnd, WM_RENDER_REQUEST, 1, 0);
+        ::PostMessage(m_hWnd, WM_RENDER_REQUEST, kRouteToHandTiles, 0);
     } else if (event == kFrameAnimStarts && id == kAnimScene) {
         m_canvas.PostDirty(ANIM_LAYER_SCENE);
     } else if (event == kFrameAnimFrame && id == kAnimDealEnd) {
@@ -78,18 +79,15 @@ void CMainFrame::OnAnimEvent(DWORD event, AnimSprite* sprite)
         m_canvas.PostDirty(ANIM_LAYER_SCENE);
     } else if (event == kFrameAnimFrame && id == kAnimCountdown) {
         if (sprite->nFrame + 4 > sprite->nFrames && sprite->nUser == 3 && !theApp.m_bWatcher)
-            ::PostMessage(m_hWnd, WM_RENDER_REQUEST, 2, 0);
+            ::PostMessage(m_hWnd, WM_RENDER_REQUEST, kFlashAndCountdownVoice, 0);
     }
     if (event != kFrameAnimOver)
         return;
     m_canvas.PostDirty(ANIM_LAYER_SCENE);
-    if (id == kAnimCountdown && m_bCountdownRunning) {
-        m_bCountdownRunning = FALSE;
-        if (sprite->nUser == 3)
-            ::SetTimer(m_hWnd, kTimerCountdownExpired, 10, nullptr);
-        else if (!m_bCountdownHold)
-            StopCountdown();
-    }
+    // The countdown's end is the UI thread's to act on: the clock and timer 4 belong to it.
+    if (id == kAnimCountdown && m_bCountdownRunning.exchange(FALSE))
+        ::PostMessage(m_hWnd, WM_RENDER_REQUEST, sprite->nUser == kOwnPosition ? kCountdownOverOwn : kCountdownOverOther,
+                      LPARAM(sprite->nId));
 }
 
 void CMainFrame::OnAnimDraw(HDC dc, AnimSprite* sprite)

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr DWORD kChatStyle = 0x50000000;  // a visible child
-constexpr short kChatLinesKept = 300;
 constexpr UINT kChatNameLabel = 29925;
 constexpr UINT kChatRoomLabel = 101;
 constexpr UINT kChatTableLabel = 29926;
@@ -63,7 +62,7 @@ BOOL CMainFrame::CreateChatControl()
         return FALSE;
     }
     m_chat.Invoke41();
-    m_chat.Invoke50(kChatLinesKept);
+    m_chat.Invoke50(short(kChatLinesKept));
     m_chat.Invoke54();
     m_chat.Invoke70(FALSE);
     m_chat.Invoke87(TRUE);

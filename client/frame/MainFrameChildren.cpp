@@ -46,6 +46,7 @@ constexpr WPARAM kIconSmall = 0;
 constexpr WPARAM kIconBig = 1;
 constexpr char kBuyPageKey[] = "TORVABuy";
 constexpr char kBuyListPageKey[] = "TORVABuyPage";
+constexpr char kRulesPageKey[] = "TORVARules";
 // The welcome tip's colour slots 2 and 3 both take the value 4.
 constexpr int kTipColourSlots[] = {2, 3};
 constexpr COLORREF kTipColourValue = 4;
@@ -180,6 +181,7 @@ void CMainFrame::StoreShopPages()
 {
     m_strBuyUrl = GetLangRscURL(kBuyPageKey);
     m_strBuyPageUrl = GetLangRscURL(kBuyListPageKey);
+    m_strRulesUrl = GetLangRscURL(kRulesPageKey);
 }
 
 void CMainFrame::ExcludeChildrenFromClip(CDC* dc)

@@ -26,7 +26,6 @@ constexpr UINT kWindowTitle = 100;
 constexpr UINT kSeatTipWatchable = 13120;
 constexpr UINT kSeatTipNotWatchable = 13128;
 constexpr UINT kFirstButtonTip = 13295;
-constexpr UINT kAccelerators = 116;
 constexpr int kButtonTimerMs = 250;
 constexpr UINT kSocketAliveMs = 1000;
 constexpr int kSeatButton = 5;
@@ -186,10 +185,7 @@ void CMainFrame::SetPlayerButtons()
     m_buttons[kSeatButton].EnableWindow(player);
     m_buttons[kPhraseButton].EnableWindow(player);
     m_buttons[12].EnableWindow(FALSE);
-    // Accelerator tables are not part of the window layer here: the keys reach the frame's
-    // commands through the table's own key handling.
-    m_hAccel = nullptr;
-    TheLog().Printf("【CMainFrame::OnCreate】accelerator table %u: no accelerator tables on this system", kAccelerators);
+    LoadAcceleratorTable();
     m_buttons[4].EnableWindow(FALSE);
     m_buttons[6].EnableWindow(FALSE);
 }

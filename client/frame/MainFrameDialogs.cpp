@@ -17,7 +17,6 @@
 #include "client/canvas/AnimSpriteList.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
-#include "host/kernel/desktopopen.h"
 #include "platform/log/LogFile.h"
 #include "platform/net/ServerMessage.h"
 #include "rules/MahjongPlayer.h"
@@ -227,10 +226,10 @@ void CMainFrame::OnWinFailCommand(UINT command)
 {
     switch (command) {
     case CDlgWinFail::kShopId:
-        OpenWithDesktop(std::string(m_strBuyUrl));
+        OpenStoredFolder(0);
         break;
     case CDlgWinFail::kShopListId:
-        OpenWithDesktop(std::string(m_strBuyPageUrl));
+        OpenStoredFolder(1);
         break;
     case CDlgWinFail::kExchangeId:
         RunExchangeDialog(nullptr);

@@ -55,10 +55,6 @@ DispatchOutcome CMainFrame::DispatchServerMessage(ServerMessage& message)
     switch (route->kind) {
     case ServerRouteKind::Ignored:
         return DispatchOutcome::Ignored;
-    case ServerRouteKind::Later:
-        TheLog().Printf("【CMainFrame::OnServerMessage】0x%08X (%s, %u bytes): not handled yet; dropped",
-                        message.m_dwId, route->role, message.m_dwLength);
-        return DispatchOutcome::Later;
     case ServerRouteKind::Handled:
         break;
     }

@@ -244,9 +244,21 @@ void CMainFrame::OnPlayerLeft(ServerMessage& message)
     // A watcher of that chair talks under the table's chat again: the watched player is gone.
     if (theApp.m_bWatcher && chair == OwnChair())
         ConfigureChat(nullptr);
-    if (CMahjongClientObj* game = ClientGame())
+    if (CMahjongClientObj* game = ClientGame()) {
         game->SetSeatReady(chair, 0);
-    // The hands counted so far were with the player who left: the history starts again.
+        // The hand in play ends with the player: the table is reset as for a new hand, and the
+        // banker's run of hands counts from nothing again.
+        game->StopDeal();
+        TheTableLock().Lock();
+        game->NewHand();
+        for (int seat = 0; seat < game->GetPlayerCount(); ++seat) {
+            if (CMahjongClientPlayer* other = game->ClientPlayer(seat))
+                other->SetBankerCounter(0);
+        }
+        TheTableLock().Unlock();
+    }
+    // The hands counted so far were with the player who left: the hand counter (the score
+    // history's rows) starts again.
     if (m_pScoreWnd != nullptr)
         m_pScoreWnd->Reset();
     ClearInPlayAnimations();

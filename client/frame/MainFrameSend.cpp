@@ -1,6 +1,7 @@
 // The frame's send operation and the switch of server input. Requests may come from any thread
 // (the deal animation acknowledges from its own); the socket writes each frame whole under its
-// write lock, so frames of different threads never interleave.
+// write lock, so frames of different threads never interleave, and a frame it could only write in
+// part closes the connection, which ends the retries.
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"

@@ -34,6 +34,9 @@ constexpr DWORD kNewHandAnswer = 0x8000B008;
 constexpr DWORD kStatusTrustee = 4;
 constexpr DWORD kStatusTrusteeReply = 64;
 constexpr DWORD kStatusTrusteeState = 32;
+// The turn offer's guard names its place with a fixed number, so that the log line is the same in
+// every build and can be searched for.
+constexpr int kTurnOfferGuardLine = 6080;
 constexpr int kReadyButton = 0;         // command 169
 constexpr int kTrusteeshipButton = 14;  // command 183
 constexpr UINT kTrusteeOffTip = 13250;
@@ -370,6 +373,16 @@ void CMainFrame::OnDealMessage(ServerMessage& message)
 }
 
 void CMainFrame::OnReqRequest(ServerMessage& message)
+{
+    // A turn that goes wrong half-way is logged and dropped; the next turn offer starts afresh.
+    try {
+        TakeTurnOffer(message);
+    } catch (...) {
+        TheLog().Printf("[exception]CMainFrame::OnReqRequest,line=%d", kTurnOfferGuardLine);
+    }
+}
+
+void CMainFrame::TakeTurnOffer(ServerMessage& message)
 {
     if (RequireGame(message, "OnReqRequest") == nullptr)
         return;

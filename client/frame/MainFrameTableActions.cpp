@@ -32,11 +32,8 @@ struct TableLockScope {
     TableLockScope& operator=(const TableLockScope&) = delete;
 };
 
-// The render thread's requests the UI thread carries out (message 0x7EA's wParam).
-enum RenderRequest : WPARAM {
-    kRouteToHandTiles = 1,
-    kFlashAndCountdownVoice = 2,
-};
+// The own seat's time-out waits this long after the countdown's end (timer 4).
+constexpr UINT kCountdownExpiryDelayMs = 10;
 
 }  // namespace
 
@@ -136,13 +133,20 @@ LRESULT CMainFrame::OnPlayVoiceMessage(WPARAM action, LPARAM code)
     return PlayVoice(int(action), int(code), -1, 0, 0);
 }
 
-LRESULT CMainFrame::OnRenderRequest(WPARAM what, LPARAM)
+LRESULT CMainFrame::OnRenderRequest(WPARAM what, LPARAM arg)
 {
     if (what == kRouteToHandTiles) {
         SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
     } else if (what == kFlashAndCountdownVoice) {
         FlashIfInactive();
         PlayVoice(6, 31, -1, 0, 0);
+    } else if ((what == kCountdownOverOwn || what == kCountdownOverOther) && DWORD(arg) == m_nCounterSprite &&
+               m_nCounterSprite != 0) {
+        // A countdown started again meanwhile has a sprite of its own: this end is not its end.
+        if (what == kCountdownOverOwn)
+            SetTimer(kTimerCountdown, kCountdownExpiryDelayMs, nullptr);
+        else if (!m_bCountdownHold)
+            StopCountdown();
     }
     return 1;
 }
@@ -156,7 +160,8 @@ DWORD CMainFrame::PlaySeatAnimation(int chair, int kind, int repeat)
     const RECT& avatar = theme->m_mainWnd.rcAvatar[position];
     CAnimImage& image = theme->m_award[kind][0];
     AnimSprite s;
-    s.nArg0 = DWORD((avatar.left + avatar.right) / 2);
+    // Centred across the avatar, at its top.
+    s.nArg0 = DWORD((avatar.left + avatar.right) / 2 - image.GetWidth() / 2);
     s.nArg1 = DWORD(avatar.top);
     s.nZ = 9;
     s.nInterval = 200;
@@ -329,25 +334,29 @@ void CMainFrame::StartCountdown(int state, int seconds)
     if (seconds <= 0 || m_pClock == nullptr)
         return;
     m_pClock->Start(state, seconds);
-    // The counter sprite follows the clock second by second; the clock alone acts on expiry, so
-    // the sprite asks for no events.
+    // The counter sprite follows the clock second by second and holds at its end, which the
+    // frame's sink hears (event 4): the own seat's time-out, or the clock's animated face.
+    m_bCountdownRunning = FALSE;
     m_canvas.Sprites().Remove(m_nCounterSprite);
     AnimSprite s;
     s.nZ = 0;
     s.nInterval = 1000;
     s.nFrames = DWORD(seconds);
-    s.nEndMode = 2;  // removed after its last second
+    s.nEndMode = ANIM_END_HOLD;
     s.nAnimId = kCounterAnimId;
     s.nUser = DWORD(state);
-    s.nEventMask = 0;
+    s.nEventMask = ANIM_EVENT_STOPPED;
     s.pSink = &m_animSink;
     m_nCounterSprite = m_canvas.Sprites().Add(s);
-    if (m_nCounterSprite != 0)
-        m_canvas.Sprites().Start(m_nCounterSprite);
+    if (m_nCounterSprite == 0)
+        return;
+    m_bCountdownRunning = TRUE;
+    m_canvas.Sprites().Start(m_nCounterSprite);
 }
 
 void CMainFrame::StopCountdown()
 {
+    m_bCountdownRunning = FALSE;
     if (m_nCounterSprite != 0)
         m_canvas.Sprites().Remove(m_nCounterSprite);
     m_nCounterSprite = 0;

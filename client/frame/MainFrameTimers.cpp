@@ -123,8 +123,8 @@ void CMainFrame::OnClose()
     } else if (socket.m_bTrusteeshipExit) {
         // The platform closed quietly: no quit message.
     } else if (!socket.IsOpen()) {
-        if (m_nFrameState != 0)
-            return;
+        // With the connection gone nothing is left to protect: whatever the frame's state word
+        // says, the player can always close the window.
     } else {
         if (!theApp.ConfirmQuit())
             return;

@@ -13,7 +13,6 @@ void UnscramblePayload(BYTE* body, DWORD id, int length);
 enum class ServerRouteKind {
     Handled,  // the frame's handler runs
     Ignored,  // accepted and deliberately without effect
-    Later,    // the table does not act on it yet: logged and dropped
 };
 
 using ServerHandler = void (CMainFrame::*)(ServerMessage& message);
@@ -28,7 +27,7 @@ struct ServerRoute {
 };
 
 // What became of one message.
-enum class DispatchOutcome { Unknown, Ignored, Handled, Later, TooShort };
+enum class DispatchOutcome { Unknown, Ignored, Handled, TooShort };
 
 // The route of an id; null for an id the table does not take.
 const ServerRoute* FindServerRoute(DWORD id);

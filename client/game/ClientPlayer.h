@@ -70,6 +70,8 @@ public:
     void ShowWinningHand(const BYTE* result, size_t size);
     // The game-information record of a resync; false when it is too short for this chair.
     bool RestoreFromGameInfo(const BYTE* record, size_t size, int ownChair);
+    // The bytes of the game-information message (header included) the restore reads at most.
+    static constexpr size_t kGameInfoSize = 0x8C4 + 16;
     void DealTiles(CMahjongClientTile* const* tiles, int n);
     void SnapHand();
     void RelayoutAll();

@@ -402,7 +402,7 @@ void CountSeen(CMahJongObj* game, const CMahjongTile* tile)
 bool CMahjongClientPlayer::RestoreFromGameInfo(const BYTE* R, size_t size, int ownChair)
 {
     const size_t c = size_t(m_nChair);
-    if (R == nullptr || m_nChair < 0 || m_nChair > 3 || size < 0x8C4 + 16) {
+    if (R == nullptr || m_nChair < 0 || m_nChair > 3 || size < kGameInfoSize) {
         TheLog().Printf("【CMahjongClientPlayer::RestoreFromGameInfo】record of %zu bytes too short", size);
         return false;
     }

@@ -2,6 +2,7 @@
 // area with the names and counters.
 #include "client/game/ClientPlayer.h"
 
+#include "client/game/SeatMarks.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "host/gdi/gdi.h"
@@ -114,17 +115,23 @@ void CMahjongClientPlayer::PaintHintMarks(HDC dc)
         return;
     HBITMAP strip = theme->Bmp(kHintMarkImage);
     int w = 0, h = 0;
-    if (strip == nullptr || !theme->Images().ImageSize(kHintMarkImage, &w, &h) || h < 1 || w < h)
-        return;
+    // Without the theme's marks the table draws its own.
+    const bool own = strip == nullptr || !theme->Images().ImageSize(kHintMarkImage, &w, &h) || h < 1 || w < h;
+    if (own)
+        w = h = kHintMarkSize;
     // Square cells side by side, one per mark value from 1; larger values take the last cell.
     const int cells = w / h;
     for (int i = 0; i < m_nHandCount && i < kMaxHandTiles; ++i) {
         const CMahjongClientTile* tile = HandTile(i);
         if (InFlight(tile) || tile->m_nHint == 0)
             continue;
+        const int x = tile->X() + tile->Width() - h - 1, y = tile->Y() + 1;
+        if (own) {
+            DrawHintMark(dc, x, y, tile->m_nHint, theme->m_hFont);
+            continue;
+        }
         const int cell = int(tile->m_nHint - 1 < DWORD(cells) ? tile->m_nHint - 1 : DWORD(cells - 1));
-        theme->DrawTransparent(dc, tile->X() + tile->Width() - h - 1, tile->Y() + 1, h, h, strip, cell * h, 0,
-                               kKeyColour);
+        theme->DrawTransparent(dc, x, y, h, h, strip, cell * h, 0, kKeyColour);
     }
 }
 
@@ -165,6 +172,27 @@ int CounterDigits(int value)
     return digits;
 }
 
+// The counters' pictures: the theme's label and digit strips, or the table's own of their size.
+struct CounterArt {
+    HBITMAP labels = nullptr;
+    HBITMAP digits = nullptr;
+    int lw = kCounterLabelSize, lh = kCounterLabelSize;  // one label cell
+    int dw = kCounterDigitSize, dh = kCounterDigitSize;  // one digit cell
+};
+
+CounterArt CounterArtOf(const CTheme& theme)
+{
+    CounterArt art;
+    HBITMAP labels = theme.Bmp("SeatLabels.bmp"), digits = theme.Bmp("SeatDigits.bmp");
+    const int lw = theme.Images().Width("SeatLabels.bmp") / 3, lh = theme.Images().Height("SeatLabels.bmp");
+    const int dw = theme.Images().Width("SeatDigits.bmp") / 10, dh = theme.Images().Height("SeatDigits.bmp");
+    if (labels != nullptr && lw > 0 && lh > 0)
+        art.labels = labels, art.lw = lw, art.lh = lh;
+    if (digits != nullptr && dw > 0 && dh > 0)
+        art.digits = digits, art.dw = dw, art.dh = dh;
+    return art;
+}
+
 }  // namespace
 
 int CMahjongClientPlayer::CounterExtent(int value, bool alongY) const
@@ -172,10 +200,10 @@ int CMahjongClientPlayer::CounterExtent(int value, bool alongY) const
     CTheme* theme = TheTableEnv().theme;
     if (theme == nullptr)
         return 10;
+    const CounterArt art = CounterArtOf(*theme);
     if (alongY)
-        return 10 + theme->Images().Height("SeatLabels.bmp");
-    return 10 + CounterDigits(value) * theme->Images().Width("SeatDigits.bmp") / 10 +
-           theme->Images().Width("SeatLabels.bmp") / 3;
+        return 10 + art.lh;
+    return 10 + CounterDigits(value) * art.dw + art.lw;
 }
 
 void CMahjongClientPlayer::PaintFlowers(HDC dc)
@@ -294,6 +322,9 @@ void CMahjongClientPlayer::PaintSeatPanel(HDC dc)
         if (HBITMAP wind = theme->Bmp(file); wind != nullptr && theme->Images().ImageSize(file, &w, &h))
             theme->DrawTransparent(dc, (panel.left + panel.right - w) / 2, (panel.top + panel.bottom - h) / 2, w, h,
                                    wind, 0, 0, kKeyColour);
+        else
+            DrawSeatWindMark(dc, (panel.left + panel.right - kSeatWindSize) / 2,
+                             (panel.top + panel.bottom - kSeatWindSize) / 2, m_nSeatWind, theme->m_hFont);
     }
     PaintCounters(dc, panel);
 }
@@ -303,11 +334,10 @@ void CMahjongClientPlayer::PaintCounters(HDC dc, const RECT& panel)
     CTheme* theme = TheTableEnv().theme;
     SeatCounter counters[kSeatCounters];
     const int n = ShownCounters(counters);
-    HBITMAP labels = theme->Bmp("SeatLabels.bmp"), digits = theme->Bmp("SeatDigits.bmp");
-    const int lw = theme->Images().Width("SeatLabels.bmp") / 3, lh = theme->Images().Height("SeatLabels.bmp");
-    const int dw = theme->Images().Width("SeatDigits.bmp") / 10, dh = theme->Images().Height("SeatDigits.bmp");
-    if (n == 0 || labels == nullptr || digits == nullptr || lw < 1 || dw < 1)
+    if (n == 0)
         return;
+    const CounterArt art = CounterArtOf(*theme);
+    const int lw = art.lw, lh = art.lh, dw = art.dw, dh = art.dh;
     // The counters run away from the panel in the flowers' direction, each in its own extent.
     const bool alongY = m_nPosition == 0 || m_nPosition == 2;
     int x = m_nPosition == 3 ? panel.right : panel.left, y = m_nPosition == 2 ? panel.top : panel.bottom;
@@ -321,7 +351,10 @@ void CMahjongClientPlayer::PaintCounters(HDC dc, const RECT& panel)
         case 1: x -= extent, cx = x + 5, cy = (panel.top + panel.bottom - lh) / 2; break;
         default: cx = x + 5, cy = (panel.top + panel.bottom - lh) / 2, x += extent; break;
         }
-        theme->DrawTransparent(dc, cx, cy, lw, lh, labels, counters[i].label * lw, 0, kKeyColour);
+        if (art.labels != nullptr)
+            theme->DrawTransparent(dc, cx, cy, lw, lh, art.labels, counters[i].label * lw, 0, kKeyColour);
+        else
+            DrawCounterLabel(dc, cx, cy, counters[i].label, theme->m_hFont);
         if (counters[i].label == kCounterStake) {
             PaintStakeText(dc, counters[i].value, cx + lw + 2, cy, lh);
             continue;
@@ -329,8 +362,12 @@ void CMahjongClientPlayer::PaintCounters(HDC dc, const RECT& panel)
         char text[16];
         std::snprintf(text, sizeof(text), "%d", counters[i].value < 0 ? 0 : counters[i].value);
         int dx = cx + lw;
-        for (const char* c = text; *c != 0; ++c, dx += dw - kDigitOverlap)
-            theme->DrawTransparent(dc, dx, cy + (lh - dh) / 2, dw, dh, digits, (*c - '0') * dw, 0, kKeyColour);
+        for (const char* c = text; *c != 0; ++c, dx += dw - kDigitOverlap) {
+            if (art.digits != nullptr)
+                theme->DrawTransparent(dc, dx, cy + (lh - dh) / 2, dw, dh, art.digits, (*c - '0') * dw, 0, kKeyColour);
+            else
+                DrawCounterDigit(dc, dx, cy + (lh - dh) / 2, *c, theme->m_hFont);
+        }
     }
 }
 

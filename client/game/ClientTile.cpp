@@ -132,13 +132,11 @@ DWORD CMahjongClientTile::Start(DWORD kind, int timing, int toX, int toY, int to
     m_nAnimKind = kind;
     const DWORD id = env.sprites != nullptr ? env.sprites->Add(s) : 0;
     if (id == 0) {
-        // No room for the flight: the tile lands now, and a draw gives server input back.
+        // No room for the flight: the tile lands now, on this thread, as its sprite's end would
+        // have landed it (a draw gives server input back); no pause was asked for it.
         TheLog().Printf("【CMahjongClientTile::Start】no sprite for kind %u", kind);
         m_nSpriteId = 1;
-        AnimSprite landed = s;
-        OnAnimEvent(ANIM_EVENT_REMOVED, &landed);
-        if (kind != kTileAnimDraw && env.frame != nullptr)
-            env.frame->SetServerInput(TRUE);
+        Landed(s, true);
         return 0;
     }
     m_nSpriteId = id;
@@ -219,13 +217,22 @@ void CMahjongClientTile::OnAnimEvent(DWORD event, AnimSprite* sprite)
     }
     if (event != ANIM_EVENT_REMOVED || m_nSpriteId == 0)
         return;
-    Land();
+    Landed(*sprite, false);
+}
+
+void CMahjongClientTile::Landed(const AnimSprite& sprite, bool posted)
+{
+    Land(posted);
     const TableEnv& env = TheTableEnv();
-    const DWORD kind = sprite->nAnimId;
-    if (kind >= kTileAnimLayFlower && kind <= kTileAnimDraw && sprite->nUser >= 2 && env.sprites != nullptr)
-        env.sprites->Start(sprite->nUser);
-    if (kind == kTileAnimWallDraw && env.canvas != nullptr)
-        env.canvas->MarkDirty(ANIM_LAYER_BACKGROUND);
+    const DWORD kind = sprite.nAnimId;
+    if (kind >= kTileAnimLayFlower && kind <= kTileAnimDraw && sprite.nUser >= 2 && env.sprites != nullptr)
+        env.sprites->Start(sprite.nUser);
+    if (kind == kTileAnimWallDraw && env.canvas != nullptr) {
+        if (posted)
+            env.canvas->PostDirty(ANIM_LAYER_BACKGROUND);
+        else
+            env.canvas->MarkDirty(ANIM_LAYER_BACKGROUND);
+    }
     if (kind == kTileAnimDraw && env.frame != nullptr) {
         env.frame->PostVoice(kVoiceAction, kVoiceDraw);
         env.frame->SetServerInput(TRUE);
@@ -234,13 +241,18 @@ void CMahjongClientTile::OnAnimEvent(DWORD event, AnimSprite* sprite)
         env.frame->PostVoice(kVoiceAction, kVoiceDiscard);
 }
 
-void CMahjongClientTile::Land()
+void CMahjongClientTile::Land(bool posted)
 {
     SetView(m_toView);
     m_x = m_toX, m_y = m_toY;
     m_nSpriteId = 0;
-    if (TheTableEnv().canvas != nullptr)
-        TheTableEnv().canvas->MarkDirty(ANIM_LAYER_SCENE);
+    CAnimCanvas* canvas = TheTableEnv().canvas;
+    if (canvas == nullptr)
+        return;
+    if (posted)
+        canvas->PostDirty(ANIM_LAYER_SCENE);
+    else
+        canvas->MarkDirty(ANIM_LAYER_SCENE);
 }
 
 // A tile in flight is drawn by the canvas's sprite layer; the seat's painting skips it.

@@ -80,7 +80,10 @@ public:
 private:
     void ResetClientFields();
     DWORD Start(DWORD kind, int timing, int toX, int toY, int toView, DWORD user, DWORD extraFrames = 0);
-    void Land();
+    // The flight is over: the tile takes its target. From the render thread (its sprite was
+    // removed) the canvas is marked for this round; from any other thread the mark is posted.
+    void Land(bool posted);
+    void Landed(const AnimSprite& sprite, bool posted);
     void StepFrame(const AnimSprite& s);
     void StepSort(int f, int n);
     void StepLayDown(int f, int n);

@@ -303,6 +303,12 @@ void CMahjongClientObj::OnStateSync(const ServerMessage& msg)
     }
     if (2 * stacks > wallSize)
         return (void)Refuse("OnStateSync", msg, "stacks beyond the wall");
+    // Every seat is rebuilt from the message after the table is cleared: a message too short
+    // for that would leave every seat empty.
+    size_t size = 0;
+    const BYTE* bytes = MessageBytes(msg, &size);
+    if (size < CMahjongClientPlayer::kGameInfoSize)
+        return (void)Refuse("OnStateSync", msg, "too short for the seats");
     StopDeal();
     TheTableLock().Lock();
     NewHand();
@@ -319,8 +325,6 @@ void CMahjongClientObj::OnStateSync(const ServerMessage& msg)
         for (int chair = 0; chair < GetPlayerCount(); ++chair)
             LaySeatWall(chair);
     }
-    size_t size = 0;
-    const BYTE* bytes = MessageBytes(msg, &size);
     for (int chair = 0; chair < GetPlayerCount(); ++chair) {
         CMahjongClientPlayer* player = ClientPlayer(chair);
         player->RestoreFromGameInfo(bytes, size, GetOwnChair());

@@ -145,8 +145,11 @@ void AddTheme(CTableBuilder& t)
     t.Png(s, f, "MajongLogo0.png", Variant::Normal);
     t.Png(s, f, "autoflag.png", Variant::Normal);
     t.Png(s, f, "AvatarBack.png", Variant::Normal, true);
+    // The empty seat's picture and its sit-down button (4.141 names no files for them).
     t.Png(s, f, "AvartNull.png", Variant::Normal);
+    t.rows.back().optional = true;
     t.Png(s, f, "SitDown.png", Variant::Normal);
+    t.rows.back().optional = true;
     t.Png(s, f, "showgroup.png", Variant::Sized, true);
     t.Png(s, f, "calltip.png", Variant::Sized);
     t.Png(s, f, "discardtileshadow.png", Variant::Sized, true);
@@ -169,9 +172,15 @@ void AddTheme(CTableBuilder& t)
     t.BmpFamily("StyleTile%d.bmp", 0, 3, "Load Resouce Error::%s");
     t.Bmp(s, f, "Flower.bmp", Variant::Normal, "Load Resouce Error::Flower.bmp");
     // The seat panel: seat winds, the counters' digits and labels; the hand tiles' hint marks.
+    // This table's own pictures: a theme without them gets the table's drawn ones.
+    const size_t firstOwn = t.rows.size();
     t.BmpFamily("SeatWind%d.bmp", 0, 3, "Load Resouce Error::%s");
     for (const char* name : {"SeatDigits.bmp", "SeatLabels.bmp", "HintMark.bmp"})
         t.Bmp(s, f, name, Variant::Normal, std::string("Load Resouce Error::") + name);
+    for (size_t i = firstOwn; i < t.rows.size(); ++i) {
+        t.rows[i].optional = true;
+        t.rows[i].required = false;
+    }
     t.BmpFamily("showgroup%d.bmp", 0, 1, "Load Resouce Error::%s", true, Variant::Sized);
     t.Bmp(s, f, "ExitTrusttip.bmp", Variant::Normal, "Load Resource Error::%s\\ExitTrusttip.bmp");
     t.Bmp(s, f, "leaveTip.bmp", Variant::Normal, "Load Resource Error::%s\\leaveTip.bmp");

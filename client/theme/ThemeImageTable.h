@@ -22,6 +22,9 @@ struct ThemeImageFile {
     std::string failure;         // the log line when a required file is missing; empty for a PNG
     bool releasedOnClassChange;  // dropped and read again when the size class changes
     bool required;               // a missing file fails the step (every BMP; the tile faces)
+    // This table's own addition to a theme's files: a missing one is neither an error nor told to
+    // the user; the table draws its own picture in its place.
+    bool optional = false;
 };
 
 // All rows, in loading order within each step.

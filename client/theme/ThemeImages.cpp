@@ -79,10 +79,19 @@ void CThemeImages::LogFailure(const ThemeImageFile& row) const
     TheLog().Printf("【CThemeImages::LoadRow】%s", text);
 }
 
+void CThemeImages::LogOptionalMissing(const std::string& path) const
+{
+    TheLog().Printf("【CThemeImages::LoadRow】%s: not in this theme; the table draws its own", path.c_str());
+}
+
 bool CThemeImages::LoadBmpRow(const ThemeImageFile& row, const std::string& path, char letter)
 {
     HBITMAP bitmap = LoadBitmapFile(path.c_str());
     ++m_nLoads;
+    if (bitmap == nullptr && row.optional) {
+        LogOptionalMissing(path);
+        return true;
+    }
     if (bitmap == nullptr) {
         LogFailure(row);
         return false;
@@ -97,6 +106,10 @@ bool CThemeImages::LoadPngRow(const ThemeImageFile& row, const std::string& path
     InstallGdiplusImageDecoder();
     std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFileDecodedOnUse(path.c_str()));
     ++m_nLoads;
+    if ((image->GetWidth() == 0 || image->GetHeight() == 0) && row.optional) {
+        LogOptionalMissing(path);
+        return true;
+    }
     if (image->GetWidth() == 0 || image->GetHeight() == 0) {
         if (row.required) {
             LogFailure(row);

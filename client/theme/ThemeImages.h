@@ -84,6 +84,7 @@ private:
     std::string FolderOf(ThemeFolderKind kind) const;
     char LetterOf(const ThemeImageFile& row) const;
     void LogFailure(const ThemeImageFile& row) const;
+    void LogOptionalMissing(const std::string& path) const;
     void Release(const ThemeImageFile& row);
     Gdiplus::Bitmap* ReadLateCartoon(int index);
 

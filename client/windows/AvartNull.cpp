@@ -5,6 +5,7 @@
 #include "client/windows/TableWindowHost.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
+#include "host/gdi/text.h"
 #include "host/gdiplus/gdiplus.h"
 #include "host/user/winuser.h"
 
@@ -29,20 +30,94 @@ CAvartNull::~CAvartNull()
         DestroyWindow();
 }
 
+bool CAvartNull::HasPicture(const char* file) const
+{
+    int w = 0, h = 0;
+    return m_pTheme != nullptr && m_pTheme->Images().ImageSize(file, &w, &h) && w > 0 && h > 0;
+}
+
 SIZE CAvartNull::SeatSize() const
 {
     int w = 0, h = 0;
-    if (m_pTheme == nullptr || !m_pTheme->Images().ImageSize(kSeatImage, &w, &h))
+    if (m_pTheme == nullptr)
         return SIZE{0, 0};
+    if (!HasPicture(kSeatImage) || !m_pTheme->Images().ImageSize(kSeatImage, &w, &h))
+        return kOwnSeatSize;
     return SIZE{w, h};
 }
 
 SIZE CAvartNull::ButtonFrameSize() const
 {
     int w = 0, h = 0;
-    if (m_pTheme == nullptr || !m_pTheme->Images().ImageSize(kButtonImage, &w, &h))
+    if (m_pTheme == nullptr)
         return SIZE{0, 0};
+    if (!HasPicture(kButtonImage) || !m_pTheme->Images().ImageSize(kButtonImage, &w, &h))
+        return kOwnButtonSize;
     return SIZE{w / 2, h};
+}
+
+void CAvartNull::DrawOwnSeat(HDC dc) const
+{
+    const int w = int(m_size.cx), h = int(m_size.cy);
+    // The table shows through, darkened, as through the theme's half-transparent picture.
+    HDC shade = CreateCompatibleDC(dc);
+    HBITMAP black = CreateCompatibleBitmap(dc, w, h);
+    if (shade != nullptr && black != nullptr) {
+        HGDIOBJ old = SelectObject(shade, black);
+        const RECT all{0, 0, w, h};
+        FillRect(shade, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 120, 0};
+        AlphaBlend(dc, 0, 0, w, h, shade, 0, 0, w, h, blend);
+        SelectObject(shade, old);
+    }
+    if (black != nullptr)
+        DeleteObject(black);
+    if (shade != nullptr)
+        DeleteDC(shade);
+    const COLORREF light = RGB(0xC8, 0xC8, 0xC8);
+    HPEN pen = CreatePen(PS_SOLID, 2, light);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    // An empty chair: its back, its seat and two legs.
+    RoundRect(dc, w / 2 - 10, h / 5, w / 2 + 10, h / 5 + 18, 6, 6);
+    RoundRect(dc, w / 2 - 13, h / 5 + 18, w / 2 + 13, h / 5 + 23, 4, 4);
+    MoveToEx(dc, w / 2 - 10, h / 5 + 23, nullptr);
+    LineTo(dc, w / 2 - 10, h / 5 + 34);
+    MoveToEx(dc, w / 2 + 10, h / 5 + 23, nullptr);
+    LineTo(dc, w / 2 + 10, h / 5 + 34);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    HGDIOBJ oldFont = m_pTheme->m_hFont != nullptr ? SelectObject(dc, m_pTheme->m_hFont) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, light);
+    RECT text{0, h - 18, w, h - 2};
+    DrawText(dc, "空位", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
+}
+
+void CAvartNull::DrawOwnButton(HDC dc, int state) const
+{
+    const SIZE frame = ButtonFrameSize();
+    const int left = int(m_size.cx - frame.cx);
+    const COLORREF base = state == 0 ? RGB(0x2E, 0x7D, 0x32) : RGB(0x66, 0xBB, 0x6A);
+    HBRUSH brush = CreateSolidBrush(base);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0x1A, 0x45, 0x1C));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    RoundRect(dc, left, 0, left + int(frame.cx), int(frame.cy), 8, 8);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    HGDIOBJ oldFont = m_pTheme->m_hFont != nullptr ? SelectObject(dc, m_pTheme->m_hFont) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+    RECT text{left, 0, left + int(frame.cx), int(frame.cy)};
+    DrawText(dc, "坐", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
 }
 
 RECT CAvartNull::ButtonRect() const
@@ -98,11 +173,21 @@ void CAvartNull::Render()
             parent->ScreenToClient(&rect);
         m_pHost->CopyTableUnder(m_surface.Dc(), rect);
     }
+    if (m_pTheme == nullptr)
+        return;
     Gdiplus::Graphics graphics(m_surface.Dc());
-    if (Gdiplus::Bitmap* seat = m_pTheme ? m_pTheme->Png(kSeatImage) : nullptr)
+    if (!HasPicture(kSeatImage))
+        DrawOwnSeat(m_surface.Dc());
+    else if (Gdiplus::Bitmap* seat = m_pTheme->Png(kSeatImage))
         graphics.DrawImage(seat, 0, 0);
-    Gdiplus::Bitmap* button = m_pTheme ? m_pTheme->Png(kButtonImage) : nullptr;
-    if (button == nullptr || (m_nButtonState != 0 && m_nButtonState != 1))
+    if (m_nButtonState != 0 && m_nButtonState != 1)
+        return;
+    if (!HasPicture(kButtonImage)) {
+        DrawOwnButton(m_surface.Dc(), m_nButtonState);
+        return;
+    }
+    Gdiplus::Bitmap* button = m_pTheme->Png(kButtonImage);
+    if (button == nullptr)
         return;
     const SIZE frame = ButtonFrameSize();
     graphics.DrawImage(button, int(m_size.cx - frame.cx), 0, m_nButtonState * int(frame.cx), 0, int(frame.cx),

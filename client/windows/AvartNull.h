@@ -18,6 +18,9 @@ public:
     // Pictures of the theme: the empty seat, and the button's two frames (normal, lit) side by side.
     static constexpr const char* kSeatImage = "AvartNull.png";
     static constexpr const char* kButtonImage = "SitDown.png";
+    // A theme may come without them: the placeholder then draws its own, of these sizes.
+    static constexpr SIZE kOwnSeatSize{48, 64};
+    static constexpr SIZE kOwnButtonSize{20, 18};
 
     CAvartNull(CWnd* owner, ITableWindowHost* host, CTheme* theme);
     ~CAvartNull() override;
@@ -59,6 +62,10 @@ private:
     void Redraw();
     SIZE SeatSize() const;
     SIZE ButtonFrameSize() const;
+    // Whether the theme brings the picture (a loaded, non-empty image).
+    bool HasPicture(const char* file) const;
+    void DrawOwnSeat(HDC dc) const;
+    void DrawOwnButton(HDC dc, int state) const;
 
     CMemorySurface m_surface;
     SIZE m_size{};

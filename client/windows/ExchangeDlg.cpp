@@ -45,9 +45,11 @@ ExchangeCheck CheckExchangeAmount(int amount, int minimum, int rate, const LONGL
     }
     if (balance == nullptr)
         return check;
-    const LONGLONG unit = std::max(rate / 100, 1);
+    // Below a rate of 100 a unit is worth nothing: the most is 0 and every amount is refused,
+    // before the unit divides anything.
+    const LONGLONG unit = rate / 100;
     const LONGLONG most = unit * *balance;
-    if (LONGLONG(amount) > most) {
+    if (LONGLONG(amount) > most || unit <= 0) {
         check.noticeId = kAboveMostText;
         check.noticeValue = most;
         return check;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr int kDrawTitle = 3;
 constexpr UINT kFanValueText = 13103;
 constexpr UINT kFanNameText = 13266;
 constexpr COLORREF kKey = RGB(0xFF, 0x00, 0xFF);
+constexpr int kShapeBand = 20;
 constexpr COLORREF kGold = RGB(0xFF, 0xD8, 0x00);
 constexpr COLORREF kFanValueColour = RGB(0xFF, 0xBF, 0x00);
 constexpr COLORREF kNameColours[3] = {RGB(0xF6, 0xC2, 0xFB), RGB(0x84, 0xCB, 0xE1), RGB(0xC0, 0xE6, 0xAB)};
@@ -61,6 +63,49 @@ std::string FanName(int id)
     if (text.IsEmpty())
         text.Format("%d", id);
     return LPCSTR(text);
+}
+
+// The window's shape: the picture's rectangle less every key-coloured pixel that lies within band
+// pixels of one of its four edges (bounds inclusive); null when the picture cannot be read.
+HRGN EdgeBandRegion(HBITMAP bitmap, int band, COLORREF key)
+{
+    BITMAP info{};
+    if (bitmap == nullptr || !GetObject(bitmap, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return nullptr;
+    const int w = info.bmWidth, h = info.bmHeight;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = w;
+    format.bmiHeader.biHeight = -h;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(size_t(w) * size_t(h));
+    HDC screen = ::GetDC(nullptr);
+    const int lines = GetDIBits(screen, bitmap, 0, UINT(h), pixels.data(), &format, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    if (lines != h)
+        return nullptr;
+    const DWORD keyPixel = DWORD(GetRValue(key)) << 16 | DWORD(GetGValue(key)) << 8 | DWORD(GetBValue(key));
+    auto inBand = [&](int x, int y) { return x <= band || x >= w - band || y <= band || y >= h - band; };
+    HRGN region = CreateRectRgn(0, 0, w, h);
+    for (int y = 0; y < h; ++y) {
+        const DWORD* row = pixels.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w;) {
+            if (!inBand(x, y) || (row[x] & 0x00FFFFFF) != keyPixel) {
+                ++x;
+                continue;
+            }
+            // One cut for each run of key pixels in the band.
+            const int first = x;
+            while (x < w && inBand(x, y) && (row[x] & 0x00FFFFFF) == keyPixel)
+                ++x;
+            HRGN run = CreateRectRgn(first, y, x, y + 1);
+            CombineRgn(region, region, run, RGN_DIFF);
+            DeleteObject(run);
+        }
+    }
+    return region;
 }
 
 void DrawAligned(HDC dc, const std::string& text, RECT rect, COLORREF colour, UINT align)
@@ -165,7 +210,8 @@ int CResultWnd::OnCreate(LPCREATESTRUCT create)
         TheLog().Printf("【CResultWnd::OnCreate】call CWnd::OnCreate() failed");
         return -1;
     }
-    MakeBackBuffer();
+    if (!MakeBackBuffer())
+        return -1;
     CTheme* theme = Theme();
     if (m_button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 1, 1}, this, kContinueButton)) {
         m_button.SetBitmap(theme != nullptr ? theme->Bmp(kButtonImage) : nullptr, 4, 0, 0);
@@ -326,7 +372,8 @@ void CResultWnd::Render()
     HBITMAP back = theme->Bmp(kBackImage);
     const SIZE size = TableBitmapSize(back);
     theme->Blit(m_hMemDC, 0, 0, size.cx, size.cy, back, 0, 0, SRCCOPY);
-    theme->SetWindowRgnFromBitmap(GetSafeHwnd(), back, 20, kKey);
+    if (HRGN shape = EdgeBandRegion(back, kShapeBand, kKey); shape != nullptr && SetWindowRgn(shape, TRUE) == 0)
+        DeleteObject(shape);
     const bool small = IsSmallLayout();
     HBITMAP header = theme->Bmp(kHeaderImage);
     const SIZE headerSize = TableBitmapSize(header);

@@ -14,6 +14,7 @@
 #include "uikit/tooltips/ToolTipObjWnd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -169,8 +170,11 @@ void CScoreWnd::AddRow(const ScoreRecord& row)
 {
     ScoreRecord record = row;
     record.szTitle[sizeof(record.szTitle) - 1] = '\0';  // a title from outside may lack its zero
-    for (int i = 0; i < kScorePlayers; ++i)
-        Totals().nScore[i] += record.nScore[i];
+    // Rows come from the server: the totals stop at the ends of their range instead of wrapping.
+    for (int i = 0; i < kScorePlayers; ++i) {
+        const long long sum = (long long)Totals().nScore[i] + record.nScore[i];
+        Totals().nScore[i] = LONG(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+    }
     m_records.insert(m_records.end() - 1, record);
     const int total = GetRecordCount();
     const int rows = MaxRows();

@@ -9,11 +9,15 @@
 #include "host/base/CString.h"
 #include "host/gdi/afx/DC.h"
 
+#include <vector>
+
 class CScrollBar;
 class CMenu;
 struct TOOLINFOA;
 
 struct GUID;
+struct CDispValue;
+struct AFX_EVENTSINKMAP;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
@@ -64,6 +68,12 @@ public:
     void GetProperty(LONG dwDispID, WORD vtProp, void* pvProp) const;
     // The value follows as for InvokeHelper's arguments.
     void SetProperty(LONG dwDispID, UINT vtProp, ...);
+    // Events of the controls this window holds reach its event sink map (host/ole/EventSink.h):
+    // the entry for the control id and the event's dispatch id is called with the event's
+    // arguments. TRUE when an entry took it. Defined in host/ole.
+    BOOL OnEvent(UINT idCtrl, LONG dispid, std::vector<CDispValue>& args);
+    virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const { return nullptr; }
+    static const AFX_EVENTSINKMAP* GetThisEventSinkMap() { return nullptr; }
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // Called when the object takes a window over (creation or subclassing), before it gets messages.
     virtual void PreSubclassWindow();

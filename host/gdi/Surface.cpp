@@ -1,12 +1,21 @@
 #include "host/gdi/Surface.h"
 
+#include "host/gdi/SurfaceDC.h"
+
+#include <atomic>
 #include <climits>
 #include <cstring>
 
 namespace {
 constexpr int kMaxSide = 32767;
 constexpr size_t kMaxBytes = size_t(1) << 30;
+std::atomic<size_t> g_maxBytes{kMaxBytes};
 }  // namespace
+
+size_t GdiSetPixelMemoryLimit(size_t bytes)
+{
+    return g_maxBytes.exchange(bytes == 0 ? kMaxBytes : bytes);
+}
 
 int CSurface::RowBytes(int width, int bpp, int align)
 {
@@ -21,7 +30,7 @@ bool CSurface::Allocate(int width, int height, int bpp, bool rgb555, int rowAlig
     if (!knownBpp || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return false;
     int pitch = RowBytes(width, bpp, rowAlign);
-    if (size_t(pitch) * size_t(height) > kMaxBytes)
+    if (size_t(pitch) * size_t(height) > g_maxBytes.load())
         return false;
     BYTE* block = static_cast<BYTE*>(std::calloc(size_t(pitch) * size_t(height), 1));
     if (block == nullptr)

@@ -12,6 +12,10 @@ CSurface* GdiScreenSurface();
 bool GdiSetScreenDepth(int bpp);
 int GdiGetScreenDepth();
 bool GdiSetScreenSize(int width, int height);
+// The most bytes one bitmap's pixels may take (1 GiB): a larger bitmap is refused, as a system
+// without the memory refuses it. Tests lower it to make a program meet that refusal; 0 puts the
+// default back. Returns the limit before. Any thread.
+size_t GdiSetPixelMemoryLimit(size_t bytes);
 
 // A DC that draws into a surface owned by the caller, e.g. a window's backing surface. origin is
 // where the DC's (0, 0) lies on the surface; visible (surface pixels, null = all) limits drawing.

@@ -5,6 +5,7 @@
 #include "host/gdi/text.h"
 #include "host/ole/ChatUserList.h"
 #include "host/user/controls.h"
+#include "host/user/menu.h"
 #include "host/user/winuser.h"
 
 #include <algorithm>
@@ -240,9 +241,43 @@ LRESULT CChatControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kMsgSubmit:
         SubmitInput();
         return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == m_users)
+            OfferPlayerMenu(m_users, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     default:
         return DefWindowProc(m_hWnd, message, wParam, lParam);
     }
+}
+
+bool CChatControl::Advise(HostedEventSink sink)
+{
+    m_sink = std::move(sink);
+    return true;
+}
+
+void CChatControl::RequestKick(const std::string& name)
+{
+    if (name.empty() || !m_sink)
+        return;
+    std::vector<CDispValue> args = {CDispValue::Text(name.c_str())};
+    m_sink(kChatKickEvent, args);
+}
+
+void CChatControl::OfferPlayerMenu(HWND list, POINT screen)
+{
+    POINT client = screen;
+    ScreenToClient(list, &client);
+    const std::string name = ChatUserName(list, ChatUserRowAt(list, client));
+    if (name.empty())
+        return;
+    constexpr UINT kKickItem = 1;
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, kKickItem, kKickItemText);
+    const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD, screen.x, screen.y, 0, m_hWnd, nullptr));
+    DestroyMenu(menu);
+    if (chosen == kKickItem)
+        RequestKick(name);
 }
 
 void CChatControl::Layout()

@@ -20,6 +20,9 @@
 #include <vector>
 
 constexpr UINT kChatInputId = 101;
+// The panel's event (dispatch id) when the user asks to have a player kicked: one argument, the
+// player's name. A right click on the player's row offers it.
+constexpr DISPID kChatKickEvent = 2;
 constexpr UINT kChatUserListId = 102;
 constexpr size_t kChatTextsWaiting = 256;
 
@@ -33,6 +36,7 @@ public:
     ~CChatControl() override;
     HWND CreateControlWindow(DWORD style, const RECT& rect, HWND parent, UINT id) override;
     HRESULT Invoke(DISPID id, WORD flags, const std::vector<CDispValue>& args, CDispValue* result) override;
+    bool Advise(HostedEventSink sink) override;
 
     struct CLine {
         std::string text;
@@ -48,12 +52,17 @@ public:
 
     // A line from the chat service: posted to the notify window with the second message.
     BOOL DeliverLine(LPCSTR text);
+    // The kick event for a player's name (what the row's menu item does); nothing for no name.
+    void RequestKick(const std::string& name);
+    // The text of the row menu's item.
+    static constexpr const char* kKickItemText = "踢出本桌";
 
 private:
     static LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT InputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Layout();
+    void OfferPlayerMenu(HWND list, POINT screen);
     void Paint();
     void SubmitInput();
     void AppendMarkup(const std::string& text);
@@ -76,4 +85,5 @@ private:
     std::vector<std::string> m_labels;
     std::vector<std::string> m_values;
     std::string m_lastSent;
+    HostedEventSink m_sink;
 };

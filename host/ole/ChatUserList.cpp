@@ -132,6 +132,13 @@ LRESULT UserListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CUserListData* data = DataOf(hwnd);
     switch (message) {
+    case WM_RBUTTONUP: {
+        // The panel offers what can be done with the player under the pointer.
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &screen);
+        SendMessage(GetParent(hwnd), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
+        return 0;
+    }
     case WM_CREATE:
         data = new CUserListData;
         data->font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
@@ -231,4 +238,21 @@ BOOL ChatUserSetText(HWND list, int row, int column, LPCSTR text)
     item.iSubItem = column;
     item.pszText = const_cast<LPSTR>(text);
     return BOOL(SendMessage(list, LVM_SETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item)));
+}
+
+int ChatUserRowAt(HWND list, POINT point)
+{
+    const CUserListData* data = IsWindow(list) ? DataOf(list) : nullptr;
+    if (data == nullptr || point.y < kRowHeight)
+        return -1;
+    const size_t row = size_t((point.y - kRowHeight) / kRowHeight);
+    return row < data->rows.size() ? int(row) : -1;
+}
+
+std::string ChatUserName(HWND list, int row)
+{
+    const CUserListData* data = IsWindow(list) ? DataOf(list) : nullptr;
+    if (data == nullptr || row < 0 || size_t(row) >= data->rows.size())
+        return {};
+    return data->rows[size_t(row)][kChatUserColumnName];
 }

@@ -5,6 +5,8 @@
 #include "host/base/handles.h"
 #include "host/base/windef.h"
 
+#include <string>
+
 constexpr int kChatUserColumns = 4;
 constexpr int kChatUserColumnName = 0;
 constexpr int kChatUserColumnId = 1;
@@ -19,3 +21,7 @@ int ChatUserFind(HWND list, LPCSTR name);
 int ChatUserEnsure(HWND list, LPCSTR name);
 // Writes a column of a row; FALSE for a row or column that does not exist.
 BOOL ChatUserSetText(HWND list, int row, int column, LPCSTR text);
+// The row under a point of the list's client area, or -1 (the header, below the last row).
+int ChatUserRowAt(HWND list, POINT point);
+// The name in a row; empty for a row that does not exist.
+std::string ChatUserName(HWND list, int row);

@@ -4,6 +4,7 @@
 
 #include "host/afx/Wnd.h"
 #include "host/ole/ControlRegistry.h"
+#include "host/ole/EventSink.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -150,7 +151,24 @@ BOOL CWnd::CreateControl(const GUID& clsid, LPCTSTR, DWORD dwStyle, const RECT& 
         std::lock_guard<std::mutex> guard(g_lock);
         g_controls[hwnd] = control;
     }
+    // The control's events go to the event sink map of whichever window holds it when they come.
+    control->Advise([hwnd, nID](DISPID id, std::vector<CDispValue>& args) {
+        if (CWnd* holder = CWnd::FromHandlePermanent(::GetParent(hwnd)))
+            holder->OnEvent(nID, id, args);
+    });
     return SubclassWindow(hwnd);
+}
+
+BOOL CWnd::OnEvent(UINT idCtrl, LONG dispid, std::vector<CDispValue>& args)
+{
+    for (const AFX_EVENTSINKMAP* map = GetEventSinkMap(); map != nullptr;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_EVENTSINKMAP_ENTRY* entry = map->lpEntries; entry != nullptr && entry->pfn != nullptr; ++entry) {
+            if (entry->nCtlID == idCtrl && entry->dispid == dispid)
+                return entry->pfn(this, args);
+        }
+    }
+    return FALSE;
 }
 
 void CWnd::InvokeHelper(LONG dwDispID, WORD wFlags, WORD vtRet, void* pvRet, const BYTE* pbParamInfo, ...)

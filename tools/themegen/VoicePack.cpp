@@ -63,6 +63,11 @@ std::vector<Voice> VoiceList()
                   {"05-011", "liuju.wav", "流局", 0},       {"05-012", "shuffle.wav", "", 2},
                   {"05-014", "deal.wav", "", 3},            {"05-015", "discard.wav", "", 4},
                   {"05-017", "huangzhuang.wav", "荒庄了", 0}, {"05-019", "push.wav", "", 5},
+                  // The shown wins: on another's tile, on the user's own discard, self-drawn, and
+                  // the two self-drawn kinds the table's rules call out.
+                  {"05-021", "hu21.wav", "胡牌", 0},         {"05-022", "dianpao.wav", "点炮了", 0},
+                  {"05-023", "zimo.wav", "自摸", 0},         {"05-024", "hu24.wav", "胡了", 0},
+                  {"05-025", "zimohu.wav", "自摸胡了", 0},
                   {"06-031", "hurry.wav", "快点出牌吧", 0}, {"06-037", "welcome.wav", "欢迎来到麻将桌", 0},
                   {"06-038", "trust.wav", "您已进入托管", 0}, {"06-039", "untrust.wav", "您已取消托管", 0}};
     for (const auto& e : events)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -48,11 +49,17 @@ public:
         Fill(dc, {x, y, x + 6, y + 6}, kTile);
     }
     void ForceOldOs(BOOL on) { m_bOldOs = on; }
+    void Compose() override
+    {
+        if (throwInCompose)
+            throw std::runtime_error("compose");
+    }
 
     int backgrounds = 0;
     int scenes = 0;
     int sprites = 0;
     bool throwInScene = false;
+    bool throwInCompose = false;
 };
 
 class AnimGdiCanvasTest : public ::testing::Test {
@@ -181,6 +188,28 @@ TEST_F(AnimGdiCanvasTest, AFailingLayerIsDroppedAndTheSpritesStillDraw)
     EXPECT_TRUE(m_canvas.RunRound());
     EXPECT_EQ(m_canvas.sprites, 1);
     EXPECT_EQ(FrontPixel(30 + 4, 31), kTile);
+}
+
+// A round that fails in its composing step is dropped, and the sprite list's lock is free again:
+// the UI thread, which adds and removes sprites, must never wait on a dropped round.
+TEST_F(AnimGdiCanvasTest, ARoundThatFailsWhileComposingLeavesTheSpriteListUnlocked)
+{
+    Attach();
+    AddTile(30, 30);
+    m_canvas.throwInCompose = true;
+    m_clock.Advance(31);
+    EXPECT_FALSE(m_canvas.RunRound());
+    bool locked = false;
+    std::thread other([&] {
+        locked = m_list.TryLock();
+        if (locked)
+            m_list.Unlock();
+    });
+    other.join();
+    EXPECT_TRUE(locked);
+    m_canvas.throwInCompose = false;
+    m_clock.Advance(31);
+    EXPECT_TRUE(m_canvas.RunRound());
 }
 
 TEST_F(AnimGdiCanvasTest, ViewSizeStaysInsideTheCanvasAndBuffersNeverShrink)

@@ -64,7 +64,7 @@ protected:
             texts.push_back(notice.text);
         return texts;
     }
-    // The seat animations running, by the horizontal centre they were placed at.
+    // The seat animations running, by the left edge they were placed at.
     std::vector<DWORD> SeatAnimations()
     {
         std::vector<DWORD> centres;
@@ -101,8 +101,12 @@ TEST_F(DialogRepliesTest, ExchangeAnswersSetScoreAndBalanceOrShowTheirNotice)
     EXPECT_EQ(ChatLinesWith({"BOB", "500", "70"}), 1);
     EXPECT_EQ(frame->GetChatLines().size(), 1u);
     EXPECT_EQ(ListScore("bob"), "500");
-    const RECT& avatar = theApp.GetTableTheme().GetTheme()->m_mainWnd.rcAvatar[frame->GetDisplayPosition(1)];
-    EXPECT_EQ(SeatAnimations(), std::vector<DWORD>{DWORD((avatar.left + avatar.right) / 2)});
+    // The award picture stands centred across the seat's avatar, at its top.
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    const RECT& avatar = theme->m_mainWnd.rcAvatar[frame->GetDisplayPosition(1)];
+    const int width = theme->m_award[1][0].GetWidth();
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(SeatAnimations(), std::vector<DWORD>{DWORD((avatar.left + avatar.right) / 2 - width / 2)});
 
     CString most;
     most.Format(Loaded(13165).c_str(), 300);

@@ -20,7 +20,8 @@ struct ChatCase {
 
 TEST(ChatBalloonTest, TheBracketedSpeakerAndTheMessagePart)
 {
-    const std::vector<std::string> names = {"alice", "bob", "", "carol"};
+    // The last name's first character ends in the byte of ']'; "遊" ends in the byte of '['.
+    const std::vector<std::string> names = {"alice", "bob", "", "carol", "郵差"};
     const ChatCase cases[] = {
         {"no colon: the whole line", "[bob]hello there", 1, "[bob]hello there"},
         {"markup after the name", "[alice<c=red>] waves", 0, "[alice<c=red>] waves"},
@@ -32,6 +33,9 @@ TEST(ChatBalloonTest, TheBracketedSpeakerAndTheMessagePart)
         {"empty seat's name never matches", "[]hello", -1, nullptr},
         {"no bracket", "hello alice", -1, nullptr},
         {"unclosed bracket", "[alice hello", -1, nullptr},
+        {"a bracket's byte inside a name is no bracket", "[郵差]说：你好", 4, "你好"},
+        {"a bracket's byte inside a word is no bracket", "遊戏[bob]hi", 1, "遊戏[bob]hi"},
+        {"a colon's bytes across two characters are no colon", "[bob]\xB0\xA3\xBA\xC3", 1, "[bob]\xB0\xA3\xBA\xC3"},
     };
     for (const ChatCase& c : cases) {
         ChatBalloon balloon;

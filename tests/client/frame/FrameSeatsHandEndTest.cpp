@@ -5,16 +5,20 @@
 #include "client/frame/HandEndRules.h"
 #include "client/frame/SeatChoices.h"
 #include "client/frame/TableBorder.h"
+#include "client/game/ClientPlayer.h"
 #include "client/game/ClientTile.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
+#include "host/ole/ChatControl.h"
+#include "host/ole/ControlSite.h"
 #include "platform/net/LaunchRecord.h"
 #include "tests/client/frame/TableGameFixture.h"
 #include "tests/client/windows/ResultRecordBuilder.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -330,6 +334,64 @@ TEST_F(FrameSeatsHandEndTest, SelfDrawnWinInModeOneAddsTheBannerSprite)
     EXPECT_EQ(frame->GetWinAnimationId(), 0u);
 }
 
+TEST_F(FrameSeatsHandEndTest, APlayerLeavingEndsTheHandAtEverySeatAndTheBankersRun)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Seat(1, "staying");
+    Seat(2, "leaving");
+    CMahjongClientPlayer* staying = game->ClientPlayer(1);
+    staying->SetBankerCounter(3);
+    ASSERT_TRUE(staying->AddHandTile(game->GetTile(5)));
+    game->SetSeatReady(2, 1);
+    Send(CBody().U32(2).Frame(0x250));
+    EXPECT_EQ(game->GetSeatReady(2), 0u);
+    EXPECT_FALSE(game->GetSeatPlayer(2)->HasInfo());
+    // The hand in play is over for the players who stay too.
+    EXPECT_EQ(staying->GetHandCount(), 0);
+    EXPECT_EQ(staying->GetBankerCounter(), 0);
+    EXPECT_STREQ(staying->GetName(), "staying");
+}
+
+TEST_F(FrameSeatsHandEndTest, GameInformationTooShortForTheSeatsLeavesTheTableAsItWas)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Seat(1, "holding");
+    CMahjongPlayer* holding = game->GetSeatPlayer(1);
+    ASSERT_TRUE(holding->AddHandTile(game->GetTile(7)));
+    // Every word the state itself needs (a wall of 16, no stacks), but not the seats' records.
+    CBody body;
+    for (int word = 0; word < 40; ++word)
+        body.U32(word == 5 ? 16 : 0);
+    Send(body.Frame(0xB01D));
+    EXPECT_EQ(holding->GetHandCount(), 1);
+    EXPECT_STREQ(holding->GetName(), "holding");
+}
+
+TEST_F(FrameSeatsHandEndTest, ScoreRowsFromTheServerAddUpWithoutOverflowingTheTotals)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    CScoreWnd* score = frame->GetScoreWnd();
+    ASSERT_NE(score, nullptr);
+    // Three rows of hostile scores after the game information's words.
+    const LONG rows[3][4] = {{INT_MAX, INT_MIN, 5, 0}, {INT_MAX, INT_MIN, 5, 0}, {1, -1, 0, 0}};
+    CBody body;
+    body.U32(0).U32(3);
+    body.Raw(std::string(2024 - 8, '\0'));
+    for (const auto& scores : rows) {
+        ScoreRecord row{};
+        std::memcpy(row.nScore, scores, sizeof(row.nScore));
+        body.Raw(std::string(reinterpret_cast<const char*>(&row), sizeof(row)));
+    }
+    Send(body.Frame(0xB01D));
+    ASSERT_EQ(score->GetRecordCount(), 4);
+    const ScoreRecord& totals = score->GetRecord(3);
+    EXPECT_EQ(totals.nScore[0], INT_MAX);
+    EXPECT_EQ(totals.nScore[1], INT_MIN);
+    EXPECT_EQ(totals.nScore[2], 10);
+    EXPECT_EQ(totals.nScore[3], 0);
+}
+
 TEST_F(FrameSeatsHandEndTest, WinNamingAChairOffTheTableIsIgnored)
 {
     ASSERT_NE(Start(0), nullptr);
@@ -395,6 +457,11 @@ TEST_F(FrameSeatsHandEndTest, ChatLinesShowTheSpeakersBalloonAndSymbolLinesNothi
     const char* own = "my words";
     frame->SendMessage(CMainFrame::kChatOwnTextMessage, 0, LPARAM(own));
     EXPECT_EQ(frame->GetBalloonText(3), own);
+    // A name whose character's second byte is the byte of ']' is read whole.
+    Seat(2, "郵差");
+    const char* said = "[郵差]说：你好";
+    frame->SendMessage(CMainFrame::kChatTextMessage, 0, LPARAM(said));
+    EXPECT_EQ(frame->GetBalloonText(game->ClientPlayer(2)->GetDisplayPosition()), "你好");
 }
 
 TEST_F(FrameSeatsHandEndTest, OptionToggleTwiceReturnsTheSettingWord)
@@ -457,6 +524,35 @@ TEST_F(FrameSeatsHandEndTest, CommandsAndSeatChoicesSendTheirExactBodies)
         EXPECT_EQ(frames[i].id, expected[i].id) << i;
         EXPECT_EQ(frames[i].body, expected[i].body) << i;
     }
+}
+
+// The chat panel's kick event (a right click on a player's row, then its item) reaches the frame
+// through its event sink map: a player's table asks the server to kick that player.
+TEST_F(FrameSeatsHandEndTest, TheChatPanelsKickEventSendsTheKickRequest)
+{
+    ASSERT_NE(Start(0, 2), nullptr);  // the platform's ready, then the kick
+    Seat(0, "me");
+    Seat(2, "other");
+    ASSERT_TRUE(frame->CreateChatControl());
+    auto panel = std::dynamic_pointer_cast<CChatControl>(FindHostedControl(frame->GetChat().m_hWnd));
+    ASSERT_NE(panel, nullptr);
+    panel->RequestKick("other");
+    ASSERT_TRUE(server.WaitDone(10000));
+    const std::vector<FakeFrame> frames = server.Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().id, 0x111u);
+    EXPECT_EQ(frames.back().body, Name20("other") + Words({8}));
+}
+
+TEST_F(FrameSeatsHandEndTest, TheChatPanelsKickEventFromAWatcherOnlyTellsTheChat)
+{
+    ASSERT_NE(Start(5), nullptr);
+    ASSERT_TRUE(theApp.m_bWatcher);
+    ASSERT_TRUE(frame->CreateChatControl());
+    auto panel = std::dynamic_pointer_cast<CChatControl>(FindHostedControl(frame->GetChat().m_hWnd));
+    ASSERT_NE(panel, nullptr);
+    panel->RequestKick("other");
+    EXPECT_TRUE(ChatHas(kChatKickByWatcherText));
 }
 
 TEST(FrameEdgeColourTest, BySkinWithSkinZerosColourForOthers)

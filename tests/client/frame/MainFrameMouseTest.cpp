@@ -8,6 +8,7 @@
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/CtrlTimer.h"
 #include "host/user/input.h"
 #include "host/user/screen.h"
 #include "tests/client/app/AppFixture.h"
@@ -427,6 +428,48 @@ TEST_F(MainFrameActionTest, CountdownExpiryPassesOffTurnAsksTrusteeshipOnTurnAnd
     EXPECT_EQ(BodyWords(frames[0])[0], 2u);
     EXPECT_EQ(frames[0].body.substr(4), std::string(own->GetName()) + std::string(20 - strlen(own->GetName()), '\0'));
     StopRecording(frame);
+    EndGame();
+}
+
+TEST_F(MainFrameActionTest, TheCountdownsEndTimesOutTheOwnSeatAndTurnsAnothersClockToItsAnimation)
+{
+    CMainFrame* frame = StartGame({0x21B});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->m_pClock, nullptr);
+    CAnimSpriteList& sprites = frame->GetCanvas().Sprites();
+    // The render thread's step: the counter sprite runs out and holds.
+    auto runOut = [&](DWORD ms) {
+        sprites.Lock();
+        sprites.Update(ms);
+        sprites.Unlock();
+    };
+    // Another seat's countdown: the end turns the clock to its animated face, from the UI thread.
+    frame->StartCountdown(game->ClientPlayer(1)->GetDisplayPosition(), 2);
+    runOut(2000);
+    EXPECT_NE(frame->GetCounterSpriteId(), 0u) << "the render thread leaves the clock alone";
+    PumpPending();
+    EXPECT_EQ(frame->GetCounterSpriteId(), 0u);
+    EXPECT_EQ(frame->m_pClock->GetState(), 4);
+
+    // An end that arrives after the countdown was started again is not the new one's end.
+    frame->StartCountdown(1, 5);
+    runOut(5000);
+    frame->StartCountdown(1, 5);
+    PumpPending();
+    EXPECT_NE(frame->GetCounterSpriteId(), 0u);
+    EXPECT_EQ(frame->m_pClock->GetState(), 1);
+
+    // The own seat's countdown on its turn: 10 ms after the end the table asks for trusteeship.
+    Offer(30, 0x20);
+    frame->StartCountdown(3, 1);
+    runOut(1000);
+    PumpPending();
+    EXPECT_EQ(server.FrameCount(), kHandshakeFrames);
+    clock.Advance(10);
+    PumpPending();
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].id, 0x21Bu);
     EndGame();
 }
 

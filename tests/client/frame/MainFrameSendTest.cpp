@@ -192,6 +192,65 @@ TEST(MainFrameSendLostTest, AConnectionResetEndsTheRetriesAndClosesFromTheMessag
     socket.m_pfnClose = nullptr;
 }
 
+// A server that stops reading while a worker thread writes a frame too large for the buffers: the
+// worker gives up after its wait, with part of the frame on the wire. That connection can never
+// carry a whole frame again, so it is closed, and the frame is not tried again: the server sees
+// the cut frame end with the connection instead of a whole frame after it.
+TEST(MainFrameSendLostTest, AFrameCutByAStalledWriteClosesTheConnectionInsteadOfBeingSentAgain)
+{
+    uint16_t port = 0;
+    int listener = testnet::Listen(&port);
+    ASSERT_GE(listener, 0);
+    // Small buffers on both sides, set before the connection exists (the server's comes from
+    // its listener): the frame is far more than they hold together.
+    const int small = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    CGameSocket socket;
+    socket.SetShowMessages(FALSE);
+    ASSERT_TRUE(socket.Create());
+    ASSERT_TRUE(socket.SetSockOpt(SO_SNDBUF, &small, sizeof(small)));
+    socket.CAsyncSocket::Connect("127.0.0.1", port);
+    int server = testnet::Accept(listener, nullptr);
+    ASSERT_GE(server, 0);
+    socket.SetWorkerWriteLimit(100);
+
+    CGameSocketOwner owner;
+    int closes = 0;
+    socket.m_pOwner = &owner;
+    socket.m_pfnClose = [&](int) { return ++closes; };
+    CMainFrame frame;
+    frame.SetRequestSocket(&socket);
+    std::atomic<int> pauses{0};
+    frame.SetSendPause([&](DWORD) { ++pauses; });
+    constexpr DWORD kBody = KQ_MAX_FRAME - 8;
+    BOOL sent = TRUE;
+    std::thread worker([&] { sent = frame.SendMsg(AllocFrame(0xB016, kBody).get()); });
+    worker.join();
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(pauses.load(), 0) << "a cut frame is not sent again";
+    EXPECT_NE(socket.GetLostError(), 0);
+    EXPECT_FALSE(socket.IsOpenLocked());
+    EXPECT_TRUE(PumpUntil([&] { return closes > 0; }));
+    EXPECT_FALSE(socket.IsOpen());
+    // The server reads what came, and then the end of the connection, before the frame's end.
+    std::string got;
+    char buffer[65536];
+    for (;;) {
+        pollfd fd{server, POLLIN, 0};
+        if (poll(&fd, 1, testnet::kWaitMs) != 1)
+            break;
+        const ssize_t n = recv(server, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            break;
+        got.append(buffer, size_t(n));
+    }
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_LT(got.size(), size_t(kBody) + 8);
+    testnet::CloseFd(server);
+    testnet::CloseFd(listener);
+    socket.m_pfnClose = nullptr;
+}
+
 class MainFrameSendWireTest : public AppTest {
 protected:
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
 #include "client/canvas/AnimSpriteList.h"
+#include "client/game/ClientPlayer.h"
 #include "client/game/DiceSprite.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,38 @@ TEST_F(TableMessagesTest, BestResultRowIsTheLargestScoreAboveMinusOne)
     EXPECT_EQ(CMainFrame::BestResultRow(*rows({3, 9, 20, 1}), 2), 1);
     // A row the body does not hold whole is not read.
     EXPECT_EQ(CMainFrame::BestResultRow(*rows({3, 9, 20, 40}, 1), 4), 2);
+}
+
+// A player whose may-act check fails half-way through a turn offer.
+class CFailingPlayer : public CMahjongClientPlayer {
+public:
+    using CMahjongClientPlayer::CMahjongClientPlayer;
+    int QueryFlag() override { throw std::runtime_error("may-act check failed"); }
+};
+
+class CFailingGame : public CMahjongClientObj {
+public:
+    CMahjongPlayer* CreatePlayer(int chair, int count) override
+    {
+        auto* player = new CFailingPlayer(this, chair, count);
+        player->SetOwnSeat(chair == 0);
+        return player;
+    }
+};
+
+TEST_F(TableMessagesTest, ATurnOfferThatFailsHalfWayIsLoggedWithItsGuardLineAndDropped)
+{
+    MakeGame();
+    MahJongInitParam param = frame.m_pGame->GetInitParam();
+    delete frame.m_pGame;
+    auto* failing = new CFailingGame;
+    frame.m_pGame = failing;
+    ASSERT_EQ(failing->InitInstance(&param), 1);
+    failing->GetSeatPlayer(0)->SetStatus(4);  // on automatic play: the check runs first
+    EXPECT_EQ(Dispatch(Message(0xB014, {0, 1, 0x20, 0})), DispatchOutcome::Handled);
+    EXPECT_TRUE(m_log.Contains("[exception]CMainFrame::OnReqRequest,line=6080"));
+    // The next message is handled as usual.
+    EXPECT_EQ(Dispatch(Message(0xB006, {1})), DispatchOutcome::Handled);
 }
 
 TEST_F(TableMessagesTest, StakesAreTheBaseShiftedByEachChairsWord)

@@ -287,3 +287,16 @@ TEST(MainFrameWelcome, TipMarkupAsTheToolkitReadsIt)
 }
 
 }  // namespace
+
+TEST_F(MainFrameTest, TheFrameKeepsOnlyAsManyChatLinesAsThePanelShows)
+{
+    CMainFrame* frame = Start(0);
+    ASSERT_NE(frame, nullptr);
+    // A server that keeps sending notices: the copy the frame keeps stays the panel's size.
+    for (int i = 0; i < 1000; ++i)
+        frame->AppendChatLine(("notice " + std::to_string(i)).c_str(), RGB(0, 0, 0xFF), 8);
+    const std::vector<std::string>& lines = frame->GetChatLines();
+    ASSERT_EQ(lines.size(), size_t(CMainFrame::kChatLinesKept));
+    EXPECT_EQ(lines.front(), "notice " + std::to_string(1000 - CMainFrame::kChatLinesKept));
+    EXPECT_EQ(lines.back(), "notice 999");
+}

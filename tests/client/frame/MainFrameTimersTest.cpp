@@ -163,7 +163,10 @@ const CloseCase kCloseCases[] = {
     {"CloseNotAllowed", FALSE, FALSE, FALSE, true, 0, false, false, true},
     {"ServerEndedTheGame", TRUE, TRUE, FALSE, true, 0, false, true, false},
     {"QuietClose", TRUE, FALSE, TRUE, true, 0, false, true, true},
-    {"NoSocketFrameBusy", TRUE, FALSE, FALSE, false, 3, false, false, false},
+    // Once the connection is gone a player can always close the window, whatever the frame's
+    // state word says (a notice that ended the game, the result window's continue, ...).
+    {"NoSocketFrameBusy", TRUE, FALSE, FALSE, false, 3, false, true, false},
+    {"NoSocketAfterTheResult", TRUE, FALSE, FALSE, false, 5, false, true, false},
     {"NoSocketFrameIdle", TRUE, FALSE, FALSE, false, 0, false, true, false},
     {"OpenRulesLetItGo", TRUE, FALSE, FALSE, true, 0, false, true, false},
     {"OpenRulesKeepIt", TRUE, FALSE, FALSE, true, 0, true, false, true},

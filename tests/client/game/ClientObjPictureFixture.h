@@ -61,11 +61,15 @@ protected:
 
     // Shots are saved as <prefix><name>.png.
     explicit CClientObjPictureTest(const char* shotPrefix) : m_shotPrefix(shotPrefix) {}
+    // Runs before the theme is loaded (in the generated share folder): a test may use a copy of
+    // it with files taken away.
+    virtual void PrepareThemeFolder() {}
 
     void SetUp() override
     {
         CThemeFolderTest::SetUp();
         m_saved = TheTableEnv();
+        PrepareThemeFolder();
         ASSERT_TRUE(theme.Init(nullptr, kWidth, kHeight));
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;

@@ -1,5 +1,6 @@
 // The client tile: frame steps of every flight kind and direction, short-move halving, the
 // animation switch, landing and chaining, hit tests and the face-cell mapping.
+#include "client/canvas/AnimCanvas.h"
 #include "tests/client/game/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@
 namespace {
 
 using Path = std::vector<std::pair<int, int>>;
+
+// A canvas without a render thread: only what was posted to it is looked at.
+class CPostedCanvas final : public CAnimCanvas {
+public:
+    void PaintLayers(DWORD, const RECT&) override {}
+};
 
 class ClientTileTest : public CTableEnvTest {
 protected:
@@ -223,8 +230,13 @@ TEST_F(ClientTileTest, LandingStartsTheChainedSprite)
     EXPECT_EQ(sprites.Find(id)->nState, DWORD(ANIM_STATE_RUNNING));
 }
 
-TEST_F(ClientTileTest, FullSpriteListLandsAtOnceAndGivesInputBack)
+// With no room for the flight the tile lands at once, on the UI thread: only a draw gives server
+// input back (a pause that another animation asked for keeps running), and the redraw goes to the
+// canvas by the thread-safe post, not by the render thread's own mark.
+TEST_F(ClientTileTest, FullSpriteListLandsAtOnceAndOnlyADrawGivesInputBack)
 {
+    CPostedCanvas canvas;
+    TheTableEnv().canvas = &canvas;
     AnimSprite filler;
     filler.nFrames = 100;
     while (sprites.Add(filler) != 0) {
@@ -234,10 +246,14 @@ TEST_F(ClientTileTest, FullSpriteListLandsAtOnceAndGivesInputBack)
     EXPECT_EQ(tile.X(), 300);
     EXPECT_EQ(tile.GetView(), 19);
     EXPECT_FALSE(tile.IsAnimating());
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"voice 5 15", "input on"}));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"voice 5 15"}));
+    EXPECT_EQ(canvas.GetPendingDirty(), DWORD(ANIM_LAYER_SCENE));
     frame.calls.clear();
+    tile.MoveTo(40, 500, 0);
+    EXPECT_TRUE(frame.calls.empty());
     tile.DrawTo(0, 0, 3, 0);
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"voice 5 14", "input on"}));
+    TheTableEnv().canvas = nullptr;
 }
 
 TEST_F(ClientTileTest, HitTest)

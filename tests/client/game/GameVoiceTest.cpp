@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,4 +138,24 @@ TEST_F(GameVoiceTest, WithoutMusicModeThereIsNoWorker)
     EXPECT_FALSE(m_voice.HasWorker());
     EXPECT_FALSE(m_voice.Queue({5, 14, -1, 0, 0}));
     m_voice.Exit();
+}
+
+// The default voice pack the build lays out has a voice for every event the table plays: the
+// shown wins (21-25) included.
+TEST(GameVoiceDefaultPack, EveryWinAndHandEndVoiceTheTablePlaysResolvesToAFile)
+{
+    char previous[4096] = {};
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(TORVA_SHARE_DIR), 0);
+    CGameVoice voice;
+    voice.SetProgramFolder(TORVA_SHARE_DIR);
+    std::vector<DWORD> silent;
+    for (DWORD code : {0u, 1u, 11u, 12u, 14u, 15u, 17u, 19u, 21u, 22u, 23u, 24u, 25u}) {
+        std::string path;
+        // The winner's voice field as the variant, as the frame asks for it.
+        if (!voice.Resolve(VoiceRequest{5, code, 3, 0, 0}, &path))
+            silent.push_back(code);
+    }
+    EXPECT_EQ(chdir(previous), 0);
+    EXPECT_EQ(silent, std::vector<DWORD>{}) << "codes without a voice";
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -229,6 +231,73 @@ TEST_F(ClientObjPictureTest, SeatPanelsShowWindsCountersHintMarksAndTheFramesAva
         const int share = (chair == 1 ? GetRValue(colour) : GetBValue(colour)) * alpha / 255;
         EXPECT_GE(strongest, share - 2) << "chair " << chair << " alpha " << alpha;
         EXPECT_GT(chair == 1 ? bestRed : bestBlue, 40) << "chair " << chair;
+    }
+}
+
+// A theme made to the standard file set, without the table's own seat pictures: the table draws
+// the winds, the counters and the hint marks itself, where the pictures would have gone.
+class ClientObjOwnArtPictureTest : public ClientObjPictureTest {
+protected:
+    void PrepareThemeFolder() override
+    {
+        UseLinkedCopy();
+        for (const char* file : {"SeatWind0.bmp", "SeatWind1.bmp", "SeatWind2.bmp", "SeatWind3.bmp", "SeatDigits.bmp",
+                                 "SeatLabels.bmp", "HintMark.bmp"})
+            RemoveFile(std::string("default0/L") + file);
+    }
+    // Pixels of about that colour in the rectangle.
+    int CountNear(const RECT& rect, COLORREF colour, int tolerance = 24) const
+    {
+        int n = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) {
+                const COLORREF p = GetPixel(target, x, y);
+                n += std::abs(GetRValue(p) - GetRValue(colour)) <= tolerance &&
+                     std::abs(GetGValue(p) - GetGValue(colour)) <= tolerance &&
+                     std::abs(GetBValue(p) - GetBValue(colour)) <= tolerance;
+            }
+        return n;
+    }
+};
+
+TEST_F(ClientObjOwnArtPictureTest, WithoutTheSeatPicturesTheTableDrawsItsOwn)
+{
+    ASSERT_EQ(theme.Bmp("SeatWind0.bmp"), nullptr);
+    TheTableEnv().gameFlags = 0x80;
+    SetTheTableUp();
+    game.OnBuildWall(*Msg(0xB010, {0, 0, 17, 17, 17, 17}));
+    Settle();
+    DealOwnHand();
+    CMahjongClientPlayer* user = game.OwnPlayer();
+    Apply([&] {
+        user->ArrangeHand(false, true);
+        user->SetBankerCounter(12);
+        user->SetHintMark(0x212, 2);
+    });
+    Settle();
+    canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    Shot("6_seat_panels_own_art");
+
+    // Each seat's wind: a paper disc in the middle of its panel.
+    for (int chair = 0; chair < 4; ++chair) {
+        const RECT panel = theme.m_rcSeatPanel[game.ClientPlayer(chair)->GetDisplayPosition()];
+        const int x = (panel.left + panel.right - 24) / 2, y = (panel.top + panel.bottom - 24) / 2;
+        EXPECT_GT(CountNear(RECT{x, y, x + 24, y + 24}, RGB(0xF4, 0xEE, 0xDC)), 150) << "chair " << chair;
+    }
+    // The banker counter's red label right of the own panel.
+    const RECT panel = theme.m_rcSeatPanel[user->GetDisplayPosition()];
+    const int cx = panel.right + 5, cy = (panel.top + panel.bottom - 16) / 2;
+    EXPECT_GT(CountNear(RECT{cx, cy, cx + 16, cy + 16}, RGB(0xC6, 0x28, 0x28)), 80) << "the banker label";
+    EXPECT_GT(CountNear(RECT{cx + 16, cy, cx + 16 + 2 * 14, cy + 16}, RGB(0xFF, 0xE0, 0x82), 40), 4) << "its digits";
+    // The green mark over the marked tile only.
+    for (int i = 0; i < user->GetHandCount(); ++i) {
+        const CMahjongClientTile* tile = user->HandTile(i);
+        const RECT mark{tile->X() + tile->Width() - 15, tile->Y() + 1, tile->X() + tile->Width() - 1, tile->Y() + 15};
+        const int green = CountNear(mark, RGB(0x2E, 0x7D, 0x32));
+        if (tile->m_nHint != 0)
+            EXPECT_GT(green, 25) << "the marked tile " << i;
+        else
+            EXPECT_LT(green, 10) << "an unmarked tile " << i;
     }
 }
 

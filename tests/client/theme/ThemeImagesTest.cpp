@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -212,6 +213,33 @@ TEST_F(ThemeImagesTest, EveryTileStyleTheChooserOffersLoads)
         EXPECT_EQ(theme.Images().Source().tileStyle, style);
         ASSERT_TRUE(theme.Relayout(style % 2 ? 1024 : 1400, style % 2 ? 743 : 900)) << style;
         EXPECT_NE(theme.Images().TileBody(3), nullptr) << style;
+    }
+}
+
+// The seat panel's pictures, the hint marks and the empty seat's pictures are this table's own
+// additions, not part of a theme's file set: a theme folder without them starts without a word to
+// the user, and the table draws them itself.
+TEST_F(ThemeImagesTest, ATableWithoutItsOwnAdditionsStartsSilently)
+{
+    UseLinkedCopy();
+    const char* own[] = {"SeatWind0.bmp", "SeatWind1.bmp", "SeatWind2.bmp", "SeatWind3.bmp", "SeatDigits.bmp",
+                         "SeatLabels.bmp", "HintMark.bmp", "AvartNull.png", "SitDown.png"};
+    for (const char* file : own) {
+        ASSERT_NE(FindThemeImageFile(file), nullptr) << file;
+        EXPECT_TRUE(FindThemeImageFile(file)->optional) << file;
+        RemoveFile(std::string("default0/L") + file);
+    }
+    ASSERT_TRUE(theme.Init(nullptr, 1024, 743));
+    EXPECT_TRUE(host.missing.empty()) << host.missing.front();
+    for (const char* file : own) {
+        int w = 0, h = 0;
+        EXPECT_FALSE(theme.Images().ImageSize(file, &w, &h)) << file;
+    }
+    // Every other row stays as the theme's file set has it.
+    for (const ThemeImageFile& row : ThemeImageFiles()) {
+        const bool added = std::find_if(std::begin(own), std::end(own), [&](const char* f) { return row.file == f; }) !=
+                           std::end(own);
+        EXPECT_EQ(row.optional, added) << row.file;
     }
 }
 

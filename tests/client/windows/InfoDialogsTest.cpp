@@ -134,9 +134,11 @@ TEST(ExchangeRule, CheckTable)
         {"no game sends nothing", 30, 10, 1000, nullptr, false, 0, 0, 0},
         {"nothing to exchange", 10, 10, 1000, &none, false, 0, 13225, 0},
         {"a negative balance refuses", 10, 10, 1000, &negative, false, 0, 13225, -50},
-        // A rate below 100 would make a zero unit: the unit is 1 and nothing divides by zero.
-        {"rate below 100", 7, 0, 50, &fifty, true, 7, 0, 0},
-        {"rate below 100, most", 51, 0, 50, &fifty, false, 0, 13225, 50},
+        // A rate below 100 makes a unit of 0: nothing can be exchanged at it (the most is 0), and
+        // the refusal comes before anything is divided by the unit.
+        {"rate below 100", 7, 0, 50, &fifty, false, 0, 13225, 0},
+        {"rate below 100, one", 1, 0, 99, &fifty, false, 0, 13225, 0},
+        {"rate 100 is a unit of 1", 7, 1, 100, &fifty, true, 7, 0, 0},
         // unit x balance passes 32 bits and is reckoned whole.
         {"large balance", 9999990, 10, 100000, &big, true, 9999000, 13194, 9999000},
     };

@@ -4,6 +4,7 @@
 
 #include "client/game/ClientTile.h"
 #include "client/windows/ResultWnd.h"
+#include "host/gdi/SurfaceDC.h"
 #include "platform/controls/KQAdCtrl.h"
 #include "rules/WinCheckResult.h"
 #include "tests/client/windows/ResultRecordBuilder.h"
@@ -146,6 +147,50 @@ TEST_F(ResultWndTest, ShownWindowIsOnTheScreenBeforeAnyMessageWithItsHeaderUncov
     ASSERT_TRUE(wnd->SetAdvertRecord(advert.data(), advert.size()));
     wnd->JoinAdvertWorker();
     EXPECT_TRUE(wnd->GetAdvertPane()->IsWindowVisible());
+}
+
+// The window's shape: key-coloured pixels within 20 pixels of any edge of the picture are cut
+// away, not only those of its corners; key-coloured pixels further in stay.
+TEST_F(ResultWndTest, KeyColouredPixelsAlongEveryEdgeAreCutFromTheWindow)
+{
+    HBITMAP back = theme.Bmp("ResultWnd.bmp");
+    ASSERT_NE(back, nullptr);
+    BITMAP info{};
+    ASSERT_TRUE(GetObject(back, sizeof(info), &info));
+    const int w = info.bmWidth, h = info.bmHeight;
+    const POINT cut[] = {{w / 2, 5}, {5, h / 2}, {w - 3, h / 2}, {w / 2, h - 3}, {w / 2, 20}};
+    const POINT kept[] = {{w / 2, h / 2}, {25, h / 2}, {w / 2, 21}};
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, back);
+    for (const POINT& p : cut)
+        SetPixel(memory, p.x, p.y, RGB(0xFF, 0x00, 0xFF));
+    for (const POINT& p : kept)
+        SetPixel(memory, p.x, p.y, RGB(0xFF, 0x00, 0xFF));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    CResultRecordBuilder r = ClaimedWin();
+    ASSERT_TRUE(wnd->Show(r.bytes.data(), r.bytes.size()));
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(wnd->GetSafeHwnd(), shape), ERROR);
+    for (const POINT& p : cut)
+        EXPECT_FALSE(PtInRegion(shape, p.x, p.y)) << p.x << "," << p.y;
+    for (const POINT& p : kept)
+        EXPECT_TRUE(PtInRegion(shape, p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_TRUE(PtInRegion(shape, w / 2 + 1, 5)) << "the pixel beside a cut one";
+    DeleteObject(shape);
+}
+
+// A machine without the memory for the window's back buffer: the window has nothing to draw into
+// and is not made.
+TEST_F(CTableWindowTest, ResultWindowWithoutRoomForItsBackBufferIsNotMade)
+{
+    int state = 0;
+    CResultWnd result(&frame, &state);
+    const size_t previous = GdiSetPixelMemoryLimit(64);
+    const BOOL made = result.CreateWnd();
+    GdiSetPixelMemoryLimit(previous);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(result.GetSafeHwnd(), nullptr);
 }
 
 TEST_F(ResultWndTest, DrawnHandShowsNoTilesNoFansAndNoTotal)

@@ -109,6 +109,44 @@ TEST_F(AvartNullTest, TheButtonBlinksOverThePictureStopsOverItselfAndGoesWhenThe
     EXPECT_EQ(seat->GetButtonState(), 0);
 }
 
+// A theme without the empty seat's pictures: the placeholder keeps their size and draws its own
+// empty chair and button, and a click on that button still asks for the seat.
+TEST_F(AvartNullTest, WithoutTheThemesPicturesThePlaceholderDrawsItsOwnAndStillSeats)
+{
+    UseLinkedCopy();
+    RemoveFile("default0/LAvartNull.png");
+    RemoveFile("default0/LSitDown.png");
+    CTheme bare;
+    bare.SetHost(&host);
+    ASSERT_TRUE(bare.Init(nullptr, kWidth, kHeight));
+    EXPECT_TRUE(host.missing.empty()) << host.missing.front();
+    CAvartNull own(&frame, &tableHost, &bare);
+    ASSERT_TRUE(own.CreateInOwner(401));
+    const RECT& a = bare.m_mainWnd.rcAvatar[1];
+    own.MoveTo(a.left, a.top);
+    own.Show(1);
+    tableHost.chairs[1] = 3;
+    screen.Pump();
+    RECT client{};
+    own.GetClientRect(&client);
+    EXPECT_EQ(client.right, CAvartNull::kOwnSeatSize.cx);
+    EXPECT_EQ(client.bottom, CAvartNull::kOwnSeatSize.cy);
+    // The table shows through, darkened.
+    const COLORREF under = TablePixel(a.left + 2, a.top + 40);
+    const COLORREF shown = GetPixel(own.GetMemDC(), 2, 40);
+    EXPECT_LT(GetGValue(shown), GetGValue(under));
+    EXPECT_GT(GetGValue(shown), 0);
+    const RECT b = own.ButtonRect();
+    EXPECT_EQ(b.right - b.left, CAvartNull::kOwnButtonSize.cx);
+    MoveTo(own, 10, 40);
+    EXPECT_EQ(own.GetButtonState(), 0);
+    const COLORREF button = GetPixel(own.GetMemDC(), b.left + 3, b.bottom - 4);
+    EXPECT_GT(GetGValue(button), GetRValue(button) + 40) << "a green button";
+    EXPECT_TRUE(screen.SaveWindow(own.GetSafeHwnd(), SeatPicturePath("avart_null_own_art.png").c_str()));
+    ClickAt(own, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    EXPECT_EQ(tableHost.requests, (Requests{{"sit", 3}}));
+}
+
 TEST_F(AvartNullTest, OnlyAClickOnTheButtonAsksToSitInThatPositionsChair)
 {
     ClickAt(*seat, 10, 40);

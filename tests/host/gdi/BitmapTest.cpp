@@ -497,3 +497,18 @@ TEST(GdiBitmap, GetDIBitsPlacesTablesByTheHeaderSize)
     EXPECT_EQ(masks[2], 0x000000FFu);
     EXPECT_EQ(info.colors[0].rgbRed, 0);
 }
+
+TEST(GdiBitmap, BitmapsLargerThanThePixelMemoryLimitAreRefused)
+{
+    const size_t previous = GdiSetPixelMemoryLimit(64 * 64 * 4);
+    HBITMAP fits = CreateBitmap(64, 64, 1, 32, nullptr);
+    HBITMAP tooLarge = CreateBitmap(64, 65, 1, 32, nullptr);
+    EXPECT_NE(fits, nullptr);
+    EXPECT_EQ(tooLarge, nullptr);
+    EXPECT_EQ(GdiSetPixelMemoryLimit(0), size_t(64 * 64 * 4));
+    HBITMAP again = CreateBitmap(64, 65, 1, 32, nullptr);
+    EXPECT_NE(again, nullptr);
+    GdiSetPixelMemoryLimit(previous);
+    DeleteObject(fits);
+    DeleteObject(again);
+}

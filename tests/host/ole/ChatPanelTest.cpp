@@ -6,13 +6,18 @@
 #include "host/ole/ChatControl.h"
 #include "host/ole/ChatUserList.h"
 #include "host/ole/ControlSite.h"
+#include "host/ole/EventSink.h"
 #include "host/ole/listview.h"
+#include "host/user/input.h"
+#include "host/user/menu.h"
 #include "host/user/screen.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -296,3 +301,79 @@ TEST_F(ChatPanelTest, PanelShowsLinesAndPlayers)
 }
 
 }  // namespace
+
+namespace {
+
+// A window that takes the chat panel's kick event through its event sink map.
+class CKickHolder : public CWnd {
+public:
+    std::vector<std::string> kicks;
+    void OnKick(LPCSTR name) { kicks.emplace_back(name ? name : ""); }
+    DECLARE_EVENTSINK_MAP()
+};
+
+BEGIN_EVENTSINK_MAP(CKickHolder, CWnd)
+    ON_EVENT(CKickHolder, 29741, kChatKickEvent, OnKick, VTS_BSTR)
+END_EVENTSINK_MAP()
+
+WNDPROC g_panelProc = nullptr;
+int g_menuSteps = 0;
+
+// The panel's menu loop idles: the user goes down to the first item and takes it.
+LRESULT ChooseFirstItem(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERIDLE && wParam == MSGF_MENU) {
+        const UINT key = g_menuSteps++ == 0 ? VK_DOWN : VK_RETURN;
+        if (g_menuSteps <= 2) {
+            InputKey(key, TRUE);
+            InputKey(key, FALSE);
+        } else {
+            EndMenu();
+        }
+        return 0;
+    }
+    return CallWindowProc(g_panelProc, hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(OleTest, ARightClickOnAPlayersRowOffersTheKickWhichReachesTheHoldersEventSinkMap)
+{
+    CKickHolder holder;
+    ASSERT_TRUE(holder.Attach(MakeHost(640, 120)));
+    CWnd chat;
+    ASSERT_TRUE(chat.CreateControl(CLSID_BuiltinChatControl, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 640, 120}, &holder,
+                                   29741));
+    auto control = std::dynamic_pointer_cast<CChatControl>(FindHostedControl(chat.m_hWnd));
+    ASSERT_NE(control, nullptr);
+    for (const char* name : {"东风", "west"}) {
+        LONG row = -1;
+        chat.InvokeHelper(64, DISPATCH_METHOD, VT_I4, &row, kTextLong, name, 1);
+    }
+    LONG handle = 0;
+    chat.InvokeHelper(44, DISPATCH_METHOD, VT_I4, &handle, kNone);
+    HWND list = reinterpret_cast<HWND>(LONG_PTR(ULONG(handle)));
+    m_screen.Pump();
+
+    g_panelProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(chat.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChooseFirstItem)));
+    auto rightClick = [&](int y) {
+        POINT at{20, y};
+        ClientToScreen(list, &at);
+        m_screen.MoveMouse(at.x, at.y);
+        m_screen.Press(VK_RBUTTON);
+        m_screen.Release(VK_RBUTTON);
+        m_screen.Pump();
+    };
+    g_menuSteps = 0;
+    rightClick(18 + 18 + 9);  // the second player's row, below the header
+    EXPECT_EQ(holder.kicks, std::vector<std::string>{"west"});
+    // Below the last row there is nobody to kick: no menu.
+    g_menuSteps = 0;
+    rightClick(18 + 5 * 18);
+    EXPECT_EQ(g_menuSteps, 0);
+    EXPECT_EQ(holder.kicks.size(), 1u);
+    SetWindowLongPtr(chat.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
+    chat.DestroyWindow();
+    holder.DestroyWindow();
+}

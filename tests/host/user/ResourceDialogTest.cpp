@@ -1,8 +1,11 @@
-// Dialogs and menus from a resource module the project's resource compiler built.
+// Dialogs, menus and accelerator tables from a resource module the project's resource compiler
+// built.
 
 #include "tests/host/user/UserTest.h"
 
 #include "host/gdi/text.h"
+#include "host/user/accelerator.h"
+#include "host/user/input.h"
 #include "host/kernel/module.h"
 #include "host/kernel/resource.h"
 #include "tests/support/TempDir.h"
@@ -33,6 +36,12 @@ menu 400 {
         separator
         item "Quit" 40002 grayed
     }
+}
+accelerators 116 {
+    VK_F1 40010
+    VK_F1 40011 shift
+    "S" 40012 virtkey control
+    "h" 40013
 }
 )";
 
@@ -120,4 +129,78 @@ TEST_F(ResourceDialogTest, ModalDialogAndMenuFromTheModule)
     EXPECT_EQ(GetMenuItemID(game, 0), 40001u);
     EXPECT_EQ(GetMenuState(game, 40002, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
     DestroyMenu(menu);
+}
+
+namespace {
+
+// The commands a window got, and the keys that went on to it.
+std::vector<std::string>* g_heard = nullptr;
+
+bool Hear(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT*)
+{
+    if (g_heard == nullptr)
+        return false;
+    if (message == WM_COMMAND)
+        g_heard->push_back("command " + std::to_string(LOWORD(wParam)) + "/" + std::to_string(HIWORD(wParam)));
+    else if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        g_heard->push_back("key " + std::to_string(wParam));
+    return false;
+}
+
+// The loop of a program with a keyboard filter: the table is tried before a message is dispatched.
+void PumpThroughTable(HWND target, HACCEL table)
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (TranslateAccelerator(target, table, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+} // namespace
+
+TEST_F(ResourceDialogTest, AcceleratorTableTurnsItsKeysWithExactModifiersIntoCommands)
+{
+    HACCEL table = LoadAccelerators(m_module, MAKEINTRESOURCE(116));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(CopyAcceleratorTable(table, nullptr, 0), 4);
+    EXPECT_EQ(LoadAccelerators(m_module, MAKEINTRESOURCE(117)), nullptr);  // no such table
+
+    std::vector<std::string> heard;
+    g_heard = &heard;
+    m_log.m_handler = Hear;
+    HWND w = m_log.Create("W", WS_POPUP | WS_VISIBLE, nullptr);
+    SetFocus(w);
+    PumpReady();
+    auto press = [](UINT vk) {
+        InputKey(vk, TRUE);
+        InputKey(vk, FALSE);
+    };
+    press(VK_F1);
+    InputKey(VK_SHIFT, TRUE);
+    press(VK_F1);
+    InputKey(VK_SHIFT, FALSE);
+    // Ctrl+Shift+S is not Ctrl+S: the key goes on to the window.
+    InputKey(VK_CONTROL, TRUE);
+    press('S');
+    InputKey(VK_SHIFT, TRUE);
+    press('S');
+    InputKey(VK_SHIFT, FALSE);
+    InputKey(VK_CONTROL, FALSE);
+    InputText("h");
+    PumpThroughTable(w, table);
+    EXPECT_EQ(heard, (std::vector<std::string>{"command 40010/1", "key 16", "command 40011/1", "key 17",
+                                               "command 40012/1", "key 16", "key 83", "command 40013/1"}));
+
+    // A window a modal dialog disabled takes no command: its key goes on.
+    heard.clear();
+    EnableWindow(w, FALSE);
+    press(VK_F1);
+    PumpThroughTable(w, table);
+    EXPECT_EQ(heard, (std::vector<std::string>{"key 112"}));
+    g_heard = nullptr;
+    EXPECT_TRUE(DestroyAcceleratorTable(table));
+    EXPECT_FALSE(DestroyAcceleratorTable(table));
 }
