@@ -341,6 +341,9 @@ void CMainFrame::OnStakes(ServerMessage& message)
         player->SetStakeMultiple(int(base << shift));
     }
     TheTableLock().Unlock();
+    // Once a hand: the log says which multiples the seats show.
+    TheLog().Printf("【CMainFrame::OnStakes】stakes shown: base %u, shifts %u %u %u %u", base, Word(message, 0),
+                    Word(message, 1), Word(message, 2), Word(message, 3));
     Redraw(ANIM_LAYER_BACKGROUND);
 }
 

@@ -19,7 +19,8 @@ int CountFrames(CFrameProxy& proxy, uint32_t id, bool toClient)
     return proxy.Count(id, toClient);
 }
 
-// How many lines of the client's log hold the text.
+// How many lines of the client's log hold the text. The log is UTF-8 and this file's literals are
+// GBK: the text is plain ASCII.
 int CountLogLines(const CE2eRun& run, const std::string& text)
 {
     const std::string log = run.ClientLog();
@@ -78,8 +79,9 @@ TEST(E2eHandPlay, HandsPlayedByClicksEndWithResultsAnswered)
         // is on the canvas by the next round of the render thread, a few round trips of the input
         // script later.
         if (moment == "win") {
-            CE2eRun::WaitUntil([&] { return CountLogLines(run, "【CMainFrame::OnWinShown】chair ") > 0; },
-                               kStepBoundMs / 3);
+            EXPECT_TRUE(CE2eRun::WaitUntil([&] { return CountLogLines(run, " wins from chair ") > 0; },
+                                           kStepBoundMs / 3))
+                << "the frame never showed the win";
             for (int i = 0; i < 3; ++i)
                 run.Input("windows");
         }

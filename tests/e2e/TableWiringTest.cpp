@@ -48,6 +48,8 @@ bool Pumped(CRobotClient& robot, const std::function<bool()>& done, int timeoutM
         timeoutMs);
 }
 
+// How many lines of the client's log hold the text. The log is UTF-8 and this file's literals are
+// GBK: the text is plain ASCII.
 int CountLogLines(const CE2eRun& run, const std::string& text)
 {
     const std::string log = run.ClientLog();
@@ -126,7 +128,7 @@ TEST(E2eTableWiring, EmptySeatPhraseStakeAndTheQuitQuestionGoThroughTheRealFrame
         return false;
     })) << TranscriptNote(run);
     // The client has taken in both announcements of the stakes: the seats show their multiples.
-    ASSERT_TRUE(Pumped(robot, [&] { return CountLogLines(run, "id 0x8000B00A is not a platform message") >= 2; }))
+    ASSERT_TRUE(Pumped(robot, [&] { return CountLogLines(run, "stakes shown: base ") >= 2; }))
         << TranscriptNote(run);
     EXPECT_TRUE(run.Input("windows") && run.Input("windows"));
     EXPECT_TRUE(run.SaveScreen("stakes"));

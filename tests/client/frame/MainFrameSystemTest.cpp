@@ -154,7 +154,9 @@ TEST_F(MainFrameSystemTest, CommandMinus100FillsTheChatPanelsPlayerListAgain)
     ASSERT_TRUE(frame->CreateChatControl());
     HWND list = reinterpret_cast<HWND>(LONG_PTR(ULONG(frame->GetChat().Get44())));
     ASSERT_NE(list, nullptr);
-    EXPECT_LT(ChatUserFind(list, "carol"), 0);
+    // A new panel lists the players at once; emptied, only the command fills it again.
+    SendMessage(list, LVM_DELETEALLITEMS, 0, 0);
+    ASSERT_LT(ChatUserFind(list, "carol"), 0);
     frame->SendMessage(WM_COMMAND, WPARAM(-100), 0);
     for (const char* name : {"me", "bob", "carol", "dave"})
         EXPECT_GE(ChatUserFind(list, name), 0) << name;
