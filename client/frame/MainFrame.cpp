@@ -229,7 +229,16 @@ void CMainFrame::ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, 
         TheLog().Printf("【CMainFrame::ShowWelcomeTip】the tip window was not made");
         return;
     }
-    m_tipHtml.AddTool(WelcomeTipAnchor(), WelcomeTipHtml(title, gameName, rulesUrl, linkText));
+    m_strWelcomeTip = WelcomeTipHtml(title, gameName, rulesUrl, linkText);
+    m_tipHtml.AddTool(WelcomeTipAnchor(), m_strWelcomeTip);
+}
+
+void CMainFrame::FollowWelcomeTip()
+{
+    // The tip stands on the screen, not in the frame: a new layout moves its anchor away from it.
+    if (m_strWelcomeTip.IsEmpty() || m_tipHtml.GetSafeHwnd() == nullptr || !m_tipHtml.IsWindowVisible())
+        return;
+    m_tipHtml.AddTool(WelcomeTipAnchor(), m_strWelcomeTip);
 }
 
 POINT CMainFrame::WelcomeTipAnchor()

@@ -124,6 +124,7 @@ public:
     DispatchOutcome DispatchServerMessage(ServerMessage& message);
 
     void ShowWelcomeTip(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
+    void FollowWelcomeTip();
     // The welcome tip's markup for the tooltip toolkit.
     static CString WelcomeTipHtml(LPCSTR title, LPCSTR gameName, LPCSTR rulesUrl, LPCSTR linkText);
     BOOL IsWelcomeTipShown() const;
@@ -864,6 +865,7 @@ private:
 
     CWindowHost m_windowHost{this};
     CRichToolTip m_tipHtml;
+    CString m_strWelcomeTip;  // the welcome tip's page while it is up, shown again where the help button moves
     CKQChatEx m_chat;
     HACCEL m_hAccel = nullptr;
     CString m_strRulesUrl;                // the third stored page: the game's rules

@@ -150,6 +150,7 @@ void CMainFrame::LayoutChildren()
     }
     if (m_pWinFail != nullptr)
         m_pWinFail->Redraw(0);
+    FollowWelcomeTip();
     for (int position = 0; position < kThemeSeats; ++position) {
         if (m_pAvartNull[position] != nullptr)
             m_pAvartNull[position]->MoveTo(theme->m_mainWnd.rcAvatar[position].left,

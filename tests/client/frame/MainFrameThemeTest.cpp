@@ -222,6 +222,29 @@ TEST_F(MainFrameThemeTest, ControlSkinOfABackgroundChangeIsTheChosenOne)
     EXPECT_EQ(theApp.GetSettings()->SkinBack, 1);
 }
 
+TEST_F(MainFrameThemeTest, TheWelcomeTipFollowsTheHelpButtonToItsNewPlace)
+{
+    ASSERT_NE(StartWithGameWindows(), nullptr);
+    frame->ShowWelcomeTip("tip", "game", "http://rules.example/", "rules");
+    PumpPending();
+    CRichToolTip& tip = frame->GetTipHtml();
+    ASSERT_TRUE(tip.IsWindowVisible());
+    // Where the tip stands beside the help button.
+    auto offset = [&] {
+        RECT tipRect{}, help{};
+        tip.GetWindowRect(&tipRect);
+        frame->GetTableButton(8).GetWindowRect(&help);
+        return POINT{tipRect.left - help.left, tipRect.top - help.top};
+    };
+    const POINT before = offset();
+    Resize(1250, 960);
+    PumpPending();
+    ASSERT_TRUE(tip.IsWindowVisible());
+    const POINT after = offset();
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+}
+
 TEST_F(MainFrameThemeTest, MaximiseBeforeTheTableIsSetUpIsLaidOutAtTheSetUp)
 {
     ASSERT_NE(StartFrame(), nullptr);
