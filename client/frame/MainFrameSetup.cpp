@@ -473,6 +473,12 @@ void CMainFrame::OnTrusteeState(ServerMessage& message)
         return;
     PlayVoice(6, state == 0 ? 39 : 38, -1, 0, 0);
     if (!theApp.m_bWatcher && player->GetChair() == OwnChair()) {
+        // The table plays the seat now: an end of its countdown still on its way is no time-out
+        // of the player's, who may take the seat back before it arrives.
+        if (state != 0) {
+            StopCountdown();
+            KillTimer(kTimerCountdown);
+        }
         EnableTableButton(kTrusteeshipButton, TRUE);
         m_nTrusteeTip = state == 0 ? kTrusteeOffTip : kTrusteeOnTip;
         SetTrusteeshipButton(state != 0);

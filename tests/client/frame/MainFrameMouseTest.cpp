@@ -473,6 +473,36 @@ TEST_F(MainFrameActionTest, TheCountdownsEndTimesOutTheOwnSeatAndTurnsAnothersCl
     EndGame();
 }
 
+// The table takes the own seat over as its time runs out; the clock's end, heard after that, is no
+// time-out of the player's, who may have taken the seat back by then.
+TEST_F(MainFrameActionTest, ACountdownEndHeardAfterTheTableTookTheSeatAsksForNothing)
+{
+    CMainFrame* frame = StartGame({0x21B});
+    ASSERT_NE(frame, nullptr);
+    CAnimSpriteList& sprites = frame->GetCanvas().Sprites();
+    auto trusteeState = [&](WORD state) {
+        std::vector<BYTE> body(24);
+        std::memcpy(body.data(), &state, 2);
+        std::strncpy(reinterpret_cast<char*>(body.data() + 4), game->OwnPlayer()->GetName(), 19);
+        FramePtr msg = MakeFrame(0x8000021B, body.data(), DWORD(body.size()), 1);
+        frame->OnTrusteeState(*msg);
+    };
+    Offer(30, 0x20);
+    frame->StartCountdown(3, 1);
+    // The render thread's end is on its way to the UI thread while the seat is taken and given back.
+    sprites.Lock();
+    sprites.Update(1000);
+    sprites.Unlock();
+    trusteeState(2);
+    trusteeState(0);
+    PumpPending();
+    clock.Advance(10);
+    PumpPending();
+    for (const FakeFrame& f : Received())
+        EXPECT_NE(f.id, 0x21Bu) << "a time-out of a countdown the table had ended";
+    EndGame();
+}
+
 TEST_F(MainFrameTableTest, ClaimGroupsFollowThePointerAndAClickSendsTheGroupsRequest)
 {
     m_bSetUpWindows = true;
