@@ -483,7 +483,8 @@ TEST_F(MainFrameActionTest, ACountdownEndHeardAfterTheTableTookTheSeatAsksForNot
     auto trusteeState = [&](WORD state) {
         std::vector<BYTE> body(24);
         std::memcpy(body.data(), &state, 2);
-        std::strncpy(reinterpret_cast<char*>(body.data() + 4), game->OwnPlayer()->GetName(), 19);
+        const char* name = game->OwnPlayer()->GetName();
+        std::memcpy(body.data() + 4, name, std::min<size_t>(std::strlen(name), 19));
         FramePtr msg = MakeFrame(0x8000021B, body.data(), DWORD(body.size()), 1);
         frame->OnTrusteeState(*msg);
     };
