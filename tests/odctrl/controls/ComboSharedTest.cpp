@@ -340,6 +340,11 @@ TYPED_TEST(ComboShared, ASkinWithOnlyTheRestingDropPictureShowsItInEveryState)
         EXPECT_TRUE(button->IsMouseOver());
         const COLORREF hovered = shown();
         EXPECT_TRUE(near(hovered)) << std::hex << hovered;
+        CCanvas face(180, 60, RGB(236, 240, 246));
+        HDC dc = ::GetDC(this->m_parent.GetSafeHwnd());
+        ::BitBlt(face.Dc(), 0, 0, 180, 60, dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(this->m_parent.GetSafeHwnd(), dc);
+        EXPECT_TRUE(face.Save("odctrl_combo_resting_picture_only_" + std::to_string(TypeParam::kSlot)));
         InputMouseMove(0, 299);
         Pump();
     }
