@@ -198,11 +198,7 @@ void CODListModel::DeleteRowSet(const std::vector<int>& rows)
     }
     m_rows.resize(size_t(kept));
     auto moved = [&](int r) { return r >= 0 && r < count ? remap[size_t(r)] : r; };
-    std::vector<int> selected;
-    for (int r : m_selected)
-        if (moved(r) != -2)
-            selected.push_back(moved(r));
-    m_selected.swap(selected);
+    m_selected.Remap(moved);
     if (!IsTree()) {
         std::vector<int> order;
         for (int r : m_order)
@@ -256,15 +252,13 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
     m_nFocusRow = -2;
     SetFocusRow(RowToPosition(shown->row));
     // Rows that just went out of sight leave the selection.
-    std::vector<int> keep;
-    for (int r : m_selected) {
-        ODLCTreeNode* n = m_rows[size_t(r)].node;
-        if (n && n != node && IsUnder(n, node) && !node->expanded)
-            m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
-        else
-            keep.push_back(r);
-    }
-    m_selected.swap(keep);
+    m_selected.Remap([&](int r) {
+        ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
+        if (!n || n == node || !IsUnder(n, node) || node->expanded)
+            return r;
+        m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
+        return -2;
+    });
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "odctrl/controls/ODListColumnLayout.h"
 #include "odctrl/controls/ODListModel.h"
+#include "odctrl/controls/ODListSelection.h"
 #include "odctrl/controls/ODMatchWildcard.h"
 #include "tests/support/LogCapture.h"
 
@@ -531,6 +532,39 @@ TEST_F(ListTreeTest, DeletingASubtreeFreesItsRowsAndKeepsTheFocusOnASurvivor)
     EXPECT_EQ(m.DeleteAllItems(), 1);
     EXPECT_EQ(m.GetItemCount(), 0);
     EXPECT_EQ(m.Root()->firstChild, nullptr);
+}
+
+// The selection keeps the order rows were selected in through drops and renumbering, holds no
+// row twice, and finds the next selected row by index.
+TEST(ListSelectionTest, KeepsTheOrderAndFindsTheNextRow)
+{
+    CODListSelection sel;
+    for (int row : {7, -1, 3, 12})
+        EXPECT_TRUE(sel.Add(row));
+    EXPECT_FALSE(sel.Add(3));
+    EXPECT_EQ(sel.InOrder(), (std::vector<int>{7, -1, 3, 12}));
+    EXPECT_TRUE(sel.Remove(7));
+    EXPECT_FALSE(sel.Remove(7));
+    EXPECT_FALSE(sel.Contains(7));
+    EXPECT_TRUE(sel.Contains(-1));
+    const struct {
+        int after;
+        int next;
+    } steps[] = {{-2, -1}, {-1, 3}, {3, 12}, {4, 12}, {12, -2}};
+    for (const auto& s : steps)
+        EXPECT_EQ(sel.NextAfter(s.after), s.next) << s.after;
+    sel.Add(5);
+    // Rows from 4 up move up by one; 12 is dropped.
+    sel.Remap([](int r) { return r == 12 ? -2 : (r >= 4 ? r + 1 : r); });
+    EXPECT_EQ(sel.InOrder(), (std::vector<int>{-1, 3, 6}));
+    EXPECT_EQ(sel.NextAfter(3), 6);
+    // Two rows mapped onto one: the later is dropped.
+    sel.Remap([](int r) { return r == 6 ? 3 : r; });
+    EXPECT_EQ(sel.InOrder(), (std::vector<int>{-1, 3}));
+    EXPECT_EQ(sel.Size(), 2);
+    sel.Clear();
+    EXPECT_TRUE(sel.Empty());
+    EXPECT_EQ(sel.NextAfter(-2), -2);
 }
 
 TEST_F(ListTreeTest, SortOrdersEveryLevel)
