@@ -35,7 +35,9 @@ void CODListModel::SetPositionState(int pos, uint32_t value, uint32_t mask)
 
 uint32_t CODListModel::GetRowState(int pos)
 {
-    if (IsOwnerData() && pos >= 0) {
+    // The parent fills an owner-data row (the extra top row too) afresh whenever it is asked:
+    // the selection and the focus are the list's own.
+    if (IsOwnerData() && pos >= -1 && pos < m_nRowCount) {
         ODLCRow* rec = GetRowRecord(pos, 0);
         uint32_t state = rec ? rec->state & ~uint32_t(ODLCIS_SELECTED) : 0;
         return state | (m_selected.Contains(pos) ? ODLCIS_SELECTED : 0) | (pos == m_nFocusRow ? ODLCIS_FOCUSED : 0);

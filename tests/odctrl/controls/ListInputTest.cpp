@@ -380,6 +380,31 @@ TEST_F(ListInput, AClickOnAnOwnerDataListAsksOnlyForTheRowsItChanges)
     EXPECT_EQ(list.Model().GetItemText(5, 0), "seat 5");
 }
 
+// The extra top row of an owner-data list is filled by the parent again at every paint; the
+// selection and the focus the click gave it stay, on screen as in its state.
+TEST_F(ListInput, AnOwnerDataTopRowKeepsItsSelectionThroughAPaint)
+{
+    CODListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 5,
+                            ODLCS_OWNERDATA | ODLCS_TOPROW));
+    list.InsertColumn(0, "Seat", 200);
+    list.SetItemCount(5);
+    list.SetColor(1, RGB(250, 250, 250), FALSE);
+    list.SetColor(2, RGB(10, 60, 200), FALSE);
+    RECT band{};
+    ASSERT_TRUE(list.GetRowRect(-1, 0, &band));
+    list.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(20, (band.top + band.bottom) / 2));
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, (band.top + band.bottom) / 2));
+    ::RedrawWindow(list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(list.Model().GetRowState(-1) & (ODLCIS_SELECTED | ODLCIS_FOCUSED), ODLCIS_SELECTED | ODLCIS_FOCUSED);
+    std::vector<int> selected(4);
+    ASSERT_EQ(list.Model().GetSelectedItems(selected.data(), 4), 1);
+    EXPECT_EQ(selected[0], -1);
+    HDC dc = ::GetDC(list.GetSafeHwnd());
+    EXPECT_EQ(::GetPixel(dc, 150, band.top + 1), RGB(10, 60, 200));
+    ::ReleaseDC(list.GetSafeHwnd(), dc);
+}
+
 // ---- The column chooser ----
 
 struct ChooserCase {
