@@ -292,8 +292,9 @@ protected:
     void SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive);
     bool GetRowCell(int row, int col, ODLCCell* cell);
     void DeleteRowCore(int row);
-    // Deletes the rows (indices into m_rows) in the given order in one pass: each is reported
-    // (-2055) with the index it would have if the ones before it were already gone.
+    // Deletes the rows (indices into m_rows) in one pass, reported (-2055) highest first: each
+    // notice's index is the row's index in the list as it stands then, and a tree's children
+    // (always above their parent) go before it.
     void DeleteRowSet(const std::vector<int>& rows);
     static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows);
     bool ChangeSelection(int pos, bool select, bool notify);

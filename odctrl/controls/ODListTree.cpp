@@ -3,6 +3,7 @@
 #include "odctrl/controls/ODListModel.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -141,47 +142,25 @@ void CODListModel::CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>
     }
 }
 
-namespace {
-
-// Counts of deleted rows below an index, for the indices the deletion notices carry.
-class CDeletedCount {
-public:
-    explicit CDeletedCount(size_t n) : m_tree(n + 1, 0) {}
-    void Add(int index)
-    {
-        for (size_t i = size_t(index) + 1; i < m_tree.size(); i += i & (~i + 1))
-            ++m_tree[i];
-    }
-    int Below(int index) const  // deleted indices < index
-    {
-        int n = 0;
-        for (size_t i = size_t(index); i > 0; i -= i & (~i + 1))
-            n += m_tree[i];
-        return n;
-    }
-
-private:
-    std::vector<int> m_tree;
-};
-
-}  // namespace
-
 void CODListModel::DeleteRowSet(const std::vector<int>& rows)
 {
     const int count = int(m_rows.size());
     std::vector<char> gone(size_t(count), 0);
-    CDeletedCount deleted{size_t(count)};
-    for (int row : rows) {
+    // Highest first: nothing below a row is gone when it is announced, so the parent finds the
+    // announced row at the notice's index. A tree's child always lies above its parent (it was
+    // appended after it), so children are announced before their parent.
+    std::vector<int> order(rows);
+    std::sort(order.begin(), order.end(), std::greater<int>());
+    for (int row : order) {
         if (row < 0 || row >= count || gone[size_t(row)])
             continue;
         ODLCNotify n;
         n.code = ODLC_NOTIFY_DELETING;
-        n.row = row - deleted.Below(row);
+        n.row = row;
         n.data = m_rows[size_t(row)].data;
         n.node = m_rows[size_t(row)].node;
         Notify(n);
         gone[size_t(row)] = 1;
-        deleted.Add(row);
     }
     // One pass closes every gap; the survivors' new indices follow.
     std::vector<int> remap(size_t(count), -2);

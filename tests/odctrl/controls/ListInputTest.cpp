@@ -487,8 +487,9 @@ TEST_F(ListInput, EmptyingATreeReportsEachRowAsIfDeletedOneByOne)
     for (const CListNotice& n : m_parent.notices)
         if (n.code == ODLC_NOTIFY_DELETING)
             rows.push_back(n.row);
-    // Children before their parent; each index as it stands once the rows before it are gone.
-    EXPECT_EQ(rows, (std::vector<int>{1, 1, 0, 1, 0}));
+    // Highest first, so children before their parent; each index as it stands once the rows
+    // announced before it are gone.
+    EXPECT_EQ(rows, (std::vector<int>{4, 3, 2, 1, 0}));
     EXPECT_EQ(m_list.GetItemCount(), 0);
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(m_list.Model().Root()->firstChild, nullptr);

@@ -567,6 +567,68 @@ TEST(ListSelectionTest, KeepsTheOrderAndFindsTheNextRow)
     EXPECT_EQ(sel.NextAfter(-2), -2);
 }
 
+// While a tree's rows are being deleted, each notice's row index names the announced row in the
+// list as it stands: read back through that index, the list gives the announced row, and a
+// parent that drops its own copy of each announced row keeps a copy of the rows that are left.
+struct TreeDeleteCase {
+    const char* name;
+    bool all;  // empty the tree, or delete the subtree of "a"
+    std::vector<std::string> left;
+};
+
+class ListTreeDelete : public ListTreeTest, public ::testing::WithParamInterface<TreeDeleteCase> {};
+
+TEST_P(ListTreeDelete, EachNoticeIndexNamesTheAnnouncedRow)
+{
+    ODLCTreeNode* b = m.InsertTreeItem("b", ODLC_ROOT, ODLC_LAST);
+    ODLCTreeNode* a = m.InsertTreeItem("a", ODLC_ROOT, ODLC_FIRST);
+    ODLCTreeNode* a1 = m.InsertTreeItem("a1", reinterpret_cast<uintptr_t>(a), ODLC_LAST);
+    m.InsertTreeItem("a0", reinterpret_cast<uintptr_t>(a), ODLC_FIRST);
+    m.InsertTreeItem("a1x", reinterpret_cast<uintptr_t>(a1), ODLC_LAST);
+    m.InsertTreeItem("b1", reinterpret_cast<uintptr_t>(b), ODLC_LAST);
+    m.InsertTreeItem("c", ODLC_ROOT, ODLC_LAST);
+    m.ExpandAll(m.Root(), 1, -1);
+    // The parent's copy, by row index.
+    std::vector<std::string> copy;
+    for (int row = 0; row < m.GetItemCount(); ++row)
+        copy.push_back(m.GetItemText(m.RowToPosition(row), 0));
+    std::vector<const ODLCTreeNode*> announced;
+    int notices = 0;
+    m.m_notify = [&](ODLCNotify& n) -> long {
+        if (n.code != ODLC_NOTIFY_DELETING)
+            return 0;
+        ++notices;
+        EXPECT_TRUE(n.row >= 0 && n.row < int(copy.size())) << n.row;
+        if (n.row < 0 || n.row >= int(copy.size()))
+            return 0;
+        EXPECT_EQ(m.GetItemText(m.RowToPosition(n.row), 0), copy[size_t(n.row)]);
+        EXPECT_EQ(m.GetNodeRow(n.node), m.RowToPosition(n.row));
+        for (ODLCTreeNode* c = n.node->firstChild; c; c = c->nextSibling)
+            EXPECT_EQ(std::count(announced.begin(), announced.end(), c), 1) << "a child after its parent";
+        announced.push_back(n.node);
+        copy.erase(copy.begin() + n.row);
+        return 0;
+    };
+    if (GetParam().all)
+        ASSERT_EQ(m.DeleteAllItems(), 1);
+    else
+        ASSERT_TRUE(m.DeleteTreeItem(a));
+    m.m_notify = nullptr;
+    EXPECT_EQ(notices, GetParam().all ? 7 : 4);
+    std::sort(copy.begin(), copy.end());
+    EXPECT_EQ(copy, GetParam().left);
+    std::vector<std::string> shown;
+    for (int p = 0; p < m.GetItemCount(); ++p)
+        shown.push_back(m.GetItemText(p, 0));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, GetParam().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListTreeDelete,
+                         ::testing::Values(TreeDeleteCase{"Subtree", false, {"b", "b1", "c"}},
+                                           TreeDeleteCase{"Everything", true, {}}),
+                         [](const ::testing::TestParamInfo<TreeDeleteCase>& info) { return info.param.name; });
+
 TEST_F(ListTreeTest, SortOrdersEveryLevel)
 {
     ODLCTreeNode* b = m.InsertTreeItem("b", ODLC_ROOT, ODLC_LAST);
