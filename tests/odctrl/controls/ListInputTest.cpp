@@ -8,6 +8,7 @@
 #include "host/gdi/SurfaceDC.h"
 #include "odctrl/controls/ODListDragBox.h"
 #include "odctrl/controls/ODListEdit.h"
+#include "tests/odctrl/core/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,41 @@ TEST_F(ListInput, ASelectedRowIsColouredAcrossTheColumnsOnly)
     const POINT pt = RowPoint(1);
     EXPECT_EQ(Pixel(130, pt.y), RGB(10, 60, 200));   // inside the second column
     EXPECT_EQ(Pixel(250, pt.y), RGB(250, 250, 250));  // right of the columns
+}
+
+// A selected tree row is coloured from the end of its indent: the indent and the expand button
+// in the square left of it stay on the list's background.
+TEST_F(ListInput, ASelectedTreeRowIsColouredAfterItsIndentAndButton)
+{
+    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9, ODLCS_TREELINES));
+    m_list.InsertColumn(0, "Name", 200);
+    ODLCTreeNode* east = m_list.InsertTreeItem("east", ODLC_ROOT, ODLC_LAST);
+    ODLCTreeNode* south = m_list.InsertTreeItem("south", reinterpret_cast<uintptr_t>(east), ODLC_LAST);
+    m_list.InsertTreeItem("west", reinterpret_cast<uintptr_t>(south), ODLC_LAST);
+    ASSERT_TRUE(m_list.ExpandAll(m_list.Model().Root(), 1, -1));
+    m_list.SetColor(1, RGB(250, 250, 250), FALSE);
+    m_list.SetColor(2, RGB(10, 60, 200), FALSE);
+    m_list.SetFocus();
+    const int h = m_list.GetRowHeight();
+    for (int pos : {0, 1}) {
+        SCOPED_TRACE(pos);
+        m_list.SelectRange(pos, pos, TRUE, FALSE, FALSE, FALSE);
+        const int depth = pos + 1;  // the row's indent in row heights; its button is the last one
+        RECT row{};
+        ASSERT_TRUE(m_list.GetRowRect(pos, -1, &row));
+        const RECT indent{0, row.top, depth * h, row.top + h};
+        EXPECT_EQ(CountColour(indent, RGB(10, 60, 200)), 0);
+        const RECT rest{depth * h, row.top, 200, row.top + h};
+        EXPECT_GT(CountColour(rest, RGB(10, 60, 200)), (200 - depth * h) * h / 2);
+        EXPECT_EQ(Pixel(depth * h - h / 2, row.top + 1), RGB(250, 250, 250));  // above the button
+    }
+    m_list.SetTreeLines(TRUE);
+    ::RedrawWindow(m_list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(300, 120);
+    HDC window = ::GetDC(m_list.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 300, 120, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_list.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listctrl_tree_selection"));
 }
 
 // ---- Owner data ----
