@@ -261,6 +261,37 @@ TEST_F(StaticTest, AStoppedTextMovesOnWhenTheMouseLeaves)
     label.Text().Run(FALSE);
 }
 
+// What the label shows once the mouse has left it: the link in its own colour, not the hover
+// colour it had under the mouse.
+TEST_F(StaticTest, ALinkIsDrawnUnlitOnceTheMouseLeaves)
+{
+    CODStatic label;
+    MakeLabel(label, "<TR><TD>见</TD><TD Pos=6 href=https://example.org>规则页面规则页面</TD></TR>");
+    label.Text().SetColor(RGB(0, 0, 255), CODTextMover::COLOR_LINK);
+    label.Text().SetColor(RGB(255, 0, 0), CODTextMover::COLOR_LINK_FOCUS);
+    label.SetBkMode(CODStatic::BK_GRADIENT);
+    label.SetBkColors(RGB(255, 255, 255), RGB(255, 255, 255));
+    auto count = [&label](COLORREF colour) {
+        label.UpdateWindow();
+        HDC dc = ::GetDC(label.GetSafeHwnd());
+        int n = 0;
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 30; ++y)
+                n += Near(::GetPixel(dc, x, y), colour);
+        ::ReleaseDC(label.GetSafeHwnd(), dc);
+        return n;
+    };
+    const int x = FirstLinkX(label);
+    ASSERT_GT(x, 0);
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x + 4, kTextRow));
+    EXPECT_GT(count(RGB(255, 0, 0)), 20);
+    EXPECT_EQ(count(RGB(0, 0, 255)), 0);
+    label.SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(count(RGB(255, 0, 0)), 0);
+    EXPECT_GT(count(RGB(0, 0, 255)), 20);
+    EXPECT_TRUE(SaveWindow(label.GetSafeHwnd(), "odctrl_static_link_after_leave"));
+}
+
 // A theme change brings the new skin's link cursor: here a skin without one.
 TEST_F(StaticTest, TheLinkCursorFollowsTheTheme)
 {
