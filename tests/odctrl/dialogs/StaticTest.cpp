@@ -292,6 +292,44 @@ TEST_F(StaticTest, ALinkIsDrawnUnlitOnceTheMouseLeaves)
     EXPECT_TRUE(SaveWindow(label.GetSafeHwnd(), "odctrl_static_link_after_leave"));
 }
 
+// A text the program stopped while the mouse rested on a link stays stopped when the mouse
+// leaves the link or the label; one it did not touch moves on.
+TEST_F(StaticTest, ATextTheProgramStoppedUnderTheMouseStaysStopped)
+{
+    const struct {
+        const char* name;
+        bool programStops;
+        bool leaveLabel;  // else onto the plain text beside the link
+    } cases[] = {{"StoppedLeavesLabel", true, true},
+                 {"StoppedLeavesLink", true, false},
+                 {"UntouchedLeavesLabel", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CODStatic label;
+        MakeLabel(label, "<TR MovingPos=1 MaxOffset=400><TD>公告 </TD><TD href=https://example.org>规则</TD></TR>");
+        label.SetStopOnFocus(TRUE);
+        ASSERT_TRUE(label.Text().Run(TRUE));
+        const int x = FirstLinkX(label);
+        ASSERT_GE(x, 0);
+        ASSERT_FALSE(label.Text().IsRunning());
+        if (c.programStops)
+            label.Text().Run(FALSE);
+        if (c.leaveLabel)
+            label.SendMessage(WM_MOUSELEAVE, 0, 0);
+        else
+            label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, kTextRow));
+        const float before = label.Text().GetRowOffset(0);
+        m_clock.Advance(100);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        EXPECT_EQ(label.Text().IsRunning(), !c.programStops);
+        EXPECT_EQ(label.Text().GetRowOffset(0) != before, !c.programStops);
+        label.Text().Run(FALSE);
+        label.DestroyWindow();
+    }
+}
+
 // A theme change brings the new skin's link cursor: here a skin without one.
 TEST_F(StaticTest, TheLinkCursorFollowsTheTheme)
 {
