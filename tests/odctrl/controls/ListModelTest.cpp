@@ -629,6 +629,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListTreeDelete,
                                            TreeDeleteCase{"Everything", true, {}}),
                          [](const ::testing::TestParamInfo<TreeDeleteCase>& info) { return info.param.name; });
 
+// The extra top row of a tree belongs to no branch: collapsing a branch leaves its selection.
+TEST_F(ListTreeTest, CollapsingKeepsTheSelectedTopRow)
+{
+    m.SetListStyle(ODLCS_TREELINES | ODLCS_TOPROW);
+    ODLCTreeNode* a = m.InsertTreeItem("a", ODLC_ROOT, ODLC_LAST);
+    m.InsertTreeItem("a1", reinterpret_cast<uintptr_t>(a), ODLC_LAST);
+    m.ExpandAll(m.Root(), 1, -1);
+    m.SelectRange(-1, -1, true, false, false, false);
+    m.SelectRange(1, 1, true, true, false, false);
+    ASSERT_TRUE(m.Expand(a, 0));
+    EXPECT_EQ(m.SelectedRows(), (std::vector<int>{-1}));
+    EXPECT_TRUE(m.GetRowState(-1) & ODLCIS_SELECTED);
+}
+
 TEST_F(ListTreeTest, SortOrdersEveryLevel)
 {
     ODLCTreeNode* b = m.InsertTreeItem("b", ODLC_ROOT, ODLC_LAST);
