@@ -138,14 +138,22 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
 
     // Chair 0 (the robot's) plays after chair 1 and sits at the spectator's right: its seat popup
     // offers to watch it. Its strip lies under its avatar, at the table's right edge.
+    // The last seat's popup goes first, so the button clicked is this seat's.
     const std::vector<std::pair<int, int>> points{{990, 380}, {1000, 374}, {985, 388}};
     WindowInfo watch;
+    ASSERT_TRUE(run.Input("move " + std::to_string(frame.left + 300) + " " + std::to_string(frame.top + 300)));
+    ASSERT_TRUE(table.Pump([&] { return !run.FindButton(kWatchButtonId, &watch); }, kStepBoundMs))
+        << "the popup stays away from the seats; " << TranscriptNote(run);
     ASSERT_TRUE(table.Pump([&] { return HoverSeat(run, frame, points, &watch); }, kStepBoundMs))
         << "no seat popup; " << TranscriptNote(run);
+    ASSERT_GT(watch.left, frame.left + 700) << "the right seat's popup at " << watch.left << "," << watch.top;
     proxy.Note("click the popup's watch button");
     const int hands = proxy.Count(kWatchedHand, true);
     ASSERT_TRUE(run.Click(watch.CenterX(), watch.CenterY()));
-    ASSERT_TRUE(table.Pump([&] { return proxy.Count(kSeatReply, true) > 0; }, kStepBoundMs)) << TranscriptNote(run);
+    ASSERT_TRUE(table.Pump([&] { return proxy.Count(kSeatReply, true) > 0; }, kStepBoundMs))
+        << "the watch button at " << watch.left << "," << watch.top << "-" << watch.right << "," << watch.bottom
+        << " in the frame at " << frame.left << "," << frame.top << "-" << frame.right << "," << frame.bottom << "; "
+        << TranscriptNote(run);
     ASSERT_TRUE(table.Pump([&] { return proxy.Count(kWatchedHand, true) > hands && run.LogHas(kWatchLine); },
                            kStepBoundMs))
         << "the chat line of the new seat; " << TranscriptNote(run);
