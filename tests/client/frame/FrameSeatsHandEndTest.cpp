@@ -1,6 +1,7 @@
 // The frame's seat, watcher and hand-end handlers on a running frame with a client game object:
 // player records for seated chairs, the seat change reply, texts cut to their fields, the table
-// notifications' texts and windows, the win banner's sprite and the seat popup's refusals.
+// notifications' texts and windows, the win banner's sprite, the seat popup's refusals and its
+// place at every seat.
 
 #include "client/frame/HandEndRules.h"
 #include "client/frame/SeatChoices.h"
@@ -9,6 +10,8 @@
 #include "client/game/ClientTile.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
+#include "client/theme/Theme.h"
+#include "client/windows/AvatarWnd.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
@@ -414,6 +417,46 @@ TEST_F(FrameSeatsHandEndTest, WatcherSeatPopupRefusalsGoToTheChat)
     EXPECT_TRUE(ChatHas(kWatchSeatFailedText));
     frame->OnChatKick("other");
     EXPECT_TRUE(ChatHas(kChatKickByWatcherText));
+}
+
+// The pointer over each other seat shows the seat popup there (the bottom one, the user's own, has
+// none), and the whole popup lies on the table:
+// at the right seat, next to the frame's edge, a popup running past it would be cut off with its
+// watch button out of the pointer's reach.
+TEST_F(FrameSeatsHandEndTest, EverySeatsPopupLiesOnTheTableWithAllItsButtons)
+{
+    ASSERT_NE(Start(5), nullptr);
+    ASSERT_TRUE(theApp.m_bWatcher);
+    for (int chair = 0; chair < 4; ++chair)
+        Seat(chair, "seat" + std::to_string(chair));
+    Send(CBody().U32(16).Frame(0xB021));
+    ASSERT_TRUE(frame->m_bReady);
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    ASSERT_NE(theme, nullptr);
+    CAvatarWnd* popup = frame->m_pAvatarWnd;
+    ASSERT_NE(popup, nullptr);
+    RECT table{};
+    frame->GetClientRect(&table);
+    for (int position = 0; position < 3; ++position) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        // The top seat is hovered on its strip over the avatar, the others on their seat.
+        const RECT& seat = theme->m_rcSeatClick[position];
+        const RECT& avatar = theme->m_mainWnd.rcAvatar[1];
+        const POINT at = position == 1 ? POINT{(avatar.left + avatar.right) / 2, avatar.top - 10}
+                                       : POINT{(seat.left + seat.right) / 2, (seat.top + seat.bottom) / 2};
+        frame->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        ASSERT_TRUE(popup->IsWindowVisible());
+        for (int id : {192, 193, 194}) {
+            RECT button{};
+            ::GetWindowRect(::GetDlgItem(popup->GetSafeHwnd(), id), &button);
+            frame->ScreenToClient(&button);
+            EXPECT_GE(button.left, table.left) << "button " << id;
+            EXPECT_GE(button.top, table.top) << "button " << id;
+            EXPECT_LE(button.right, table.right) << "button " << id;
+            EXPECT_LE(button.bottom, table.bottom) << "button " << id;
+        }
+        frame->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(table.right / 2, table.bottom / 2));
+    }
 }
 
 TEST_F(FrameSeatsHandEndTest, PlayerKickDuringAHandOnlyHidesThePopup)
