@@ -421,7 +421,8 @@ TEST(GdiRules, MirroredBlitWithTheSourceOffTheDeviceTrimsTheUnmirroredSide)
 // GetDIBits counts its lines from the bottom of the image the header describes, in either row
 // order; that image lies over the bitmap top to top, and what of it lies outside the bitmap
 // (below it or right of it) reads as zero. The answer counts only the lines that came from the
-// bitmap, whether the bitmap itself is stored top-down or bottom-up.
+// bitmap, whether the bitmap itself is stored top-down or bottom-up. A start past the last line
+// copies nothing and answers 1; asking for no lines answers 0.
 TEST(GdiRules, GetDIBitsAlignsTheHeaderImageAtTheTopAndZeroFillsTheRest)
 {
     constexpr DWORD E = 0xEE;  // left alone
@@ -441,7 +442,11 @@ TEST(GdiRules, GetDIBitsAlignsTheHeaderImageAtTheTopAndZeroFillsTheRest)
         {-6, 1, 3, 2, 3, {3, 4, 0, E, E, E}},   // starts below the bitmap, ends inside it
         {-4, 1, 2, 2, 2, {2, 3, E, E, E, E}},   // lines 1..2 from the bottom, top first
         {-2, 0, 2, 2, 2, {1, 2, E, E, E, E}},
-        {-4, 4, 1, 0, 0, {E, E, E, E, E, E}},
+        {-4, 4, 1, 1, 0, {E, E, E, E, E, E}},   // starts past the last line
+        {6, 6, 2, 1, 0, {E, E, E, E, E, E}},
+        {2, 9, 1, 1, 0, {E, E, E, E, E, E}},
+        {-4, 0, 0, 0, 0, {E, E, E, E, E, E}},   // no lines asked
+        {-4, 5, 0, 0, 0, {E, E, E, E, E, E}},
     };
     for (bool bottomUp : {false, true}) {
         // One column, rows 1, 2, 3, 4 from the top.
