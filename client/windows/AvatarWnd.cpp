@@ -133,6 +133,8 @@ void CAvatarWnd::ShowForChair(int chair)
     m_nChair = chair;
     if (!GetSafeHwnd())
         return;
+    // Over the table's buttons, its older siblings.
+    SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(SW_SHOW);
     CopyBackground();
     Invalidate(FALSE);

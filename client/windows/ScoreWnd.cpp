@@ -212,6 +212,9 @@ void CScoreWnd::Show()
         Select(GetRecordCount() - 2);
     Render();
     CenterWindow(m_pParent);
+    // A new child lies under its older siblings: raised, the history takes the clicks over the
+    // table's buttons.
+    SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(SW_SHOW);
     // Painted at once with its scroll bar: the parent leaves this area out of its own paint, so
     // until then the table's last pixels here would stand for it.
