@@ -370,17 +370,62 @@ TEST_F(FrameSeatsHandEndTest, GameInformationTooShortForTheSeatsLeavesTheTableAs
     EXPECT_STREQ(holding->GetName(), "holding");
 }
 
+// A game information the table refuses keeps the score history, the watch setting and the
+// trusteeship question to itself; the same body whole is taken, which empties the history and asks.
+TEST_F(FrameSeatsHandEndTest, RefusedGameInformationChangesNothingAndAsksNothing)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    CScoreWnd* score = frame->GetScoreWnd();
+    ASSERT_NE(score, nullptr);
+    GameSettings* settings = theApp.GetSettings();
+    const LONG watchable = settings->Watchable;
+    // The seats' records end this far into the body; a wall of 16 and no stacks.
+    const size_t whole = CMahjongClientPlayer::kGameInfoSize - 8;
+    auto info = [&](size_t length, DWORD wall, DWORD stacks) {
+        CBody body;
+        for (int word = 0; word < 40; ++word)
+            body.U32(word == 5 ? wall : word == 15 ? stacks : word == 33 ? DWORD(!watchable) : 0);
+        body.Raw(std::string(length - 160, '\0'));
+        return body.Frame(0xB01D);
+    };
+    const struct {
+        const char* what;
+        size_t length;
+        DWORD wall, stacks;
+    } refused[] = {
+        {"one byte short of the seats", whole - 1, 16, 0},
+        {"wall size out of range", whole, 0, 0},
+        {"stacks beyond the wall", whole, 16, 9},
+    };
+    const LONG scores[4] = {5, -5, 0, 0};
+    score->AddRecord(1, nullptr, scores, 4);
+    const size_t asked = m_notices.m_shown.size();
+    for (const auto& c : refused) {
+        Send(info(c.length, c.wall, c.stacks));
+        EXPECT_EQ(score->GetRecordCount(), 2) << c.what;
+        EXPECT_EQ(m_notices.m_shown.size(), asked) << c.what;
+        EXPECT_EQ(settings->Watchable, watchable) << c.what;
+    }
+    m_notices.m_answers.push_back(IDCANCEL);
+    Send(info(whole, 16, 0));
+    EXPECT_EQ(score->GetRecordCount(), 1);
+    EXPECT_EQ(m_notices.m_shown.size(), asked + 1);
+    EXPECT_NE(settings->Watchable, watchable);
+    settings->Watchable = watchable;
+}
+
 TEST_F(FrameSeatsHandEndTest, ScoreRowsFromTheServerAddUpWithoutOverflowingTheTotals)
 {
     ASSERT_NE(Start(0), nullptr);
     Send(CBody().U32(16).Frame(0xB021));
     CScoreWnd* score = frame->GetScoreWnd();
     ASSERT_NE(score, nullptr);
-    // Three rows of hostile scores after the game information's words.
+    // Three rows of hostile scores after the game information's words (a wall of 16).
     const LONG rows[3][4] = {{INT_MAX, INT_MIN, 5, 0}, {INT_MAX, INT_MIN, 5, 0}, {1, -1, 0, 0}};
     CBody body;
-    body.U32(0).U32(3);
-    body.Raw(std::string(2024 - 8, '\0'));
+    body.U32(0).U32(3).U32(0).U32(0).U32(0).U32(16);
+    body.Raw(std::string(2024 - 24, '\0'));
     for (const auto& scores : rows) {
         ScoreRecord row{};
         std::memcpy(row.nScore, scores, sizeof(row.nScore));
