@@ -136,7 +136,7 @@ DWORD CMahjongClientTile::Start(DWORD kind, int timing, int toX, int toY, int to
         // have landed it (a draw gives server input back); no pause was asked for it.
         TheLog().Printf("【CMahjongClientTile::Start】no sprite for kind %u", kind);
         m_nSpriteId = 1;
-        Landed(s, true);
+        Landed(s, Landing::NoRoom);
         return 0;
     }
     m_nSpriteId = id;
@@ -154,6 +154,26 @@ DWORD CMahjongClientTile::StopAnimation()
     if (sprites != nullptr)
         sprites->Remove(id);
     return m_nAnimKind;
+}
+
+DWORD CMahjongClientTile::LandNow()
+{
+    const DWORD id = m_nSpriteId;
+    if (id == 0)
+        return 0;
+    // The sprite's record says what the landing brings (kind, successor); it goes silently and
+    // the landing follows here.
+    AnimSprite flight;
+    flight.nAnimId = m_nAnimKind;
+    if (CAnimSpriteList* sprites = TheTableEnv().sprites) {
+        sprites->Lock();
+        if (const AnimSprite* running = sprites->Find(id))
+            flight = *running;
+        sprites->Unlock();
+    }
+    StopAnimation();
+    Landed(flight, Landing::Cut);
+    return flight.nAnimId;
 }
 
 DWORD CMahjongClientTile::Lift(bool up)
@@ -217,16 +237,21 @@ void CMahjongClientTile::OnAnimEvent(DWORD event, AnimSprite* sprite)
     }
     if (event != ANIM_EVENT_REMOVED || m_nSpriteId == 0)
         return;
-    Landed(*sprite, false);
+    Landed(*sprite, Landing::SpriteEnded);
 }
 
-void CMahjongClientTile::Landed(const AnimSprite& sprite, bool posted)
+void CMahjongClientTile::Landed(const AnimSprite& sprite, Landing from)
 {
+    const bool posted = from != Landing::SpriteEnded;
     Land(posted);
     const TableEnv& env = TheTableEnv();
     const DWORD kind = sprite.nAnimId;
-    if (kind >= kTileAnimLayFlower && kind <= kTileAnimDraw && sprite.nUser >= 2 && env.sprites != nullptr)
-        env.sprites->Start(sprite.nUser);
+    if (kind >= kTileAnimLayFlower && kind <= kTileAnimDraw && sprite.nUser >= 2 && env.sprites != nullptr) {
+        if (from == Landing::Cut)
+            env.sprites->Remove(sprite.nUser);
+        else
+            env.sprites->Start(sprite.nUser);
+    }
     if (kind == kTileAnimWallDraw && env.canvas != nullptr) {
         if (posted)
             env.canvas->PostDirty(ANIM_LAYER_BACKGROUND);
@@ -235,7 +260,10 @@ void CMahjongClientTile::Landed(const AnimSprite& sprite, bool posted)
     }
     if (kind == kTileAnimDraw && env.frame != nullptr) {
         env.frame->PostVoice(kVoiceAction, kVoiceDraw);
-        env.frame->SetServerInput(TRUE);
+        if (from == Landing::Cut)
+            env.frame->QueueServerInput(TRUE);
+        else
+            env.frame->SetServerInput(TRUE);
     }
     if (kind == kTileAnimDiscard && env.frame != nullptr)
         env.frame->PostVoice(kVoiceAction, kVoiceDiscard);
