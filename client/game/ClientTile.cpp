@@ -104,11 +104,17 @@ DWORD CMahjongClientTile::AdjustFrames(DWORD kind, int dx, int dy, DWORD frames,
 DWORD CMahjongClientTile::Start(DWORD kind, int timing, int toX, int toY, int toView, DWORD user, DWORD extraFrames)
 {
     // A flight cut short by a new one keeps its place but takes the view it was flying to, so a
-    // draw interrupted by the hand's sorting does not stay a wall tile.
-    if (StopAnimation() != 0 && m_nView != m_toView) {
-        if (toView == m_nView)
-            toView = m_toView;
-        SetView(m_toView);
+    // draw interrupted by the hand's sorting does not stay a wall tile. What its landing brings
+    // still comes: a discard claimed while it flies speaks and its close-up of the hand ends (the
+    // hand closes up), a draw gives server input back.
+    const AnimSprite cut = RunningFlight();
+    if (StopAnimation() != 0) {
+        if (m_nView != m_toView) {
+            if (toView == m_nView)
+                toView = m_toView;
+            SetView(m_toView);
+        }
+        LandingBrings(cut, Landing::Cut);
     }
     m_fromX = m_x, m_fromY = m_y, m_fromView = m_nView;
     m_toX = toX, m_toY = toY, m_toView = toView;
@@ -158,22 +164,27 @@ DWORD CMahjongClientTile::StopAnimation()
 
 DWORD CMahjongClientTile::LandNow()
 {
-    const DWORD id = m_nSpriteId;
-    if (id == 0)
+    if (m_nSpriteId == 0)
         return 0;
-    // The sprite's record says what the landing brings (kind, successor); it goes silently and
-    // the landing follows here.
-    AnimSprite flight;
-    flight.nAnimId = m_nAnimKind;
-    if (CAnimSpriteList* sprites = TheTableEnv().sprites) {
-        sprites->Lock();
-        if (const AnimSprite* running = sprites->Find(id))
-            flight = *running;
-        sprites->Unlock();
-    }
+    // The sprite goes silently and the landing follows here.
+    const AnimSprite flight = RunningFlight();
     StopAnimation();
     Landed(flight, Landing::Cut);
     return flight.nAnimId;
+}
+
+AnimSprite CMahjongClientTile::RunningFlight() const
+{
+    AnimSprite flight;
+    flight.nAnimId = m_nSpriteId != 0 ? m_nAnimKind : 0;
+    CAnimSpriteList* sprites = TheTableEnv().sprites;
+    if (m_nSpriteId == 0 || sprites == nullptr)
+        return flight;
+    sprites->Lock();
+    if (const AnimSprite* running = sprites->Find(m_nSpriteId))
+        flight = *running;
+    sprites->Unlock();
+    return flight;
 }
 
 DWORD CMahjongClientTile::Lift(bool up)
@@ -242,8 +253,13 @@ void CMahjongClientTile::OnAnimEvent(DWORD event, AnimSprite* sprite)
 
 void CMahjongClientTile::Landed(const AnimSprite& sprite, Landing from)
 {
+    Land(from != Landing::SpriteEnded);
+    LandingBrings(sprite, from);
+}
+
+void CMahjongClientTile::LandingBrings(const AnimSprite& sprite, Landing from)
+{
     const bool posted = from != Landing::SpriteEnded;
-    Land(posted);
     const TableEnv& env = TheTableEnv();
     const DWORD kind = sprite.nAnimId;
     if (kind >= kTileAnimLayFlower && kind <= kTileAnimDraw && sprite.nUser >= 2 && env.sprites != nullptr) {
