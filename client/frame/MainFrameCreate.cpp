@@ -119,10 +119,12 @@ BOOL CMainFrame::CreateCanvas()
 
 BOOL CMainFrame::CreateTableButtons(CTheme* theme)
 {
+    // The buttons animate on their own: clipped by their siblings, a repaint beneath a window shown
+    // over the table does not draw through it.
+    constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_OWNERDRAW | BS_PUSHBUTTON;
     for (int i = 0; i < kTableButtons; ++i) {
         const RECT rect = theme ? theme->m_rcMainButton[i] : RECT{0, 0, 0, 0};
-        if (!m_buttons[i].Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | BS_PUSHBUTTON, rect, this,
-                                 kFirstTableButtonId + UINT(i))) {
+        if (!m_buttons[i].Create("", style, rect, this, kFirstTableButtonId + UINT(i))) {
             TheLog().Printf("【CMainFrame::CreateTableButtons】button %d cannot be made", i);
             return FALSE;
         }

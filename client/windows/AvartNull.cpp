@@ -134,7 +134,7 @@ BOOL CAvartNull::CreateInOwner(UINT id)
         return FALSE;
     const SIZE seat = SeatSize();
     const RECT rect{0, 0, seat.cx, seat.cy};
-    return Create("AvartNull", "AvartNull", WS_CHILD | WS_VISIBLE, rect, m_pOwner, id);
+    return Create("AvartNull", "AvartNull", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, m_pOwner, id);
 }
 
 int CAvartNull::OnCreate(LPCREATESTRUCT cs)

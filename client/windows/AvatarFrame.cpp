@@ -146,7 +146,8 @@ int CAvatarFrame::Create(LPCSTR name, size_t nameBytes, LONG gameKind, CWnd* par
     const RECT frameRect{0, 0, kFrameSize, kFrameSize};
     const RECT innerRect{border, border, kFrameSize - border, kFrameSize - border};
     const RECT controlRect{0, 0, (75 - border) * 2, (75 - border) * 2};
-    if (!CreateEx(0, DefaultClass(), "", WS_CHILD, frameRect, parent, kFrameIdBase + UINT(chair)) ||
+    // Clipped by the windows shown over the table, as the table buttons are.
+    if (!CreateEx(0, DefaultClass(), "", WS_CHILD | WS_CLIPSIBLINGS, frameRect, parent, kFrameIdBase + UINT(chair)) ||
         !m_inner.CreateEx(0, DefaultClass(), "", WS_CHILD, innerRect, this, kInnerIdBase + UINT(chair)) ||
         !m_avatar.Create(nullptr, "", WS_CHILD | WS_VISIBLE, controlRect, &m_inner, kControlIdBase + UINT(chair))) {
         TheLog().Printf("【CAvatarFrame::Create】the windows of chair %d cannot be made", chair);

@@ -19,6 +19,7 @@
 #include "tests/client/windows/ResultRecordBuilder.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,40 @@ protected:
         return false;
     }
 
+    // A window the frame shows over the table: how it is shown, and the window.
+    struct Overlay {
+        const char* what;
+        std::function<void()> show;
+        std::function<CWnd*()> window;
+    };
+    std::vector<Overlay> Overlays();
+    // What the screen shows in a rectangle of it where a window lies (within its shape, if it has
+    // one); elsewhere 0.
+    static std::vector<DWORD> ScreenShows(const RECT& rect, HWND window)
+    {
+        RECT changed{}, placed{};
+        ComposeScreen(&changed);
+        ::GetWindowRect(window, &placed);
+        HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+        const bool shaped = ::GetWindowRgn(window, shape) != ERROR;
+        const CSurface* screen = ScreenPixels();
+        const int width = rect.right - rect.left;
+        std::vector<DWORD> pixels(size_t(width) * size_t(rect.bottom - rect.top));
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            DWORD* row = &pixels[size_t(y - rect.top) * size_t(width)];
+            screen->ReadRow(rect.left, y, width, row);
+            for (int x = rect.left; x < rect.right; ++x) {
+                const POINT at{x, y};
+                const bool inside = PtInRect(&placed, at) &&
+                                    (!shaped || ::PtInRegion(shape, x - placed.left, y - placed.top));
+                if (!inside)
+                    row[x - rect.left] = 0;
+            }
+        }
+        ::DeleteObject(shape);
+        return pixels;
+    }
+
     CKeepingSocket m_sent;
 };
 
@@ -170,36 +205,38 @@ TEST_F(FrameWindowsOverButtonsTest, AClickOnTheScoreHistoryOverTheStartButtonSel
     EXPECT_TRUE(SaveWindowPng(frame->GetSafeHwnd(), PicturePath("score_history_over_start.png").c_str()));
 }
 
+std::vector<FrameWindowsOverButtonsTest::Overlay> FrameWindowsOverButtonsTest::Overlays()
+{
+    // A drawn hand for the result window.
+    auto drawn = std::make_shared<CResultRecordBuilder>();
+    drawn->Drawn();
+    for (int chair = 0; chair < 4; ++chair) {
+        drawn->Put(drawn->Block(chair), DWORD(chair));
+        drawn->WinValue(chair, -1);
+    }
+    auto command = [this](UINT id) { frame->SendMessage(WM_COMMAND, id); };
+    return {
+        {"score history", [command] { command(kScoreCommand); }, [this] { return frame->GetScoreWnd(); }},
+        {"result window",
+         [this, drawn] {
+             frame->DispatchServerMessage(*FramePtr(FrameFromBytes(drawn->bytes.data(), drawn->bytes.size())));
+         },
+         [this] { return frame->GetResultWnd(); }},
+        {"stake chooser", [this] { Dispatch(0xB00A, Words({0, 4, 10})); }, [this] { return frame->m_pMultipleScore; }},
+        {"phrase panel", [command] { command(kPhraseCommand); }, [this] { return frame->m_pThemeSoundWnd; }},
+        {"skin chooser", [command] { command(kSkinCommand); }, [this] { return frame->GetSkinStyle(); }},
+        {"help", [command] { command(kHelpCommand); }, [this] { return frame->GetHelpWnd(); }},
+        {"avatar's action bar", [this] { frame->ShowSeatPopup(1, TRUE, TRUE, TRUE); },
+         [this] { return frame->m_pAvatarWnd; }},
+        {"option popup", [this] { frame->ShowOptionCheck(1, 0); }, [this] { return frame->m_pOptionCheck; }},
+    };
+}
+
 TEST_F(FrameWindowsOverButtonsTest, EveryWindowTheFrameShowsOverTheTableIsFoundAboveItsButtons)
 {
     ASSERT_NE(Start(), nullptr);
     const POINT start = StartButtonCentre();
-    // A drawn hand for the result window.
-    CResultRecordBuilder drawn;
-    drawn.Drawn();
-    for (int chair = 0; chair < 4; ++chair) {
-        drawn.Put(drawn.Block(chair), DWORD(chair));
-        drawn.WinValue(chair, -1);
-    }
-    auto command = [&](UINT id) { frame->SendMessage(WM_COMMAND, id); };
-    const struct {
-        const char* what;
-        std::function<void()> show;
-        std::function<CWnd*()> window;
-    } cases[] = {
-        {"score history", [&] { command(kScoreCommand); }, [&] { return frame->GetScoreWnd(); }},
-        {"result window",
-         [&] { frame->DispatchServerMessage(*FramePtr(FrameFromBytes(drawn.bytes.data(), drawn.bytes.size()))); },
-         [&] { return frame->GetResultWnd(); }},
-        {"stake chooser", [&] { Dispatch(0xB00A, Words({0, 4, 10})); }, [&] { return frame->m_pMultipleScore; }},
-        {"phrase panel", [&] { command(kPhraseCommand); }, [&] { return frame->m_pThemeSoundWnd; }},
-        {"skin chooser", [&] { command(kSkinCommand); }, [&] { return frame->GetSkinStyle(); }},
-        {"help", [&] { command(kHelpCommand); }, [&] { return frame->GetHelpWnd(); }},
-        {"avatar's action bar", [&] { frame->ShowSeatPopup(1, TRUE, TRUE, TRUE); },
-         [&] { return frame->m_pAvatarWnd; }},
-        {"option popup", [&] { frame->ShowOptionCheck(1, 0); }, [&] { return frame->m_pOptionCheck; }},
-    };
-    for (const auto& c : cases) {
+    for (const Overlay& c : Overlays()) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(::WindowFromPoint(start), frame->GetTableButton(0).GetSafeHwnd());
         c.show();
@@ -209,6 +246,33 @@ TEST_F(FrameWindowsOverButtonsTest, EveryWindowTheFrameShowsOverTheTableIsFoundA
         ASSERT_TRUE(window->IsWindowVisible());
         CentreAt(window->GetSafeHwnd(), start);
         EXPECT_TRUE(Within(::WindowFromPoint(start), window->GetSafeHwnd()));
+        window->ShowWindow(SW_HIDE);
+    }
+}
+
+// The start button's animation repaints it every quarter second: drawn where a window lies over
+// it, it would show through that window.
+TEST_F(FrameWindowsOverButtonsTest, TheStartButtonRepaintedBeneathAWindowOverTheTableLeavesThatWindowDrawn)
+{
+    ASSERT_NE(Start(), nullptr);
+    const POINT start = StartButtonCentre();
+    CSkinButton& button = frame->GetTableButton(0);
+    RECT covered{};
+    button.GetWindowRect(&covered);
+    for (const Overlay& c : Overlays()) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        PumpPending();
+        CWnd* window = c.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->IsWindowVisible());
+        CentreAt(window->GetSafeHwnd(), start);
+        PumpPending();
+        window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const std::vector<DWORD> shown = ScreenShows(covered, window->GetSafeHwnd());
+        button.Invalidate();
+        button.UpdateWindow();
+        EXPECT_TRUE(ScreenShows(covered, window->GetSafeHwnd()) == shown) << "the start button showed through";
         window->ShowWindow(SW_HIDE);
     }
 }
