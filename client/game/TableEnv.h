@@ -7,6 +7,11 @@
 #include "host/base/windef.h"
 #include "host/kernel/sync.h"
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
 class CTheme;
 class CAnimCanvas;
 class CAnimSpriteList;
@@ -49,11 +54,23 @@ public:
     ~CTableLock() { DeleteCriticalSection(&m_lock); }
     CTableLock(const CTableLock&) = delete;
     CTableLock& operator=(const CTableLock&) = delete;
-    void Lock() { EnterCriticalSection(&m_lock); }
-    void Unlock() { LeaveCriticalSection(&m_lock); }
+    void Lock();
+    void Unlock();
+
+    // For the tests that hold the lock as a round of the render thread does: whether a thread
+    // waits for the lock at this moment, and a call on every thread that lets go of it entirely
+    // (after letting go, on that thread; null: none).
+    bool IsWaiting(DWORD threadId) const;
+    using ReleaseHook = std::function<void(DWORD threadId)>;
+    void SetReleaseHook(ReleaseHook hook);
 
 private:
     CRITICAL_SECTION m_lock;
+    int m_nDepth = 0;  // the holding thread's count of its holds
+    mutable std::mutex m_hooksLock;
+    std::vector<DWORD> m_waiters;  // m_hooksLock: the threads blocked in Lock
+    ReleaseHook m_releaseHook;     // m_hooksLock
+    std::atomic<bool> m_bHooked{false};
 };
 
 // Lives for the whole process, so it outlives the render thread.
