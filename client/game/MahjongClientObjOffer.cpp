@@ -208,14 +208,15 @@ void CMahjongClientObj::OnUserDiscard()
 
 LONG CMahjongClientObj::ReadyTest(HandRecord& record)
 {
-    // The judge works on a list of its own; the render thread's ready hint reads the options, so
-    // they are handed over under the table lock.
+    // The judge works on a list of its own; the render thread's ready hint reads the options and
+    // the result, so they are handed over under the table lock.
     std::vector<WaitingRecord> options;
     CFanJudge* judge = GetJudge();
     const LONG result =
         judge != nullptr && judge->ListWaitingTiles(&record, options) == 0 ? kCheckPassed : kCheckFailed;
     TheTableLock().Lock();
     m_readyOptions.swap(options);
+    m_nReadyResult = result;
     TheTableLock().Unlock();
     return result;
 }
@@ -228,8 +229,7 @@ int CMahjongClientObj::CheckReady()
     if (own == GetBanker() && IsFirstGo(own))
         record.winFlags += kReadyWinFlags;
     record.winFlags &= ~DWORD(kWinSelfDrawn);
-    m_nReadyResult = ReadyTest(record);
-    return m_nReadyResult;
+    return ReadyTest(record);
 }
 
 // ---- The offer ----
@@ -372,7 +372,9 @@ bool CMahjongClientObj::OfferReady(CMahjongClientPlayer* own, HandRecord& record
             std::memmove(entries, entries + 1, sizeof(TileInfo) * kHandRecordTiles), entries[kHandRecordTiles] = {};
         result = ReadyTest(test);
     }
+    TheTableLock().Lock();
     m_nReadyResult = result;
+    TheTableLock().Unlock();
     if (result != kCheckPassed)
         return false;
     if (m_pActionUi != nullptr) {

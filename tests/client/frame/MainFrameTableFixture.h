@@ -91,8 +91,11 @@ protected:
         if (!game)
             return;
         if (CMainFrame* frame = theApp.GetMainFrame()) {
+            // As the frame changes the game: under the table lock its render thread paints under.
+            TheTableLock().Lock();
             frame->m_pGame = nullptr;
             frame->GetCanvas().Sprites().Remove(ANIM_ALL);
+            TheTableLock().Unlock();
         }
         game.reset();
         TheTableEnv() = m_savedEnv;
@@ -135,8 +138,8 @@ protected:
             tile->SetCode(codes[i]);
         }
         own->ArrangeHand(false, true);
-        TheTableLock().Unlock();
         frame->m_pGame = game.get();
+        TheTableLock().Unlock();
         frame->SetForegroundWindow();
         if (m_bSetUpWindows) {
             server.Continue();
