@@ -93,7 +93,6 @@ bool CGameTable::Init()
     const int firstEmpty = kMaxPlayers - std::clamp(m_options.emptyChairs, 0, kMaxPlayers);
     for (int chair = 0; chair < kMaxPlayers; ++chair) {
         m_model.GetPlayer(chair)->SetOwnSeat(true);  // the table sees every tile
-        m_model.GetPlayer(chair)->SetTurnPosition(chair);
         m_seats[chair].empty = chair >= firstEmpty;
         if (m_seats[chair].empty)
             continue;

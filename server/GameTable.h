@@ -247,6 +247,16 @@ private:
     DWORD ClaimFlags(int seat, const CMahjongTile& discard) const;
     bool MatchesOption(int seat, const ComputerMove& move, const TileInfo* offered, DWORD bits) const;
     uint32_t NextRandom();
+    // Turn order is the table model's own: chair c sits at turn position 3 - c, the order every
+    // client's model starts from before it hears one, so the order message moves no seat on a
+    // client's screen. The turn passes from a chair to the one before it in number.
+    int NextChair(int chair) const;
+    // The chair that many turns after chair (0: chair itself).
+    int ChairAfter(int chair, int turns) const;
+    // 0xB005 for a seat: every chair's turn position, the banker, and the seat's claim permissions.
+    FramePtr BuildOrder(DWORD permissions) const;
+    // The seat may chow only the discards of the chair whose turn comes before its own.
+    DWORD PermissionWord(int seat) const;
     int StacksPerSide() const { return m_model.GetWallSize() / (2 * kMaxPlayers); }
 
     TableOptions m_options;

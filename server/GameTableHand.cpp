@@ -15,13 +15,6 @@ using namespace table_ids;
 
 namespace {
 
-DWORD PermissionWord(int seat)
-{
-    const DWORD chow = 1u << ((seat + kMaxPlayers - 1) % kMaxPlayers);
-    const DWORD others = 0xFu & ~(1u << seat);
-    return chow | others << 8 | 0xFu << 16 | 0xFu << 24;
-}
-
 bool SameCodes(const TileCode* a, const TileCode* b, int n)
 {
     std::vector<TileCode> x(a, a + n);
@@ -32,6 +25,36 @@ bool SameCodes(const TileCode* a, const TileCode* b, int n)
 }
 
 } // namespace
+
+int CGameTable::NextChair(int chair) const
+{
+    const int next = m_model.GetNextChair(chair);
+    return next >= 0 ? next : (chair + kMaxPlayers - 1) % kMaxPlayers;
+}
+
+int CGameTable::ChairAfter(int chair, int turns) const
+{
+    for (int i = 0; i < turns % kMaxPlayers; ++i)
+        chair = NextChair(chair);
+    return chair;
+}
+
+DWORD CGameTable::PermissionWord(int seat) const
+{
+    const int before = m_model.GetPrevChair(seat);
+    const DWORD chow = before >= 0 ? 1u << before : 0;
+    const DWORD others = 0xFu & ~(1u << seat);
+    return chow | others << 8 | 0xFu << 16 | 0xFu << 24;
+}
+
+FramePtr CGameTable::BuildOrder(DWORD permissions) const
+{
+    CBodyWriter order;
+    for (int chair = 0; chair < kMaxPlayers; ++chair)
+        order.U32(DWORD(m_model.GetPlayer(chair)->GetTurnPosition()));
+    order.U32(DWORD(m_banker)).U32(permissions);
+    return order.Frame(kOrder);
+}
 
 void CGameTable::TryStartHand()
 {
@@ -100,11 +123,8 @@ void CGameTable::StartHand()
 
     // The order first: a client gives the seat winds from the banker and the turn positions it
     // holds when the wind arrives.
-    for (int seat = 0; seat < kMaxPlayers; ++seat) {
-        CBodyWriter order;
-        order.U32(0).U32(1).U32(2).U32(3).U32(DWORD(m_banker)).U32(PermissionWord(seat));
-        SendTo(seat, *order.Frame(kOrder));
-    }
+    for (int seat = 0; seat < kMaxPlayers; ++seat)
+        SendTo(seat, *BuildOrder(PermissionWord(seat)));
     CBodyWriter wind;
     wind.U32(DWORD(m_wind));
     Broadcast(*wind.Frame(kWind));
@@ -129,7 +149,8 @@ void CGameTable::StartHand()
     CBodyWriter dice;
     dice.U32(DWORD(m_banker)).U32(0).U32(2).U32(d1).U32(d2);
     Broadcast(*dice.Frame(kDice));
-    const int breakChair = int((DWORD(m_banker) + d1 + d2 - 1) % kMaxPlayers);
+    // The dice count the chairs in turn order from the banker.
+    const int breakChair = ChairAfter(m_banker, int(d1 + d2 - 1));
     m_model.BreakWall(breakChair, int(d1 + d2));
 
     std::vector<TileCode> dealt[kMaxPlayers];
@@ -158,11 +179,11 @@ void CGameTable::DealModel(std::vector<TileCode> (&dealt)[kMaxPlayers])
     for (int pass = 0; pass < param.words4to7[2]; ++pass) {
         for (int k = 0; k < kMaxPlayers; ++k) {
             for (int i = 0; i < grab; ++i)
-                give((m_banker + k) % kMaxPlayers, true, 0);
+                give(ChairAfter(m_banker, k), true, 0);
         }
     }
     for (int k = 0; k < kMaxPlayers; ++k) {
-        const int chair = (m_banker + k) % kMaxPlayers;
+        const int chair = ChairAfter(m_banker, k);
         give(chair, true, 0);
         if (k == 0)
             give(chair, true, param.words4to7[3]);
@@ -176,7 +197,7 @@ void CGameTable::FinishDeal()
     if (m_options.swap)
         SwapTiles();
     for (int k = 0; k < kMaxPlayers; ++k) {
-        if (!ReplaceFlowers((m_banker + k) % kMaxPlayers))
+        if (!ReplaceFlowers(ChairAfter(m_banker, k)))
             return;
     }
     BeginTurn(m_banker, false);
@@ -193,9 +214,9 @@ void CGameTable::SwapTiles()
             return;
         }
     }
-    // Each chair's tiles take the codes of the tiles the chair before it passes on.
+    // Each chair's tiles take the codes of the tiles the chair before it in turn passes on.
     for (int chair = 0; chair < kMaxPlayers; ++chair) {
-        const TileCode* arriving = given[(chair + kMaxPlayers - 1) % kMaxPlayers];
+        const TileCode* arriving = given[ChairAfter(chair, kMaxPlayers - 1)];
         m_model.GetPlayer(chair)->ReplaceHandCodes(given[chair], arriving, kSwapCount);
         FramePtr frame = BuildHandCodes(given[chair], arriving, kSwapCount);
         if (frame)
@@ -318,7 +339,7 @@ DWORD CGameTable::ClaimFlags(int seat, const CMahjongTile& discard) const
         flags |= kOfferPongFlag;
     if (CComputerPlayer::ListOptions(m_model, seat, &offered, kClaimKong, options, 8) > 0)
         flags |= kOfferKongFlag;
-    if (seat == (m_discarder + 1) % kMaxPlayers &&
+    if (seat == NextChair(m_discarder) &&
         CComputerPlayer::ListOptions(m_model, seat, &offered, kClaimChow, options, 8) > 0)
         flags |= kOfferChowFlag;
     return flags;
@@ -392,7 +413,7 @@ void CGameTable::OpenClaims(int discarder, TileCode code)
         SendTo(seat, *offer.Frame(kOffer));
     }
     if (!pending) {
-        DrawFor((discarder + 1) % kMaxPlayers, false);
+        DrawFor(NextChair(discarder), false);
         return;
     }
     m_deadline = clientPending ? HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000 : 0;
@@ -504,7 +525,7 @@ void CGameTable::ResolveClaims()
                                         ComputerMove::kChow};
     for (ComputerMove::Kind kind : order) {
         for (int k = 1; k < kMaxPlayers; ++k) {
-            const int seat = (m_discarder + k) % kMaxPlayers;
+            const int seat = ChairAfter(m_discarder, k);
             const Seat& entry = m_seats[seat];
             if (entry.offer == 0 || entry.answer.kind != kind)
                 continue;
@@ -525,7 +546,7 @@ void CGameTable::ResolveClaims()
         DrawFor(m_discarder, true);  // nobody robbed the kong: its replacement tile
         return;
     }
-    DrawFor((m_discarder + 1) % kMaxPlayers, false);
+    DrawFor(NextChair(m_discarder), false);
 }
 
 bool CGameTable::MeldClaim(int chair, const ComputerMove& move)
@@ -543,7 +564,7 @@ bool CGameTable::MeldClaim(int chair, const ComputerMove& move)
         body.U32(move.codes[i]);
     FramePtr frame = body.Frame(id);
     if (!ApplyToModel(*frame)) {
-        DrawFor((m_discarder + 1) % kMaxPlayers, false);
+        DrawFor(NextChair(m_discarder), false);
         return false;
     }
     Broadcast(*frame);
@@ -680,7 +701,7 @@ void CGameTable::EndHand(const HandWin* win, const int (&scores)[kMaxPlayers])
 
     ++m_handNumber;
     if (winner >= 0 && winner != m_banker) {
-        m_banker = (m_banker + 1) % kMaxPlayers;
+        m_banker = NextChair(m_banker);
         if (m_banker == 0)
             m_wind = (m_wind + 1) % 4;
     }

@@ -135,9 +135,7 @@ std::vector<FramePtr> CGameTable::BuildWatchFrames(int chair) const
     if (InHand()) {
         // The turn order and the wind, as the players had them at the hand's start: a watcher
         // places the seats by the turn order and shows their winds (watch mode cleared them).
-        CBodyWriter order;
-        order.U32(0).U32(1).U32(2).U32(3).U32(DWORD(m_banker)).U32(0);
-        frames.push_back(order.Frame(kOrder));
+        frames.push_back(BuildOrder(0));
         CBodyWriter wind;
         wind.U32(DWORD(m_wind));
         frames.push_back(wind.Frame(kWind));

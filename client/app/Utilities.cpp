@@ -62,6 +62,42 @@ std::string FileSystemName(LPCSTR gbk)
     return HostPath(GbkToUtf8(gbk));
 }
 
+void TellChat(HWND hwnd, LPCSTR line)
+{
+    if (CMainFrame* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandlePermanent(hwnd)))
+        frame->AppendChatLine(line, kSnapshotLineColour, kSnapshotLineSize);
+}
+
+// A screenshot that was not written says so in the log and on the chat panel.
+int SnapshotFailed(HWND hwnd, LPCSTR cause, LPCSTR line)
+{
+    TheLog().Printf("【SaveWindowSnapshot】%s", cause);
+    TellChat(hwnd, line);
+    return 0;
+}
+
+// A bitmap the clipboard took is the clipboard's: its next emptying deletes it, so it is never
+// deleted here (a handle deleted twice may by then name the next screenshot's bitmap). One the
+// clipboard refused is still ours.
+void GiveToClipboard(HBITMAP bitmap)
+{
+    if (CopyBitmapToClipboard(bitmap))
+        return;
+    TheLog().Printf("【SaveWindowSnapshot】the clipboard did not take the picture");
+    DeleteObject(bitmap);
+}
+
+// "<folder>\<date and time to the millisecond>.jpg"
+CString SnapshotName(LPCSTR folder)
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    CString name;
+    name.Format("%s\\%04d年%02d月%02d日%02d时%02d分%02d秒%03d.jpg", folder, now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond, now.wMilliseconds);
+    return name;
+}
+
 } // namespace
 
 Gdiplus::Bitmap* LoadPngResource(UINT id, LPCSTR type)
@@ -96,35 +132,33 @@ Gdiplus::Bitmap* LoadPngResource(UINT id, LPCSTR type)
 int SaveWindowSnapshot(LPCSTR folder, CString* written)
 {
     HWND hwnd = MainWindowHandle();
-    if (hwnd == nullptr)
+    if (hwnd == nullptr) {
+        TheLog().Printf("【SaveWindowSnapshot】no main window to take");
         return 0;
+    }
     HBITMAP bitmap = CopyWindowArea(hwnd);
     if (bitmap == nullptr)
-        return 0;
-    CopyBitmapToClipboard(bitmap);
+        return SnapshotFailed(hwnd, "the window could not be copied", "截图失败：无法复制窗口");
     HGLOBAL dib = DDBToDIB(bitmap, BI_RGB, nullptr);
-    DeleteObject(bitmap);
+    GiveToClipboard(bitmap);
     if (dib == nullptr)
-        return 0;
+        return SnapshotFailed(hwnd, "the picture could not be converted", "截图失败：无法转换图像");
+    const CString name = SnapshotName(folder);
     std::error_code ignored;
     std::filesystem::create_directories(FileSystemName(folder), ignored);
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    CString name;
-    name.Format("%s\\%04d年%02d月%02d日%02d时%02d分%02d秒%03d.jpg", folder, now.wYear, now.wMonth, now.wDay, now.wHour,
-                now.wMinute, now.wSecond, now.wMilliseconds);
     int saved = KQJpgWriteDibToJpeg(dib, FileSystemName(name).c_str(), kSnapshotQuality);
     GlobalFree(dib);
     if (!saved) {
-        TheLog().Printf("【SaveWindowSnapshot】%s could not be written", LPCSTR(name));
-        return 0;
+        CString cause, line;
+        cause.Format("%s could not be written", LPCSTR(name));
+        line.Format("截图未能存储到%s", LPCSTR(name));
+        return SnapshotFailed(hwnd, cause, line);
     }
     if (written)
         *written = name;
     CString line;
     line.Format("截图已存储到%s", LPCSTR(name));
-    if (CMainFrame* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandlePermanent(hwnd)))
-        frame->AppendChatLine(line, kSnapshotLineColour, kSnapshotLineSize);
+    TellChat(hwnd, line);
     return 1;
 }
 

@@ -654,6 +654,7 @@ private:
         explicit CFrameTableLink(CMainFrame* frame) : m_pFrame(frame) {}
         void PauseServerInput(DWORD milliseconds) override;
         void SetServerInput(BOOL on) override;
+        void QueueServerInput(BOOL on) override;
         void PostVoice(DWORD action, DWORD code) override;
         int DrawAvatar(int chair, HDC dc, int w, int h) override;  // -- tablemsgs --
 

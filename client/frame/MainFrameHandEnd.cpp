@@ -169,11 +169,16 @@ void CMainFrame::OnPhrase(ServerMessage& message)
 void CMainFrame::OnGameInfo(ServerMessage& message)
 {
     const CBodyReader body(&message);
+    // A message the table refuses changes nothing here either: no rows, no question.
+    CMahjongClientObj* game = ClientGame();
+    if (game != nullptr && !game->OnStateSync(message)) {
+        TheLog().Printf("【CMainFrame::OnGameInfo】game information of %u bytes refused by the table",
+                        unsigned(message.m_dwLength));
+        return;
+    }
     // The score window's rows are the hand counter: emptied here, filled from the body below.
     if (m_pScoreWnd)
         m_pScoreWnd->Reset();
-    if (CMahjongClientObj* game = ClientGame())
-        game->OnStateSync(message);
     StartHandEndFlash();
     GameSettings* settings = theApp.GetSettings();
     const DWORD setting = body.U32Or(kGameInfoSettingOffset);

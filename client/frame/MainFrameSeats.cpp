@@ -24,6 +24,7 @@
 #include "rules/MahJongObj.h"
 #include "rules/MahjongPlayer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -287,9 +288,16 @@ void CMainFrame::ShowSeatPopup(int position, BOOL kick, BOOL sit, BOOL watch)
     m_pAvatarWnd->Button(0).EnableWindow(kick);
     m_pAvatarWnd->Button(1).EnableWindow(sit);
     m_pAvatarWnd->Button(2).EnableWindow(watch);
-    // The bar is a child of the frame: the seat's rectangle is already in its coordinates.
+    // The bar is a child of the frame: the seat's rectangle is already in its coordinates. It is
+    // kept inside the table, which would cut off a bar running past its edge (the right seat's
+    // avatar lies at the edge) and with it the buttons out there.
     const RECT& seat = theme->m_mainWnd.rcAvatar[position];
-    m_pAvatarWnd->SetWindowPos(nullptr, seat.left, seat.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT table{}, bar{};
+    GetClientRect(&table);
+    m_pAvatarWnd->GetWindowRect(&bar);
+    const LONG x = std::max(table.left, std::min(seat.left, table.right - (bar.right - bar.left)));
+    const LONG y = std::max(table.top, std::min(seat.top, table.bottom - (bar.bottom - bar.top)));
+    m_pAvatarWnd->SetWindowPos(nullptr, int(x), int(y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_pAvatarWnd->ShowForChair(chair);
 }
 

@@ -121,6 +121,14 @@ void CMainFrame::CFrameTableLink::SetServerInput(BOOL on)
         ::PostMessage(m_pFrame->m_hWnd, WM_SET_SERVER_INPUT, on ? 1 : 0, 0);
 }
 
+void CMainFrame::CFrameTableLink::QueueServerInput(BOOL on)
+{
+    if (m_pFrame->m_hWnd)
+        ::PostMessage(m_pFrame->m_hWnd, WM_SET_SERVER_INPUT, on ? 1 : 0, 0);
+    else
+        m_pFrame->OnSetServerInput(on ? 1 : 0, 0);
+}
+
 void CMainFrame::CFrameTableLink::PostVoice(DWORD action, DWORD code)
 {
     // The render thread has the frame's thread play it; without a window there is no other

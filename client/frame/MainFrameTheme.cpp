@@ -79,7 +79,7 @@ void CMainFrame::ApplyChildTheme(CTheme* theme)
     if (m_pResultWnd != nullptr)
         m_pResultWnd->ApplyTheme();
     if (m_pAvatarWnd != nullptr)
-        m_pAvatarWnd->ReloadImages();
+        m_pAvatarWnd->ApplyTheme();
     if (m_pSkinStyle != nullptr)
         static_cast<CSkinStyleWnd*>(m_pSkinStyle)->ApplyTheme();
     if (m_pClock != nullptr)

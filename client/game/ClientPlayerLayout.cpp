@@ -345,14 +345,15 @@ void CMahjongClientPlayer::SetRiverGridForSeat()
     SetRiverGrid(wide ? 6 : sides ? 7 : 11, wide ? 5 : sides ? 3 : 2);
 }
 
-// A tile in flight would land where the seat was: it is stopped and placed where the seat is.
+// A tile in flight would land where the seat was: it lands now, with what its landing brings (a
+// discard's voice), and is placed where the seat is.
 void CMahjongClientPlayer::PlaceRiverAndMelds()
 {
     int x = 0, y = 0;
     SetRiverGridForSeat();
     for (int i = 0; i < m_nRiverCount; ++i)
         if (CMahjongClientTile* tile = RiverTile(i)) {
-            tile->StopAnimation();
+            tile->LandNow();
             tile->SetView(ViewOf(kViewRiver));
             GetRiverTilePos(i, &x, &y);
             tile->SetPos(x, y);
@@ -361,9 +362,8 @@ void CMahjongClientPlayer::PlaceRiverAndMelds()
         for (int k = 0; k < kMeldTiles; ++k)
             if (CMahjongClientTile* tile = MeldTile(m, k)) {
                 // A meld keeps lying face up or face down, turned to this seat.
-                const int view = tile->IsAnimating() ? tile->GetTargetView() : tile->GetView();
-                tile->StopAnimation();
-                tile->SetView(ViewHere(view));
+                tile->LandNow();
+                tile->SetView(ViewHere(tile->GetView()));
                 GetMeldTilePos(k, &x, &y, m);
                 tile->SetPos(x, y);
             }
@@ -380,10 +380,15 @@ void CMahjongClientPlayer::RelayoutAll()
 {
     Lock();
     PlaceRiverAndMelds();
-    // A revealed hand keeps lying, turned to this seat; standing tiles are placed by the arranging.
     for (int i = 0; i < m_nHandCount; ++i)
-        if (CMahjongClientTile* tile = HandTile(i); tile != nullptr && tile->GetView() >= kViewFaceUp)
-            tile->SetView(ViewHere(tile->GetView()));
+        if (CMahjongClientTile* tile = HandTile(i)) {
+            // A tile in flight lands first: a draw cut short here still gives server input back.
+            tile->LandNow();
+            // A revealed hand keeps lying, turned to this seat; standing tiles are placed by the
+            // arranging.
+            if (tile->GetView() >= kViewFaceUp)
+                tile->SetView(ViewHere(tile->GetView()));
+        }
     Unlock();
     ArrangeHand(false, true);
 }

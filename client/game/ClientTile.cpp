@@ -104,11 +104,17 @@ DWORD CMahjongClientTile::AdjustFrames(DWORD kind, int dx, int dy, DWORD frames,
 DWORD CMahjongClientTile::Start(DWORD kind, int timing, int toX, int toY, int toView, DWORD user, DWORD extraFrames)
 {
     // A flight cut short by a new one keeps its place but takes the view it was flying to, so a
-    // draw interrupted by the hand's sorting does not stay a wall tile.
-    if (StopAnimation() != 0 && m_nView != m_toView) {
-        if (toView == m_nView)
-            toView = m_toView;
-        SetView(m_toView);
+    // draw interrupted by the hand's sorting does not stay a wall tile. What its landing brings
+    // still comes: a discard claimed while it flies speaks and its close-up of the hand ends (the
+    // hand closes up), a draw gives server input back.
+    const AnimSprite cut = RunningFlight();
+    if (StopAnimation() != 0) {
+        if (m_nView != m_toView) {
+            if (toView == m_nView)
+                toView = m_toView;
+            SetView(m_toView);
+        }
+        LandingBrings(cut, Landing::Cut);
     }
     m_fromX = m_x, m_fromY = m_y, m_fromView = m_nView;
     m_toX = toX, m_toY = toY, m_toView = toView;
@@ -136,7 +142,7 @@ DWORD CMahjongClientTile::Start(DWORD kind, int timing, int toX, int toY, int to
         // have landed it (a draw gives server input back); no pause was asked for it.
         TheLog().Printf("【CMahjongClientTile::Start】no sprite for kind %u", kind);
         m_nSpriteId = 1;
-        Landed(s, true);
+        Landed(s, Landing::NoRoom);
         return 0;
     }
     m_nSpriteId = id;
@@ -154,6 +160,31 @@ DWORD CMahjongClientTile::StopAnimation()
     if (sprites != nullptr)
         sprites->Remove(id);
     return m_nAnimKind;
+}
+
+DWORD CMahjongClientTile::LandNow()
+{
+    if (m_nSpriteId == 0)
+        return 0;
+    // The sprite goes silently and the landing follows here.
+    const AnimSprite flight = RunningFlight();
+    StopAnimation();
+    Landed(flight, Landing::Cut);
+    return flight.nAnimId;
+}
+
+AnimSprite CMahjongClientTile::RunningFlight() const
+{
+    AnimSprite flight;
+    flight.nAnimId = m_nSpriteId != 0 ? m_nAnimKind : 0;
+    CAnimSpriteList* sprites = TheTableEnv().sprites;
+    if (m_nSpriteId == 0 || sprites == nullptr)
+        return flight;
+    sprites->Lock();
+    if (const AnimSprite* running = sprites->Find(m_nSpriteId))
+        flight = *running;
+    sprites->Unlock();
+    return flight;
 }
 
 DWORD CMahjongClientTile::Lift(bool up)
@@ -217,16 +248,26 @@ void CMahjongClientTile::OnAnimEvent(DWORD event, AnimSprite* sprite)
     }
     if (event != ANIM_EVENT_REMOVED || m_nSpriteId == 0)
         return;
-    Landed(*sprite, false);
+    Landed(*sprite, Landing::SpriteEnded);
 }
 
-void CMahjongClientTile::Landed(const AnimSprite& sprite, bool posted)
+void CMahjongClientTile::Landed(const AnimSprite& sprite, Landing from)
 {
-    Land(posted);
+    Land(from != Landing::SpriteEnded);
+    LandingBrings(sprite, from);
+}
+
+void CMahjongClientTile::LandingBrings(const AnimSprite& sprite, Landing from)
+{
+    const bool posted = from != Landing::SpriteEnded;
     const TableEnv& env = TheTableEnv();
     const DWORD kind = sprite.nAnimId;
-    if (kind >= kTileAnimLayFlower && kind <= kTileAnimDraw && sprite.nUser >= 2 && env.sprites != nullptr)
-        env.sprites->Start(sprite.nUser);
+    if (kind >= kTileAnimLayFlower && kind <= kTileAnimDraw && sprite.nUser >= 2 && env.sprites != nullptr) {
+        if (from == Landing::Cut)
+            env.sprites->Remove(sprite.nUser);
+        else
+            env.sprites->Start(sprite.nUser);
+    }
     if (kind == kTileAnimWallDraw && env.canvas != nullptr) {
         if (posted)
             env.canvas->PostDirty(ANIM_LAYER_BACKGROUND);
@@ -235,7 +276,10 @@ void CMahjongClientTile::Landed(const AnimSprite& sprite, bool posted)
     }
     if (kind == kTileAnimDraw && env.frame != nullptr) {
         env.frame->PostVoice(kVoiceAction, kVoiceDraw);
-        env.frame->SetServerInput(TRUE);
+        if (from == Landing::Cut)
+            env.frame->QueueServerInput(TRUE);
+        else
+            env.frame->SetServerInput(TRUE);
     }
     if (kind == kTileAnimDiscard && env.frame != nullptr)
         env.frame->PostVoice(kVoiceAction, kVoiceDiscard);

@@ -57,8 +57,14 @@ public:
     DWORD DrawTo(int x, int y, int view, DWORD next);
     DWORD DiscardTo(int x, int y, int view, DWORD next);
     DWORD ShowTo(int x, int y, int view);
-    // The kind of the removed sprite, or 0.
+    // The kind of the removed sprite, or 0. The tile stays where the flight left it, and what
+    // its landing would bring does not happen (a new flight of the tile brings it: see Start).
     DWORD StopAnimation();
+    // The flight ends now as if its sprite had run out: the tile takes its target and its landing
+    // follows (a draw gives server input back, queued; a draw or a discard speaks). The flight's
+    // successor (the hand's close-up) ends with it: whoever lands a flight early places the hand
+    // itself. The kind of the flight, or 0 when none ran.
+    DWORD LandNow();
     bool IsAnimating() const { return m_nSpriteId != 0; }
     DWORD GetSpriteId() const { return m_nSpriteId; }
     DWORD GetAnimKind() const { return m_nAnimKind; }
@@ -80,10 +86,19 @@ public:
 private:
     void ResetClientFields();
     DWORD Start(DWORD kind, int timing, int toX, int toY, int toView, DWORD user, DWORD extraFrames = 0);
+    // Where a landing comes from: its sprite ran out (render thread), the sprite list had no room
+    // for the flight (its starter's thread), or the flight was cut short (LandNow, a new flight).
+    enum class Landing { SpriteEnded, NoRoom, Cut };
     // The flight is over: the tile takes its target. From the render thread (its sprite was
     // removed) the canvas is marked for this round; from any other thread the mark is posted.
     void Land(bool posted);
-    void Landed(const AnimSprite& sprite, bool posted);
+    // Land, then what the landing brings.
+    void Landed(const AnimSprite& sprite, Landing from);
+    // What a landing brings: the successor started (ended when cut), a draw's server input and
+    // voice, a discard's voice, the wall's redraw.
+    void LandingBrings(const AnimSprite& sprite, Landing from);
+    // The record of the flight running now (its kind and successor); kind 0 when none runs.
+    AnimSprite RunningFlight() const;
     void StepFrame(const AnimSprite& s);
     void StepSort(int f, int n);
     void StepLayDown(int f, int n);

@@ -110,7 +110,8 @@ public:
     void OnOrder(const ServerMessage& msg);         // 0xB005 banker, turn order, permissions
     void OnWind(const ServerMessage& msg);          // 0xB006 prevailing wind
     void OnBuildWall(const ServerMessage& msg);     // 0xB010 round start: lays the wall
-    void OnStateSync(const ServerMessage& msg);     // 0xB01D game information
+    // 0xB01D game information; false when the message is refused and the table left as it was.
+    bool OnStateSync(const ServerMessage& msg);
     void OnDeal(const ServerMessage& msg);          // 0xB012 deal: starts the deal thread
     // 0xB014: non-zero when the offer was answered here (an automatic request was sent).
     int OnActionOffer(const ServerMessage& msg);

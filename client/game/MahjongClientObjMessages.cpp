@@ -293,29 +293,29 @@ void CMahjongClientObj::OnNewHand(const ServerMessage& msg)
     TheTableLock().Unlock();
 }
 
-void CMahjongClientObj::OnStateSync(const ServerMessage& msg)
+bool CMahjongClientObj::OnStateSync(const ServerMessage& msg)
 {
     const CBody body(msg);
     if (!body.Has(kSyncFirstGo + 4))
-        return (void)Refuse("OnStateSync", msg, "shorter than 33 words");
+        return Refuse("OnStateSync", msg, "shorter than 33 words");
     const LONG state = body.L(0);
     const LONG wallSize = body.L(5);
     if (wallSize <= 0 || wallSize > kMaxTiles)
-        return (void)Refuse("OnStateSync", msg, "wall size out of range");
+        return Refuse("OnStateSync", msg, "wall size out of range");
     LONG stacks = 0;
     for (int i = 0; i < GetPlayerCount(); ++i) {
         if (body.L(kSyncStacks + i) < 0 || body.L(kSyncStacks + i) > kMaxTiles / 2)
-            return (void)Refuse("OnStateSync", msg, "stack count out of range");
+            return Refuse("OnStateSync", msg, "stack count out of range");
         stacks += body.L(kSyncStacks + i);
     }
     if (2 * stacks > wallSize)
-        return (void)Refuse("OnStateSync", msg, "stacks beyond the wall");
+        return Refuse("OnStateSync", msg, "stacks beyond the wall");
     // Every seat is rebuilt from the message after the table is cleared: a message too short
     // for that would leave every seat empty.
     size_t size = 0;
     const BYTE* bytes = MessageBytes(msg, &size);
     if (size < CMahjongClientPlayer::kGameInfoSize)
-        return (void)Refuse("OnStateSync", msg, "too short for the seats");
+        return Refuse("OnStateSync", msg, "too short for the seats");
     StopDeal();
     TheTableLock().Lock();
     NewHand();
@@ -359,6 +359,7 @@ void CMahjongClientObj::OnStateSync(const ServerMessage& msg)
         const DWORD ack = DWORD(GetOwnChair());
         Send(kDealAckId, &ack, 1);
     }
+    return true;
 }
 
 void CMahjongClientObj::OnDiscardShown(int chair, TileCode code, DWORD /*word3*/)

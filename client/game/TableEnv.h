@@ -26,6 +26,9 @@ public:
     virtual void PauseServerInput(DWORD milliseconds) = 0;
     // Socket notifications on (TRUE) or off (FALSE).
     virtual void SetServerInput(BOOL on) = 0;
+    // As SetServerInput, but queued even on the UI thread: a frame that waited is handed over
+    // once the caller's work (a re-layout in the middle of a hand) is done, never inside it.
+    virtual void QueueServerInput(BOOL on) { SetServerInput(on); }
     // Plays a game voice (action, code) on the UI thread.
     virtual void PostVoice(DWORD action, DWORD code) = 0;
     // Draws the chair's avatar picture into dc at (0, 0) in a w x h area; 0 when the chair has

@@ -145,7 +145,8 @@ void AddTheme(CTableBuilder& t)
     t.Png(s, f, "MajongLogo0.png", Variant::Normal);
     t.Png(s, f, "autoflag.png", Variant::Normal);
     t.Png(s, f, "AvatarBack.png", Variant::Normal, true);
-    // The empty seat's picture and its sit-down button (4.141 names no files for them).
+    // The empty seat's picture and its sit-down button: optional, a theme without them draws the
+    // seat with the placeholder's own painting.
     t.Png(s, f, "AvartNull.png", Variant::Normal);
     t.rows.back().optional = true;
     t.Png(s, f, "SitDown.png", Variant::Normal);

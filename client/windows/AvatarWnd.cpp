@@ -96,9 +96,18 @@ void CAvatarWnd::ReloadImages()
         if (bitmap == nullptr || !m_buttons[i].SetBitmap(bitmap, kButtonStates, 0, 0))
             TheLog().Printf("【CAvatarWnd::ReloadImages】%s is not usable", file);
     }
-    HBITMAP back = m_pTheme->Bmp(kBackImage);
+}
+
+void CAvatarWnd::ApplyTheme()
+{
+    ReloadImages();
+    HBITMAP back = m_pTheme != nullptr ? m_pTheme->Bmp(kBackImage) : nullptr;
     if (GetSafeHwnd() == nullptr || back == nullptr)
         return;
+    // The new set's bar may have another size: buffer, window and shape follow it.
+    const SIZE size = BarSize();
+    m_surface.Fit(int(size.cx), int(size.cy), "CAvatarWnd::ApplyTheme");
+    SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_pTheme->SetWindowRgnFromBitmap(m_hWnd, back, kRegionCorner, kKey);
     if (IsWindowVisible()) {
         CopyBackground();
@@ -133,6 +142,8 @@ void CAvatarWnd::ShowForChair(int chair)
     m_nChair = chair;
     if (!GetSafeHwnd())
         return;
+    // Over the table's buttons, its older siblings.
+    SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(SW_SHOW);
     CopyBackground();
     Invalidate(FALSE);

@@ -25,7 +25,10 @@ public:
     // A hidden child of the owner of class "AvatarWnd", the size of the theme's bar rectangle.
     BOOL CreateInOwner();
     void ShowForChair(int chair);
+    // The three buttons' pictures from the theme.
     void ReloadImages();
+    // After a theme change: the pictures again, and the buffer, size and shape of the new bar.
+    void ApplyTheme();
 
     int GetChair() const { return m_nChair; }
     CSkinButton& Button(int index) { return m_buttons[index]; }

@@ -3,6 +3,7 @@
 #include "client/canvas/AnimSpriteList.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/MemorySurface.h"
 #include "client/windows/WindowTheme.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
@@ -312,7 +313,19 @@ void CDlgMultipleScore::ApplyTheme()
     CTheme* theme = Theme();
     if (theme == nullptr || GetSafeHwnd() == nullptr)
         return;
-    theme->SetWindowRgnFromBitmap(GetSafeHwnd(), theme->Bmp(kBackImage), 20, kKey);
+    // The new set's pictures may have other sizes: buffer, popup, shape and button row follow.
+    HBITMAP back = theme->Bmp(kBackImage);
+    const SIZE size = BitmapSize(back);
+    FitBackBuffer(m_hMemDC, &m_hMemBitmap, &m_hOldBitmap, size.cx > 0 ? size.cx : 1, size.cy > 0 ? size.cy : 1,
+                  "CDlgMultipleScore::ApplyTheme");
+    PlaceOnTheme(SWP_NOREDRAW);
+    theme->SetWindowRgnFromBitmap(GetSafeHwnd(), back, 20, kKey);
+    for (int i = 0; i < kButtons; ++i) {
+        if (m_aButtons[i].GetSafeHwnd() == nullptr)
+            continue;
+        const RECT r = ButtonRect(i, size.cx);
+        m_aButtons[i].SetWindowPos(nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     DrawPanel();
     Invalidate(FALSE);
 }

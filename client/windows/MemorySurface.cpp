@@ -32,3 +32,35 @@ void CMemorySurface::Free()
     m_hBitmap = nullptr;
     m_hOldBitmap = nullptr;
 }
+
+bool CMemorySurface::Fit(int width, int height, const char* who)
+{
+    if (m_hDC == nullptr)
+        return Make(width, height, who);
+    return FitBackBuffer(m_hDC, &m_hBitmap, &m_hOldBitmap, width, height, who);
+}
+
+bool FitBackBuffer(HDC dc, HBITMAP* bitmap, HGDIOBJ* old, int width, int height, const char* who)
+{
+    if (dc == nullptr)
+        return false;
+    BITMAP now{};
+    if (*bitmap != nullptr && GetObject(*bitmap, sizeof(now), &now) > 0 && now.bmWidth == width &&
+        now.bmHeight == height)
+        return true;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP made = CreateCompatibleBitmap(screen, width, height);
+    ::ReleaseDC(nullptr, screen);
+    if (made == nullptr) {
+        if (who != nullptr)
+            TheLog().Printf("【%s】CreateCompatibleBitmap(%d,%d) Error!", who, width, height);
+        return false;
+    }
+    HGDIOBJ previous = SelectObject(dc, made);
+    if (*bitmap != nullptr)
+        DeleteObject(*bitmap);
+    else
+        *old = previous;
+    *bitmap = made;
+    return true;
+}

@@ -286,7 +286,8 @@ BOOL CResultWnd::Show(const BYTE* record, size_t length)
     CTheme* theme = Theme();
     const SIZE size = TableBitmapSize(theme != nullptr ? theme->Bmp(kBackImage) : nullptr);
     const bool smallScreen = ::GetSystemMetrics(SM_CXSCREEN) <= 1024 && ::GetSystemMetrics(SM_CYSCREEN) <= 768;
-    SetWindowPos(nullptr, smallScreen ? 248 : 0, smallScreen ? 90 : 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Above the table's buttons, which are older siblings.
+    SetWindowPos(&wndTop, smallScreen ? 248 : 0, smallScreen ? 90 : 0, size.cx, size.cy, SWP_NOACTIVATE);
     Render();
     CenterWindow(m_pParent);
     StartAdvert();

@@ -3,6 +3,7 @@
 #include "client/game/ClientTile.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/MemorySurface.h"
 #include "client/windows/TableWindowArt.h"
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
@@ -33,6 +34,9 @@ constexpr COLORREF kRowColours[3] = {RGB(0xF6, 0xC2, 0xFB), RGB(0xAB, 0xE4, 0xFE
 // white so that it stays readable.
 constexpr COLORREF kHighlightText[3] = {RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF), RGB(0xC0, 0xE6, 0xAB)};
 constexpr COLORREF kHighlightFill[3] = {RGB(0x6F, 0x3D, 0x77), RGB(0x3D, 0x5D, 0x83), RGB(0x78, 0xAC, 0x5F)};
+constexpr COLORREF kKey = RGB(0xFF, 0x00, 0xFF);
+// The picture's rounded corners, key-coloured, are cut from the window within this many pixels.
+constexpr int kShapeCorner = 20;
 // The scroll bar stands this far right of the table's left edge; clicks right of it miss the rows.
 constexpr int kScrollBarLeft = 475;
 constexpr int kScrollBarRight = 492;
@@ -212,6 +216,9 @@ void CScoreWnd::Show()
         Select(GetRecordCount() - 2);
     Render();
     CenterWindow(m_pParent);
+    // A new child lies under its older siblings: raised, the history takes the clicks over the
+    // table's buttons.
+    SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(SW_SHOW);
     // Painted at once with its scroll bar: the parent leaves this area out of its own paint, so
     // until then the table's last pixels here would stand for it.
@@ -225,25 +232,64 @@ void CScoreWnd::ApplyTheme()
         return;
     CSkinScrollBar::SetSkinImage(theme->Bmp(kScrollImage));
     m_button.SetBitmap(theme->Bmp(kOkImage), 4, 0, 0);
+    // The new set's pictures may have other sizes: buffer, window, shape and children follow.
     const SIZE size = TableBitmapSize(theme->Bmp(kBackImage));
-    BITMAP image{};
-    if (m_hMemBitmap == nullptr || GetObject(m_hMemBitmap, sizeof(image), &image) <= 0 || image.bmWidth != size.cx ||
-        image.bmHeight != size.cy) {
-        HDC screen = ::GetDC(nullptr);
-        HBITMAP resized = CreateCompatibleBitmap(screen, std::max(1, int(size.cx)), std::max(1, int(size.cy)));
-        ::ReleaseDC(nullptr, screen);
-        if (resized != nullptr && m_hMemDC != nullptr) {
-            SelectObject(m_hMemDC, resized);
-            if (m_hMemBitmap != nullptr)
-                DeleteObject(m_hMemBitmap);
-            m_hMemBitmap = resized;
-        }
-        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    }
+    FitBackBuffer(m_hMemDC, &m_hMemBitmap, &m_hOldBitmap, std::max(1, int(size.cx)), std::max(1, int(size.cy)),
+                  "CScoreWnd::ApplyTheme");
+    SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    Shape();
+    PlaceChildren();
     if (IsWindowVisible())
         CenterWindow(m_pParent);
+    LayoutSelectedTiles();
     Render();
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void CScoreWnd::Shape()
+{
+    CTheme* theme = Theme();
+    if (theme != nullptr && theme->Bmp(kBackImage) != nullptr)
+        theme->SetWindowRgnFromBitmap(GetSafeHwnd(), theme->Bmp(kBackImage), kShapeCorner, kKey);
+}
+
+RECT CScoreWnd::ScrollBarRect() const
+{
+    const POINT list = ListOrigin();
+    return {list.x + kScrollBarLeft, list.y, list.x + kScrollBarRight, list.y + kScrollBarHeight};
+}
+
+RECT CScoreWnd::OkButtonRect() const
+{
+    CTheme* theme = Theme();
+    const SIZE size = TableBitmapSize(theme != nullptr ? theme->Bmp(kBackImage) : nullptr);
+    const SIZE okSize = TableBitmapSize(theme != nullptr ? theme->Bmp(kOkImage) : nullptr);
+    const int okWidth = okSize.cx / 4;
+    return {(size.cx - okWidth) / 2, size.cy - okSize.cy - 2, (size.cx + okWidth) / 2, size.cy - 2};
+}
+
+void CScoreWnd::PlaceChildren()
+{
+    if (m_scrollBar.GetSafeHwnd()) {
+        const RECT bar = ScrollBarRect();
+        m_scrollBar.SetWindowPos(nullptr, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (m_button.GetSafeHwnd()) {
+        const RECT ok = OkButtonRect();
+        m_button.SetWindowPos(nullptr, ok.left, ok.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RegisterTips();
+}
+
+void CScoreWnd::RegisterTips()
+{
+    const POINT list = ListOrigin();
+    for (int chair = 0; chair < kScorePlayers && m_pTips != nullptr; ++chair) {
+        const int left = list.x + kFirstColumn + chair * kNameColumn;
+        const RECT cell = {left, list.y - RowHeight(), left + kNameColumn, list.y};
+        m_pTips->AddToolRect(GetSafeHwnd(), chair, cell, "", GetSafeHwnd());
+    }
 }
 
 std::string CScoreWnd::Name(int chair) const
@@ -331,24 +377,15 @@ int CScoreWnd::OnCreate(LPCREATESTRUCT create)
         TheLog().Printf("【CScoreWnd::OnCreate】CreateCompatibleBitmap(%d,%d) Error!", int(size.cx), int(size.cy));
     else
         m_hOldBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
-    const POINT list = ListOrigin();
+    Shape();
     // The game's scroll bars draw from the theme's cells; the theme outlives this window.
     if (theme != nullptr)
         CSkinScrollBar::SetSkinImage(theme->Bmp(kScrollImage));
-    const RECT bar = {list.x + kScrollBarLeft, list.y, list.x + kScrollBarRight, list.y + kScrollBarHeight};
-    if (m_scrollBar.Create(this, bar, kScrollBarId))
+    if (m_scrollBar.Create(this, ScrollBarRect(), kScrollBarId))
         m_scrollBar.ShowWindow(SW_HIDE);
-    HBITMAP ok = theme != nullptr ? theme->Bmp(kOkImage) : nullptr;
-    const SIZE okSize = TableBitmapSize(ok);
-    const int okWidth = okSize.cx / 4;
-    const RECT okRect = {(size.cx - okWidth) / 2, size.cy - okSize.cy - 2, (size.cx + okWidth) / 2, size.cy - 2};
-    if (m_button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, okRect, this, kOkButton))
-        m_button.SetBitmap(ok, 4, 0, 0);
-    for (int chair = 0; chair < kScorePlayers && m_pTips != nullptr; ++chair) {
-        const int left = list.x + kFirstColumn + chair * kNameColumn;
-        const RECT cell = {left, list.y - RowHeight(), left + kNameColumn, list.y};
-        m_pTips->AddToolRect(GetSafeHwnd(), chair, cell, "", GetSafeHwnd());
-    }
+    if (m_button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, OkButtonRect(), this, kOkButton))
+        m_button.SetBitmap(theme != nullptr ? theme->Bmp(kOkImage) : nullptr, 4, 0, 0);
+    RegisterTips();
     Render();
     return 0;
 }

@@ -100,6 +100,13 @@ protected:
 private:
     void Select(int index);
     void LayoutSelectedTiles();
+    // The window's shape: the picture less its key-coloured corners.
+    void Shape();
+    // The scroll bar's and the OK button's places and the header cells' tips, for the live theme.
+    RECT ScrollBarRect() const;
+    RECT OkButtonRect() const;
+    void PlaceChildren();
+    void RegisterTips();
     void Render();
     void RenderRows(HDC dc);
     void RenderHeader(HDC dc);

@@ -286,10 +286,13 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBIT
         return int(s.Height());
     // Lines count from the bottom of the image the header describes, in either row order. That
     // image lies over the bitmap with their tops together; whatever of it lies outside the bitmap
-    // reads as zero, and only the lines that came from the bitmap are counted.
+    // reads as zero, and only the lines that came from the bitmap are counted. A start past the
+    // last line copies nothing and answers 1, as the system does.
     UINT total = UINT(f.height);
-    if (start >= total || lines == 0)
+    if (lines == 0)
         return 0;
+    if (start >= total)
+        return 1;
     lines = std::min(lines, total - start);
     CSurface out;
     WrapDib(f, bits, int(lines), out);  // row 0 is the highest line asked, in either order

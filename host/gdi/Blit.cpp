@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 bool IsMonoDdb(CDeviceContext* dc)
@@ -87,6 +88,8 @@ struct CBlitJob {
     RECT d;
     RECT s;
     bool mirrorX, mirrorY;
+    // The mirror comes from the source's negative extent (the destination's being positive).
+    bool sourceMirrorX, sourceMirrorY;
 };
 
 // Source column/row for destination offset i of n, mapping onto m source pixels.
@@ -322,9 +325,15 @@ bool ClipSource(CBlitJob& job)
     LONG dw = job.d.right - job.d.left, dh = job.d.bottom - job.d.top;
     auto scale = [](LONG v, LONG num, LONG den) { return LONG((long long)v * num / den); };
     // Offsets of the cut within the source. The destination loses them on the same sides, also
-    // when the blit mirrors: what remains of the source then fills the rest reversed.
+    // when a negative destination extent mirrors: what remains of the source then fills the rest
+    // reversed. A negative source extent reads the source backwards from its x (or y), so what is
+    // cut off one end of it falls off the other end of the destination.
     LONG l = cut.left - job.s.left, r = job.s.right - cut.right;
     LONG t = cut.top - job.s.top, b = job.s.bottom - cut.bottom;
+    if (job.sourceMirrorX)
+        std::swap(l, r);
+    if (job.sourceMirrorY)
+        std::swap(t, b);
     RECT d{job.d.left + scale(l, dw, sw), job.d.top + scale(t, dh, sh), job.d.right - scale(r, dw, sw),
            job.d.bottom - scale(b, dh, sh)};
     job.s = cut;
@@ -375,9 +384,10 @@ bool BlitToDC(CDeviceContext* dc, LONG x, LONG y, LONG width, LONG height, const
     if (job.src != nullptr) {
         if (job.src->surface == nullptr || job.src->surface->Empty())
             return false;
-        bool sMirrorX = src->width < 0, sMirrorY = src->height < 0;
-        job.mirrorX = job.mirrorX != sMirrorX;
-        job.mirrorY = job.mirrorY != sMirrorY;
+        job.sourceMirrorX = src->width < 0;
+        job.sourceMirrorY = src->height < 0;
+        job.mirrorX = job.mirrorX != job.sourceMirrorX;
+        job.mirrorY = job.mirrorY != job.sourceMirrorY;
         job.s = MirroredRect(src->x, src->y, src->width, src->height);
         if (RectEmpty(job.s) || RectEmpty(job.d))
             return true;

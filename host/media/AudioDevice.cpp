@@ -146,11 +146,21 @@ void CAudioDevice::BeginOpenLocked(std::unique_lock<std::mutex>& guard)
     }
     m_bOutput = false;
     m_note = wanted == "null" ? "audio device null" : "unknown audio device \"" + wanted + "\"; using null";
-    m_state = State::kOpen;
+    m_state = State::kOpening;
+    FinishOpenLocked(guard);
+}
+
+// The note is told before the device counts as open: whoever waited for the opening (the UI
+// thread, while the music worker joined the opener) and then sets a handler finds the line there,
+// never told after it looked. It is told without the device's lock, which the handler may need.
+void CAudioDevice::FinishOpenLocked(std::unique_lock<std::mutex>& guard)
+{
     const std::string note = m_note;
     guard.unlock();
     TellNote(note);
     guard.lock();
+    m_state = State::kOpen;
+    m_opened.notify_all();
 }
 
 void CAudioDevice::OpenSdlOutput()
@@ -165,9 +175,8 @@ void CAudioDevice::OpenSdlOutput()
             hook();
     }
     const std::string cause = OpenSdl();
-    std::string note;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::unique_lock<std::mutex> guard(m_lock);
         m_bOutput = cause.empty();
         if (m_bOutput) {
             Mix_SetPostMix(&PostMix, &m_mixer);
@@ -177,18 +186,13 @@ void CAudioDevice::OpenSdlOutput()
         }
         // The voices moved on with the clock while the device opened.
         PumpLocked();
-        m_state = State::kOpen;
-        note = m_note;
+        FinishOpenLocked(guard);
     }
-    m_opened.notify_all();
-    TellNote(note);
     SDL_TLSCleanup();  // SDL keeps its error text per thread; this one ends here
 }
 
 void CAudioDevice::JoinOpener(std::unique_lock<std::mutex>& guard)
 {
-    if (!m_opener.joinable())
-        return;
     m_opened.wait(guard, [this] { return m_state != State::kOpening; });
     // Several callers may have waited for the same opening (the music worker and the UI thread):
     // the first one joins the opener, the others find it gone.

@@ -45,6 +45,7 @@ private:
     enum class State { kClosed, kOpening, kOpen };
     CAudioDevice() : m_mixer(kOutputRate) {}
     void BeginOpenLocked(std::unique_lock<std::mutex>& guard);
+    void FinishOpenLocked(std::unique_lock<std::mutex>& guard);
     void OpenSdlOutput();
     void PumpLocked();
     void JoinOpener(std::unique_lock<std::mutex>& guard);

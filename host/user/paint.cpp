@@ -326,33 +326,24 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
 
 namespace {
 
-// Takes area out of the update area alone: a frame repaint waiting stays (no validation asked for
-// it), an erase goes with the last of the area.
-void TakeFromUpdate(CWindowRecord& rec, const CRegion& area)
-{
-    rec.update = CRegion::Combine(rec.update, area, RGN_DIFF);
-    rec.needsPaint = !rec.update.IsEmpty();
-    if (!rec.needsPaint)
-        rec.erase = false;
-    ++rec.paintGeneration;
-}
-
-// A child painted now, ahead of its parents, takes its update area out of theirs (where they do
-// not clip their children), so a parent painting later does not paint over it.
+// A child painted now, ahead of its parents, takes what lies under its whole window (frame
+// included) out of the update area of each parent that does not clip its children, so a parent
+// painting later does not paint over it. A parent left with nothing waits for no erase or frame.
 void ValidateParentsUnder(HWND hwnd)
 {
     Lock lock(WM().Lock());
     CWindowRecord* rec = WM().FindAlive(hwnd);
     if (!rec || !rec->needsPaint)
         return;
-    CRegion area = rec->update;
+    CRegion area(rec->rect);  // in the parent's client coordinates
     while (!WM().IsTopLevel(*rec)) {
-        area.Offset(rec->client.left, rec->client.top);  // into the parent's client coordinates
         CWindowRecord* parent = WM().FindAlive(rec->parent);
         if (!parent || parent->hwnd == WM().DesktopHandle())
             break;
+        area = CRegion::Combine(area, CRegion(ClientBox(*parent)), RGN_AND);
         if (parent->needsPaint && !(parent->style & WS_CLIPCHILDREN))
-            TakeFromUpdate(*parent, area);
+            RemoveUpdate(*parent, &area);
+        area.Offset(parent->client.left, parent->client.top);  // into the grandparent's client
         rec = parent;
     }
 }

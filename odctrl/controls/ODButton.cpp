@@ -237,8 +237,8 @@ DWORD CODButton::SetPictures(UINT idIn, COLORREF keyIn, int idOut, COLORREF keyO
     return SetPictures(TRUE, in, keyIn, idOut == 0 ? nullptr : out, keyOut);
 }
 
-DWORD CODButton::SetPictures(UINT idIn, COLORREF keyIn, UINT idOut, COLORREF keyOut, LPCSTR typeName,
-                             int typeIndex, WORD language)
+BOOL CODButton::SetPictures(UINT idIn, COLORREF keyIn, UINT idOut, COLORREF keyOut, LPCSTR typeName,
+                            int typeIndex, WORD language)
 {
     HINSTANCE module = ODCtrlGetInstanceHandle();
     const char* type = typeName != nullptr ? typeName : ODCtrlGetResourceTypeName(typeIndex);
@@ -248,12 +248,12 @@ DWORD CODButton::SetPictures(UINT idIn, COLORREF keyIn, UINT idOut, COLORREF key
         if (out != nullptr)
             ::DeleteObject(out);
         FreePictures();
-        return BTNST_INVALIDRESOURCE;
+        return FALSE;
     }
-    return SetPictures(TRUE, in, keyIn, out, keyOut);
+    return SetPictures(TRUE, in, keyIn, out, keyOut) == BTNST_OK;
 }
 
-DWORD CODButton::SetPicturesFromFiles(LPCSTR pathIn, COLORREF keyIn, LPCSTR pathOut, COLORREF keyOut)
+BOOL CODButton::SetPicturesFromFiles(LPCSTR pathIn, COLORREF keyIn, LPCSTR pathOut, COLORREF keyOut)
 {
     HBITMAP in = LoadImageBitmap(nullptr, pathIn, nullptr, 0);
     const INT_PTR outCode = reinterpret_cast<INT_PTR>(pathOut);
@@ -266,9 +266,9 @@ DWORD CODButton::SetPicturesFromFiles(LPCSTR pathIn, COLORREF keyIn, LPCSTR path
         if (out != nullptr && outCode >= 0)
             ::DeleteObject(out);
         FreePictures();
-        return BTNST_INVALIDRESOURCE;
+        return FALSE;
     }
-    return SetPictures(TRUE, in, keyIn, out, keyOut);
+    return SetPictures(TRUE, in, keyIn, out, keyOut) == BTNST_OK;
 }
 
 namespace {

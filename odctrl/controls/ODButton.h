@@ -80,9 +80,11 @@ public:
     DWORD SetIcons(UINT idIn, int cxIn, int cyIn, UINT idOut, int cxOut, int cyOut);
     DWORD SetPictures(BOOL deleteAfter, HBITMAP in, COLORREF keyIn, HBITMAP out, COLORREF keyOut);
     DWORD SetPictures(UINT idIn, COLORREF keyIn, int idOut, COLORREF keyOut);
-    DWORD SetPictures(UINT idIn, COLORREF keyIn, UINT idOut, COLORREF keyOut, LPCSTR typeName, int typeIndex,
-                      WORD language);
-    DWORD SetPicturesFromFiles(LPCSTR pathIn, COLORREF keyIn, LPCSTR pathOut, COLORREF keyOut);
+    // Unlike the other setters these two answer TRUE when the pictures were loaded and FALSE (the
+    // button left without pictures) when they were not.
+    BOOL SetPictures(UINT idIn, COLORREF keyIn, UINT idOut, COLORREF keyOut, LPCSTR typeName, int typeIndex,
+                     WORD language);
+    BOOL SetPicturesFromFiles(LPCSTR pathIn, COLORREF keyIn, LPCSTR pathOut, COLORREF keyOut);
     DWORD FitToPicture(BOOL makeIrregular);
     BOOL HasPicture(int index) const;
     SIZE GetPictureSize(int index) const;

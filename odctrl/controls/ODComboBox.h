@@ -53,8 +53,9 @@ public:
     void FitDropHeight();
     // Gives the drop-down's list box a copy of the images: rows with OD_LIF_IMAGE show theirs, and
     // so does a drop-list's face. Returns the list box's image list as it was before the call
-    // (null when it had none; the same object, refilled); null without a list box. flags is kept
-    // for callers written against the combo's full form and not used.
+    // (null when it had none; the same object, refilled); null without a list box. That list given
+    // back keeps its images. flags is kept for callers written against the combo's full form and
+    // not used.
     CMemImageList* SetImageList(const CMemImageList* images, DWORD flags);
 
 protected:

@@ -10,6 +10,7 @@
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/log/LogFile.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,10 +170,11 @@ void CODComboBoxBase::SetupButton()
         return;
     HBITMAP in = ODCtrlGetThemeBitmap(m_pSkin->dropIn, "GIF");
     HBITMAP out = ODCtrlGetThemeBitmap(m_pSkin->dropOut, "GIF");
-    if (in != nullptr)
-        m_button.SetPictures(TRUE, in, COLORREF(0xFFFFFFFF), out, COLORREF(0xFFFFFFFF));
-    else if (out != nullptr)
-        ::DeleteObject(out);
+    // A skin with only the resting picture shows it in every state: the button draws its first
+    // picture whenever the second is missing. A skin with neither leaves the button without.
+    if (in == nullptr)
+        std::swap(in, out);
+    m_button.SetPictures(TRUE, in, COLORREF(0xFFFFFFFF), out, COLORREF(0xFFFFFFFF));
     m_button.SetPictureMargins(0, 0);
     m_button.SetHoverBorder(FALSE, FALSE);
     // The drop button's picture stays where it is while pressed.

@@ -33,6 +33,7 @@ public:
     void DrawSelection(CDC* dc, const RECT* rect) override;
 
     // ---- Items (in the popup's list control) ----
+    // A text longer than a list row keeps (ODLC_MAX_CELL_TEXT bytes) is refused: -1 and a log line.
     int AddString(const char* text) override;
     int InsertString(int index, const char* text);
     int DeleteString(int index);
@@ -67,6 +68,7 @@ protected:
 private:
     CODListCtrl* ListCtrl();
     void CloseChosen();
+    static BOOL TextFits(const char* text, const char* method);
 
     CODComboLC m_list;
     std::string m_strColumnName = "Column0";

@@ -1,8 +1,10 @@
 // The combo list's items (kept by the popup's list control), its drop-down and its messages.
 #include "odctrl/controls/ODComboList.h"
 
+#include "odctrl/controls/ODListCellStr.h"
 #include "odctrl/controls/ODListCtrl.h"
 #include "odctrl/controls/SBContainerWnd.h"
+#include "platform/log/LogFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,16 +40,30 @@ CODListCtrl* CODComboList::ListCtrl()
 
 // ---- Items ---------------------------------------------------------------------------------
 
+// A list row keeps at most ODLC_MAX_CELL_TEXT bytes of a cell: a longer item is refused whole
+// rather than kept cut, so that what the caller reads back is what it gave.
+BOOL CODComboList::TextFits(const char* text, const char* method)
+{
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length <= size_t(ODLC_MAX_CELL_TEXT))
+        return TRUE;
+    TheLog().Printf("【CODComboList::%s】an item of %lu bytes is refused: a row keeps at most %d", method,
+                    static_cast<unsigned long>(length), ODLC_MAX_CELL_TEXT);
+    return FALSE;
+}
+
 int CODComboList::AddString(const char* text)
 {
     CODListCtrl* list = ListCtrl();
-    return list != nullptr ? list->InsertItem(text != nullptr ? text : "") : -1;
+    if (list == nullptr || !TextFits(text, "AddString"))
+        return -1;
+    return list->InsertItem(text != nullptr ? text : "");
 }
 
 int CODComboList::InsertString(int index, const char* text)
 {
     CODListCtrl* list = ListCtrl();
-    if (list == nullptr)
+    if (list == nullptr || !TextFits(text, "InsertString"))
         return -1;
     ODLCItem item;
     item.mask = ODLCIF_TEXT;

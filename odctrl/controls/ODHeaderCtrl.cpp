@@ -523,9 +523,24 @@ void CODHeaderCtrl::EndDrag(BOOL drop)
     Invalidate(FALSE);
 }
 
+// The drop target's screen rectangle for a drag that starts now: empty while the target or its
+// parent is hidden, so that a column is never dropped onto a window the user cannot see.
+RECT CODHeaderCtrl::DropTargetRect() const
+{
+    RECT rc{0, 0, 0, 0};
+    if (m_hDropTarget == nullptr || !::IsWindow(m_hDropTarget) || !::IsWindowVisible(m_hDropTarget))
+        return rc;
+    HWND parent = ::GetParent(m_hDropTarget);
+    if (parent != nullptr && !::IsWindowVisible(parent))
+        return rc;
+    ::GetWindowRect(m_hDropTarget, &rc);
+    return rc;
+}
+
 void CODHeaderCtrl::TrackRange(int item, int left, int* minWidth, int* maxWidth)
 {
-    const ODHDCOLUMN& rec = m_records[size_t(item)];
+    // An item without a record (the header was put over one that had items) has no limits.
+    const ODHDCOLUMN rec = item >= 0 && item < GetRecordCount() ? m_records[size_t(item)] : ODHDCOLUMN{};
     long long low = rec.minWidth;
     long long high = Limit(rec.maxWidth);
     std::vector<int> order = GetOrder();
@@ -595,6 +610,7 @@ void CODHeaderCtrl::OnMouseMove(UINT flags, CPoint point)
                 return;
             m_bDragVetoed = NotifyParent(HDN_BEGINDRAG, m_nPressed) != 0;
             m_bDragging = TRUE;
+            m_rcDropTarget = m_bDragVetoed ? RECT{0, 0, 0, 0} : DropTargetRect();
             RECT item{};
             if (!m_bDragVetoed && GetItemRect(m_nPressed, &item)) {
                 ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
@@ -623,12 +639,10 @@ void CODHeaderCtrl::OnMouseMove(UINT flags, CPoint point)
             m_nDropMode = DROP_HEADER;
         } else {
             m_nDropMode = (GetColumnFlags(m_nPressed) & ODHDF_NODRAGOUT) ? DROP_STAY : DROP_NONE;
-            if (m_nDropMode == DROP_NONE && m_hDropTarget != nullptr) {
-                RECT target{};
-                ::GetWindowRect(m_hDropTarget, &target);
+            if (m_nDropMode == DROP_NONE) {
                 POINT screen = point;
                 ::ClientToScreen(m_hWnd, &screen);
-                if (::PtInRect(&target, screen))
+                if (::PtInRect(&m_rcDropTarget, screen))
                     m_nDropMode = DROP_TARGET;
             }
         }
@@ -675,4 +689,18 @@ void CODHeaderCtrl::OnCancelMode()
     Default();
     if (m_bDragging)
         EndDrag(FALSE);
+    else if (m_bTracking)
+        EndTrack();
+}
+
+// The system has let go of the divider: the header's own track ends too, and in fit mode the
+// columns after it fill the header again, as at a release.
+void CODHeaderCtrl::EndTrack()
+{
+    const int item = m_nTrackItem;
+    m_bTracking = FALSE;
+    m_bPressed = FALSE;
+    m_nTrackItem = -1;
+    if (m_nFitMode == 1)
+        FitColumns(item);
 }

@@ -166,6 +166,8 @@ private:
     // minimum widths + 1 - the column's left edge, at least C.right - their maximum widths + 1 -
     // that edge).
     void TrackRange(int item, int left, int* minWidth, int* maxWidth);
+    void EndTrack();
+    RECT DropTargetRect() const;
     void CopyPressedItem(int item);
     void DrawLeftShadow(CDC* dc, const RECT& client);
     void ApplyDragCursor();
@@ -193,6 +195,7 @@ private:
     int m_nDropIndex = -1;
     int m_nDropMode = DROP_NONE;
     HWND m_hDropTarget = nullptr;
+    RECT m_rcDropTarget{0, 0, 0, 0};  // screen; taken when a drag starts
     int m_nSortColumn = -1;
     BOOL m_bSortAscending = FALSE;
     BOOL m_bShowSortArrow = TRUE;

@@ -150,6 +150,12 @@ void CODListBox::SetImageList(CImageList* list)
 
 void CODListBox::SetImageList(const CMemImageList* list)
 {
+    // The list box's own list (as GetImageList gave it) already holds these images: emptying it
+    // to copy it into itself would lose them.
+    if (list != nullptr && list == m_pImageList) {
+        Repaint(TRUE);
+        return;
+    }
     if (m_pImageList == nullptr)
         m_pImageList = new CMemImageList();
     else

@@ -114,7 +114,8 @@ public:
     // Copies the images of a system image list into the list box's own list (made on first use,
     // emptied on later calls) and repaints. Rows with OD_LIF_IMAGE show their image.
     void SetImageList(CImageList* list);
-    // The same from one of the library's own image lists (its key and highlight colour too).
+    // The same from one of the library's own image lists (its key and highlight colour too). The
+    // list box's own list, given back, is kept as it is.
     void SetImageList(const CMemImageList* list);
     CMemImageList* GetImageList() const { return m_pImageList; }
     // Draws a row's image with its top-left corner at r; for an image left of the text (position

@@ -369,6 +369,8 @@ public:
     // a printer's, which is drawn on directly. WM_PAINT comes here with its update rectangle.
     void PaintInto(CDC* dc, const RECT& area);
     virtual void DrawList(CDC* dc);
+    // row: the row's rectangle, from the end of a tree row's indent (its expand button stands in
+    // the square left of it) across the columns.
     virtual void DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd);
     virtual int DrawCell(CDC* dc, RECT cell, int pos, int col, UINT state);
     // Each returns the width it used (the reserved width when the column reserves one).
@@ -485,6 +487,11 @@ private:
     COLORREF TableEntry(int index) const;
     void DrawFocusFrame(CDC* dc, RECT rect, BOOL topRow = FALSE);
     int RowExtra(const ODLCRow* rec) const { return m_bVariableRowHeight && rec != nullptr ? rec->extraHeight : 0; }
+    // How far a tree row's cells start right of its first column's left edge (0 outside trees).
+    int TreeIndent(const ODLCRow* rec) const
+    {
+        return m_model.IsTree() && rec != nullptr && rec->indent > 0 ? m_nRowHeight * rec->indent : 0;
+    }
     void NotifyExtraArea(CDC* dc, int pos, const RECT& row);
     BOOL SetTextProperty(int id, const char* text);
     void ApplyImageHighlight();

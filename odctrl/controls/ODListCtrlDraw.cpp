@@ -518,8 +518,11 @@ void CODListCtrl::DrawList(CDC* dc)
         const int h = m_nRowHeight + RowExtra(rec);
         // Rows are painted across the columns only; the rest is the list's background.
         RECT row{m_rcClient.left - hpos, top, m_rcClient.left - hpos + m_nTotalColumnWidth, top + h};
+        // A tree row (its colour, its focus frame) starts after its indent and expand button.
+        RECT shown = row;
+        shown.left = std::min(row.left + TreeIndent(rec), int(row.right));
         if (row.bottom > clip.top)
-            DrawRow(dc, row, clip, pos, pos % 2 == 1);
+            DrawRow(dc, shown, clip, pos, pos % 2 == 1);
         if (RowExtra(rec) > 0)
             NotifyExtraArea(dc, pos, row);
         if (GetListStyle() & ODLCS_HGRID) {
@@ -528,7 +531,7 @@ void CODListCtrl::DrawList(CDC* dc)
         }
         if (m_bHasFocus && m_hwndEdit == nullptr && pos == m_model.GetFocusRow() &&
             (!(GetListStyle() & ODLCS_CELLFOCUS) || m_nFocusColumn < 0))
-            DrawFocusFrame(dc, row);
+            DrawFocusFrame(dc, shown);
         top += h;
     }
     // Under parent-drawn cells the horizontal grid goes on below the last row.
@@ -570,7 +573,10 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
         bold.CreateFontIndirect(&m_lfBoldFont);
         oldFont = dc->SelectObject(&bold);
     }
-    int x = row.left;
+    // The row handed in starts after a tree row's indent; its first cell still ends at its
+    // column's right edge, and the expand button stands in the square left of the row.
+    const int indent = pos >= 0 ? TreeIndent(rec) : 0;
+    int x = row.left - indent;
     for (int hp = 0; hp < GetShownColumnCount() && x < clip.right; ++hp) {
         const int col = GetColumnAtHeaderPos(hp);
         const int w = ColumnSpan(col);
@@ -578,12 +584,11 @@ void CODListCtrl::DrawRow(CDC* dc, RECT row, const RECT& clip, int pos, BOOL odd
         x += w;
         if (cell.right <= clip.left)
             continue;
-        if (hp == 0 && rec && rec->indent >= 0 && m_model.IsTree()) {
-            RECT button{cell.left + m_nRowHeight * (rec->indent - 1), cell.top, cell.left + m_nRowHeight * rec->indent,
-                        cell.bottom};
+        if (hp == 0 && indent > 0) {
+            RECT button{row.left - m_nRowHeight, cell.top, row.left, cell.bottom};
             if (rec->state & (ODLCIS_COLLAPSED | ODLCIS_EXPANDED))
                 DrawExpandButton(dc, button, (rec->state & ODLCIS_EXPANDED) != 0);
-            cell.left = std::min(cell.right, int(button.right));
+            cell.left = std::min(cell.right, int(row.left));
         }
         const BOOL focusCell = pos == m_model.GetFocusRow() && hp == m_nFocusColumn &&
                                (pos == -1 || (GetListStyle() & ODLCS_CELLFOCUS));

@@ -29,10 +29,17 @@ BOOL CODListDragBox::PreCreateWindow(CREATESTRUCT& cs)
     return CDragListBox::PreCreateWindow(cs);
 }
 
-// Two pixels more per row than the box would give: room for the raised edges.
+// Two pixels more per row than the box would give: room for the raised edges. A box taken over
+// has its rows measured already; one being made is taken over before it measures them (no
+// height yet) and gets the two pixels when its creation is done.
 void CODListDragBox::PreSubclassWindow()
 {
     CDragListBox::PreSubclassWindow();
+    RaiseRows();
+}
+
+void CODListDragBox::RaiseRows()
+{
     const LRESULT height = SendMessage(LB_GETITEMHEIGHT, 0, 0);
     if (height != LB_ERR && height > 0)
         SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(height + 2, 0));
@@ -65,6 +72,12 @@ void CODListDragBox::DrawItem(LPDRAWITEMSTRUCT dis)
 
 LRESULT CODListDragBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CREATE) {
+        const LRESULT r = CDragListBox::WindowProc(message, wParam, lParam);
+        if (r != -1)
+            RaiseRows();
+        return r;
+    }
     // Disabled, the whole box is the button face.
     if (message == WM_ERASEBKGND && !IsWindowEnabled() && wParam != 0) {
         RECT rc{};
@@ -90,6 +103,12 @@ BOOL CODListDragBox::SetListCtrl(CODListCtrl* list)
 {
     if (list == nullptr)
         return FALSE;
+    // The link is made through the list, so that it refills this chooser and lets it go when
+    // the list goes; the list then calls back here with the link in place.
+    if (list->GetColumnChooser() != this) {
+        list->SetColumnChooser(this);
+        return m_pList == list;
+    }
     if (m_pList != nullptr && m_pList != list && m_pList->GetColumnChooser() == this)
         m_pList->SetColumnChooser(nullptr);  // one list per chooser
     m_pList = list;

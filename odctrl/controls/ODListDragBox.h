@@ -18,7 +18,8 @@ public:
     CODListDragBox();
     ~CODListDragBox() override;
 
-    // FALSE for null; else the list is kept and the rows emptied.
+    // FALSE for null. Otherwise attaches through the list (CODListCtrl::SetColumnChooser): the
+    // chooser leaves its old list, and the new one fills it and lets it go when it is destroyed.
     BOOL SetListCtrl(CODListCtrl* list);
     // The list lets the chooser go (it is destroyed or takes another chooser): a drag ends, the
     // rows are emptied and the list is forgotten.
@@ -44,6 +45,7 @@ protected:
 
 private:
     void Forget();
+    void RaiseRows();
 
     CODListCtrl* m_pList = nullptr;
     int m_nColumn = -1;

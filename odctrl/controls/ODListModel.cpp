@@ -146,9 +146,8 @@ int CODListModel::InsertItem(const ODLCItem* item)
         if (r >= at)
             ++r;
     m_order.insert(m_order.begin() + std::min(at, int(m_order.size())), at);
-    for (int& r : m_selected)
-        if (r >= at)
-            ++r;
+    if (m_selected.NextAfter(at - 1) != -2)
+        m_selected.Remap([at](int r) { return r >= at ? r + 1 : r; });
     if (m_nEditRow >= at)
         ++m_nEditRow;
     m_bRowMapDirty = true;
@@ -189,10 +188,9 @@ void CODListModel::DeleteRowCore(int row)
             if (r > row)
                 --r;
     }
-    RemoveSelected(row);
-    for (int& r : m_selected)
-        if (r > row)
-            --r;
+    m_selected.Remove(row);
+    if (m_selected.NextAfter(row) != -2)
+        m_selected.Remap([row](int r) { return r > row ? r - 1 : r; });
     if (m_nEditRow == row)
         m_nEditRow = -2;
     else if (m_nEditRow > row)
@@ -239,7 +237,7 @@ int CODListModel::DeleteAllItems()
     }
     m_order.clear();
     m_rows.clear();
-    m_selected.clear();
+    m_selected.Clear();
     m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED);
     if (m_nEditRow >= 0)
         m_nEditRow = -2;
@@ -321,8 +319,7 @@ void CODListModel::SetItemCount(int count)
     m_nRowCount = std::max(0, count);
     if (m_nFocusRow >= m_nRowCount)
         m_nFocusRow = m_nRowCount > 0 ? m_nRowCount - 1 : -2;
-    m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(), [&](int r) { return r >= m_nRowCount; }),
-                     m_selected.end());
+    m_selected.Remap([count = m_nRowCount](int r) { return r >= count ? -2 : r; });
     for (ODLCCacheSlot& s : m_cache)
         if (s.row >= m_nRowCount)
             s.row = -2;

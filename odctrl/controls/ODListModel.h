@@ -14,6 +14,7 @@
 // UI thread only (it belongs to one list control).
 
 #include "odctrl/controls/ODListCellStr.h"
+#include "odctrl/controls/ODListSelection.h"
 
 #include <cstdint>
 #include <functional>
@@ -253,7 +254,8 @@ public:
     void InvertSelection();
     int SelectByText(const char* pattern, bool keep);
     int SelectByData(uint32_t value, bool keep);
-    const std::vector<int>& SelectedRows() const { return m_selected; }
+    // The selected row indices, in the order they were selected.
+    std::vector<int> SelectedRows() const { return m_selected.InOrder(); }
 
     // ---- The row an open cell editor writes to ----
     // Kept on its row through inserts and deletes; -2 once the row is gone (or none is kept).
@@ -290,8 +292,9 @@ protected:
     void SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive);
     bool GetRowCell(int row, int col, ODLCCell* cell);
     void DeleteRowCore(int row);
-    // Deletes the rows (indices into m_rows) in the given order in one pass: each is reported
-    // (-2055) with the index it would have if the ones before it were already gone.
+    // Deletes the rows (indices into m_rows) in one pass, reported (-2055) highest first: each
+    // notice's index is the row's index in the list as it stands then, and a tree's children
+    // (always above their parent) go before it.
     void DeleteRowSet(const std::vector<int>& rows);
     static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows);
     bool ChangeSelection(int pos, bool select, bool notify);
@@ -301,8 +304,8 @@ protected:
     ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
     void RequestRowData(int pos, int col, ODLCRow* rec);
     void RebuildMap();
-    void AddSelected(int row);
-    void RemoveSelected(int row);
+    // Whether the row at the position is selected, without asking an owner-data parent.
+    bool IsSelected(int pos);
     ODLCRow* RowAtPosition(int pos);
 
     uint32_t m_dwListStyle = 0;
@@ -315,7 +318,7 @@ protected:
     std::unordered_map<int, int> m_mapPos;
     bool m_bRowMapDirty = false;
     int m_nRowCount = 0;
-    std::vector<int> m_selected;  // row indices
+    CODListSelection m_selected;  // row indices
     int m_nFocusRow = -2;
     int m_nFocusColumn = -1;
     int m_nEditRow = -2;

@@ -35,11 +35,12 @@ void CODListModel::SetPositionState(int pos, uint32_t value, uint32_t mask)
 
 uint32_t CODListModel::GetRowState(int pos)
 {
-    if (IsOwnerData() && pos >= 0) {
+    // The parent fills an owner-data row (the extra top row too) afresh whenever it is asked:
+    // the selection and the focus are the list's own.
+    if (IsOwnerData() && pos >= -1 && pos < m_nRowCount) {
         ODLCRow* rec = GetRowRecord(pos, 0);
-        bool sel = std::find(m_selected.begin(), m_selected.end(), pos) != m_selected.end();
         uint32_t state = rec ? rec->state & ~uint32_t(ODLCIS_SELECTED) : 0;
-        return state | (sel ? ODLCIS_SELECTED : 0) | (pos == m_nFocusRow ? ODLCIS_FOCUSED : 0);
+        return state | (m_selected.Contains(pos) ? ODLCIS_SELECTED : 0) | (pos == m_nFocusRow ? ODLCIS_FOCUSED : 0);
     }
     ODLCRow* rec = pos >= -1 && pos < m_nRowCount ? RowAtPosition(pos) : nullptr;
     return rec ? rec->state : 0;
@@ -59,15 +60,11 @@ void CODListModel::SetFocusRow(int pos)
 
 // ---- Selection ----
 
-void CODListModel::AddSelected(int row)
+bool CODListModel::IsSelected(int pos)
 {
-    if (std::find(m_selected.begin(), m_selected.end(), row) == m_selected.end())
-        m_selected.push_back(row);
-}
-
-void CODListModel::RemoveSelected(int row)
-{
-    m_selected.erase(std::remove(m_selected.begin(), m_selected.end(), row), m_selected.end());
+    if (IsOwnerData())
+        return pos >= -1 && pos < m_nRowCount && m_selected.Contains(pos);
+    return (GetRowState(pos) & ODLCIS_SELECTED) != 0;
 }
 
 int CODListModel::GetNextSelected(int pos)
@@ -75,11 +72,8 @@ int CODListModel::GetNextSelected(int pos)
     int from = pos < -2 ? -2 : pos;
     if (IsOwnerData()) {
         // The parent keeps the rows: the selected ones are known without asking for any.
-        int next = -2;
-        for (int row : m_selected)
-            if (row > from && row < m_nRowCount && (next == -2 || row < next))
-                next = row;
-        return next;
+        const int next = m_selected.NextAfter(from);
+        return next < m_nRowCount ? next : -2;
     }
     for (int p = from + 1; p < m_nRowCount; ++p) {
         if (p == -1 && !(m_dwListStyle & ODLCS_TOPROW))
@@ -103,15 +97,13 @@ int CODListModel::GetSelectedItems(int* buffer, int size)
 
 void CODListModel::ClearSelection()
 {
-    for (int row : m_selected) {
-        if (IsOwnerData())
-            continue;
+    for (int row : IsOwnerData() ? std::vector<int>() : m_selected.InOrder()) {
         if (row == -1)
             m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED);
         else if (row >= 0 && row < int(m_rows.size()))
             m_rows[size_t(row)].state &= ~uint32_t(ODLCIS_SELECTED);
     }
-    m_selected.clear();
+    m_selected.Clear();
     if (IsOwnerData())
         InvalidateRowCache(-1);
 }
@@ -120,21 +112,24 @@ void CODListModel::ClearSelection()
 // parent vetoed the change.
 bool CODListModel::ChangeSelection(int pos, bool select, bool notify)
 {
-    const uint32_t old = GetRowState(pos);
-    const uint32_t state = select ? (old | ODLCIS_SELECTED) : (old & ~uint32_t(ODLCIS_SELECTED));
+    // The row's whole state goes only into the notices: without them an owner-data row is not
+    // filled by the parent just to change its selection.
     ODLCNotify n;
-    n.code = kNotifyChanging;
-    n.row = pos;
-    n.state = state;
-    n.node = GetRowNode(pos);
-    if (notify && Notify(n) != 0)
-        return false;
+    if (notify) {
+        const uint32_t old = GetRowState(pos);
+        n.code = kNotifyChanging;
+        n.row = pos;
+        n.state = select ? (old | ODLCIS_SELECTED) : (old & ~uint32_t(ODLCIS_SELECTED));
+        n.node = GetRowNode(pos);
+        if (Notify(n) != 0)
+            return false;
+    }
     const int row = PositionToRow(pos);
     if (select)
-        AddSelected(row);
+        m_selected.Add(row);
     else
-        RemoveSelected(row);
-    SetPositionState(pos, state, ODLCIS_SELECTED);
+        m_selected.Remove(row);
+    SetPositionState(pos, select ? ODLCIS_SELECTED : 0, ODLCIS_SELECTED);
     if (notify) {
         n.code = kNotifyChanged;
         Notify(n);
@@ -159,7 +154,7 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
     const int first = std::max(std::min(focus, other), lowest);
     const int last = std::min(std::max(focus, other), m_nRowCount - 1);
     for (int p = first; p <= last; ++p) {
-        const bool is = (GetRowState(p) & ODLCIS_SELECTED) != 0;
+        const bool is = IsSelected(p);
         const bool want = toggle ? !is : true;
         if (want != is)
             ChangeSelection(p, want, notify);
@@ -167,7 +162,7 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
     if (keepOthers)
         return;
     // The rows selected before, outside the range, lose their selection: each may be vetoed.
-    const std::vector<int> before = m_selected;
+    const std::vector<int> before = m_selected.InOrder();
     for (int row : before) {
         const int p = RowToPosition(row);
         if (p >= first && p <= last)
@@ -176,7 +171,7 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
             // No longer on display (a collapsed branch): dropped without a notice.
             if (row >= 0 && row < int(m_rows.size()) && !IsOwnerData())
                 m_rows[size_t(row)].state &= ~uint32_t(ODLCIS_SELECTED);
-            RemoveSelected(row);
+            m_selected.Remove(row);
             continue;
         }
         ChangeSelection(p, false, notify);
@@ -186,7 +181,7 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
 // Selected without moving the focus and without notices (finding rows by text or data).
 void CODListModel::SelectQuietly(int pos)
 {
-    if (!(GetRowState(pos) & ODLCIS_SELECTED))
+    if (!IsSelected(pos))
         ChangeSelection(pos, true, false);
 }
 

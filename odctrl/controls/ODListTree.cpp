@@ -3,6 +3,7 @@
 #include "odctrl/controls/ODListModel.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -141,47 +142,25 @@ void CODListModel::CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>
     }
 }
 
-namespace {
-
-// Counts of deleted rows below an index, for the indices the deletion notices carry.
-class CDeletedCount {
-public:
-    explicit CDeletedCount(size_t n) : m_tree(n + 1, 0) {}
-    void Add(int index)
-    {
-        for (size_t i = size_t(index) + 1; i < m_tree.size(); i += i & (~i + 1))
-            ++m_tree[i];
-    }
-    int Below(int index) const  // deleted indices < index
-    {
-        int n = 0;
-        for (size_t i = size_t(index); i > 0; i -= i & (~i + 1))
-            n += m_tree[i];
-        return n;
-    }
-
-private:
-    std::vector<int> m_tree;
-};
-
-}  // namespace
-
 void CODListModel::DeleteRowSet(const std::vector<int>& rows)
 {
     const int count = int(m_rows.size());
     std::vector<char> gone(size_t(count), 0);
-    CDeletedCount deleted{size_t(count)};
-    for (int row : rows) {
+    // Highest first: nothing below a row is gone when it is announced, so the parent finds the
+    // announced row at the notice's index. A tree's child always lies above its parent (it was
+    // appended after it), so children are announced before their parent.
+    std::vector<int> order(rows);
+    std::sort(order.begin(), order.end(), std::greater<int>());
+    for (int row : order) {
         if (row < 0 || row >= count || gone[size_t(row)])
             continue;
         ODLCNotify n;
         n.code = ODLC_NOTIFY_DELETING;
-        n.row = row - deleted.Below(row);
+        n.row = row;
         n.data = m_rows[size_t(row)].data;
         n.node = m_rows[size_t(row)].node;
         Notify(n);
         gone[size_t(row)] = 1;
-        deleted.Add(row);
     }
     // One pass closes every gap; the survivors' new indices follow.
     std::vector<int> remap(size_t(count), -2);
@@ -198,11 +177,7 @@ void CODListModel::DeleteRowSet(const std::vector<int>& rows)
     }
     m_rows.resize(size_t(kept));
     auto moved = [&](int r) { return r >= 0 && r < count ? remap[size_t(r)] : r; };
-    std::vector<int> selected;
-    for (int r : m_selected)
-        if (moved(r) != -2)
-            selected.push_back(moved(r));
-    m_selected.swap(selected);
+    m_selected.Remap(moved);
     if (!IsTree()) {
         std::vector<int> order;
         for (int r : m_order)
@@ -256,15 +231,13 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
     m_nFocusRow = -2;
     SetFocusRow(RowToPosition(shown->row));
     // Rows that just went out of sight leave the selection.
-    std::vector<int> keep;
-    for (int r : m_selected) {
-        ODLCTreeNode* n = m_rows[size_t(r)].node;
-        if (n && n != node && IsUnder(n, node) && !node->expanded)
-            m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
-        else
-            keep.push_back(r);
-    }
-    m_selected.swap(keep);
+    m_selected.Remap([&](int r) {
+        ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
+        if (!n || n == node || !IsUnder(n, node) || node->expanded)
+            return r;
+        m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
+        return -2;
+    });
     return true;
 }
 

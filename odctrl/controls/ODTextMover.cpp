@@ -304,6 +304,9 @@ BOOL CODTextMover::SetUseOwnerTimer(BOOL use)
 
 BOOL CODTextMover::Run(BOOL on)
 {
+    m_wanted = on;
+    if (m_held)
+        return m_running;
     if (on && !m_running) {
         m_running = StartClock(TRUE);
     } else if (!on && m_running) {
@@ -311,6 +314,17 @@ BOOL CODTextMover::Run(BOOL on)
             m_running = FALSE;
     }
     return m_running;
+}
+
+void CODTextMover::Hold(BOOL on)
+{
+    if (on == m_held)
+        return;
+    m_held = on;
+    if (on && m_running && StartClock(FALSE))
+        m_running = FALSE;
+    else if (!on && m_wanted && !m_running)
+        m_running = StartClock(TRUE);
 }
 
 void CODTextMover::ResetOffsets()

@@ -115,9 +115,14 @@ public:
     HWND GetOwner() const { return m_owner; }
     UINT GetTimerId() const { return m_timerId; }
 
-    // Running.
+    // Running. Run answers whether the text moves now.
     BOOL Run(BOOL on);
     BOOL IsRunning() const { return m_running; }
+    // Holds the text still for a while (a label does while the mouse rests on a link) without
+    // changing what Run was last asked: a Run while held is kept, and the release moves the text
+    // on only when the last Run asked it to move.
+    void Hold(BOOL on);
+    BOOL IsHeld() const { return m_held; }
     BOOL IsWorkerRunning() const { return m_worker.joinable(); }
     void ResetOffsets();
     // The owner's WM_TIMER handler calls this for the mover's timer id: one tick.
@@ -196,6 +201,8 @@ private:
     BOOL m_tracking = FALSE;
     POINT m_mouse{0, 0};
     BOOL m_running = FALSE;
+    BOOL m_wanted = FALSE;  // what the last Run asked
+    BOOL m_held = FALSE;
     RECT m_rect{0, 0, 0, 0};
     Layout m_layout;
     float m_blockOffset = 0.0f;

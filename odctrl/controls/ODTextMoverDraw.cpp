@@ -210,6 +210,11 @@ void CODTextMover::TrackMouse(BOOL on, POINT point)
         m_hotRow = m_hotCell = -1;
         m_tracking = on;
         m_mouse = point;
+        // Without tracking no paint finds the hot cell again: it is drawn unlit from now on.
+        if (!on)
+            for (Row& row : m_rows)
+                for (ODTextCell& cell : row.cells)
+                    cell.state &= ~UINT(STATE_HOT);
     }
     Invalidate(nullptr, FALSE);
     if (m_client && OwnerAlive() && OnOwnerThread())

@@ -125,6 +125,4 @@ private:
     RECT m_rcMargins{0, 0, 0, 0};
     BOOL m_bLinkTracking = TRUE;
     std::string m_strLastLink;
-    // The moving text was stopped because the mouse rests on a link: it moves on when it leaves.
-    BOOL m_bStoppedByHover = FALSE;
 };

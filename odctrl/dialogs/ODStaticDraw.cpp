@@ -121,20 +121,19 @@ void CODStatic::OnMouseMove(UINT, CPoint point)
     m_strShownTip = m_text.GetHotCellText(tip, CODTextMover::HOT_TOOLTIP) && !tip.empty() ? tip : m_strTip;
     if (m_pTooltip && m_pTooltip->GetSafeHwnd() != nullptr)
         m_pTooltip->UpdateTipText(m_strShownTip.c_str(), this, 0);
-    if (m_bStopOnFocus && overLink && m_text.IsRunning()) {
-        m_text.Run(FALSE);
-        m_bStoppedByHover = TRUE;
-    } else if (!overLink && m_bStoppedByHover) {
-        m_bStoppedByHover = FALSE;
-        m_text.Run(TRUE);
-    }
+    // Held, not stopped: a stop the program asks for meanwhile still counts when the mouse moves
+    // off the link.
+    if (m_bStopOnFocus && overLink && m_text.IsRunning())
+        m_text.Hold(TRUE);
+    else if (!overLink)
+        m_text.Hold(FALSE);
     m_strLastLink = overLink ? href : "";
     TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&track);
 }
 
 // The mouse left the label: no link is hot any more, the label's own cursor and tip come back and
-// a text stopped under the mouse moves on.
+// a text held under the mouse moves on (unless the program stopped it meanwhile).
 void CODStatic::OnMouseLeave()
 {
     if (m_bLinkTracking)
@@ -144,10 +143,7 @@ void CODStatic::OnMouseLeave()
     m_strLastLink.clear();
     if (m_pTooltip && m_pTooltip->GetSafeHwnd() != nullptr)
         m_pTooltip->UpdateTipText(m_strShownTip.c_str(), this, 0);
-    if (m_bStoppedByHover) {
-        m_bStoppedByHover = FALSE;
-        m_text.Run(TRUE);
-    }
+    m_text.Hold(FALSE);
     Default();
 }
 
@@ -194,6 +190,7 @@ BOOL CODStatic::OnEraseBkgnd(CDC*)
 void CODStatic::OnDestroy()
 {
     m_text.Run(FALSE);
+    m_text.Hold(FALSE);
     m_image.StopAnimation(FALSE);
     if (m_hNormalCursor != nullptr)
         ::DestroyCursor(m_hNormalCursor);

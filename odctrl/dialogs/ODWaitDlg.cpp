@@ -196,8 +196,12 @@ void CODWaitDlg::Show(const char* text, const char* buttonCaption, UINT periodMs
 void CODWaitDlg::LayOut()
 {
     SIZE image{0, 0}, text{0, 0};
-    if (m_image.GetSafeHwnd() != nullptr)
+    if (m_image.GetSafeHwnd() != nullptr) {
+        // The image label shows the wait picture alone: a caption from the template would be
+        // drawn over it.
+        m_image.SetWindowText("");
         m_image.MeasureContent(&image, CODStatic::MEASURE_IMAGE);
+    }
     if (m_text.GetSafeHwnd() != nullptr) {
         m_text.Text().SetMarkup(m_strText.c_str());
         m_text.MeasureContent(&text, CODStatic::MEASURE_TEXT);

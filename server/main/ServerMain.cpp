@@ -22,6 +22,10 @@ void OnSignal(int)
     g_stop = 1;
 }
 
+constexpr const char* kUsage =
+    "usage: torva_server [--port N] [--seed N] [--hands N] [--humans N] [--empty N] [--countdown S] [--pace MS] "
+    "[--base N] [--cap N] [--stakes] [--scramble] [--flowers] [--triples] [--swap]";
+
 bool ReadNumber(const char* text, long low, long high, long* out)
 {
     char* end = nullptr;
@@ -39,6 +43,13 @@ int main(int argc, char** argv)
     TableOptions options;
     options.trusteePaceMs = int(kPlayerPaceMs);
     long port = 0;
+    // Asked anywhere, the usage is the answer: before any word is taken as a value.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("%s\n", kUsage);
+            return 0;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long value = 0;
@@ -72,10 +83,7 @@ int main(int argc, char** argv)
         } else if (arg == "--stakes") {
             options.stakes = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: torva_server [--port N] [--seed N] [--hands N] [--humans N] [--empty N] "
-                         "[--countdown S] [--pace MS] [--base N] [--cap N] [--stakes] [--scramble] [--flowers] "
-                         "[--triples] [--swap]\n");
+            std::fprintf(stderr, "%s\n", kUsage);
             return 2;
         }
     }

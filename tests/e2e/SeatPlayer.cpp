@@ -22,8 +22,8 @@ constexpr uint32_t kWinFlag = 0x10;
 // quick succession would pair into a double-click, which the hand does not take as a discard.
 constexpr int kClickOffset = 4;
 constexpr int kHandTiles = 13;
-// How long one click on a hand tile is given to become a discard before the next tile is tried
-// (the client may still be showing the moves before the turn: then a click does nothing).
+// How long one click on a hand tile is given to become a discard before it is clicked again (the
+// client may still be showing the moves before the turn: then a click does nothing).
 constexpr int kTileTryMs = 500;
 // How long the win button is waited for when the table offers a win.
 constexpr int kWinButtonMs = 10000;
@@ -169,11 +169,14 @@ bool CSeatPlayer::Step()
 
 bool CSeatPlayer::ClickAndExpect(int x, int y, uint32_t id, int boundMs)
 {
-    CFrameProxy& proxy = m_run.Proxy();
-    const int before = proxy.Count(id, false);
+    return ClickAndExpectAfter(x, y, id, m_run.Proxy().Count(id, false), boundMs);
+}
+
+bool CSeatPlayer::ClickAndExpectAfter(int x, int y, uint32_t id, int before, int boundMs)
+{
     if (!m_run.Click(x, y))
         return false;
-    return proxy.WaitFor(
+    return m_run.Proxy().WaitFor(
         [&](const std::vector<FrameRecord>& frames) {
             int count = 0;
             for (const FrameRecord& f : frames)
@@ -199,21 +202,19 @@ bool CSeatPlayer::Discard()
         return Fail("the table frame is not shown");
     // The hand lies where the client lays it out for the frame's present size.
     const HandLayout hand = OwnHandLayout(frame.right - frame.left, frame.bottom - frame.top);
-    // The tile that took the last discard is tried first: the hand's place changes seldom.
-    std::vector<int> tiles{m_lastTile};
-    for (int i = 0; i <= kHandTiles; ++i)
-        tiles.push_back(i);
-    // Round the hand until a click becomes the discard: the first clicks may come while the
-    // client is still showing the moves before the turn.
+    // One tile a turn, by the turn's number: which tile goes, and so the game the seed deals, never
+    // depends on how soon the client takes a click. The first clicks may come while the client is
+    // still showing the moves before the turn: the same tile is clicked until it becomes the discard.
+    const int tile = m_tally.discards % (kHandTiles + 1);
+    const int x = tile == kHandTiles ? hand.drawnX : hand.left + hand.pitch * tile + hand.pitch / 2;
+    // A discard that reaches the relay only after its click's wait ended still counts for the turn.
+    const int before = m_run.Proxy().Count(kDiscard, false);
     const int64_t end = NowMs() + kStepBoundMs * 2;
-    for (size_t i = 0; NowMs() < end; ++i) {
-        const int tile = tiles[i % tiles.size()];
-        const int x = tile == kHandTiles ? hand.drawnX : hand.left + hand.pitch * tile + hand.pitch / 2;
+    while (NowMs() < end) {
         const int y = hand.rowY + (m_clicks++ % 2 ? kClickOffset : -kClickOffset);
         m_run.Proxy().Note("player: hand tile at " + std::to_string(x));
-        if (ClickAndExpect(frame.left + x, frame.top + y, kDiscard, kTileTryMs)) {
+        if (ClickAndExpectAfter(frame.left + x, frame.top + y, kDiscard, before, kTileTryMs)) {
             ++m_tally.discards;
-            m_lastTile = tile;
             return true;
         }
         if (!m_run.Client().Running())

@@ -61,6 +61,8 @@ private:
     bool ContinueAfterHand();
     // Clicks, then waits up to boundMs for one more client frame of the id.
     bool ClickAndExpect(int x, int y, uint32_t id, int boundMs);
+    // The same, waiting until more frames of the id than before have come.
+    bool ClickAndExpectAfter(int x, int y, uint32_t id, int before, int boundMs);
     bool ButtonAndExpect(int button, uint32_t id, int boundMs);
     bool Fail(const std::string& where);
     void Moment(const std::string& moment);
@@ -72,7 +74,6 @@ private:
     PlayTally m_tally;
     size_t m_cursor = 0;
     int m_ownChair = -1;
-    int m_lastTile = 1;     // the hand tile (0-12, 13 the drawn one) of the last discard
     std::string m_where;
     MomentHook m_moment;
     unsigned m_clicks = 0;  // hand clicks so far: each lands a few pixels off the last

@@ -115,7 +115,7 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
     EXPECT_TRUE(run.Input("shot " + run.Folder() + "/watching-chair-1.png"));
 
     // Every seat of the table reacts to the pointer, not only the first the login named: the top
-    // seat's strip over its avatar and the right seat's under it show the seat popup there, which
+    // seat's strip over its avatar and the left seat's under it show the seat popup there, which
     // offers to watch that seat's player. Away from the seats the popup goes.
     struct Seat {
         const char* name;
@@ -124,7 +124,7 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
     };
     const Seat others[] = {
         {"top", {{512, 34}, {500, 30}, {530, 38}}, [&](const WindowInfo& p) { return p.top < frame.top + 200; }},
-        {"right", {{990, 380}, {1000, 374}, {985, 388}}, [&](const WindowInfo& p) { return p.left > frame.left + 700; }},
+        {"left", {{24, 380}, {24, 372}, {24, 390}}, [&](const WindowInfo& p) { return p.left < frame.left + 300; }},
     };
     for (const Seat& seat : others) {
         WindowInfo popup;
@@ -136,16 +136,24 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
         EXPECT_TRUE(seat.placed(popup)) << seat.name << " seat's popup at " << popup.left << "," << popup.top;
     }
 
-    // Chair 0 (the robot's) sits at the spectator's left: its seat popup offers to watch it.
-    // Its strip lies under its avatar, on the table's left edge.
-    const std::vector<std::pair<int, int>> points{{24, 380}, {24, 372}, {24, 390}};
+    // Chair 0 (the robot's) plays after chair 1 and sits at the spectator's right: its seat popup
+    // offers to watch it. Its strip lies under its avatar, at the table's right edge.
+    // The last seat's popup goes first, so the button clicked is this seat's.
+    const std::vector<std::pair<int, int>> points{{990, 380}, {1000, 374}, {985, 388}};
     WindowInfo watch;
+    ASSERT_TRUE(run.Input("move " + std::to_string(frame.left + 300) + " " + std::to_string(frame.top + 300)));
+    ASSERT_TRUE(table.Pump([&] { return !run.FindButton(kWatchButtonId, &watch); }, kStepBoundMs))
+        << "the popup stays away from the seats; " << TranscriptNote(run);
     ASSERT_TRUE(table.Pump([&] { return HoverSeat(run, frame, points, &watch); }, kStepBoundMs))
         << "no seat popup; " << TranscriptNote(run);
+    ASSERT_GT(watch.left, frame.left + 700) << "the right seat's popup at " << watch.left << "," << watch.top;
     proxy.Note("click the popup's watch button");
     const int hands = proxy.Count(kWatchedHand, true);
     ASSERT_TRUE(run.Click(watch.CenterX(), watch.CenterY()));
-    ASSERT_TRUE(table.Pump([&] { return proxy.Count(kSeatReply, true) > 0; }, kStepBoundMs)) << TranscriptNote(run);
+    ASSERT_TRUE(table.Pump([&] { return proxy.Count(kSeatReply, true) > 0; }, kStepBoundMs))
+        << "the watch button at " << watch.left << "," << watch.top << "-" << watch.right << "," << watch.bottom
+        << " in the frame at " << frame.left << "," << frame.top << "-" << frame.right << "," << frame.bottom << "; "
+        << TranscriptNote(run);
     ASSERT_TRUE(table.Pump([&] { return proxy.Count(kWatchedHand, true) > hands && run.LogHas(kWatchLine); },
                            kStepBoundMs))
         << "the chat line of the new seat; " << TranscriptNote(run);

@@ -266,14 +266,15 @@ TEST_F(RobotTableTest, ScriptModeDealsTheFixedWallAndPlaysTheScriptedMoves)
     }
     options.script.dice[0] = 3;
     options.script.dice[1] = 4;
-    // Dice 7 from banker 0 break at chair 2: its side starts at slot 68, the deal at 68 + 14 = 82.
-    // The banker takes four tiles per grab on three passes, then two: slots 82-85, 98-101,
-    // 114-117, 130, 131. Chair 1 takes 86-89, 102-105, 118-121 and 132.
-    const TileCode scripted = options.script.wall[132];
+    // Dice 7 from banker 0 count six turns on (chairs 3, 2, 1, 0, 3, 2) and break at chair 2, at
+    // turn position 1: its side starts at slot 2 x 17 x 3 = 102, the deal at 102 + 14 = 116. The
+    // banker takes four tiles per grab on three passes, then two: slots 116-119, 132-135, 12-15,
+    // 28, 29. Chair 3, next in turn, takes 120-123, 0-3, 16-19 and 30.
+    const TileCode scripted = options.script.wall[30];
     ComputerMove move;
     move.kind = ComputerMove::kDiscard;
     move.tile = scripted;
-    options.script.moves[1].push_back(move);
+    options.script.moves[3].push_back(move);
     StartServer(options);
     CRobotClient& robot = AddRobot("script", 0);
     ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && robot.Hands().size() == 1; }));
@@ -286,19 +287,19 @@ TEST_F(RobotTableTest, ScriptModeDealsTheFixedWallAndPlaysTheScriptedMoves)
     EXPECT_EQ(body.U32Or(4), 7u);
     ASSERT_EQ(body.U32Or(8), 14u);
     std::vector<TileCode> expected;
-    for (int start : {82, 98, 114})
+    for (int start : {116, 132, 12})
         for (int i = 0; i < 4; ++i)
             expected.push_back(options.script.wall[size_t(start + i)]);
-    expected.push_back(options.script.wall[130]);
-    expected.push_back(options.script.wall[131]);
+    expected.push_back(options.script.wall[28]);
+    expected.push_back(options.script.wall[29]);
     for (DWORD i = 0; i < 14; ++i)
         EXPECT_EQ(body.U32Or(12 + 4 * i), expected[i]) << i;
 
     bool sawScripted = false;
     for (const FramePtr& frame : robot.Received()) {
         CBodyReader action(frame.get());
-        if (frame->m_dwId == kDiscard && action.U32Or(0) == 1) {
-            EXPECT_EQ(action.U32Or(8), scripted);  // chair 1's first discard is the scripted one
+        if (frame->m_dwId == kDiscard && action.U32Or(0) == 3) {
+            EXPECT_EQ(action.U32Or(8), scripted);  // chair 3's first discard is the scripted one
             sawScripted = true;
             break;
         }

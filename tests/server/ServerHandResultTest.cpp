@@ -119,7 +119,7 @@ TEST_F(RobotTableTest, ResultFrameCarriesTheWinnersHandAndFansAsTheJudgeFindsThe
 {
     constexpr int kHands = 8;
     TableOptions options;
-    options.seed = 7;
+    options.seed = 4;  // its eight hands hold a self-drawn win, a claimed one, melds and a drawn hand
     options.humansToStart = 4;
     options.handLimit = kHands;
     StartServer(options);

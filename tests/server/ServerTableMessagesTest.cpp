@@ -120,8 +120,10 @@ TEST_F(RobotTableTest, SwapPassesThreeTilesToTheNextChairAndEveryModelAgrees)
                 << "hand " << hand << " seat " << seat;
         }
     }
+    // Each chair passes to the chair that plays after it, as the order message told the robots.
     for (int seat = 0; seat < 4; ++seat) {
-        const int next = (seat + 1) % 4;
+        const int next = robots[size_t(seat)]->Model().GetNextChair(seat);
+        ASSERT_EQ(next, (seat + 3) % 4);
         for (size_t hand = 0; hand < 3; ++hand) {
             const DWORD* given = &swaps[seat][hand * 6];
             const DWORD* taken = &swaps[next][hand * 6 + 3];

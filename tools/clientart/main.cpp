@@ -13,6 +13,7 @@
 #include "host/gdi/text.h"
 #include "tools/clientart/ArtBitmap.h"
 #include "tools/clientart/ComboArt.h"
+#include "tools/ToolUsage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -139,8 +140,11 @@ bool DrawTipsPiece(const std::string& folder, int piece)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: clientart FOLDER";
+    if (const int code = CheckToolCommandLine(argc, argv, "clientart", usage, {}); code >= 0)
+        return code;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: clientart FOLDER\n");
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     const std::string folder = argv[1];

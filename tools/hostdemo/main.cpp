@@ -21,6 +21,7 @@
 #include "tools/hostdemo/DemoCommon.h"
 #include "tools/hostdemo/DemoDialog.h"
 #include "tools/hostdemo/DemoWindows.h"
+#include "tools/ToolUsage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -194,9 +195,16 @@ void QuitLater(HWND, UINT, UINT_PTR, DWORD)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: hostdemo [--script] [--seconds N] [--screenshot FILE] [--menu-screenshot FILE] "
+                        "[--more-screenshots PREFIX]";
+    const int code = CheckToolCommandLine(argc, argv, "hostdemo", usage,
+                                          {{"--script", false}, {"--seconds", true}, {"--screenshot", true},
+                                           {"--menu-screenshot", true}, {"--more-screenshots", true}});
+    if (code >= 0)
+        return code;
     COptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: hostdemo [--script] [--seconds N] [--screenshot FILE]\n");
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     std::string note;

@@ -11,6 +11,7 @@
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
 #include "host/gdi/text.h"
+#include "tools/ToolUsage.h"
 #include "uikit/richtext/HtmlTextRenderer.h"
 
 #include <cstdio>
@@ -84,9 +85,14 @@ struct CCanvas {
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: markup2png [--width N] [--margin N] [--test-font] INPUT.txt OUTPUT.png";
+    const int code = CheckToolCommandLine(argc, argv, "markup2png", usage,
+                                          {{"--width", true}, {"--margin", true}, {"--test-font", false}});
+    if (code >= 0)
+        return code;
     COptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: markup2png [--width N] [--margin N] [--test-font] INPUT.txt OUTPUT.png\n");
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     std::ifstream file(options.input, std::ios::binary);

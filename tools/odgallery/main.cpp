@@ -20,6 +20,7 @@
 #include "odctrl/popups/ODEditPopups.h"
 #include "tools/odgallery/GalleryFrame.h"
 #include "tools/odgallery/GalleryScript.h"
+#include "tools/ToolUsage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,9 +73,15 @@ void QuitLater(HWND, UINT, UINT_PTR, DWORD)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: odgallery [--skin FILE] [--screenshot FILE] [--seconds N] [--script]";
+    const int code = CheckToolCommandLine(argc, argv, "odgallery", usage,
+                                          {{"--skin", true}, {"--screenshot", true}, {"--seconds", true},
+                                           {"--script", false}});
+    if (code >= 0)
+        return code;
     COptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: odgallery [--skin FILE] [--screenshot FILE] [--seconds N] [--script]\n");
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     std::string note;

@@ -13,6 +13,7 @@
 #include "odctrl/package/KQResPackage.h"
 #include "tools/odskingen/SkinSections.h"
 #include "tools/rc/ResourceCompiler.h"
+#include "tools/ToolUsage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -179,8 +180,11 @@ bool WriteVariant(const fs::path& folder, int n)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: odskingen OUTPUT-FOLDER";
+    if (const int code = CheckToolCommandLine(argc, argv, "odskingen", usage, {}); code >= 0)
+        return code;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: odskingen OUTPUT-FOLDER\n");
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     fs::path folder(argv[1]);

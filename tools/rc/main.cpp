@@ -4,6 +4,7 @@
 //   torva_rc SCRIPT -o MODULE [--depfile FILE]
 //   torva_rc SCRIPT --embed SOURCE.cpp [--depfile FILE]
 
+#include "tools/ToolUsage.h"
 #include "tools/rc/ResourceCompiler.h"
 
 #include <cstdio>
@@ -47,9 +48,11 @@ std::string DepfileText(const std::string& target, const std::vector<std::string
     return text + "\n";
 }
 
+constexpr const char* kUsage = "usage: torva_rc SCRIPT (-o MODULE | --embed SOURCE.cpp) [--depfile FILE]";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: torva_rc SCRIPT (-o MODULE | --embed SOURCE.cpp) [--depfile FILE]\n");
+    std::fprintf(stderr, "%s\n", kUsage);
     return 2;
 }
 
@@ -57,6 +60,10 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    const int code = CheckToolCommandLine(argc, argv, "torva_rc", kUsage,
+                                          {{"-o", true}, {"--embed", true}, {"--depfile", true}});
+    if (code >= 0)
+        return code;
     std::string script, output, embed, depfile;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

@@ -9,6 +9,7 @@
 // when the hands could not be played or the picture not taken.
 
 #include "tests/e2e/SeatPlayer.h"
+#include "tools/ToolUsage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +62,16 @@ bool ParseOptions(int argc, char** argv, DemoOptions* options)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: torva_seatdemo --folder DIR --hands N [--seed N] [--backend headless|sdl] "
+                        "[--screenshot FILE]";
+    const int answer = CheckToolCommandLine(argc, argv, "torva_seatdemo", usage,
+                                            {{"--folder", true}, {"--hands", true}, {"--seed", true},
+                                             {"--backend", true}, {"--screenshot", true}});
+    if (answer >= 0)
+        return answer;
     DemoOptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: torva_seatdemo --folder DIR --hands N [--seed N] [--backend headless|sdl] "
-                             "[--screenshot FILE]\n");
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     CE2eRun run("demo", options.folder);

@@ -11,6 +11,7 @@
 #include "host/gdi/gdi.h"
 #include "host/gdi/text.h"
 #include "host/kernel/globalmem.h"
+#include "tools/ToolUsage.h"
 #include "uikit/images/ImageLoaders.h"
 
 #include <algorithm>
@@ -486,8 +487,11 @@ bool WriteSkinFile(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: skingen THEME-FILE IMAGE-FOLDER";
+    if (const int code = CheckToolCommandLine(argc, argv, "skingen", usage, {}); code >= 0)
+        return code;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: skingen THEME-FILE IMAGE-FOLDER\n");
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     std::string folder = argv[2];

@@ -7,6 +7,7 @@
 #include "host/media/MusicPlayer.h"
 #include "host/media/WaveReader.h"
 #include "host/media/dsound.h"
+#include "tools/ToolUsage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -69,6 +70,13 @@ void Wait(double seconds)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: torva_soundplay [WAVE-FILE [MP3-FILE]]";
+    if (const int code = CheckToolCommandLine(argc, argv, "torva_soundplay", usage, {}); code >= 0)
+        return code;
+    if (argc > 3) {
+        std::fprintf(stderr, "%s\n", usage);
+        return 2;
+    }
     WAVEFORMATEX format{};
     std::vector<BYTE> samples;
     if (argc > 1) {

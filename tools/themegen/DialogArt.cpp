@@ -7,22 +7,6 @@
 
 namespace {
 
-// A dark lacquered dialog: rounded frame, caption band, a dark body the light texts read on.
-CPicture DarkDialog(int w, int h, const std::string& title, const ThemeColours& c)
-{
-    CPicture p = DialogFrame(w, h, c);
-    p.RoundRect(6, 32, w - 6, h - 6, 6, Shade(c.feltDark, 0.5));
-    CPicture body(w, h);
-    body.Gradient(0, 33, w, h - 7, Shade(c.feltDark, 0.75), Shade(c.feltDark, 0.45));
-    CPicture mask(w, h);
-    mask.RoundRect(7, 33, w - 7, h - 7, 5, Hex(0xFFFFFF));
-    for (int y = 33; y < h - 7; ++y)
-        for (int x = 7; x < w - 7; ++x)
-            p.Cover(x, y, body.At(x, y), (mask.At(x, y) >> 24) / 255.0);
-    DialogTitle(p, w, title);
-    return p;
-}
-
 // A thin inset line that frames a field of the dialog.
 void Field(CPicture& p, int x0, int y0, int x1, int y1, const ThemeColours& c)
 {
@@ -70,6 +54,20 @@ CPicture StyleBack(int n)
         p.Draw(cell, state * 48, 0);
     }
     p.KeyTransparent();
+    return p;
+}
+
+// The background that is never offered: its disabled frame is greyed out and says so, where an
+// offered background's disabled frame marks the one in use.
+CPicture UnofferedStyleBack(int n)
+{
+    CPicture p = StyleBack(n);
+    CPicture cell(48, 40);
+    cell.RoundRect(0, 0, 48, 40, 4, Hex(0x6E6E6E));
+    cell.RoundRect(2, 2, 46, 38, 3, Hex(0x8A8A8A));
+    cell.OutlinedText("未开放", 24, 20, 11, Hex(0xD6D6D6), Hex(0x3C3C3C));
+    cell.KeyTransparent();
+    p.Copy(cell, 3 * 48, 0);
     return p;
 }
 
@@ -121,8 +119,11 @@ CPicture DrawDialogArt(const std::string& file, const ThemeColours& c)
         return SkinPanel(c);
     if (file == "SkinCtrl.bmp")
         return SmallButtonStrip(60, 24, {0, 1, 2, 3}, "", Hex(0x8D5A2B), 12);
-    if (FileBegins(file, "StyleBack"))
-        return StyleBack(std::clamp(FileNumber(file), 0, 3));
+    if (FileBegins(file, "StyleBack")) {
+        // The chooser never offers the fourth background (its button stays disabled).
+        const int n = std::clamp(FileNumber(file), 0, 3);
+        return n == 3 ? UnofferedStyleBack(n) : StyleBack(n);
+    }
     if (FileBegins(file, "StyleTile"))
         return StyleTile(std::clamp(FileNumber(file), 0, 3));
     return CPicture();

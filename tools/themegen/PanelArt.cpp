@@ -47,11 +47,14 @@ CPicture DrawPanelArt(const std::string& file, const ThemeColours& c)
         p.KeyTransparent();
         return p;
     }
-    if (file == "ExitDlg.bmp")
-        return DialogBack(336, 145, "退出游戏", c, Hex(0xF6EFD9));
-    if (FileBegins(file, "MessageDlg")) {
+    // The exit confirmation and the notices write in the skin's light text colour: a dark body
+    // keeps it readable.
+    if (file == "ExitDlg.bmp" || FileBegins(file, "MessageDlg")) {
         static const char* const titles[4] = {"提示", "请确认", "提示", "系统消息"};
-        return DialogBack(336, 145, titles[std::clamp(FileNumber(file), 0, 3)], c, Hex(0xF6EFD9));
+        const char* title = file == "ExitDlg.bmp" ? "退出游戏" : titles[std::clamp(FileNumber(file), 0, 3)];
+        CPicture p = DarkDialog(336, 145, title, c);
+        p.KeyTransparent();
+        return p;
     }
     if (FileBegins(file, "MessageBtn")) {
         // The notice's buttons: the question's OK and cancel, a notice's OK, the confirmation's OK.

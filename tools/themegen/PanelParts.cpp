@@ -61,3 +61,18 @@ void DialogTitle(CPicture& p, int w, const std::string& title)
 {
     p.OutlinedText(title, w / 2.0, 16, 15, Hex(0xFFD54A), Hex(0x3A1A05));
 }
+
+CPicture DarkDialog(int w, int h, const std::string& title, const ThemeColours& c)
+{
+    CPicture p = DialogFrame(w, h, c);
+    p.RoundRect(6, 32, w - 6, h - 6, 6, Shade(c.feltDark, 0.5));
+    CPicture body(w, h);
+    body.Gradient(0, 33, w, h - 7, Shade(c.feltDark, 0.75), Shade(c.feltDark, 0.45));
+    CPicture mask(w, h);
+    mask.RoundRect(7, 33, w - 7, h - 7, 5, Hex(0xFFFFFF));
+    for (int y = 33; y < h - 7; ++y)
+        for (int x = 7; x < w - 7; ++x)
+            p.Cover(x, y, body.At(x, y), (mask.At(x, y) >> 24) / 255.0);
+    DialogTitle(p, w, title);
+    return p;
+}

@@ -1,17 +1,18 @@
 // themegen: draws the table's default theme into a share folder.
 //
-//   themegen SHARE-FOLDER [--no-voice] [--preview FOLDER] [--help FOLDER]
+//   themegen SHARE-FOLDER [--no-voice] [--preview FOLDER] [--fan-help FOLDER]
 //
 // SHARE-FOLDER gets TORVA.ini (the theme names), default.thm (the layout with every key the
 // table reads) and default0.thm .. default3.thm (timings and fonts), the four theme folders
 // default0 .. default3 (one table colour each), the tile sets tile0 .. tile3 (one for each tile
 // style the skin chooser offers), Share, ACartoon and the voice pack under sound. Every picture
-// file is one row of the theme's image table, drawn in each letter it can be read with. --preview writes PNG sheets of the tiles for looking at; --help
-// writes the fan help pages.
+// file is one row of the theme's image table, drawn in each letter it can be read with. --preview writes PNG sheets of the tiles for looking at;
+// --fan-help writes the fan help pages.
 
 #include "client/theme/Theme.h"
 #include "client/theme/ThemeImageTable.h"
 #include "client/theme/ThemeLayoutKeys.h"
+#include "tools/ToolUsage.h"
 #include "tools/themegen/FanHelp.h"
 #include "tools/themegen/ThemeArt.h"
 #include "tools/themegen/TileArt.h"
@@ -246,8 +247,13 @@ void WritePreview(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: themegen SHARE-FOLDER [--no-voice] [--preview FOLDER] [--help FOLDER]\n");
+    const char* usage = "usage: themegen SHARE-FOLDER [--no-voice] [--preview FOLDER] [--fan-help FOLDER]";
+    const int code = CheckToolCommandLine(argc, argv, "themegen", usage,
+                                          {{"--no-voice", false}, {"--preview", true}, {"--fan-help", true}});
+    if (code >= 0)
+        return code;
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     const std::string share = argv[1];
@@ -255,12 +261,16 @@ int main(int argc, char** argv)
     std::string preview;
     std::string help;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-voice") == 0)
+        if (std::strcmp(argv[i], "--no-voice") == 0) {
             voice = false;
-        else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc)
+        } else if (std::strcmp(argv[i], "--preview") == 0) {
             preview = argv[++i];
-        else if (std::strcmp(argv[i], "--help") == 0 && i + 1 < argc)
+        } else if (std::strcmp(argv[i], "--fan-help") == 0) {
             help = argv[++i];
+        } else {
+            std::fprintf(stderr, "themegen: one share folder only, not also %s\n%s\n", argv[i], usage);
+            return 2;
+        }
     }
     for (int variant = 0; variant < 4; ++variant)
         MakeFolders(FolderPath(share, ThemeFolderKind::Theme, variant, 0));

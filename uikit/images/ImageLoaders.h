@@ -47,6 +47,9 @@ BOOL DrawBitmapInRect(HDC dc, HBITMAP bitmap, int left, int top, int right, int 
 // other than 0xFFFFFFFF leaves that colour out.
 BOOL DrawBitmapInRect(CDC* dc, const RECT* rect, HBITMAP bitmap, int mode, int flags, COLORREF key);
 HGLOBAL DDBToDIB(HBITMAP bitmap, DWORD compression, HPALETTE palette);
+// Puts the bitmap on the clipboard as CF_BITMAP. On success the bitmap is the clipboard's (the
+// clipboard's next emptying deletes it): the caller must not delete it. On failure it stays the
+// caller's.
 BOOL CopyBitmapToClipboard(HBITMAP bitmap);
 // A malloc'ed copy of an RT_DIALOG resource; 0 and a null buffer on failure.
 DWORD LoadDialogResource(void** buffer, HMODULE module, LPCSTR name);

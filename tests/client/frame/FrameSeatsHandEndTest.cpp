@@ -1,6 +1,7 @@
 // The frame's seat, watcher and hand-end handlers on a running frame with a client game object:
 // player records for seated chairs, the seat change reply, texts cut to their fields, the table
-// notifications' texts and windows, the win banner's sprite and the seat popup's refusals.
+// notifications' texts and windows, the win banner's sprite, the seat popup's refusals and its
+// place at every seat.
 
 #include "client/frame/HandEndRules.h"
 #include "client/frame/SeatChoices.h"
@@ -9,6 +10,8 @@
 #include "client/game/ClientTile.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
+#include "client/theme/Theme.h"
+#include "client/windows/AvatarWnd.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
@@ -367,17 +370,62 @@ TEST_F(FrameSeatsHandEndTest, GameInformationTooShortForTheSeatsLeavesTheTableAs
     EXPECT_STREQ(holding->GetName(), "holding");
 }
 
+// A game information the table refuses keeps the score history, the watch setting and the
+// trusteeship question to itself; the same body whole is taken, which empties the history and asks.
+TEST_F(FrameSeatsHandEndTest, RefusedGameInformationChangesNothingAndAsksNothing)
+{
+    ASSERT_NE(Start(0), nullptr);
+    Send(CBody().U32(16).Frame(0xB021));
+    CScoreWnd* score = frame->GetScoreWnd();
+    ASSERT_NE(score, nullptr);
+    GameSettings* settings = theApp.GetSettings();
+    const LONG watchable = settings->Watchable;
+    // The seats' records end this far into the body; a wall of 16 and no stacks.
+    const size_t whole = CMahjongClientPlayer::kGameInfoSize - 8;
+    auto info = [&](size_t length, DWORD wall, DWORD stacks) {
+        CBody body;
+        for (int word = 0; word < 40; ++word)
+            body.U32(word == 5 ? wall : word == 15 ? stacks : word == 33 ? DWORD(!watchable) : 0);
+        body.Raw(std::string(length - 160, '\0'));
+        return body.Frame(0xB01D);
+    };
+    const struct {
+        const char* what;
+        size_t length;
+        DWORD wall, stacks;
+    } refused[] = {
+        {"one byte short of the seats", whole - 1, 16, 0},
+        {"wall size out of range", whole, 0, 0},
+        {"stacks beyond the wall", whole, 16, 9},
+    };
+    const LONG scores[4] = {5, -5, 0, 0};
+    score->AddRecord(1, nullptr, scores, 4);
+    const size_t asked = m_notices.m_shown.size();
+    for (const auto& c : refused) {
+        Send(info(c.length, c.wall, c.stacks));
+        EXPECT_EQ(score->GetRecordCount(), 2) << c.what;
+        EXPECT_EQ(m_notices.m_shown.size(), asked) << c.what;
+        EXPECT_EQ(settings->Watchable, watchable) << c.what;
+    }
+    m_notices.m_answers.push_back(IDCANCEL);
+    Send(info(whole, 16, 0));
+    EXPECT_EQ(score->GetRecordCount(), 1);
+    EXPECT_EQ(m_notices.m_shown.size(), asked + 1);
+    EXPECT_NE(settings->Watchable, watchable);
+    settings->Watchable = watchable;
+}
+
 TEST_F(FrameSeatsHandEndTest, ScoreRowsFromTheServerAddUpWithoutOverflowingTheTotals)
 {
     ASSERT_NE(Start(0), nullptr);
     Send(CBody().U32(16).Frame(0xB021));
     CScoreWnd* score = frame->GetScoreWnd();
     ASSERT_NE(score, nullptr);
-    // Three rows of hostile scores after the game information's words.
+    // Three rows of hostile scores after the game information's words (a wall of 16).
     const LONG rows[3][4] = {{INT_MAX, INT_MIN, 5, 0}, {INT_MAX, INT_MIN, 5, 0}, {1, -1, 0, 0}};
     CBody body;
-    body.U32(0).U32(3);
-    body.Raw(std::string(2024 - 8, '\0'));
+    body.U32(0).U32(3).U32(0).U32(0).U32(0).U32(16);
+    body.Raw(std::string(2024 - 24, '\0'));
     for (const auto& scores : rows) {
         ScoreRecord row{};
         std::memcpy(row.nScore, scores, sizeof(row.nScore));
@@ -414,6 +462,46 @@ TEST_F(FrameSeatsHandEndTest, WatcherSeatPopupRefusalsGoToTheChat)
     EXPECT_TRUE(ChatHas(kWatchSeatFailedText));
     frame->OnChatKick("other");
     EXPECT_TRUE(ChatHas(kChatKickByWatcherText));
+}
+
+// The pointer over each other seat shows the seat popup there (the bottom one, the user's own, has
+// none), and the whole popup lies on the table:
+// at the right seat, next to the frame's edge, a popup running past it would be cut off with its
+// watch button out of the pointer's reach.
+TEST_F(FrameSeatsHandEndTest, EverySeatsPopupLiesOnTheTableWithAllItsButtons)
+{
+    ASSERT_NE(Start(5), nullptr);
+    ASSERT_TRUE(theApp.m_bWatcher);
+    for (int chair = 0; chair < 4; ++chair)
+        Seat(chair, "seat" + std::to_string(chair));
+    Send(CBody().U32(16).Frame(0xB021));
+    ASSERT_TRUE(frame->m_bReady);
+    CTheme* theme = theApp.GetTableTheme().GetTheme();
+    ASSERT_NE(theme, nullptr);
+    CAvatarWnd* popup = frame->m_pAvatarWnd;
+    ASSERT_NE(popup, nullptr);
+    RECT table{};
+    frame->GetClientRect(&table);
+    for (int position = 0; position < 3; ++position) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        // The top seat is hovered on its strip over the avatar, the others on their seat.
+        const RECT& seat = theme->m_rcSeatClick[position];
+        const RECT& avatar = theme->m_mainWnd.rcAvatar[1];
+        const POINT at = position == 1 ? POINT{(avatar.left + avatar.right) / 2, avatar.top - 10}
+                                       : POINT{(seat.left + seat.right) / 2, (seat.top + seat.bottom) / 2};
+        frame->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        ASSERT_TRUE(popup->IsWindowVisible());
+        for (int id : {192, 193, 194}) {
+            RECT button{};
+            ::GetWindowRect(::GetDlgItem(popup->GetSafeHwnd(), id), &button);
+            frame->ScreenToClient(&button);
+            EXPECT_GE(button.left, table.left) << "button " << id;
+            EXPECT_GE(button.top, table.top) << "button " << id;
+            EXPECT_LE(button.right, table.right) << "button " << id;
+            EXPECT_LE(button.bottom, table.bottom) << "button " << id;
+        }
+        frame->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(table.right / 2, table.bottom / 2));
+    }
 }
 
 TEST_F(FrameSeatsHandEndTest, PlayerKickDuringAHandOnlyHidesThePopup)

@@ -12,6 +12,7 @@
 #include "platform/sound/KQSoundDll.h"
 #include "server/GameServer.h"
 #include "tests/client/app/AppFixture.h"
+#include "tests/client/frame/LocalServerThread.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/RobotClient.h"
 #include "tests/support/TempDir.h"
@@ -60,43 +61,6 @@ IKQSoundObject* MakeSound(LPCSTR, DWORD, HWND)
 }
 
 const BuiltinExport kSoundExports[] = {{"CreateSoundObject", reinterpret_cast<BUILTINPROC>(&MakeSound)}};
-
-// The server pumped on a thread of its own while the client's blocking login waits on this one.
-class CServerThread {
-public:
-    explicit CServerThread(const TableOptions& options) : m_server(options) {}
-    ~CServerThread() { Stop(); }
-    bool Start()
-    {
-        // The table writes its fan tables into the working folder: keep them out of the share.
-        char previous[4096] = {};
-        if (getcwd(previous, sizeof(previous)) == nullptr || chdir(m_folder.Path().c_str()) != 0)
-            return false;
-        const bool started = m_server.Start(0);
-        if (chdir(previous) != 0 || !started)
-            return false;
-        m_thread = std::thread([this] {
-            while (!m_stop)
-                m_server.Pump(5);
-        });
-        return true;
-    }
-    void Stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Only once stopped: the server is not shared with its thread.
-    CGameServer& Server() { return m_server; }
-    uint16_t Port() const { return m_server.Port(); }
-
-private:
-    CTempDir m_folder;
-    CGameServer m_server;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 constexpr DWORD kPlayerField = 0xB022;
 constexpr DWORD kSoundRelay = 0x66100;

@@ -9,14 +9,17 @@
 #include "host/afx/WinThread.h"
 #include "host/backend/headless/HeadlessBackend.h"
 #include "host/kernel/desktopopen.h"
+#include "host/kernel/globalmem.h"
 #include "host/ole/ChatUserList.h"
 #include "host/user/input.h"
 #include "tests/client/frame/TableGameFixture.h"
 #include "tests/support/TempDir.h"
+#include "uikit/images/ImageLoaders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr char kScreenshotLine[] = "截图已存储到";
+constexpr UINT kScreenshotButtonId = 176;
 
 // The program's loop: every message is offered to the application's filter first.
 void PumpThroughFilter()
@@ -50,6 +54,13 @@ int FilesIn(const std::string& folder)
 
 class MainFrameSystemTest : public TableGameTest {
 protected:
+    int LogLinesWith(const std::string& text)
+    {
+        int lines = 0;
+        for (const std::string& entry : m_log.Entries())
+            lines += entry.find(text) != std::string::npos ? 1 : 0;
+        return lines;
+    }
     CMainFrame* Start()
     {
         server.ExpectFrame(0x200).SendFrame(0x80000200, std::string(4, '\0'), 1u);
@@ -95,6 +106,74 @@ TEST_F(MainFrameSystemTest, CtrlSTakesOneScreenshotPerPressHoweverLongTheKeyIsHe
     PumpThroughFilter();
     EXPECT_EQ(ScreenshotLines(), 2);
     EXPECT_GE(FilesIn(photos.Path()), 1);  // two in the same millisecond share one name
+}
+
+// Presses one after another, on the caption's button and with Ctrl+S: each writes its picture (a
+// folder of its own each time, so no two share a name) and leaves the window's picture, alive, on
+// the clipboard.
+TEST_F(MainFrameSystemTest, EveryScreenshotPressWritesItsFileAndLeavesTheClipboardALivePicture)
+{
+    ASSERT_NE(Start(), nullptr);
+    CTempDir photos;
+    RECT window{};
+    frame->GetWindowRect(&window);
+    RECT button{};
+    frame->GetTableButton(kScreenshotButtonId - kFirstTableButtonId).GetWindowRect(&button);
+    constexpr int kPresses = 6;
+    for (int press = 0; press < kPresses; ++press) {
+        SCOPED_TRACE(press);
+        const std::string folder = photos.Path() + "/" + std::to_string(press);
+        theApp.m_strPhotoPath = folder.c_str();
+        if (press % 2 == 0) {
+            // A third of the way in, then two thirds: two clicks at one point in quick succession
+            // would pair into a double-click, which a button reports as such, not as a click.
+            const int x = button.left + (button.right - button.left) * (press % 4 == 0 ? 1 : 2) / 3;
+            InputMouseMove(x, (button.top + button.bottom) / 2);
+            InputMouseButton(VK_LBUTTON, TRUE);
+            InputMouseButton(VK_LBUTTON, FALSE);
+        } else {
+            InputKey(VK_CONTROL, TRUE);
+            Press('S');
+            InputKey(VK_CONTROL, FALSE);
+        }
+        PumpThroughFilter();
+        EXPECT_EQ(FilesIn(folder), 1);
+        EXPECT_EQ(ScreenshotLines(), press + 1);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        HGLOBAL shown = DDBToDIB(static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)), BI_RGB, nullptr);
+        CloseClipboard();
+        ASSERT_NE(shown, nullptr) << "the clipboard's picture is gone";
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(shown));
+        EXPECT_EQ(header->biWidth, window.right - window.left);
+        EXPECT_EQ(std::abs(header->biHeight), window.bottom - window.top);
+        GlobalUnlock(shown);
+        GlobalFree(shown);
+    }
+    EXPECT_EQ(LogLinesWith("【SaveWindowSnapshot】"), 0);
+}
+
+// A picture that cannot be written (the screenshot folder's name is taken by a file) says so in
+// the log and on the chat panel; the next press in a usable folder writes its file.
+TEST_F(MainFrameSystemTest, AScreenshotThatCannotBeWrittenSaysSoInTheLogAndTheChat)
+{
+    ASSERT_NE(Start(), nullptr);
+    CTempDir photos;
+    const std::string blocked = photos.Write("taken", "a file, not a folder");
+    theApp.m_strPhotoPath = blocked.c_str();
+    InputKey(VK_CONTROL, TRUE);
+    Press('S');
+    InputKey(VK_CONTROL, FALSE);
+    PumpThroughFilter();
+    EXPECT_EQ(ScreenshotLines(), 0);
+    EXPECT_EQ(ChatLinesWith({"截图未能存储", "taken"}), 1);
+    EXPECT_EQ(LogLinesWith("【SaveWindowSnapshot】"), 1);
+    theApp.m_strPhotoPath = (photos.Path() + "/ok").c_str();
+    InputKey(VK_CONTROL, TRUE);
+    Press('S');
+    InputKey(VK_CONTROL, FALSE);
+    PumpThroughFilter();
+    EXPECT_EQ(ScreenshotLines(), 1);
+    EXPECT_EQ(FilesIn(photos.Path() + "/ok"), 1);
 }
 
 TEST_F(MainFrameSystemTest, TheAcceleratorTableMaximisesAndRestoresTheTableWithF11)

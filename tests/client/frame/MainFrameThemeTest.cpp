@@ -59,7 +59,6 @@ protected:
         TheTableEnv().theme = theme;
         TheTableEnv().canvas = &frame->GetCanvas();
         TheTableEnv().sprites = &frame->GetCanvas().Sprites();
-        theApp.m_nPlayerCount = 4;
         return theme != nullptr ? frame : nullptr;
     }
     // Server message 0xB021 with sub-code 16: the game windows are made.

@@ -241,11 +241,11 @@ TEST_F(TableNoticesTest, WithoutASoundObjectARelayRecordGoesNowhere)
 
 namespace {
 
-// A game-information body announcing `announced` score rows and holding those given.
+// A game-information body announcing `announced` score rows and holding those given; a wall of 16.
 std::string GameInfo(DWORD announced, const std::vector<ScoreRecord>& rows)
 {
     std::string body(2024, '\0');
-    const std::string words = Words({0, announced});
+    const std::string words = Words({0, announced, 0, 0, 0, 16});
     body.replace(0, words.size(), words);
     for (const ScoreRecord& row : rows)
         body.append(reinterpret_cast<const char*>(&row), sizeof(row));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -372,6 +373,38 @@ TEST_F(ClientPlayerTest, DrawDiscardAndCloseUpFlights)
     RunAll();
     table->OnDiscardTile(TableTest::Discard(0, 0x142).View());
     EXPECT_EQ(sprites.GetCount(), 1);
+}
+
+// The next seat pongs the discard before its flight has landed (a loaded machine's render thread
+// lags behind the pause the discard asked for): the discard still speaks, and its close-up of the
+// hand still ends, so the hand closes up instead of keeping the old drawn tile apart beside a gap.
+TEST_F(ClientPlayerTest, ADiscardPongedWhileItFliesStillClosesUpTheHand)
+{
+    Deal(0, {0x011, 0x021, 0x031, 0x041, 0x051, 0x061, 0x071, 0x081, 0x201, 0x101, 0x111, 0x121, 0x131});
+    Deal(1, {0x052, 0x053, 0x301});
+    RunAll();
+    P(0).ArrangeHand(false, true);
+    ASSERT_NE(table->OnDrawTile(TableTest::Draw(0, 0, true, 0, 0x141).View()), nullptr);
+    RunAll();
+    frame.calls.clear();
+    auto* gone = static_cast<CMahjongClientTile*>(table->OnDiscardTile(TableTest::Discard(0, 0x051).View()));
+    ASSERT_NE(gone, nullptr);
+    sprites.Update(10);
+    ASSERT_TRUE(gone->IsAnimating()) << "still in flight";
+    CMahjongTile* meld[3] = {};
+    ASSERT_NE(table->OnPong(CTestMessage(0xB01A, {1, 0, 0x051, 0x051, 0x052, 0x053}).View(), meld), nullptr);
+    RunAll();
+    EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "voice 5 15"), 1) << "the discard's voice";
+    EXPECT_EQ(sprites.GetCount(), 0) << "no close-up left waiting";
+    // Closed up: each of the 13 tiles in its place in the row, the drawn one sorted in.
+    ASSERT_EQ(P(0).GetHandCount(), 13);
+    int x = 0, y = 0;
+    for (int i = 0; i < 13; ++i) {
+        P(0).GetHandTilePos(13 - i, &x, &y, 3);
+        EXPECT_EQ(P(0).HandTile(i)->X(), x) << i;
+    }
+    P(1).GetMeldTilePos(0, &x, &y, 0);
+    EXPECT_EQ(gone->X(), x) << "the ponged tile lies in the meld";
 }
 
 TEST_F(ClientPlayerTest, KongFaceRules)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,69 @@ TEST_F(ClientTileTest, LandingStartsTheChainedSprite)
         sprites.Update(10);
     ASSERT_NE(sprites.Find(id), nullptr);
     EXPECT_EQ(sprites.Find(id)->nState, DWORD(ANIM_STATE_RUNNING));
+}
+
+// A sink that counts the sprites removed under it.
+class CRemovalCount final : public CAnimSink {
+public:
+    void OnAnimEvent(DWORD event, AnimSprite*) override { removed += event == ANIM_EVENT_REMOVED; }
+    void OnAnimDraw(HDC, AnimSprite*) override {}
+    int removed = 0;
+};
+
+// Landed early (a re-layout cannot wait for the flight): the tile takes its target at once and
+// its landing follows on the caller's thread. A draw asks for server input back through the
+// frame's queue, so no frame is handed over in the middle of the caller's work; the successor the
+// landing would start (the hand's close-up) ends with the flight, its sink told.
+TEST_F(ClientTileTest, LandNowLandsTheFlightWithWhatItsLandingBrings)
+{
+    struct Case {
+        const char* name;
+        DWORD kind;
+        bool successor;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"draw", kTileAnimDraw, false, {"voice 5 14", "input on, queued"}},
+        {"discard with its close-up", kTileAnimDiscard, true, {"voice 5 15"}},
+        {"move", kTileAnimMove, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPostedCanvas canvas;
+        TheTableEnv().canvas = &canvas;
+        CRemovalCount closeUp;
+        AnimSprite next;
+        next.nFrames = 3;
+        next.nInterval = 10;
+        next.nEventMask = ANIM_EVENT_REMOVED;
+        next.pSink = &closeUp;
+        const DWORD nextId = c.successor ? sprites.Add(next) : 0;
+        Place(0, 500, 3);
+        if (c.kind == kTileAnimDraw)
+            tile.DrawTo(300, 200, 3, 0);
+        else if (c.kind == kTileAnimDiscard)
+            tile.DiscardTo(300, 200, 19, nextId);
+        else
+            tile.MoveTo(300, 500, 0);
+        sprites.Update(10);
+        frame.calls.clear();
+        const int targetY = c.kind == kTileAnimMove ? 500 : 200;
+        EXPECT_EQ(tile.LandNow(), c.kind);
+        EXPECT_FALSE(tile.IsAnimating());
+        EXPECT_EQ(tile.X(), 300);
+        EXPECT_EQ(tile.Y(), targetY);
+        EXPECT_EQ(tile.GetView(), c.kind == kTileAnimDiscard ? 19 : 3);
+        EXPECT_EQ(frame.calls, c.calls);
+        EXPECT_EQ(sprites.GetCount(), 0);
+        EXPECT_EQ(closeUp.removed, c.successor ? 1 : 0);
+        EXPECT_EQ(canvas.GetPendingDirty(), DWORD(ANIM_LAYER_SCENE)) << "posted: the caller is not the render thread";
+        // Nothing flies any more: nothing lands twice.
+        frame.calls.clear();
+        EXPECT_EQ(tile.LandNow(), 0u);
+        EXPECT_TRUE(frame.calls.empty());
+        TheTableEnv().canvas = nullptr;
+    }
 }
 
 // With no room for the flight the tile lands at once, on the UI thread: only a draw gives server

@@ -29,6 +29,7 @@ public:
     std::vector<std::string> calls;
     void PauseServerInput(DWORD ms) override { calls.push_back("pause " + std::to_string(ms)); }
     void SetServerInput(BOOL on) override { calls.push_back(on ? "input on" : "input off"); }
+    void QueueServerInput(BOOL on) override { calls.push_back(on ? "input on, queued" : "input off, queued"); }
     void PostVoice(DWORD action, DWORD code) override
     {
         calls.push_back("voice " + std::to_string(action) + " " + std::to_string(code));

@@ -6,9 +6,12 @@
 #include "client/app/Notices.h"
 #include "client/windows/CountdownDlg.h"
 #include "client/windows/NoticeDlg.h"
+#include "client/windows/WindowTheme.h"
 #include "host/base/gbk.h"
 #include "tests/client/windows/WindowsFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -306,4 +309,131 @@ TEST_F(ConfirmDialogsTest, ShowMessageRunsTheNoticeDialog)
     EXPECT_TRUE(saved);
     ASSERT_NE(seen, nullptr);
     EXPECT_FALSE(::IsWindow(seen));
+}
+
+namespace {
+
+// The relative luminance and contrast ratio of the accessibility guidelines.
+double Luminance(COLORREF colour)
+{
+    auto linear = [](int value) {
+        const double s = value / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) +
+           0.0722 * linear(GetBValue(colour));
+}
+
+double Contrast(COLORREF a, COLORREF b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class CSkinSource final : public IWindowThemeSource {
+public:
+    explicit CSkinSource(int skin) : m_skin(skin) {}
+    CTheme* GetTheme() const override { return nullptr; }
+    int GetSkinBack() const override { return m_skin; }
+
+private:
+    int m_skin;
+};
+
+// The lowest contrast between the text colour and the picture under the text: over the areas,
+// wherever the window shows other pixels than its background picture (the text drawn on it).
+// glyphs counts those pixels.
+double LowestContrast(HWND window, HBITMAP picture, const std::vector<RECT>& areas, COLORREF text, int* glyphs)
+{
+    double lowest = 100;
+    *glyphs = 0;
+    HDC shown = ::GetDC(window);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, picture);
+    for (const RECT& area : areas)
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                const COLORREF under = GetPixel(memory, x, y);
+                if (under == CLR_INVALID || GetPixel(shown, x, y) == under)
+                    continue;
+                ++*glyphs;
+                lowest = std::min(lowest, Contrast(under, text));
+            }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ::ReleaseDC(window, shown);
+    return lowest;
+}
+
+BOOL CollectStatic(HWND child, LPARAM list)
+{
+    char cls[16] = {};
+    ::GetClassName(child, cls, sizeof(cls));
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    if (std::string(cls) == "Static" && ::IsWindowVisible(child) && ::GetWindowTextLength(child) > 0)
+        reinterpret_cast<std::vector<RECT>*>(list)->push_back(rect);
+    return TRUE;
+}
+
+} // namespace
+
+// In each offered background the notice's text, drawn in that skin's colour, reads on its panel:
+// every pixel of the panel under the text stands off the text's colour by the contrast ordinary
+// text needs (4.5 to 1).
+TEST_F(ConfirmDialogsTest, NoticeTextReadsOnItsPanelInEverySkin)
+{
+    for (int skin = 0; skin < 3; ++skin) {
+        SCOPED_TRACE("skin " + std::to_string(skin));
+        ASSERT_TRUE(theme.ChangeTheme(("default" + std::to_string(skin)).c_str()));
+        CSkinSource source(skin);
+        IWindowThemeSource* previous = SetWindowThemeSource(&source);
+        const COLORREF text = DialogTextColour(skin, RGB(0, 0, 0));
+        CNoticeDlg dialog;
+        dialog.SetContent("网络连接已断开，请重新进入游戏。", 0, 0, 0, FALSE);
+        RECT area{};
+        double lowest = 0;
+        int glyphs = 0;
+        Script({[&](HWND d) {
+            area = dialog.GetTextArea();
+            lowest = LowestContrast(d, theme.Bmp("MessageDlg0.bmp"), {area}, text, &glyphs);
+            const std::string picture = PicturePath(("notice_skin" + std::to_string(skin) + ".png").c_str());
+            EXPECT_TRUE(SaveWindowPng(d, picture.c_str()));
+            ClickItem(d, CNoticeDlg::kOkId);
+        }});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        SetWindowThemeSource(previous);
+        EXPECT_GT(glyphs, 100) << "the text is drawn";
+        EXPECT_GE(lowest, 4.5);
+    }
+}
+
+// The same for the exit confirmation's texts.
+TEST_F(ConfirmDialogsTest, ExitConfirmationTextReadsOnItsPanelInEverySkin)
+{
+    for (int skin = 0; skin < 3; ++skin) {
+        SCOPED_TRACE("skin " + std::to_string(skin));
+        ASSERT_TRUE(theme.ChangeTheme(("default" + std::to_string(skin)).c_str()));
+        CSkinSource source(skin);
+        IWindowThemeSource* previous = SetWindowThemeSource(&source);
+        const COLORREF text = DialogTextColour(skin, RGB(0, 0, 0));
+        CCountdownDlg dialog(10, &main);
+        std::vector<RECT> areas;
+        double lowest = 0;
+        int glyphs = 0;
+        // A turn later every control has painted.
+        Script({[](HWND) {},
+                [&](HWND d) {
+            ::EnumChildWindows(d, CollectStatic, reinterpret_cast<LPARAM>(&areas));
+            lowest = LowestContrast(d, theme.Bmp("ExitDlg.bmp"), areas, text, &glyphs);
+            const std::string picture = PicturePath(("exit_skin" + std::to_string(skin) + ".png").c_str());
+            EXPECT_TRUE(SaveWindowPng(d, picture.c_str()));
+            ClickItem(d, CCountdownDlg::kCancelId);
+        }});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        SetWindowThemeSource(previous);
+        EXPECT_GT(glyphs, 100) << "the text is drawn";
+        EXPECT_GE(lowest, 4.5);
+    }
 }

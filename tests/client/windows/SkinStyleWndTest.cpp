@@ -167,3 +167,46 @@ TEST_F(SkinStyleWndTest, ShowsBelowItsAnchorOnlyWhileHidden)
     EXPECT_EQ(panel.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rect.left + 2, rect.top + 2)), LRESULT(HTNOWHERE));
     panel.DestroyWindow();
 }
+
+namespace {
+
+// How far a button's shown pixels stray from grey on average (the spread of their channels).
+double MeanChroma(HWND button)
+{
+    RECT rect{};
+    ::GetWindowRect(button, &rect);
+    HDC screen = ::GetDC(nullptr);
+    double sum = 0;
+    int pixels = 0;
+    for (int y = rect.top + 3; y < rect.bottom - 3; ++y)
+        for (int x = rect.left + 3; x < rect.right - 3; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+            const int low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+            sum += high - low;
+            ++pixels;
+        }
+    ::ReleaseDC(nullptr, screen);
+    return pixels > 0 ? sum / pixels : 0;
+}
+
+} // namespace
+
+// Both the background in use and the one never offered are disabled; the one in use keeps its
+// colours and its mark, the one never offered is greyed out, as a choice that cannot be had.
+TEST_F(SkinStyleWndTest, TheNeverOfferedBackgroundLooksUnavailableNotCurrent)
+{
+    CSkinStyleWnd panel(&main, &host);
+    ASSERT_TRUE(panel.CreatePanel());
+    panel.ShowPanel();
+    panel.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    CWnd& current = panel.GetButton(CSkinStyleWnd::kFirstBack);
+    CWnd& unoffered = panel.GetButton(CSkinStyleWnd::kUnofferedBack);
+    ASSERT_FALSE(current.IsWindowEnabled());
+    ASSERT_FALSE(unoffered.IsWindowEnabled());
+    EXPECT_GT(MeanChroma(current.GetSafeHwnd()), 24.0);
+    EXPECT_LT(MeanChroma(unoffered.GetSafeHwnd()), 12.0);
+    EXPECT_TRUE(SaveWindowPng(panel.GetSafeHwnd(), PicturePath("skin_chooser_unoffered.png").c_str()));
+    panel.DestroyWindow();
+}

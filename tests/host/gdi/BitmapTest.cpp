@@ -409,7 +409,8 @@ void FillRows(const CCanvas& c)
 }  // namespace
 
 // Scan lines of a bottom-up DIB count from the bottom: a range that runs past the top copies what
-// is there and says how many lines it copied; asking no lines copies nothing.
+// is there and says how many lines it copied; a start past the top copies nothing and answers 1;
+// asking no lines copies nothing and answers 0.
 TEST(GdiBitmap, GetDIBitsLineRangesOfABottomUpDib)
 {
     CCanvas src(1, 4, 32);
@@ -419,7 +420,7 @@ TEST(GdiBitmap, GetDIBitsLineRangesOfABottomUpDib)
         int copied;
         DWORD first, second;  // the first two rows of the buffer, in memory order
     } cases[] = {
-        {0, 4, 4, 4, 3}, {1, 2, 2, 3, 2}, {2, 10, 2, 2, 1}, {3, 1, 1, 1, 0xEE}, {4, 1, 0, 0xEE, 0xEE}, {1, 0, 0, 0xEE, 0xEE},
+        {0, 4, 4, 4, 3}, {1, 2, 2, 3, 2}, {2, 10, 2, 2, 1}, {3, 1, 1, 1, 0xEE}, {4, 1, 1, 0xEE, 0xEE}, {1, 0, 0, 0xEE, 0xEE},
     };
     for (const Case& c : cases) {
         BITMAPINFO info{};

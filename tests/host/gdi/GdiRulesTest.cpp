@@ -11,6 +11,7 @@
 #include <climits>
 #include <iterator>
 #include <string>
+#include <vector>
 
 TEST(GdiRules, GetObjectWithAShortBufferGivesNothing)
 {
@@ -380,10 +381,11 @@ TEST(GdiRules, NegativeExtentsMirrorUnlessBothSidesAreNegative)
     }
 }
 
-// A mirrored blit whose source rectangle runs off the source surface: the destination loses the
-// cut part on the side it would lose unmirrored, and the rest of the source fills what remains,
-// reversed. The mirror may come from either rectangle.
-TEST(GdiRules, MirroredBlitWithTheSourceOffTheDeviceTrimsTheUnmirroredSide)
+// A mirrored blit whose source rectangle runs off the source surface. Mirrored by the
+// destination, the destination loses the cut part on the side it would lose unmirrored, and the
+// rest of the source fills what remains, reversed. Mirrored by the source, the source is read
+// backwards from its x, and the destination loses the pixels whose source is off the device.
+TEST(GdiRules, MirroredBlitWithTheSourceOffTheDevice)
 {
     constexpr DWORD E = 0xEE;
     struct Case {
@@ -393,8 +395,9 @@ TEST(GdiRules, MirroredBlitWithTheSourceOffTheDeviceTrimsTheUnmirroredSide)
         {0, 4, -2, 4, {E, E, 1, 2}},   // unmirrored: source pixels -2 and -1 are off the left
         {3, -4, -2, 4, {E, E, 2, 1}},  // mirrored destination, off the left: trimmed on the left
         {3, -4, 2, 4, {4, 3, E, E}},   // mirrored destination, off the right: trimmed on the right
-        {0, 4, 1, -4, {E, E, 2, 1}},   // mirrored source covering -2..1
-        {0, 4, 5, -4, {4, 3, E, E}},   // mirrored source covering 2..5
+        {0, 4, 1, -4, {2, 1, E, E}},   // mirrored source: pixels 1, 0, -1, -2
+        {0, 4, 5, -4, {E, E, 4, 3}},   // mirrored source: pixels 5, 4, 3, 2
+        {0, 4, 4, -4, {E, 4, 3, 2}},   // mirrored source: pixels 4, 3, 2, 1
         // Both mirrored is no mirror: the rectangles run forward from x + width, pixels -1..2 from
         // source pixels -3..0, of which only source pixel 0 is on the device.
         {3, -4, 1, -4, {E, E, 1, E}},
@@ -418,10 +421,80 @@ TEST(GdiRules, MirroredBlitWithTheSourceOffTheDeviceTrimsTheUnmirroredSide)
     }
 }
 
+namespace {
+
+// A source of four pixels 1, 2, 3, 4 blitted onto eight pixels filled with fill, along one axis;
+// the eight pixels afterwards.
+std::vector<DWORD> BlitAlong(bool vertical, int mode, DWORD rop, DWORD fill, int x, int width, int srcX, int srcWidth)
+{
+    CCanvas src(vertical ? 1 : 4, vertical ? 4 : 1, 32);
+    for (int i = 0; i < 4; ++i)
+        src.Px32(vertical ? 0 : i, vertical ? i : 0) = DWORD(i + 1);
+    CCanvas dst(vertical ? 1 : 8, vertical ? 8 : 1, 32);
+    dst.Fill32(fill);
+    SetStretchBltMode(dst.dc(), mode);
+    BOOL ok = vertical ? StretchBlt(dst.dc(), 0, x, 1, width, src.dc(), 0, srcX, 1, srcWidth, rop)
+                       : StretchBlt(dst.dc(), x, 0, width, 1, src.dc(), srcX, 0, srcWidth, 1, rop);
+    EXPECT_TRUE(ok);
+    std::vector<DWORD> out;
+    for (int i = 0; i < 8; ++i)
+        out.push_back(dst.Px32(vertical ? 0 : i, vertical ? i : 0));
+    return out;
+}
+
+}  // namespace
+
+// A negative source width (or height) with a positive destination one mirrors: the source is read
+// backwards from its x, in every stretch mode and with every raster operation that reads it, and
+// what would come from beyond the source's edge is left out where it would have landed.
+TEST(GdiRules, NegativeSourceExtentReadsBackwardsFromItsOrigin)
+{
+    constexpr DWORD E = 0xEE;
+    struct Case {
+        int x, width, srcX, srcWidth;
+        std::vector<DWORD> expected;
+    } cases[] = {
+        {0, 4, 3, -4, {4, 3, 2, 1, E, E, E, E}},
+        {0, 8, 3, -4, {4, 4, 3, 3, 2, 2, 1, 1}},  // stretched twice as wide
+        {0, 4, 3, -2, {4, 4, 3, 3, E, E, E, E}},
+        {2, 4, 1, -4, {E, E, 2, 1, E, E, E, E}},  // pixels 1, 0, -1, -2: the last two are off
+        {0, 8, 1, -4, {2, 2, 1, 1, E, E, E, E}},
+        {0, 4, 5, -4, {E, E, 4, 3, E, E, E, E}},  // pixels 5, 4, 3, 2: the first two are off
+        {0, 3, 4, -3, {E, 4, 3, E, E, E, E, E}},
+    };
+    for (bool vertical : {false, true}) {
+        for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE}) {
+            for (const Case& c : cases)
+                EXPECT_EQ(BlitAlong(vertical, mode, SRCCOPY, E, c.x, c.width, c.srcX, c.srcWidth), c.expected)
+                    << (vertical ? "rows " : "columns ") << c.x << "," << c.width << " from " << c.srcX << ","
+                    << c.srcWidth << " in mode " << mode;
+        }
+        // The raster operation meets the mirrored source pixel by pixel.
+        EXPECT_EQ(BlitAlong(vertical, COLORONCOLOR, SRCINVERT, 0xF0, 0, 4, 1, -4),
+                  (std::vector<DWORD>{0xF2, 0xF1, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}));
+        EXPECT_EQ(BlitAlong(vertical, COLORONCOLOR, SRCPAINT, 0xF0, 1, 4, 2, -4),
+                  (std::vector<DWORD>{0xF0, 0xF3, 0xF2, 0xF1, 0xF0, 0xF0, 0xF0, 0xF0}));
+        // Shrinking joins the pixels read backwards: by AND, by OR, or keeps one of them.
+        struct Shrink {
+            int mode;
+            std::vector<DWORD> whole, cut;  // pixels 3..0 into two; pixels 3..-4 into four
+        } shrinks[] = {
+            {BLACKONWHITE, {4 & 3, 2 & 1, E, E, E, E, E, E}, {4 & 3, 2 & 1, E, E, E, E, E, E}},
+            {WHITEONBLACK, {4 | 3, 2 | 1, E, E, E, E, E, E}, {4 | 3, 2 | 1, E, E, E, E, E, E}},
+            {COLORONCOLOR, {4, 2, E, E, E, E, E, E}, {4, 2, E, E, E, E, E, E}},
+        };
+        for (const Shrink& c : shrinks) {
+            EXPECT_EQ(BlitAlong(vertical, c.mode, SRCCOPY, E, 0, 2, 3, -4), c.whole) << vertical << " mode " << c.mode;
+            EXPECT_EQ(BlitAlong(vertical, c.mode, SRCCOPY, E, 0, 4, 3, -8), c.cut) << vertical << " mode " << c.mode;
+        }
+    }
+}
+
 // GetDIBits counts its lines from the bottom of the image the header describes, in either row
 // order; that image lies over the bitmap top to top, and what of it lies outside the bitmap
 // (below it or right of it) reads as zero. The answer counts only the lines that came from the
-// bitmap, whether the bitmap itself is stored top-down or bottom-up.
+// bitmap, whether the bitmap itself is stored top-down or bottom-up. A start past the last line
+// copies nothing and answers 1; asking for no lines answers 0.
 TEST(GdiRules, GetDIBitsAlignsTheHeaderImageAtTheTopAndZeroFillsTheRest)
 {
     constexpr DWORD E = 0xEE;  // left alone
@@ -441,7 +514,11 @@ TEST(GdiRules, GetDIBitsAlignsTheHeaderImageAtTheTopAndZeroFillsTheRest)
         {-6, 1, 3, 2, 3, {3, 4, 0, E, E, E}},   // starts below the bitmap, ends inside it
         {-4, 1, 2, 2, 2, {2, 3, E, E, E, E}},   // lines 1..2 from the bottom, top first
         {-2, 0, 2, 2, 2, {1, 2, E, E, E, E}},
-        {-4, 4, 1, 0, 0, {E, E, E, E, E, E}},
+        {-4, 4, 1, 1, 0, {E, E, E, E, E, E}},   // starts past the last line
+        {6, 6, 2, 1, 0, {E, E, E, E, E, E}},
+        {2, 9, 1, 1, 0, {E, E, E, E, E, E}},
+        {-4, 0, 0, 0, 0, {E, E, E, E, E, E}},   // no lines asked
+        {-4, 5, 0, 0, 0, {E, E, E, E, E, E}},
     };
     for (bool bottomUp : {false, true}) {
         // One column, rows 1, 2, 3, 4 from the top.

@@ -17,12 +17,15 @@ namespace {
 constexpr int kWidth = 1024;  // 4 KB rows: large enough for the sparse path, rows cross pages
 constexpr int kHeight = 600;
 
+// Large blocks straight from the system, fixed before any case of the program runs: with the
+// allocator's sliding threshold, a large block freed by an earlier case in the same process lifts
+// the threshold, and the next ones come back from the heap, already touched.
+const int g_fixedMmapThreshold = mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+
 // A 32-bit device bitmap selected into a memory DC.
 struct CBigBitmap {
     CBigBitmap()
     {
-        // Large blocks straight from the system, as a long-running program's would be.
-        mallopt(M_MMAP_THRESHOLD, 64 * 1024);
         dc = CreateCompatibleDC(nullptr);
         bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
         old = SelectObject(dc, bitmap);

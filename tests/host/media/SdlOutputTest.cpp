@@ -331,6 +331,45 @@ TEST(SdlOutput, ReplacingTheNoteHandlerWaitsForItsCallUnderWay)
     EXPECT_FALSE(CAudioDevice::Instance().HasOutput());
 }
 
+// Nobody finds the device open before its note is told: a caller that waited for the opening (on
+// the UI thread, while the music worker joined the opener) and then sets a handler finds the line
+// there, never told after it looked.
+TEST(SdlOutput, TheDeviceIsOpenOnlyOnceItsNoteIsTold)
+{
+    static CGate gate;
+    static std::atomic<bool> told{false};
+    told = false;
+    CAudioSetting audio("sdl", "no-such-driver");
+    SetAudioNoteHandler([](const char*) {
+        gate.Wait();
+        told = true;
+    });
+    CAudioDevice::Instance().BeginOpen();
+    gate.Arrived();
+    EXPECT_FALSE(CAudioDevice::Instance().IsSilent()) << "open while its note is still being told";
+    constexpr int kWaiters = 2;
+    std::atomic<int> started{0};
+    std::atomic<int> early{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < kWaiters; ++i) {
+        waiters.emplace_back([&] {
+            ++started;
+            CAudioDevice::Instance().HasOutput();
+            early += told ? 0 : 1;
+        });
+    }
+    while (started < kWaiters)
+        std::this_thread::yield();
+    for (int i = 0; i < 10000; ++i)  // lets the waiters reach their wait
+        std::this_thread::yield();
+    gate.Open();
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    SetAudioNoteHandler(nullptr);
+    EXPECT_EQ(early, 0);
+    EXPECT_TRUE(CAudioDevice::Instance().IsSilent());
+}
+
 // What the process writes to its standard error while the object lives goes to a file.
 class CStandardErrorCapture {
 public:

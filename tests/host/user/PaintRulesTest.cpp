@@ -6,6 +6,8 @@
 
 #include "host/gdi/gdi.h"
 
+#include <algorithm>
+
 using Log = std::vector<std::string>;
 
 namespace {
@@ -167,4 +169,61 @@ TEST_F(PaintRulesTest, PaintingAChildNowValidatesTheParentUnderIt)
                                                      << left.bottom;
         UserTest::TearDown();
     }
+}
+
+// Painting a child now validates the whole of the parent's update area that lies under the
+// child's window, frame included, not only what the child itself waited to repaint: when nothing
+// of the parent's area lies elsewhere, the parent paints nothing afterwards, not even its frame.
+TEST_F(PaintRulesTest, PaintingAChildNowLeavesTheParentNothingUnderTheChild)
+{
+    const RECT under{20, 20, 80, 80};  // the child's window in the parent
+    struct Case {
+        const char* what;
+        DWORD childStyle;
+        UINT parentFlags;   // how the parent's area under the child was invalidated
+        RECT childValid;    // what the child validated of its own before (client coordinates)
+    } cases[] = {
+        {"bordered child", WS_CHILD | WS_VISIBLE | WS_BORDER, RDW_INVALIDATE | RDW_ERASE, {}},
+        {"bordered child, parent frame", WS_CHILD | WS_VISIBLE | WS_BORDER, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME, {}},
+        {"child partly valid", WS_CHILD | WS_VISIBLE, RDW_INVALIDATE | RDW_ERASE, {0, 0, 60, 30}},
+    };
+    for (const Case& c : cases) {
+        m_log.m_handler = PaintRecorder;
+        HWND parent = m_log.Create("P", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, 0, 0, 200, 200);
+        HWND child = m_log.Create("C", c.childStyle, parent, under.left, under.top, under.right - under.left,
+                                  under.bottom - under.top);
+        PumpReady();
+        m_log.Take();
+        RedrawWindow(parent, &under, nullptr, c.parentFlags);
+        ValidateRect(child, &c.childValid);
+        RedrawWindow(child, nullptr, nullptr, RDW_UPDATENOW);
+        Log painted = Painting(m_log.Take());
+        EXPECT_NE(std::find(painted.begin(), painted.end(), "C:(begun)"), painted.end()) << c.what;
+        EXPECT_FALSE(GetUpdateRect(parent, nullptr, FALSE)) << c.what;
+        PumpReady();
+        EXPECT_EQ(Painting(m_log.Take()), Log{}) << c.what;
+        UserTest::TearDown();
+    }
+}
+
+// Only what lies under the child is validated: the rest of the parent's area stays and is painted.
+TEST_F(PaintRulesTest, PaintingAChildNowKeepsTheParentsAreaBesideIt)
+{
+    m_log.m_handler = PaintRecorder;
+    HWND parent = m_log.Create("P", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 200, 200);
+    HWND child = m_log.Create("C", WS_CHILD | WS_VISIBLE | WS_BORDER, parent, 20, 20, 60, 60);
+    PumpReady();
+    m_log.Take();
+    RECT wide{0, 20, 80, 80};
+    InvalidateRect(parent, &wide, TRUE);
+    RedrawWindow(child, nullptr, nullptr, RDW_UPDATENOW);
+    EXPECT_EQ(Painting(m_log.Take()), (Log{"C:WM_PAINT", "C:WM_NCPAINT", "C:WM_ERASEBKGND", "C:(begun)"}));
+    RECT left{};
+    ASSERT_TRUE(GetUpdateRect(parent, &left, FALSE));
+    EXPECT_EQ(left.left, 0);
+    EXPECT_EQ(left.top, 20);
+    EXPECT_EQ(left.right, 20);
+    EXPECT_EQ(left.bottom, 80);
+    PumpReady();
+    EXPECT_EQ(Painting(m_log.Take()), (Log{"P:WM_PAINT", "P:WM_ERASEBKGND", "P:(begun)"}));
 }

@@ -177,6 +177,25 @@ TEST_F(RuleTest, ChildrenOfAHiddenParent)
     EXPECT_EQ(Take(), (Log{"T:WM_PARENTNOTIFY", "C:WM_SHOWWINDOW(0)", "C:WM_DESTROY", "C:WM_NCDESTROY"}));
 }
 
+// A child made later lies under its older siblings, and SW_SHOW keeps it there (a child is shown
+// without z-order or activation): the older sibling takes the point they share until the new one
+// is raised with SetWindowPos(HWND_TOP).
+TEST_F(RuleTest, ShowingAChildKeepsItUnderItsOlderSiblings)
+{
+    HWND t = Make("T", WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{0, 0, 200, 150});
+    HWND older = Make("O", WS_CHILD | WS_VISIBLE, t, 0, RECT{10, 10, 60, 40});
+    HWND newer = Make("N", WS_CHILD, t, 0, RECT{0, 0, 120, 100});
+    Take();
+    ShowWindow(newer, SW_SHOW);
+    EXPECT_EQ(TakeOnly({"WM_WINDOWPOSCHANGING"}),
+              (Log{"N:WM_WINDOWPOSCHANGING(NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW)"}));
+    EXPECT_EQ(GetWindow(t, GW_CHILD), older);
+    EXPECT_EQ(WindowFromPoint(POINT{20, 20}), older);
+    SetWindowPos(newer, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetWindow(t, GW_CHILD), newer);
+    EXPECT_EQ(WindowFromPoint(POINT{20, 20}), newer);
+}
+
 // SW_SHOWMINIMIZED on the active window keeps it active and takes the focus from it and its
 // children; SW_RESTORE gives the focus to the window itself.
 TEST_F(RuleTest, MinimisingTheActiveWindowTakesTheFocus)

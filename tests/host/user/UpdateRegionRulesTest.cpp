@@ -316,18 +316,27 @@ TEST_F(RuleTest, ClippingParentLeavesItsChildrenOutOfItsUpdateRegion)
         DeleteObject(r);
 }
 
-// A child painted ahead of its parent takes its area out of the parent's update region, but not the
-// parent's waiting frame: the parent still paints it.
-TEST_F(RuleTest, ParentKeepsItsWaitingFrameWhenAChildPaintsFirst)
+// A child painted ahead of its parent takes what lies under it out of the parent's update region.
+// The parent's waiting frame stays while the parent has area left beside the child; an area that
+// lay all under the child leaves the parent nothing to paint, not even its frame.
+TEST_F(RuleTest, ParentKeepsItsWaitingFrameOnlyWithAreaBesideAChildThatPaintsFirst)
 {
     HWND p = Make("P", WS_POPUP | WS_VISIBLE | WS_CAPTION, nullptr, 0, RECT{100, 100, 300, 300});
     HWND c = Make("C", WS_CHILD | WS_VISIBLE, p, 0, RECT{10, 10, 110, 110});
-    Pump();
-    Take();
-    RECT under{20, 20, 40, 40};
-    RedrawWindow(p, &under, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    UpdateWindow(c);
-    EXPECT_EQ(Take(), (Log{"C:WM_PAINT", "C:WM_ERASEBKGND"}));
-    Pump();
-    EXPECT_EQ(Take(), (Log{"P:WM_PAINT", "P:WM_NCPAINT"}));
+    struct Case {
+        RECT area;  // invalidated in the parent, with its frame
+        Log parent;
+    } cases[] = {
+        {{20, 20, 40, 40}, {}},
+        {{0, 0, 40, 40}, {"P:WM_PAINT", "P:WM_NCPAINT", "P:WM_ERASEBKGND"}},
+    };
+    for (const Case& k : cases) {
+        Pump();
+        Take();
+        RedrawWindow(p, &k.area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        UpdateWindow(c);
+        EXPECT_EQ(Take(), (Log{"C:WM_PAINT", "C:WM_ERASEBKGND"})) << k.area.left;
+        Pump();
+        EXPECT_EQ(Take(), k.parent) << k.area.left;
+    }
 }

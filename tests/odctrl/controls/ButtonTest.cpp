@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,7 @@ TEST_F(ButtonTest, SetterResultCodes)
     EXPECT_EQ(button.ShadeStateColor(0, 300, FALSE), 5u);
     EXPECT_EQ(button.CaptureParentBkgnd(nullptr), 5u);  // not transparent
     EXPECT_EQ(button.SetPictures(TRUE, HBITMAP(nullptr), 0, nullptr, 0), 0u);
-    EXPECT_EQ(button.SetPicturesFromFiles("/no/such/file.bmp", 0, nullptr, 0), 1u);
+    EXPECT_EQ(button.SetPicturesFromFiles("/no/such/file.bmp", 0, nullptr, 0), FALSE);
     EXPECT_EQ(button.SetStateColor(2, RGB(10, 20, 250), FALSE), 0u);
     EXPECT_EQ(button.ShadeStateColor(2, 100, FALSE), 0u);
     COLORREF c = 0;
@@ -487,6 +488,58 @@ TEST_F(ButtonTest, ASkinWithOnlyTheOutPictureDeletesItOnce)
     EXPECT_TRUE(button.HasPicture(1));
     button.DestroyWindow();
     ODCtrlExit();
+}
+
+// The forms that load pictures from the library's custom resources or from files answer TRUE when
+// the pictures came, FALSE (and no pictures) when they did not.
+TEST_F(ButtonTest, TheResourceAndFileFormsAnswerWhetherThePicturesCame)
+{
+    CTempDir dir;
+    const std::string in = dir.Write("in.bmp", skinfiles::Bmp(30, 20, RGB(0, 200, 0)));
+    const std::string out = dir.Write("out.bmp", skinfiles::Bmp(30, 20, RGB(0, 0, 200)));
+    const std::string path = skinfiles::WriteModule(dir, "Pictures.dll", "data \"ODRES_BITMAP\" 5 \"in.bmp\"\n");
+    ASSERT_FALSE(path.empty());
+    HMODULE module = ::LoadLibraryA(path.c_str());
+    ASSERT_NE(module, nullptr);
+    const HINSTANCE previous = ODCtrlSetInstanceHandle(module);
+    CODButton::SetPushSkinEnabled(FALSE);
+    CODButton button;
+    Make(button, BS_PUSHBUTTON, "", 75);
+    const struct {
+        const char* name;
+        std::function<BOOL()> set;
+        BOOL came;
+    } cases[] = {
+        {"files",
+         [&] { return BOOL(button.SetPicturesFromFiles(in.c_str(), COLORREF(-1), out.c_str(), COLORREF(-1))); },
+         TRUE},
+        {"file and darker copy",
+         [&] {
+             return BOOL(button.SetPicturesFromFiles(in.c_str(), COLORREF(-1),
+                                                     reinterpret_cast<LPCSTR>(INT_PTR(CODButton::PICTURE_DARKER)),
+                                                     COLORREF(-1)));
+         },
+         TRUE},
+        {"missing file", [&] { return BOOL(button.SetPicturesFromFiles("/no/such/in.bmp", 0, nullptr, 0)); }, FALSE},
+        {"type by index", [&] { return BOOL(button.SetPictures(5, COLORREF(-1), 0, COLORREF(-1), nullptr, 0, 0)); },
+         TRUE},
+        {"type by name",
+         [&] { return BOOL(button.SetPictures(5, COLORREF(-1), 0, COLORREF(-1), "ODRES_BITMAP", 3, 0)); }, TRUE},
+        {"missing resource",
+         [&] { return BOOL(button.SetPictures(6, COLORREF(-1), 0, COLORREF(-1), nullptr, 0, 0)); }, FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.SetPictures(TRUE, HBITMAP(nullptr), 0, nullptr, 0);
+        EXPECT_EQ(c.set(), c.came);
+        EXPECT_EQ(button.HasPicture(0), c.came);
+        if (c.came) {
+            EXPECT_EQ(button.GetPictureSize(0).cx, 30);
+        }
+    }
+    button.DestroyWindow();
+    ODCtrlSetInstanceHandle(previous);
+    ::FreeLibrary(module);
 }
 
 // A resource sound named by text plays by that name after the caller's text has gone.

@@ -64,18 +64,35 @@ TEST_F(ComboBoxTest, EnterCommitsTheRowUnderThePointer)
     EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
-// The drop-down's rows and a drop-list's face show the images the combo was given.
-TEST_F(ComboBoxTest, ImagesGivenToTheComboShowOnItsFace)
+// A red and a blue 12-pixel image.
+void RedAndBlue(CMemImageList& images)
 {
-    CODComboBox combo;
-    Make(combo);
-    CMemImageList images;
     ASSERT_TRUE(images.Create(12, 12, 2, 1));
     for (COLORREF c : {RGB(200, 0, 0), RGB(0, 0, 200)}) {
         HBITMAP cell = MakeBitmap(12, 12, [c](int, int) { return c; });
         ASSERT_GE(images.AddBitmap(cell, TRUE, RGB(255, 0, 255)), 0);
         ::DeleteObject(cell);
     }
+}
+
+// A pixel of the combo's face, painted now.
+COLORREF FacePixel(CODComboBox& combo, int x, int y)
+{
+    combo.Invalidate(TRUE);
+    combo.UpdateWindow();
+    HDC dc = ::GetDC(combo.GetSafeHwnd());
+    const COLORREF shown = ::GetPixel(dc, x, y);
+    ::ReleaseDC(combo.GetSafeHwnd(), dc);
+    return shown;
+}
+
+// The drop-down's rows and a drop-list's face show the images the combo was given.
+TEST_F(ComboBoxTest, ImagesGivenToTheComboShowOnItsFace)
+{
+    CODComboBox combo;
+    Make(combo);
+    CMemImageList images;
+    RedAndBlue(images);
     EXPECT_EQ(combo.SetImageList(&images, 0), nullptr) << "the list box had no images before";
     CODListBox* list = combo.GetListWnd()->GetListBox();
     ASSERT_NE(list->GetImageList(), nullptr);
@@ -89,6 +106,24 @@ TEST_F(ComboBoxTest, ImagesGivenToTheComboShowOnItsFace)
     const COLORREF shown = ::GetPixel(dc, 8, 10);
     ::ReleaseDC(combo.GetSafeHwnd(), dc);
     EXPECT_EQ(shown, RGB(0, 0, 206)) << "the row's image, in 16 bits a pixel";
+}
+
+// The list the combo returned, given back to it, keeps its images.
+TEST_F(ComboBoxTest, ItsOwnImageListGivenBackKeepsItsImages)
+{
+    CODComboBox combo;
+    Make(combo);
+    CMemImageList images;
+    RedAndBlue(images);
+    combo.SetImageList(&images, 0);
+    CMemImageList* own = combo.GetListWnd()->GetListBox()->GetImageList();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(combo.SetImageList(own, 0), own);
+    EXPECT_EQ(own->GetCount(), 2);
+    ODLISTITEM item{0, const_cast<char*>("庄家"), 0, 0, OD_LIF_TEXT | OD_LIF_IMAGE, 1, 0};
+    ASSERT_EQ(combo.InsertItem(9, &item), 4);
+    combo.SetCurSel(4);
+    EXPECT_EQ(FacePixel(combo, 8, 10), RGB(0, 0, 206));
 }
 
 // A drop-down combo has one frame, its own: the field inside it draws no border of its own.

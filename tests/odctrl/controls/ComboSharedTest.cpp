@@ -11,15 +11,18 @@
 #include "host/afx/WinApp.h"
 #include "host/afx/WinThread.h"
 #include "host/user/input.h"
+#include "odctrl/core/ODCtrl.h"
 #include "odctrl/core/ODDataExchange.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "tests/odctrl/controls/ComboParent.h"
 #include "tests/odctrl/core/Canvas.h"
+#include "tests/odctrl/core/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,7 +78,7 @@ struct ListKind {
     }
     // The row's change is reported as it is selected and once more with the choice.
     static std::vector<UINT> ChoiceCodes() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}; }
-    // A list control's cell keeps its text up to the list's own length.
+    // A list row keeps 255 bytes of a cell: a longer item is refused, never kept cut.
     static constexpr bool kWholeTexts = false;
 };
 
@@ -229,28 +232,123 @@ TYPED_TEST(ComboShared, DDXReplacesATemplateComboWithADropDown)
     EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());  // always a drop-down
 }
 
-// A template combo's items of any length come over, however long.
+// The item texts a combo keeps: every text whole, or (the combo list) every text a list row
+// holds whole and none of the longer ones.
+template <typename Kind>
+std::vector<std::string> KeptWhole(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> kept;
+    for (const std::string& t : texts)
+        if (Kind::kWholeTexts || t.size() <= 255)
+            kept.push_back(t);
+    return kept;
+}
+
+template <typename Combo>
+std::vector<std::string> ItemTexts(Combo& combo)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        out.emplace_back(static_cast<const char*>(text));
+    }
+    return out;
+}
+
+// A template combo's items come over whole; the combo list leaves out (with a log line) the ones
+// longer than its rows keep.
 TYPED_TEST(ComboShared, LongItemTextsComeOverWithTheReplacement)
 {
     HWND old = ::CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 30, 60, 120, 24,
                                 this->m_parent.GetSafeHwnd(), HMENU(INT_PTR(kComboId)), nullptr, nullptr);
     ASSERT_NE(old, nullptr);
-    const std::string texts[] = {"短", std::string(511, 'a'), std::string(512, 'b'), std::string(3000, 'c')};
+    const std::vector<std::string> texts = {"短",
+                                            std::string(255, 'd'),
+                                            std::string(256, 'e'),
+                                            std::string(511, 'a'),
+                                            std::string(512, 'b'),
+                                            std::string(3000, 'c')};
     for (const std::string& t : texts)
         ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(t.c_str()));
     typename TypeParam::Combo combo;
     ASSERT_TRUE(combo.ReplaceWindow(old));
-    ASSERT_EQ(combo.GetCount(), 4);
-    for (int i = 0; i < 4; ++i) {
-        CString text;
-        combo.GetLBText(i, text);
-        const std::string kept(static_cast<const char*>(text));
-        if (TypeParam::kWholeTexts)
-            EXPECT_EQ(kept, texts[i]) << i;
-        else
-            EXPECT_EQ(kept, texts[i].substr(0, std::max(kept.size(), std::min<size_t>(texts[i].size(), 255))))
-                << i;
+    EXPECT_EQ(ItemTexts(combo), KeptWhole<TypeParam>(texts));
+}
+
+// An item is kept whole or not at all, whether added or inserted.
+TYPED_TEST(ComboShared, AnItemIsKeptWholeOrRefused)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWN);
+    const std::string fits(255, 'f');
+    const std::string across = std::string(254, 'f') + "\xb6\xab";  // a character across the 255th byte
+    const std::string longer(300, 'g');
+    for (const std::string& t : {fits, across, longer}) {
+        const int added = combo.AddString(t.c_str());
+        const int inserted = combo.InsertString(0, t.c_str());
+        if (TypeParam::kWholeTexts || t.size() <= 255) {
+            EXPECT_GE(added, 0) << t.size();
+            EXPECT_GE(inserted, 0) << t.size();
+        } else {
+            EXPECT_EQ(added, -1) << t.size();
+            EXPECT_EQ(inserted, -1) << t.size();
+        }
     }
+    std::vector<std::string> expected = KeptWhole<TypeParam>({longer, across, fits});
+    for (const char* seat : {"东家", "南家", "西家", "北家"})
+        expected.emplace_back(seat);
+    for (const std::string& t : KeptWhole<TypeParam>({fits, across, longer}))
+        expected.push_back(t);
+    EXPECT_EQ(ItemTexts(combo), expected);
+}
+
+// A skin with only the drop button's resting picture: the button shows it at rest and under the
+// pointer alike.
+TYPED_TEST(ComboShared, ASkinWithOnlyTheRestingDropPictureShowsItInEveryState)
+{
+    CSkinFolder skin("[ODComboBox]\nImageDropBtnOut=102\n");
+    ASSERT_TRUE(ODCtrlInit(skin.ini.c_str(), OD_MODE_INI));
+    {
+        typename TypeParam::Combo combo;
+        this->Make(combo, CBS_DROPDOWNLIST);
+        CODButton* button = combo.GetButtonWnd();
+        ASSERT_TRUE(button->HasPicture(0));
+        EXPECT_EQ(button->GetPictureSize(0).cx, 8);
+        EXPECT_FALSE(button->HasPicture(1));
+        RECT r{};
+        button->GetClientRect(&r);
+        const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        auto shown = [&] {
+            ::RedrawWindow(button->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            HDC dc = ::GetDC(button->GetSafeHwnd());
+            const COLORREF c = ::GetPixel(dc, 2, 2);  // the picture lies at the button's corner
+            ::ReleaseDC(button->GetSafeHwnd(), dc);
+            return c;
+        };
+        // The picture's colour 0x123456 after its trip through 16 bits a pixel.
+        auto near = [](COLORREF c) {
+            return std::abs(GetRValue(c) - 0x56) < 8 && std::abs(GetGValue(c) - 0x34) < 8 &&
+                   std::abs(GetBValue(c) - 0x12) < 8;
+        };
+        const COLORREF rest = shown();
+        EXPECT_TRUE(near(rest)) << std::hex << rest;
+        POINT screen = middle;
+        button->ClientToScreen(&screen);
+        InputMouseMove(screen.x, screen.y);
+        Pump();
+        EXPECT_TRUE(button->IsMouseOver());
+        const COLORREF hovered = shown();
+        EXPECT_TRUE(near(hovered)) << std::hex << hovered;
+        CCanvas face(180, 60, RGB(236, 240, 246));
+        HDC dc = ::GetDC(this->m_parent.GetSafeHwnd());
+        ::BitBlt(face.Dc(), 0, 0, 180, 60, dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(this->m_parent.GetSafeHwnd(), dc);
+        EXPECT_TRUE(face.Save("odctrl_combo_resting_picture_only_" + std::to_string(TypeParam::kSlot)));
+        InputMouseMove(0, 299);
+        Pump();
+    }
+    ODCtrlExit();
 }
 
 // The sized form never writes past its buffer and never cuts a character in two.

@@ -189,6 +189,104 @@ TEST_F(HeaderTrackTest, TheEmptyPartOfTheHeaderIsOutside)
     Release();
 }
 
+// Messages straight to the header, as the system would send them.
+LPARAM At(int x)
+{
+    return MAKELPARAM(x, 10);
+}
+
+// WM_CANCELMODE while a divider is held ends the track: the header fits its columns again and
+// the next column drag moves the column.
+TEST_F(HeaderTrackTest, CancelModeEndsADividerTrack)
+{
+    ASSERT_TRUE(m_header.SetOption(7, 1));
+    const int edge = Width(0) - 1;
+    m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(edge));
+    ASSERT_TRUE(m_header.IsTracking());
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(edge + 40));
+    m_header.SendMessage(WM_CANCELMODE, 0, 0);
+    EXPECT_FALSE(m_header.IsTracking());
+    RECT area{0, 0, 400, 200};
+    WINDOWPOS pos{};
+    HDLAYOUT layout{&area, &pos};
+    ASSERT_TRUE(m_header.Layout(&layout));
+    EXPECT_EQ(Width(0) + Width(1) + Width(2), 400);
+    RECT second{};
+    ASSERT_TRUE(m_header.GetItemRect(1, &second));
+    const int middle = (second.left + second.right) / 2;
+    m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(middle));
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(middle + 20));
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(395));
+    m_header.SendMessage(WM_LBUTTONUP, 0, At(395));
+    EXPECT_EQ(m_header.GetOrder(), (std::vector<int>{0, 2, 1}));
+}
+
+// The drop target counts only while it and its parent are shown: a column dragged over a
+// hidden one is outside.
+struct TargetCase {
+    const char* name;
+    bool holderShown;
+    bool targetShown;
+    int mode;
+};
+
+class HeaderDropTarget : public HeaderTrackTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(HeaderDropTarget, CountsOnlyWhileItAndItsParentAreShown)
+{
+    const TargetCase& c = GetParam();
+    CWnd holder;
+    ASSERT_TRUE(holder.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | (c.holderShown ? WS_VISIBLE : 0), 0, 100,
+                                400, 100, nullptr, nullptr));
+    CWnd target;
+    ASSERT_TRUE(target.Create(AfxRegisterWndClass(0), "", WS_CHILD | (c.targetShown ? WS_VISIBLE : 0),
+                              RECT{0, 0, 400, 100}, &holder, 5));
+    m_header.SetOption(5, DWORD(reinterpret_cast<uintptr_t>(target.GetSafeHwnd())));
+    m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(50));
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(250, 150));
+    ASSERT_TRUE(m_header.IsDragging());
+    EXPECT_EQ(m_header.GetDropMode(), c.mode);
+    m_header.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(250, 150));
+    holder.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderDropTarget,
+                         ::testing::Values(TargetCase{"Shown", true, true, CODHeaderCtrl::DROP_TARGET},
+                                           TargetCase{"Hidden", true, false, CODHeaderCtrl::DROP_NONE},
+                                           TargetCase{"ParentHidden", false, true, CODHeaderCtrl::DROP_NONE}),
+                         [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+// A header put over one that already has items holds no records for them: a press on a divider
+// tracks it without limits.
+TEST(HeaderOverItems, ADividerWithoutARecordIsTracked)
+{
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr));
+    HWND native = ::CreateWindowEx(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_FULLDRAG, 0, 0, 400, 24,
+                                   parent.GetSafeHwnd(), HMENU(INT_PTR(7)), nullptr, nullptr);
+    ASSERT_NE(native, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        HDITEMA hd{};
+        hd.mask = HDI_WIDTH;
+        hd.cxy = 100;
+        ASSERT_EQ(::SendMessage(native, HDM_INSERTITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&hd)), i);
+    }
+    CODHeaderCtrl header;
+    ASSERT_TRUE(header.SubclassWindow(native));
+    ASSERT_EQ(header.GetRecordCount(), 0);
+    header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(99));
+    EXPECT_TRUE(header.IsTracking());
+    header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(139));
+    header.SendMessage(WM_LBUTTONUP, 0, At(139));
+    EXPECT_FALSE(header.IsTracking());
+    HDITEMA hd{};
+    hd.mask = HDI_WIDTH;
+    ASSERT_TRUE(header.GetItem(0, &hd));
+    EXPECT_EQ(hd.cxy, 140);
+    parent.DestroyWindow();
+}
+
 LRESULT RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return message == WM_CREATE ? -1 : ::DefWindowProc(hwnd, message, wParam, lParam);

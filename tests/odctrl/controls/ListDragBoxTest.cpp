@@ -22,6 +22,17 @@ void Pump()
         ::DispatchMessage(&msg);
 }
 
+std::vector<std::string> RowsOf(CODListDragBox& box)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < box.GetCount(); ++i) {
+        CString text;
+        box.GetText(i, text);
+        out.emplace_back(static_cast<LPCTSTR>(text));
+    }
+    return out;
+}
+
 class ListDragBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,16 +54,7 @@ protected:
         Pump();
     }
     void TearDown() override { m_parent.DestroyWindow(); }
-    std::vector<std::string> Rows()
-    {
-        std::vector<std::string> out;
-        for (int i = 0; i < m_box.GetCount(); ++i) {
-            CString text;
-            m_box.GetText(i, text);
-            out.emplace_back(static_cast<LPCTSTR>(text));
-        }
-        return out;
-    }
+    std::vector<std::string> Rows() { return RowsOf(m_box); }
     // Drags chooser row `row` to a point of the list's client area.
     void Drag(int row, POINT listPoint)
     {
@@ -117,6 +119,53 @@ TEST_F(ListDragBoxTest, OntoAListWithNoColumnShownTheColumnComesFirst)
     ASSERT_EQ(m_list.GetShownColumnCount(), 0);
     Drag(2, POINT{150, 120});  // "座位"
     EXPECT_EQ(m_list.GetShownColumns(), std::vector<int>{2});
+}
+
+// A chooser told its list links both ways: the list fills it, refills it as its columns change
+// and lets it go when the list is destroyed first.
+TEST_F(ListDragBoxTest, AChooserGivenItsListIsFilledByItAndOutlivesIt)
+{
+    CODListDragBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE, RECT{310, 0, 410, 200}, &m_parent, 11));
+    auto* list = new CODListCtrl;
+    ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 12));
+    list->InsertColumn(0, "玩家", 100);
+    ODLCColumn hidden;
+    hidden.fmt = HDF_STRING;
+    hidden.width = 80;
+    hidden.text = "座位";
+    ASSERT_EQ(list->InsertColumn(1, hidden), 1);
+    ASSERT_TRUE(box.SetListCtrl(list));
+    EXPECT_EQ(list->GetColumnChooser(), &box);
+    EXPECT_EQ(RowsOf(box), std::vector<std::string>{"座位"});
+    list->HideColumn(0);
+    EXPECT_EQ(RowsOf(box), (std::vector<std::string>{"玩家", "座位"}));
+    ASSERT_TRUE(box.SetListCtrl(&m_list));  // the first list lets it go
+    EXPECT_EQ(list->GetColumnChooser(), nullptr);
+    EXPECT_EQ(m_list.GetColumnChooser(), &box);
+    EXPECT_EQ(m_box.GetListCtrl(), nullptr) << "the list's old chooser is let go";
+    EXPECT_EQ(RowsOf(box), (std::vector<std::string>{"座位", "状态"}));
+    ASSERT_TRUE(box.SetListCtrl(list));
+    delete list;
+    EXPECT_EQ(box.GetListCtrl(), nullptr);
+    EXPECT_EQ(box.GetCount(), 0);
+}
+
+// Rows two pixels taller than a plain owner-drawn list box's, for a chooser made with Create and
+// for one put over an existing list box alike.
+TEST_F(ListDragBoxTest, RowsAreTwoPixelsTallerMadeOrTakenOver)
+{
+    const DWORD style = WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+    HWND plain = ::CreateWindowEx(0, "ListBox", "", style, 0, 0, 100, 100, m_parent.GetSafeHwnd(),
+                                  HMENU(INT_PTR(20)), nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const LRESULT height = ::SendMessage(plain, LB_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(height, 0);
+    EXPECT_EQ(m_box.SendMessage(LB_GETITEMHEIGHT, 0, 0), height + 2) << "made with Create";
+    CODListDragBox taken;
+    ASSERT_TRUE(taken.SubclassWindow(plain));
+    EXPECT_EQ(taken.SendMessage(LB_GETITEMHEIGHT, 0, 0), height + 2) << "taken over";
+    taken.DestroyWindow();
 }
 
 }  // namespace

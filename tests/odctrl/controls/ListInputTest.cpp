@@ -8,6 +8,7 @@
 #include "host/gdi/SurfaceDC.h"
 #include "odctrl/controls/ODListDragBox.h"
 #include "odctrl/controls/ODListEdit.h"
+#include "tests/odctrl/core/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,41 @@ TEST_F(ListInput, ASelectedRowIsColouredAcrossTheColumnsOnly)
     EXPECT_EQ(Pixel(250, pt.y), RGB(250, 250, 250));  // right of the columns
 }
 
+// A selected tree row is coloured from the end of its indent: the indent and the expand button
+// in the square left of it stay on the list's background.
+TEST_F(ListInput, ASelectedTreeRowIsColouredAfterItsIndentAndButton)
+{
+    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9, ODLCS_TREELINES));
+    m_list.InsertColumn(0, "Name", 200);
+    ODLCTreeNode* east = m_list.InsertTreeItem("east", ODLC_ROOT, ODLC_LAST);
+    ODLCTreeNode* south = m_list.InsertTreeItem("south", reinterpret_cast<uintptr_t>(east), ODLC_LAST);
+    m_list.InsertTreeItem("west", reinterpret_cast<uintptr_t>(south), ODLC_LAST);
+    ASSERT_TRUE(m_list.ExpandAll(m_list.Model().Root(), 1, -1));
+    m_list.SetColor(1, RGB(250, 250, 250), FALSE);
+    m_list.SetColor(2, RGB(10, 60, 200), FALSE);
+    m_list.SetFocus();
+    const int h = m_list.GetRowHeight();
+    for (int pos : {0, 1}) {
+        SCOPED_TRACE(pos);
+        m_list.SelectRange(pos, pos, TRUE, FALSE, FALSE, FALSE);
+        const int depth = pos + 1;  // the row's indent in row heights; its button is the last one
+        RECT row{};
+        ASSERT_TRUE(m_list.GetRowRect(pos, -1, &row));
+        const RECT indent{0, row.top, depth * h, row.top + h};
+        EXPECT_EQ(CountColour(indent, RGB(10, 60, 200)), 0);
+        const RECT rest{depth * h, row.top, 200, row.top + h};
+        EXPECT_GT(CountColour(rest, RGB(10, 60, 200)), (200 - depth * h) * h / 2);
+        EXPECT_EQ(Pixel(depth * h - h / 2, row.top + 1), RGB(250, 250, 250));  // above the button
+    }
+    m_list.SetTreeLines(TRUE);
+    ::RedrawWindow(m_list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(300, 120);
+    HDC window = ::GetDC(m_list.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 300, 120, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_list.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listctrl_tree_selection"));
+}
+
 // ---- Owner data ----
 
 TEST_F(ListInput, AClickOnAnOwnerDataListAsksOnlyForTheRowsItChanges)
@@ -378,6 +414,31 @@ TEST_F(ListInput, AClickOnAnOwnerDataListAsksOnlyForTheRowsItChanges)
     ASSERT_EQ(list.Model().GetSelectedItems(selected.data(), 4), 1);
     EXPECT_EQ(selected[0], 5);
     EXPECT_EQ(list.Model().GetItemText(5, 0), "seat 5");
+}
+
+// The extra top row of an owner-data list is filled by the parent again at every paint; the
+// selection and the focus the click gave it stay, on screen as in its state.
+TEST_F(ListInput, AnOwnerDataTopRowKeepsItsSelectionThroughAPaint)
+{
+    CODListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 5,
+                            ODLCS_OWNERDATA | ODLCS_TOPROW));
+    list.InsertColumn(0, "Seat", 200);
+    list.SetItemCount(5);
+    list.SetColor(1, RGB(250, 250, 250), FALSE);
+    list.SetColor(2, RGB(10, 60, 200), FALSE);
+    RECT band{};
+    ASSERT_TRUE(list.GetRowRect(-1, 0, &band));
+    list.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(20, (band.top + band.bottom) / 2));
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, (band.top + band.bottom) / 2));
+    ::RedrawWindow(list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(list.Model().GetRowState(-1) & (ODLCIS_SELECTED | ODLCIS_FOCUSED), ODLCIS_SELECTED | ODLCIS_FOCUSED);
+    std::vector<int> selected(4);
+    ASSERT_EQ(list.Model().GetSelectedItems(selected.data(), 4), 1);
+    EXPECT_EQ(selected[0], -1);
+    HDC dc = ::GetDC(list.GetSafeHwnd());
+    EXPECT_EQ(::GetPixel(dc, 150, band.top + 1), RGB(10, 60, 200));
+    ::ReleaseDC(list.GetSafeHwnd(), dc);
 }
 
 // ---- The column chooser ----
@@ -462,8 +523,9 @@ TEST_F(ListInput, EmptyingATreeReportsEachRowAsIfDeletedOneByOne)
     for (const CListNotice& n : m_parent.notices)
         if (n.code == ODLC_NOTIFY_DELETING)
             rows.push_back(n.row);
-    // Children before their parent; each index as it stands once the rows before it are gone.
-    EXPECT_EQ(rows, (std::vector<int>{1, 1, 0, 1, 0}));
+    // Highest first, so children before their parent; each index as it stands once the rows
+    // announced before it are gone.
+    EXPECT_EQ(rows, (std::vector<int>{4, 3, 2, 1, 0}));
     EXPECT_EQ(m_list.GetItemCount(), 0);
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(m_list.Model().Root()->firstChild, nullptr);

@@ -4,6 +4,7 @@
 
 #include "odctrl/controls/ODListColumnLayout.h"
 #include "odctrl/controls/ODListModel.h"
+#include "odctrl/controls/ODListSelection.h"
 #include "odctrl/controls/ODMatchWildcard.h"
 #include "tests/support/LogCapture.h"
 
@@ -531,6 +532,115 @@ TEST_F(ListTreeTest, DeletingASubtreeFreesItsRowsAndKeepsTheFocusOnASurvivor)
     EXPECT_EQ(m.DeleteAllItems(), 1);
     EXPECT_EQ(m.GetItemCount(), 0);
     EXPECT_EQ(m.Root()->firstChild, nullptr);
+}
+
+// The selection keeps the order rows were selected in through drops and renumbering, holds no
+// row twice, and finds the next selected row by index.
+TEST(ListSelectionTest, KeepsTheOrderAndFindsTheNextRow)
+{
+    CODListSelection sel;
+    for (int row : {7, -1, 3, 12})
+        EXPECT_TRUE(sel.Add(row));
+    EXPECT_FALSE(sel.Add(3));
+    EXPECT_EQ(sel.InOrder(), (std::vector<int>{7, -1, 3, 12}));
+    EXPECT_TRUE(sel.Remove(7));
+    EXPECT_FALSE(sel.Remove(7));
+    EXPECT_FALSE(sel.Contains(7));
+    EXPECT_TRUE(sel.Contains(-1));
+    const struct {
+        int after;
+        int next;
+    } steps[] = {{-2, -1}, {-1, 3}, {3, 12}, {4, 12}, {12, -2}};
+    for (const auto& s : steps)
+        EXPECT_EQ(sel.NextAfter(s.after), s.next) << s.after;
+    sel.Add(5);
+    // Rows from 4 up move up by one; 12 is dropped.
+    sel.Remap([](int r) { return r == 12 ? -2 : (r >= 4 ? r + 1 : r); });
+    EXPECT_EQ(sel.InOrder(), (std::vector<int>{-1, 3, 6}));
+    EXPECT_EQ(sel.NextAfter(3), 6);
+    // Two rows mapped onto one: the later is dropped.
+    sel.Remap([](int r) { return r == 6 ? 3 : r; });
+    EXPECT_EQ(sel.InOrder(), (std::vector<int>{-1, 3}));
+    EXPECT_EQ(sel.Size(), 2);
+    sel.Clear();
+    EXPECT_TRUE(sel.Empty());
+    EXPECT_EQ(sel.NextAfter(-2), -2);
+}
+
+// While a tree's rows are being deleted, each notice's row index names the announced row in the
+// list as it stands: read back through that index, the list gives the announced row, and a
+// parent that drops its own copy of each announced row keeps a copy of the rows that are left.
+struct TreeDeleteCase {
+    const char* name;
+    bool all;  // empty the tree, or delete the subtree of "a"
+    std::vector<std::string> left;
+};
+
+class ListTreeDelete : public ListTreeTest, public ::testing::WithParamInterface<TreeDeleteCase> {};
+
+TEST_P(ListTreeDelete, EachNoticeIndexNamesTheAnnouncedRow)
+{
+    ODLCTreeNode* b = m.InsertTreeItem("b", ODLC_ROOT, ODLC_LAST);
+    ODLCTreeNode* a = m.InsertTreeItem("a", ODLC_ROOT, ODLC_FIRST);
+    ODLCTreeNode* a1 = m.InsertTreeItem("a1", reinterpret_cast<uintptr_t>(a), ODLC_LAST);
+    m.InsertTreeItem("a0", reinterpret_cast<uintptr_t>(a), ODLC_FIRST);
+    m.InsertTreeItem("a1x", reinterpret_cast<uintptr_t>(a1), ODLC_LAST);
+    m.InsertTreeItem("b1", reinterpret_cast<uintptr_t>(b), ODLC_LAST);
+    m.InsertTreeItem("c", ODLC_ROOT, ODLC_LAST);
+    m.ExpandAll(m.Root(), 1, -1);
+    // The parent's copy, by row index.
+    std::vector<std::string> copy;
+    for (int row = 0; row < m.GetItemCount(); ++row)
+        copy.push_back(m.GetItemText(m.RowToPosition(row), 0));
+    std::vector<const ODLCTreeNode*> announced;
+    int notices = 0;
+    m.m_notify = [&](ODLCNotify& n) -> long {
+        if (n.code != ODLC_NOTIFY_DELETING)
+            return 0;
+        ++notices;
+        EXPECT_TRUE(n.row >= 0 && n.row < int(copy.size())) << n.row;
+        if (n.row < 0 || n.row >= int(copy.size()))
+            return 0;
+        EXPECT_EQ(m.GetItemText(m.RowToPosition(n.row), 0), copy[size_t(n.row)]);
+        EXPECT_EQ(m.GetNodeRow(n.node), m.RowToPosition(n.row));
+        for (ODLCTreeNode* c = n.node->firstChild; c; c = c->nextSibling)
+            EXPECT_EQ(std::count(announced.begin(), announced.end(), c), 1) << "a child after its parent";
+        announced.push_back(n.node);
+        copy.erase(copy.begin() + n.row);
+        return 0;
+    };
+    if (GetParam().all)
+        ASSERT_EQ(m.DeleteAllItems(), 1);
+    else
+        ASSERT_TRUE(m.DeleteTreeItem(a));
+    m.m_notify = nullptr;
+    EXPECT_EQ(notices, GetParam().all ? 7 : 4);
+    std::sort(copy.begin(), copy.end());
+    EXPECT_EQ(copy, GetParam().left);
+    std::vector<std::string> shown;
+    for (int p = 0; p < m.GetItemCount(); ++p)
+        shown.push_back(m.GetItemText(p, 0));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, GetParam().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListTreeDelete,
+                         ::testing::Values(TreeDeleteCase{"Subtree", false, {"b", "b1", "c"}},
+                                           TreeDeleteCase{"Everything", true, {}}),
+                         [](const ::testing::TestParamInfo<TreeDeleteCase>& info) { return info.param.name; });
+
+// The extra top row of a tree belongs to no branch: collapsing a branch leaves its selection.
+TEST_F(ListTreeTest, CollapsingKeepsTheSelectedTopRow)
+{
+    m.SetListStyle(ODLCS_TREELINES | ODLCS_TOPROW);
+    ODLCTreeNode* a = m.InsertTreeItem("a", ODLC_ROOT, ODLC_LAST);
+    m.InsertTreeItem("a1", reinterpret_cast<uintptr_t>(a), ODLC_LAST);
+    m.ExpandAll(m.Root(), 1, -1);
+    m.SelectRange(-1, -1, true, false, false, false);
+    m.SelectRange(1, 1, true, true, false, false);
+    ASSERT_TRUE(m.Expand(a, 0));
+    EXPECT_EQ(m.SelectedRows(), (std::vector<int>{-1}));
+    EXPECT_TRUE(m.GetRowState(-1) & ODLCIS_SELECTED);
 }
 
 TEST_F(ListTreeTest, SortOrdersEveryLevel)

@@ -261,6 +261,75 @@ TEST_F(StaticTest, AStoppedTextMovesOnWhenTheMouseLeaves)
     label.Text().Run(FALSE);
 }
 
+// What the label shows once the mouse has left it: the link in its own colour, not the hover
+// colour it had under the mouse.
+TEST_F(StaticTest, ALinkIsDrawnUnlitOnceTheMouseLeaves)
+{
+    CODStatic label;
+    MakeLabel(label, "<TR><TD>见</TD><TD Pos=6 href=https://example.org>规则页面规则页面</TD></TR>");
+    label.Text().SetColor(RGB(0, 0, 255), CODTextMover::COLOR_LINK);
+    label.Text().SetColor(RGB(255, 0, 0), CODTextMover::COLOR_LINK_FOCUS);
+    label.SetBkMode(CODStatic::BK_GRADIENT);
+    label.SetBkColors(RGB(255, 255, 255), RGB(255, 255, 255));
+    auto count = [&label](COLORREF colour) {
+        label.UpdateWindow();
+        HDC dc = ::GetDC(label.GetSafeHwnd());
+        int n = 0;
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 30; ++y)
+                n += Near(::GetPixel(dc, x, y), colour);
+        ::ReleaseDC(label.GetSafeHwnd(), dc);
+        return n;
+    };
+    const int x = FirstLinkX(label);
+    ASSERT_GT(x, 0);
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x + 4, kTextRow));
+    EXPECT_GT(count(RGB(255, 0, 0)), 20);
+    EXPECT_EQ(count(RGB(0, 0, 255)), 0);
+    label.SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(count(RGB(255, 0, 0)), 0);
+    EXPECT_GT(count(RGB(0, 0, 255)), 20);
+    EXPECT_TRUE(SaveWindow(label.GetSafeHwnd(), "odctrl_static_link_after_leave"));
+}
+
+// A text the program stopped while the mouse rested on a link stays stopped when the mouse
+// leaves the link or the label; one it did not touch moves on.
+TEST_F(StaticTest, ATextTheProgramStoppedUnderTheMouseStaysStopped)
+{
+    const struct {
+        const char* name;
+        bool programStops;
+        bool leaveLabel;  // else onto the plain text beside the link
+    } cases[] = {{"StoppedLeavesLabel", true, true},
+                 {"StoppedLeavesLink", true, false},
+                 {"UntouchedLeavesLabel", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CODStatic label;
+        MakeLabel(label, "<TR MovingPos=1 MaxOffset=400><TD>公告 </TD><TD href=https://example.org>规则</TD></TR>");
+        label.SetStopOnFocus(TRUE);
+        ASSERT_TRUE(label.Text().Run(TRUE));
+        const int x = FirstLinkX(label);
+        ASSERT_GE(x, 0);
+        ASSERT_FALSE(label.Text().IsRunning());
+        if (c.programStops)
+            label.Text().Run(FALSE);
+        if (c.leaveLabel)
+            label.SendMessage(WM_MOUSELEAVE, 0, 0);
+        else
+            label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, kTextRow));
+        const float before = label.Text().GetRowOffset(0);
+        m_clock.Advance(100);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        EXPECT_EQ(label.Text().IsRunning(), !c.programStops);
+        EXPECT_EQ(label.Text().GetRowOffset(0) != before, !c.programStops);
+        label.Text().Run(FALSE);
+        label.DestroyWindow();
+    }
+}
+
 // A theme change brings the new skin's link cursor: here a skin without one.
 TEST_F(StaticTest, TheLinkCursorFollowsTheTheme)
 {

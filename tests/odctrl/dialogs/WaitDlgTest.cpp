@@ -5,6 +5,7 @@
 #include "tests/odctrl/dialogs/DialogFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,43 @@ protected:
         MSG msg;
         return ::PeekMessage(&msg, target, WM_OD_WAITCANCEL, WM_OD_WAITCANCEL, PM_REMOVE) != FALSE &&
                msg.wParam == 0 && msg.lParam == 0;
+    }
+    // The wait dialog's own template with the image label's caption given.
+    static std::vector<BYTE> WaitTemplate(const std::string& imageCaption)
+    {
+        CTemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, 0, 200, 80, "wait", false, 9,
+                           "SimSun");
+        t.Item(0x82, imageCaption, 1001, WS_CHILD | WS_VISIBLE, 10, 10, 24, 24);
+        t.Item(0x82, "", 1002, WS_CHILD | WS_VISIBLE, 42, 14, 150, 16);
+        t.Item("msctls_progress32", "", 1003, WS_CHILD | WS_VISIBLE, 42, 36, 146, 10);
+        t.Item(0x80, "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 75, 56, 50, 14);
+        return t.Bytes();
+    }
+    // The image label's pixels after a show of a dialog made from the template, and its text.
+    std::vector<COLORREF> ShownImagePixels(const std::string& imageCaption, std::string* textAfter)
+    {
+        CODWaitDlg wait;
+        const std::vector<BYTE> bytes = WaitTemplate(imageCaption);
+        EXPECT_TRUE(wait.CreateIndirect(bytes.data(), bytes.size(), &m_owner));
+        wait.Show("正在连接游戏服务器，请稍候……", nullptr, 0, "连接中");
+        Pump();
+        CString text;
+        wait.ImageLabel().GetWindowText(text);
+        *textAfter = std::string(text);
+        RECT client{};
+        wait.ImageLabel().GetClientRect(&client);
+        wait.ImageLabel().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        HDC dc = ::GetDC(wait.ImageLabel().GetSafeHwnd());
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                pixels.push_back(::GetPixel(dc, x, y));
+        ::ReleaseDC(wait.ImageLabel().GetSafeHwnd(), dc);
+        if (!imageCaption.empty()) {
+            EXPECT_TRUE(SaveWindow(wait.GetSafeHwnd(), "oddialog_waitdlg_captioned_image"));
+        }
+        wait.DestroyWindow();
+        return pixels;
     }
     static void PressCancel(CODWaitDlg& wait)
     {
@@ -61,6 +99,23 @@ TEST_F(WaitDlgTest, ShowLaysOutImageTextProgressAndButton)
     EXPECT_TRUE(SaveWindow(wait.GetSafeHwnd(), "oddialog_waitdlg"));
     wait.Hide();
     EXPECT_FALSE(wait.IsWindowVisible());
+}
+
+// A caption the template gives the image label is no part of the wait picture: a show empties it,
+// and the label looks as one made without a caption.
+TEST_F(WaitDlgTest, ShowEmptiesTheImageLabelsText)
+{
+    std::string plainText, captionedText;
+    const std::vector<COLORREF> plain = ShownImagePixels("", &plainText);
+    const std::vector<COLORREF> captioned = ShownImagePixels("WAIT", &captionedText);
+    EXPECT_EQ(captionedText, "");
+    EXPECT_EQ(plainText, "");
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(captioned.size(), plain.size());
+    int differ = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        differ += captioned[i] != plain[i];
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(WaitDlgTest, CancelPostsTheNoticeToTheParentOrTheNotifyWindowAndHides)

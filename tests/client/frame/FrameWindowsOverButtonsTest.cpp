@@ -1,0 +1,237 @@
+// The windows the frame opens over the table take the clicks made on them where a table button
+// lies beneath: the score history over the start button selects its rows instead of starting the
+// hand, and every other window the frame shows over the table, a modal dialog too, is what the
+// pointer finds there.
+
+#include "client/game/TableEnv.h"
+#include "client/theme/Theme.h"
+#include "client/windows/AvatarWnd.h"
+#include "client/windows/DlgMultipleScore.h"
+#include "client/windows/HelpWnd.h"
+#include "client/windows/OptionCheckDlg.h"
+#include "client/windows/ResultWnd.h"
+#include "client/windows/ScoreWnd.h"
+#include "client/windows/ThemeSoundWnd.h"
+#include "host/user/input.h"
+#include "host/user/screen.h"
+#include "tests/client/frame/MainFrameFixture.h"
+#include "tests/client/frame/TableGameFixture.h"
+#include "tests/client/windows/ResultRecordBuilder.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kScoreCommand = 184;
+constexpr UINT kSkinCommand = 173;
+constexpr UINT kHelpCommand = 177;
+constexpr UINT kOptionsCommand = 175;
+constexpr UINT kPhraseCommand = 182;
+constexpr DWORD kReadyRequest = 0xB003;
+
+// A socket that keeps what the frame sends instead of sending it.
+class CKeepingSocket : public CGameSocket {
+public:
+    BOOL SendRequest(const ServerMessage* frame, ReplyWait, FramePtr*, DWORD) override
+    {
+        m_ids.push_back(frame->m_dwId);
+        return TRUE;
+    }
+    std::vector<DWORD> m_ids;
+};
+
+bool Within(HWND found, HWND window)
+{
+    return found != nullptr && (found == window || ::IsChild(window, found));
+}
+
+// Moves a shown window so that its centre lies at the screen point.
+void CentreAt(HWND window, POINT screen)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    POINT origin{screen.x - (rect.right - rect.left) / 2, screen.y - (rect.bottom - rect.top) / 2};
+    if (::GetWindowLong(window, GWL_STYLE) & WS_CHILD)
+        ::ScreenToClient(::GetParent(window), &origin);
+    ::SetWindowPos(window, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+class FrameWindowsOverButtonsTest : public TableGameTest {
+protected:
+    // A table of four with its game windows made and the start button shown, as the table state
+    // leaves it before the first hand; requests are kept, not sent.
+    CMainFrame* Start()
+    {
+        server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
+        if (StartTable(0) == nullptr)
+            return nullptr;
+        TableEnv& env = TheTableEnv();
+        env.theme = theApp.GetTableTheme().GetTheme();
+        env.canvas = &frame->GetCanvas();
+        env.sprites = &frame->GetCanvas().Sprites();
+        const char* names[4] = {"me", "bob", "carol", "dave"};
+        for (int chair = 0; chair < 4; ++chair)
+            Seat(chair, names[chair]);
+        frame->SetRequestSocket(&m_sent);
+        Dispatch(0xB021, Words({16}));
+        Dispatch(0xB002, std::string(192, '\0'));
+        ::SetForegroundWindow(frame->m_hWnd);
+        PumpPending();
+        return frame->GetTableButton(0).IsWindowVisible() ? frame : nullptr;
+    }
+    void TearDown() override
+    {
+        if (frame != nullptr)
+            frame->SetRequestSocket(nullptr);
+        TableGameTest::TearDown();
+    }
+    void Dispatch(DWORD id, const std::string& body)
+    {
+        FramePtr message = MakeFrame(id, body.data(), DWORD(body.size()));
+        frame->DispatchServerMessage(*message);
+    }
+    POINT StartButtonCentre()
+    {
+        RECT rect{};
+        frame->GetTableButton(0).GetWindowRect(&rect);
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    static void ClickAt(POINT screen)
+    {
+        InputMouseMove(screen.x, screen.y);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        PumpPending();
+    }
+    bool SentReady() const
+    {
+        for (DWORD id : m_sent.m_ids)
+            if (id == kReadyRequest)
+                return true;
+        return false;
+    }
+
+    CKeepingSocket m_sent;
+};
+
+// The modal dialog's turn: a message posted to the frame before the dialog opens comes back
+// through the dialog's loop, which runs the step once the dialog is the active window (the table's
+// render thread keeps that loop from ever waiting idle).
+constexpr UINT kStepMessage = WM_APP + 0x60;
+std::function<void(HWND)> g_modalStep;
+WNDPROC g_framePrevious = nullptr;
+int g_stepTries = 0;
+
+LRESULT ModalStepHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kStepMessage || !g_modalStep)
+        return ::CallWindowProc(g_framePrevious, hwnd, message, wParam, lParam);
+    HWND active = ::GetActiveWindow();
+    if (active == hwnd || active == nullptr || ::GetWindow(active, GW_OWNER) != hwnd) {
+        if (++g_stepTries < 1000)
+            ::PostMessage(hwnd, kStepMessage, 0, 0);
+        return 0;
+    }
+    auto step = std::move(g_modalStep);
+    g_modalStep = nullptr;
+    step(active);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(FrameWindowsOverButtonsTest, AClickOnTheScoreHistoryOverTheStartButtonSelectsARowAndStartsNothing)
+{
+    ASSERT_NE(Start(), nullptr);
+    const POINT start = StartButtonCentre();
+    ASSERT_EQ(::WindowFromPoint(start), frame->GetTableButton(0).GetSafeHwnd());
+    CScoreWnd* score = frame->GetScoreWnd();
+    ASSERT_NE(score, nullptr);
+    const LONG scores[4] = {3, -1, -1, -1};
+    score->AddRecord(1, nullptr, scores, 4);
+    frame->SendMessage(WM_COMMAND, kScoreCommand);
+    ASSERT_TRUE(score->IsWindowVisible());
+    ASSERT_EQ(score->GetSelected(), 0) << "the history opens on the last hand";
+
+    // The totals row, in its title column, over the start button (the history is dragged there).
+    const POINT list = score->ListOrigin();
+    const POINT totals{list.x + 40, list.y + score->RowHeight() * 3 / 2};
+    POINT origin{start.x - totals.x, start.y - totals.y};
+    frame->ScreenToClient(&origin);
+    score->SetWindowPos(nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ClickAt(start);
+
+    EXPECT_EQ(score->GetSelected(), 1) << "the history takes the click";
+    EXPECT_FALSE(SentReady()) << "the start button beneath heard nothing";
+    EXPECT_TRUE(Within(::WindowFromPoint(start), score->GetSafeHwnd()));
+    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(SaveWindowPng(frame->GetSafeHwnd(), PicturePath("score_history_over_start.png").c_str()));
+}
+
+TEST_F(FrameWindowsOverButtonsTest, EveryWindowTheFrameShowsOverTheTableIsFoundAboveItsButtons)
+{
+    ASSERT_NE(Start(), nullptr);
+    const POINT start = StartButtonCentre();
+    // A drawn hand for the result window.
+    CResultRecordBuilder drawn;
+    drawn.Drawn();
+    for (int chair = 0; chair < 4; ++chair) {
+        drawn.Put(drawn.Block(chair), DWORD(chair));
+        drawn.WinValue(chair, -1);
+    }
+    auto command = [&](UINT id) { frame->SendMessage(WM_COMMAND, id); };
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        std::function<CWnd*()> window;
+    } cases[] = {
+        {"score history", [&] { command(kScoreCommand); }, [&] { return frame->GetScoreWnd(); }},
+        {"result window",
+         [&] { frame->DispatchServerMessage(*FramePtr(FrameFromBytes(drawn.bytes.data(), drawn.bytes.size()))); },
+         [&] { return frame->GetResultWnd(); }},
+        {"stake chooser", [&] { Dispatch(0xB00A, Words({0, 4, 10})); }, [&] { return frame->m_pMultipleScore; }},
+        {"phrase panel", [&] { command(kPhraseCommand); }, [&] { return frame->m_pThemeSoundWnd; }},
+        {"skin chooser", [&] { command(kSkinCommand); }, [&] { return frame->GetSkinStyle(); }},
+        {"help", [&] { command(kHelpCommand); }, [&] { return frame->GetHelpWnd(); }},
+        {"avatar's action bar", [&] { frame->ShowSeatPopup(1, TRUE, TRUE, TRUE); },
+         [&] { return frame->m_pAvatarWnd; }},
+        {"option popup", [&] { frame->ShowOptionCheck(1, 0); }, [&] { return frame->m_pOptionCheck; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::WindowFromPoint(start), frame->GetTableButton(0).GetSafeHwnd());
+        c.show();
+        PumpPending();
+        CWnd* window = c.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->IsWindowVisible());
+        CentreAt(window->GetSafeHwnd(), start);
+        EXPECT_TRUE(Within(::WindowFromPoint(start), window->GetSafeHwnd()));
+        window->ShowWindow(SW_HIDE);
+    }
+}
+
+TEST_F(FrameWindowsOverButtonsTest, AModalDialogOfTheFrameIsFoundAboveTheStartButton)
+{
+    ASSERT_NE(Start(), nullptr);
+    const POINT start = StartButtonCentre();
+    HWND dialog = nullptr;
+    bool found = false;
+    g_modalStep = [&](HWND shown) {
+        dialog = shown;
+        CentreAt(shown, start);
+        found = Within(::WindowFromPoint(start), shown);
+        ::PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
+    };
+    g_stepTries = 0;
+    g_framePrevious = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ModalStepHook)));
+    frame->PostMessage(kStepMessage, 0, 0);
+    frame->SendMessage(WM_COMMAND, kOptionsCommand);
+    ::SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_framePrevious));
+    g_modalStep = nullptr;
+    ASSERT_NE(dialog, nullptr) << "the options dialog ran";
+    EXPECT_TRUE(found);
+}
