@@ -374,6 +374,8 @@ public:
     CMahjongClientTile* GetLiftedTile() const { return m_pLiftedTile; }
     int GetHoveredOption() const { return m_nHoverGroup; }
     BOOL IsDeclaring() const { return m_bDeclaring; }
+    // The lifted tile shows the ready hint beside it.
+    BOOL ShowsReadyHint() const { return m_bShowHint; }
     // The platform sound object's notices: 1 a balloon text for a chair, 2 a request to send.
     void Notify(int code, const BYTE* data, DWORD size);
     // The canvas's events and drawing of the frame's own sprites (render thread).
@@ -781,14 +783,14 @@ private:
     CFrameAnimSink m_animSink{this};
     CFrameActionUi m_actionUi{this};
     MouseHandler m_mouseSlots[kMouseSlots] = {};
-    CMahjongClientTile* m_pLiftedTile = nullptr;
+    CMahjongClientTile* m_pLiftedTile = nullptr;  // table lock: the ready hint is painted beside it
     CMahjongClientTile* m_pPendingLift = nullptr;
     int m_nHoverGroup = kNoOption;
     BOOL m_bDeclaring = FALSE;
     CTickGuard m_seatClicks{kSeatClickGuardMs};
-    int m_nGroupCount = 0;
+    int m_nGroupCount = 0;  // table lock: the groups painted
     CClaimGroups m_groups;
-    BOOL m_bShowHint = FALSE;
+    BOOL m_bShowHint = FALSE;  // table lock: the ready hint is painted
     BOOL m_bActive = FALSE;
     DWORD m_nPromptSprite = 0;
     BOOL m_bPromptSprite = FALSE;

@@ -32,10 +32,10 @@ void CMainFrame::ShowClaimOptions(const DWORD* options, int n)
         return;
     if (n > kClaimGroups)
         n = kClaimGroups;
-    m_nGroupCount = n;
     const POINT* places = theme->LayoutShowGroups(n);
     {
         TableLockScope lock;
+        m_nGroupCount = n;
         for (int i = 0; i < n; ++i) {
             const POINT at = places ? places[i] : POINT{};
             m_groups.Set(i, at.x, at.y, options + i * kOptionWords);
@@ -108,7 +108,8 @@ void CMainFrame::TakeClaimOption(int index)
 
 void CMainFrame::PaintReadyHint(HDC dc)
 {
-    // The UI thread may lift another tile meanwhile: one read of the pointer for this frame.
+    // The UI thread lifts and lowers tiles and switches the hint under the table lock.
+    TableLockScope lock;
     CMahjongClientTile* lifted = m_pLiftedTile;
     if (!m_bShowHint || lifted == nullptr || !(GameRuleWord() & 2) || dc == nullptr)
         return;
@@ -116,7 +117,6 @@ void CMainFrame::PaintReadyHint(HDC dc)
     CTheme* theme = theApp.GetTableTheme().GetTheme();
     if (game == nullptr || theme == nullptr)
         return;
-    TableLockScope lock;
     // The game window set-up made it; before that there is no hint to draw with.
     CMahjongClientTile* scratch = m_pFrameTiles[0];
     const std::vector<WaitingRecord>* options = nullptr;

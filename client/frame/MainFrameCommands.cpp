@@ -10,6 +10,7 @@
 #include "client/frame/SeatChoices.h"
 #include "client/frame/TableRequests.h"
 #include "client/game/MahjongClientObj.h"
+#include "client/game/TableEnv.h"
 #include "client/windows/AvartNull.h"
 #include "client/windows/BalloonTip.h"
 #include "client/windows/CtrlTimer.h"
@@ -111,8 +112,11 @@ void CMainFrame::OnWin()
     CMahjongClientObj* game = ClientGame();
     if (game == nullptr)
         return;
-    if (CMahjongClientPlayer* own = game->OwnPlayer())
+    if (CMahjongClientPlayer* own = game->OwnPlayer()) {
+        TheTableLock().Lock();
         own->ClearHintMarks();
+        TheTableLock().Unlock();
+    }
     FramePtr request = game->BuildWinRequest();
     game->ResetActionState();
     if (!request) {

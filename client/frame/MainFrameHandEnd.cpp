@@ -115,7 +115,9 @@ void CMainFrame::OnCounterReply(ServerMessage& message)
     }
     const DWORD amount = body.U32Or(4);
     if (message.Extra() != 0) {
+        TheTableLock().Lock();
         player->AdjustCounter(-1);
+        TheTableLock().Unlock();
         LengthenCountdown(DisplayPositionOfChair(chair), amount);
         CString format, line;
         format.LoadString(kCounterLineText);

@@ -268,10 +268,12 @@ void CMainFrame::OnPendingLiftTimer()
         SwapLiftedTile(pending);
 }
 
-// The lifts start sprites (the sprite-list lock) and are made without the table lock: the render
-// thread of the frame's canvas holds the sprite-list lock while the tiles' events run.
+// A lift moves the tile and starts its flight: under the table lock, then the sprite-list lock,
+// the order the render thread takes them in for its round. The lifted tile is read by its ready
+// hint.
 void CMainFrame::SwapLiftedTile(CMahjongClientTile* tile)
 {
+    TableLockScope lock;
     if (tile)
         tile->Lift(true);
     if (m_pLiftedTile)
@@ -281,6 +283,7 @@ void CMainFrame::SwapLiftedTile(CMahjongClientTile* tile)
 
 void CMainFrame::LowerLiftedTile()
 {
+    TableLockScope lock;
     if (m_pLiftedTile)
         m_pLiftedTile->Lift(false);
     m_pLiftedTile = nullptr;
@@ -343,8 +346,11 @@ void CMainFrame::OnDeclare()
 void CMainFrame::EnterDeclaring()
 {
     m_bDeclaring = TRUE;
-    // While a declaration's tile is chosen, the lifted candidate shows what it would wait for.
-    m_bShowHint = TRUE;
+    {
+        // While a declaration's tile is chosen, the lifted candidate shows what it would wait for.
+        TableLockScope lock;
+        m_bShowHint = TRUE;
+    }
     static const int firsts[4] = {5, 7, 8, 9}, counts[4] = {2, 1, 1, 1};
     m_buttons[3].SetStateFrames(firsts, counts);
     m_buttons[3].RedrawWindow();
@@ -371,7 +377,10 @@ void CMainFrame::EnterDeclaring()
 void CMainFrame::LeaveDeclaring()
 {
     m_bDeclaring = FALSE;
-    m_bShowHint = FALSE;
+    {
+        TableLockScope lock;
+        m_bShowHint = FALSE;
+    }
     static const int firsts[4] = {0, 2, 3, 4}, counts[4] = {2, 1, 1, 1};
     m_buttons[3].SetStateFrames(firsts, counts);
     m_buttons[3].RedrawWindow();
@@ -406,11 +415,8 @@ void CMainFrame::OnDeclareTileMouse(UINT kind, UINT, int x, int y)
     if (own == nullptr)
         return;
     if (kind == MOUSE_MOVE) {
-        CMahjongClientTile* hit = nullptr;
-        {
-            TableLockScope lock;
-            hit = own->HitTest(x, y);
-        }
+        TableLockScope lock;
+        CMahjongClientTile* hit = own->HitTest(x, y);
         if (hit == m_pLiftedTile)
             return;
         if (m_pLiftedTile)

@@ -193,7 +193,9 @@ void CMainFrame::OnOwnPlayerValue(ServerMessage& message)
         TheLog().Printf("【CMainFrame::OnOwnPlayerValue】no own player for value %u: ignored", Word(message, 0));
         return;
     }
+    TheTableLock().Lock();
     own->SetOwnValue(Word(message, 0));
+    TheTableLock().Unlock();
 }
 
 void CMainFrame::OnWatchMode(ServerMessage& message)

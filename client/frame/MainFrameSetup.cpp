@@ -361,8 +361,9 @@ void CMainFrame::OnBuildWallMessage(ServerMessage& message)
         return;
     TheTableLock().Lock();
     m_pGame->NewHand();
-    TheTableLock().Unlock();
+    // The ready hint the render thread paints starts from the lifted tile.
     m_pLiftedTile = nullptr;
+    TheTableLock().Unlock();
     m_pGame->OnBuildWall(message);
     m_canvas.ClearText();
     Redraw(ANIM_LAYER_SCENE);

@@ -245,10 +245,13 @@ void CMainFrame::RunTableCommand(UINT id)
 void CMainFrame::CancelActions()
 {
     m_nHoverGroup = kNoOption;
-    m_nGroupCount = 0;
+    {
+        TableLockScope lock;
+        m_nGroupCount = 0;
+        m_bShowHint = FALSE;
+    }
     ShowActionButton(2, FALSE);
     ShowActionButton(1, FALSE);
-    m_bShowHint = FALSE;
     ShowActionButton(3, FALSE);
     SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
     ResetGameActionState();
@@ -262,7 +265,10 @@ void CMainFrame::ResetActionUi()
     ShowActionButton(3, FALSE);
     HideClaimGroups();
     m_nHoverGroup = kNoOption;
-    m_nGroupCount = 0;
+    {
+        TableLockScope lock;
+        m_nGroupCount = 0;
+    }
     SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
     ResetGameActionState();
 }
@@ -272,9 +278,13 @@ int CMainFrame::SendAction(FramePtr request)
     StopCountdown();
     HideClaimGroups();
     m_nHoverGroup = kNoOption;
-    m_nGroupCount = 0;
-    LowerLiftedTile();
-    m_bShowHint = FALSE;
+    {
+        // The render thread paints the groups and the ready hint by these.
+        TableLockScope lock;
+        m_nGroupCount = 0;
+        LowerLiftedTile();
+        m_bShowHint = FALSE;
+    }
     ShowOptionCheck(0, 0);
     ShowActionButton(2, FALSE);
     ShowActionButton(1, FALSE);

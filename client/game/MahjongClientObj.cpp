@@ -59,6 +59,8 @@ void CMahjongClientObj::RemoveOwnSprites()
 
 void CMahjongClientObj::NewHand()
 {
+    // Every seat, tile and the wall are reset: the render thread must see the whole of it.
+    TheTableLock().Lock();
     CMahJongObj::NewHand();
     m_nPickOwner = kNoPickOwner;
     std::memset(m_aWallSeen, 0, sizeof(m_aWallSeen));
@@ -66,6 +68,7 @@ void CMahjongClientObj::NewHand()
     // A win passed in the last hand says nothing about this one.
     m_passedWins.clear();
     ResetActionState();
+    TheTableLock().Unlock();
 }
 
 int CMahjongClientObj::OnInitInstance(const MahJongInitParam* param)
@@ -160,8 +163,11 @@ CMahjongClientPlayer* CMahjongClientObj::GetPlayerAtPosition(int pos) const
 
 void CMahjongClientObj::SetSeatReady(int chair, DWORD ready)
 {
-    if (IsChairIndex(chair))
-        m_aSeatReady[chair] = ready;
+    if (!IsChairIndex(chair))
+        return;
+    TheTableLock().Lock();
+    m_aSeatReady[chair] = ready;
+    TheTableLock().Unlock();
 }
 
 DWORD CMahjongClientObj::GetSetupWord(int bodyWord) const
@@ -317,8 +323,10 @@ void CMahjongClientObj::RelayoutSeats(bool arrange)
 
 void CMahjongClientObj::RelayoutAfterSeatChange()
 {
+    TheTableLock().Lock();
     RelayoutSeats(false);
     m_nPickOwner = kNoPickOwner;
+    TheTableLock().Unlock();
 }
 
 bool CMahjongClientObj::PlaceSeats(int ownTurnPosition)

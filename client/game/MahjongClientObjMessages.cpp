@@ -87,6 +87,9 @@ void CMahjongClientObj::OnSetup(const ServerMessage& msg)
         Refuse("OnSetup", msg, "shorter than 48 words");
         return;
     }
+    // The render thread paints the ready panel and the seats' counters from the setup and the
+    // rule flags.
+    TheTableLock().Lock();
     m_rcSetup[0] = msg.m_dwId;
     m_rcSetup[1] = msg.m_dwLength;
     for (int k = 0; k < kSetupBodyWords; ++k)
@@ -106,6 +109,7 @@ void CMahjongClientObj::OnSetup(const ServerMessage& msg)
         judge->SetGameMode(m_param.gameMode, GetGameRule(kRuleJudgeOption));
         judge->SetRuleFlags(flags);
     }
+    TheTableLock().Unlock();
 }
 
 void CMahjongClientObj::OnOrder(const ServerMessage& msg)
@@ -136,10 +140,13 @@ void CMahjongClientObj::OnWind(const ServerMessage& msg)
     const CBody body(msg);
     if (!body.Has(1) || body.L(0) < 0 || body.L(0) > 3)
         return (void)Refuse("OnWind", msg, "no wind 0-3");
+    // The seats' winds and state marks are painted by the render thread.
+    TheTableLock().Lock();
     SetWind(body.L(0));
     for (int chair = 0; chair < GetPlayerCount(); ++chair)
         if (CMahjongPlayer* player = GetSeatPlayer(chair))
             player->ClearStatus(2);
+    TheTableLock().Unlock();
 }
 
 // ---- Seats ----

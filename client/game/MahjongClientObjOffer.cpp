@@ -39,6 +39,8 @@ TileInfo* Entries(HandRecord& record)
 
 void CMahjongClientObj::ResetActionState()
 {
+    // The ready hint the render thread paints reads the ready options.
+    TheTableLock().Lock();
     m_nActionSeq = 0;
     m_nActionFlags = 0;
     m_nWinResult = kCheckFailed;
@@ -46,6 +48,7 @@ void CMahjongClientObj::ResetActionState()
     m_readyOptions.clear();
     m_nClaimCount = 0;
     std::memset(m_aClaimOptions, 0, sizeof(m_aClaimOptions));
+    TheTableLock().Unlock();
 }
 
 // ---- Claim permissions ----
@@ -205,11 +208,17 @@ void CMahjongClientObj::OnUserDiscard()
 
 LONG CMahjongClientObj::ReadyTest(HandRecord& record)
 {
-    m_readyOptions.clear();
+    // The judge works on a list of its own; the render thread's ready hint reads the options and
+    // the result, so they are handed over under the table lock.
+    std::vector<WaitingRecord> options;
     CFanJudge* judge = GetJudge();
-    if (judge == nullptr)
-        return kCheckFailed;
-    return judge->ListWaitingTiles(&record, m_readyOptions) == 0 ? kCheckPassed : kCheckFailed;
+    const LONG result =
+        judge != nullptr && judge->ListWaitingTiles(&record, options) == 0 ? kCheckPassed : kCheckFailed;
+    TheTableLock().Lock();
+    m_readyOptions.swap(options);
+    m_nReadyResult = result;
+    TheTableLock().Unlock();
+    return result;
 }
 
 int CMahjongClientObj::CheckReady()
@@ -220,8 +229,7 @@ int CMahjongClientObj::CheckReady()
     if (own == GetBanker() && IsFirstGo(own))
         record.winFlags += kReadyWinFlags;
     record.winFlags &= ~DWORD(kWinSelfDrawn);
-    m_nReadyResult = ReadyTest(record);
-    return m_nReadyResult;
+    return ReadyTest(record);
 }
 
 // ---- The offer ----
@@ -245,10 +253,13 @@ int CMahjongClientObj::OnActionOffer(const ServerMessage& msg)
         ResetActionState();
         return 0;
     }
+    TheTableLock().Lock();
     m_nActionSeq = seq;
     m_nActionFlags = flags;
-    // No table lock here: the frame's steps below may send, and only the UI thread writes what
-    // the offer reads (the deal thread has ended: input stays off while it runs).
+    TheTableLock().Unlock();
+    // No table lock around the steps: they may send. Only the UI thread writes what the offer
+    // reads (the deal thread has ended: input stays off while it runs); what the render thread
+    // reads of them is written under the lock where it changes.
     return OfferOwn(own);
 }
 
@@ -361,7 +372,9 @@ bool CMahjongClientObj::OfferReady(CMahjongClientPlayer* own, HandRecord& record
             std::memmove(entries, entries + 1, sizeof(TileInfo) * kHandRecordTiles), entries[kHandRecordTiles] = {};
         result = ReadyTest(test);
     }
+    TheTableLock().Lock();
     m_nReadyResult = result;
+    TheTableLock().Unlock();
     if (result != kCheckPassed)
         return false;
     if (m_pActionUi != nullptr) {

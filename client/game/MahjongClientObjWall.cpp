@@ -59,8 +59,10 @@ void CMahjongClientObj::OnBuildWall(const ServerMessage& msg)
     FillWall();
     std::fill(std::begin(m_pWallShown), std::end(m_pWallShown), nullptr);
     m_bWallAnimating = true;
-    TheTableLock().Unlock();
+    // A wall sprite the list cannot take lays the wall from its event, inside the sprite-list
+    // lock: the table lock is taken first, as the render thread takes them.
     StartWallAnimation(largest);
+    TheTableLock().Unlock();
 }
 
 void CMahjongClientObj::StartWallAnimation(int largest)

@@ -7,6 +7,11 @@
 #include "host/base/windef.h"
 #include "host/kernel/sync.h"
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
 class CTheme;
 class CAnimCanvas;
 class CAnimSpriteList;
@@ -52,11 +57,28 @@ public:
     ~CTableLock() { DeleteCriticalSection(&m_lock); }
     CTableLock(const CTableLock&) = delete;
     CTableLock& operator=(const CTableLock&) = delete;
-    void Lock() { EnterCriticalSection(&m_lock); }
-    void Unlock() { LeaveCriticalSection(&m_lock); }
+    void Lock();
+    void Unlock();
+
+    // For the tests that hold the lock as a round of the render thread does: whether a thread
+    // waits for the lock at this moment, and a call on every thread that lets go of it entirely
+    // (after letting go, on that thread; null: none). Setting a hook waits for the calls of the
+    // one before it that are under way.
+    bool IsWaiting(DWORD threadId) const;
+    using ReleaseHook = std::function<void(DWORD threadId)>;
+    void SetReleaseHook(ReleaseHook hook);
 
 private:
+    void CallReleaseHook();
+
     CRITICAL_SECTION m_lock;
+    int m_nDepth = 0;  // the holding thread's count of its holds
+    mutable std::mutex m_waitersLock;
+    std::vector<DWORD> m_waiters;  // m_waitersLock: the threads blocked in Lock
+    std::mutex m_hookLock;
+    ReleaseHook m_releaseHook;  // m_hookLock
+    std::atomic<bool> m_bHooked{false};
+    std::atomic<int> m_nHookCalls{0};  // calls under way: a hook taken away waits for them
 };
 
 // Lives for the whole process, so it outlives the render thread.
