@@ -40,7 +40,7 @@ endfunction()
 # many shards labelled `shard`, its single cases then labelled `<layer>-solo`: `ctest -LE solo` runs
 # every case once, most of them in a few processes, since starting a sanitized process costs more
 # than most cases. SHARDS 0 keeps a program's cases one per process only.
-# With TORVA_TEST_LINK off (the Release check) test programs are compiled and not linked or run.
+# With TORVA_TEST_LINK off test programs are compiled and not linked or run.
 function(torva_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "EXCLUDE;DEPS" ${ARGN})
   torva_collect_sources(sources EXCLUDE ${ARG_EXCLUDE})
