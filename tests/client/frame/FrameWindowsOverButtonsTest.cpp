@@ -121,6 +121,17 @@ protected:
         std::function<CWnd*()> window;
     };
     std::vector<Overlay> Overlays();
+    // Shows the window and centres it at the screen point; null when it was not shown.
+    CWnd* ShowCentredAt(const Overlay& overlay, POINT screen)
+    {
+        overlay.show();
+        PumpPending();
+        CWnd* window = overlay.window();
+        if (window == nullptr || !window->IsWindowVisible())
+            return nullptr;
+        CentreAt(window->GetSafeHwnd(), screen);
+        return window;
+    }
     // What the screen shows in a rectangle of it where a window lies (within its shape, if it has
     // one); elsewhere 0.
     static std::vector<DWORD> ScreenShows(const RECT& rect, HWND window)
@@ -239,12 +250,8 @@ TEST_F(FrameWindowsOverButtonsTest, EveryWindowTheFrameShowsOverTheTableIsFoundA
     for (const Overlay& c : Overlays()) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(::WindowFromPoint(start), frame->GetTableButton(0).GetSafeHwnd());
-        c.show();
-        PumpPending();
-        CWnd* window = c.window();
+        CWnd* window = ShowCentredAt(c, start);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(window->IsWindowVisible());
-        CentreAt(window->GetSafeHwnd(), start);
         EXPECT_TRUE(Within(::WindowFromPoint(start), window->GetSafeHwnd()));
         window->ShowWindow(SW_HIDE);
     }
@@ -261,12 +268,8 @@ TEST_F(FrameWindowsOverButtonsTest, TheStartButtonRepaintedBeneathAWindowOverThe
     button.GetWindowRect(&covered);
     for (const Overlay& c : Overlays()) {
         SCOPED_TRACE(c.what);
-        c.show();
-        PumpPending();
-        CWnd* window = c.window();
+        CWnd* window = ShowCentredAt(c, start);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(window->IsWindowVisible());
-        CentreAt(window->GetSafeHwnd(), start);
         PumpPending();
         window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         const std::vector<DWORD> shown = ScreenShows(covered, window->GetSafeHwnd());
