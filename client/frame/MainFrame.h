@@ -46,10 +46,8 @@ class CRichToolTip;
 class CAvatarFrame;
 class CAvartNull;
 class CHelpWnd;
-// -- dialogs --
 class COptionCheckDlg;
 class CDlgWinFail;
-// -- end dialogs --
 class CAvatarWnd;
 class CBalloonTip;
 class CCtrlTimer;
@@ -248,7 +246,7 @@ public:
     const std::vector<DWORD>& GetInPlayAnimations() const { return m_inPlayAnims; }
     // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
     void SetUpGameWindows();
-    // -- wiring -- (MainFrameWiring.cpp)
+    // Wiring (MainFrameWiring.cpp)
     // Connects every child that exists: where the stake chooser's, the phrase panel's and the
     // result window's requests go, who speaks a phrase, what the result and score windows read of
     // the game, a placeholder for each seat of the table, the table environment's frame, live
@@ -259,18 +257,15 @@ public:
     // when its player is absent) has no avatar window, hidden when it has one. UI thread, after
     // every change of the seats' records, places and avatars.
     void UpdatePlaceholders();
-    // -- end wiring --
     CResultWnd* GetResultWnd() const { return m_pResultWnd; }
     CScoreWnd* GetScoreWnd() const { return m_pScoreWnd; }
     CHelpWnd* GetHelpWnd() const { return m_pHelpWnd; }
-    // -- seams36 --
     // The two frame tiles the game window set-up makes on the game object, in the lying view of
     // the own seat; the first draws the ready hint's winning tiles. Null before the set-up.
     static constexpr int kFrameTiles = 2;
     static constexpr int kFrameTileView = 0x13;
     CMahjongClientTile* GetFrameTile(int i) const { return i >= 0 && i < kFrameTiles ? m_pFrameTiles[i] : nullptr; }
     CWnd* GetSkinStyle() const { return m_pSkinStyle; }
-    // -- end seams36 --
 
     // Seats and watchers (MainFrameSeats.cpp): handlers of the dispatch table.
     void OnPlayerInfoList(ServerMessage& message);  // 0xB066
@@ -332,7 +327,7 @@ public:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     LRESULT OnQuietUserMessage(WPARAM wParam, LPARAM lParam);
 
-    // -- keys -- Keyboard and system reactions (MainFrameSystem.cpp).
+    // Keyboard and system reactions (MainFrameSystem.cpp).
     // The application's message filter asks the frame first: Ctrl+S takes one screenshot per
     // press, then the frame's accelerator table (resource 116) turns its keys into commands.
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -353,7 +348,6 @@ public:
     DWORD GetSeatMark(int position) const { return position >= 0 && position < 4 ? m_dwSeatMark[position] : 0; }
     // A fan's entry of the help pages (-1: the first page), when the help window exists.
     void ForwardToHelp(int fanIndex);
-    // -- end keys --
 
     // -- Mouse input, the send operation and table actions (MainFrameMouse.cpp, MainFrameSend.cpp,
     //    MainFrameTableActions.cpp).
@@ -421,7 +415,6 @@ public:
     void OnSettingsQuery(ServerMessage& message);
     void OnInputResume(ServerMessage& message);
 
-    // -- tablemsgs --
     // Small table-level messages (MainFrameMessages.cpp).
     void OnTextUpdate(ServerMessage& message);          // 0x23D
     void OnScoreNotice(ServerMessage& message);         // 0x23E
@@ -442,9 +435,7 @@ public:
     BOOL CreateChatControl();
     // watchedName: the watched player's name (a watcher's chat); null or empty: the user's own.
     void ConfigureChat(LPCSTR watchedName);
-    // -- end tablemsgs --
 
-    // -- tablepaint --
     // The countdown's counter sprite (animation 51): one frame a second for the timed display
     // position, kept while the countdown runs; 0 = none. The counter reply lengthens it.
     static constexpr DWORD kCounterAnimId = 51;
@@ -454,13 +445,11 @@ public:
     static void DrawStandardSprite(HDC dc, class CTheme& theme, const AnimSprite& sprite);
     // 0x8000B032: the counter sprite of that display position runs the seconds longer.
     void LengthenCountdown(int position, DWORD seconds);
-    // -- end tablepaint --
-    // -- srvmsgs -- (MainFrameSound.cpp)
+    // Server messages and sounds (MainFrameSound.cpp)
     // The platform sound object learns the own seat with its voice and the game socket, then the
     // frame's notifier (notifications 4 and 3); nothing for a watcher or without an object.
     void RegisterWithSoundObject();
     IKQSoundNotifier* GetSoundNotifier() { return &m_soundNotifier; }
-    // -- end srvmsgs --
 
     // -- Child windows, timers and closing (MainFrameChildren.cpp, MainFrameTimers.cpp).
     // Timer 150: the seat placeholders copy the table behind them again in 200 ms (any thread).
@@ -521,7 +510,7 @@ public:
     int m_nInitWidth = 0;
     int m_nInitHeight = 0;
 
-    // -- dialogs -- (MainFrameDialogs.cpp)
+    // Dialogs (MainFrameDialogs.cpp)
     COptionCheckDlg* m_pOptionCheck = nullptr;   // the two-choice popup over the ready button
     CDlgWinFail* m_pWinFail = nullptr;           // the exchange panel popup, kept hidden
     int m_nExchangeRate = 0;                     // the exchange command's rate; below 1 no dialog
@@ -553,7 +542,6 @@ public:
     class CSkinStyleHost;
     CSkinStyleHost* m_pSkinHost = nullptr;       // what the skin chooser asks of the frame
     void DeleteSkinHost();
-    // -- end dialogs --
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -607,9 +595,7 @@ private:
     // The same when the client size is not the one the theme is laid out for.
     void FollowClientSize();
 
-    // -- dedupe2 --
     CMemorySurface m_backBuffer;
-    // -- end dedupe2 --
     int m_nWidth = 0;
     int m_nHeight = 0;
     std::vector<std::string> m_chatLines;
@@ -656,7 +642,7 @@ private:
         void SetServerInput(BOOL on) override;
         void QueueServerInput(BOOL on) override;
         void PostVoice(DWORD action, DWORD code) override;
-        int DrawAvatar(int chair, HDC dc, int w, int h) override;  // -- tablemsgs --
+        int DrawAvatar(int chair, HDC dc, int w, int h) override;
 
     private:
         bool OnFrameThread() const;
@@ -694,14 +680,12 @@ private:
     void PlaceAllPlayers();
     void SetDisplayPositions();
     void SyncTableSeat();
-    // -- seams36 --
     // The set-up's table objects: the frame tiles and option groups on the game object (only the
     // missing ones), and the skin chooser; all are freed with the frame.
     void MakeTableObjects();
     void FreeTableObjects();
     BOOL CreateSkinStyle();
     CMahjongClientTile* m_pFrameTiles[kFrameTiles] = {};  // table lock
-    // -- end seams36 --
 
     DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code: 0 while seats may be changed
     std::string m_strNotice1;            // 0xB021 sub-code 10
@@ -796,9 +780,9 @@ private:
     BOOL m_bPromptSprite = FALSE;
     std::atomic<BOOL> m_bCountdownRunning{FALSE};  // cleared by the render thread's countdown end
     BOOL m_bCountdownHold = FALSE;
-    std::atomic<DWORD> m_nCounterSprite{0};  // -- tablepaint --: the countdown's counter sprite id
+    std::atomic<DWORD> m_nCounterSprite{0};  // the countdown's counter sprite id
 
-    // -- wiring -- (MainFrameWiring.cpp)
+    // Wiring (MainFrameWiring.cpp)
     void ConnectTableEnv();
     void ConnectPanels();
     void ConnectResultWindows();
@@ -810,7 +794,6 @@ private:
         int SkinBack() const override;
     };
     CFrameTableSettings m_tableSettings;
-    // -- end wiring --
 
     // -- Child windows, timers and closing: private members.
     afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
@@ -881,10 +864,7 @@ private:
     int m_nHandlerDepth = 0;     // this frame's handlers on the stack
     BOOL m_bDeleteWhenUnwound = FALSE;
     HICON m_hIcon = nullptr;
-    // -- tablemsgs --
     DWORD m_dwUpdateWord = 0;  // body word 0 of the last 0x23D
-    // -- end tablemsgs --
-    // -- srvmsgs --
     // What the sound object calls: wParam the data's size, lParam the data (code 1 a balloon
     // text, code 2 a request); handed to Notify. UI thread, as the object's message filter.
     class CSoundNotifier final : public IKQSoundNotifier {
@@ -896,5 +876,4 @@ private:
         CMainFrame* m_pFrame;
     };
     CSoundNotifier m_soundNotifier{this};
-    // -- end srvmsgs --
 };

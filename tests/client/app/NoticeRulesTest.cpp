@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -77,13 +79,33 @@ TEST(NoticeRules, TextNoticesOneRuleEach)
 
 TEST(NoticeRules, TextNoticeNeverReadsPastItsEnd)
 {
-    // Short texts that stop right after a key's first byte or a bracket.
-    const char* texts[] = {"", "[", "[]", "]", "\xC7", "因为这局游戏结束时", "[因为这局游戏结束时"};
-    for (const char* text : texts) {
-        NoticeOutcome outcome = DecideTextNotice(text, 0);
-        EXPECT_LE(outcome.text.GetLength(), 200);
+    // Short texts that stop right after a key's first byte or a bracket. Each is copied into a
+    // buffer of exactly its size, so a read past the terminator is caught by the address checker.
+    const struct {
+        const char* text;
+        Action action;
+        const char* shown;
+    } cases[] = {
+        {"", Action::Show, ""},
+        {"[", Action::Show, "["},
+        {"[]", Action::Show, "[]"},
+        {"]", Action::Show, "]"},
+        {"\xC7", Action::Show, "\xC7"},
+        {"因为这局游戏结束时", Action::EndGame, "所有用户已退出，本桌游戏结束！"},
+        {"[因为这局游戏结束时", Action::EndGame, "所有用户已退出，本桌游戏结束！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const size_t size = std::strlen(c.text) + 1;
+        std::unique_ptr<char[]> exact(new char[size]);
+        std::memcpy(exact.get(), c.text, size);
+        NoticeOutcome outcome = DecideTextNotice(exact.get(), 0);
+        EXPECT_EQ(outcome.action, c.action);
+        EXPECT_EQ(std::string(outcome.text), std::string(c.shown));
     }
-    EXPECT_EQ(DecideTextNotice(nullptr, 0).action, Action::Show);
+    NoticeOutcome none = DecideTextNotice(nullptr, 0);
+    EXPECT_EQ(none.action, Action::Show);
+    EXPECT_EQ(std::string(none.text), "");
 }
 
 TEST(NoticeRules, StringNotices)

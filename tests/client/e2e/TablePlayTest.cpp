@@ -214,8 +214,6 @@ TEST_F(TablePlayTest, ClientFollowsTheServerThroughSetUpDealAndTenTurns)
         const bool frameLine = line.find("【CMainFrame::") != std::string::npos ||
                                line.find("【CMahjongClientObj::") != std::string::npos ||
                                line.find("【CMahJongObj::") != std::string::npos;
-        if (line.find("not handled yet") != std::string::npos)
-            continue;
         EXPECT_FALSE(frameLine && (line.find("refused") != std::string::npos ||
                                    line.find("dropped") != std::string::npos ||
                                    line.find("shorter") != std::string::npos))

@@ -5,9 +5,11 @@
 #include "client/frame/MainFrame.h"
 #include "client/frame/ServerDispatch.h"
 #include "platform/net/ServerMessage.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
@@ -257,8 +259,12 @@ class SetUpDispatchTest : public ServerDispatchTest {};
 TEST_F(SetUpDispatchTest, MessagesBeforeTheBaseInformationAreDroppedWithALogLine)
 {
     for (DWORD id : {0xB015u, 0xB016u, 0xB017u, 0xB019u, 0xB01Bu, 0xB005u, 0xB014u}) {
+        CLogCapture log;
         CMessage message(id, std::vector<BYTE>(32));
         EXPECT_EQ(Send(message), DispatchOutcome::Handled) << std::hex << id;
+        char line[80];
+        std::snprintf(line, sizeof line, "0x%08X before the base information", unsigned(id));
+        EXPECT_TRUE(log.Contains(line)) << line;
     }
     EXPECT_EQ(frame.m_pGame, nullptr);
 }

@@ -130,11 +130,61 @@ TEST_F(DlgMultipleScoreTest, MarkerSitsOverTheChosenButton)
     EXPECT_EQ(marker.y, r.top - 19);
 }
 
-TEST_F(DlgMultipleScoreTest, Picture)
+// The countdown's two digits are cells of the theme's digit strip, and the marker stands over the
+// chosen button only.
+TEST_F(DlgMultipleScoreTest, PictureShowsTheSecondsLeftAndTheMarkerOverTheChoice)
 {
     Open(2, 8);
     Seconds(1);
-    EXPECT_TRUE(SaveWindowPng(dlg->GetSafeHwnd(), WindowPicturePath("stake-chooser.png").c_str()));
+    ASSERT_EQ(dlg->GetSeconds(), 7);
+    const HWND hwnd = dlg->GetSafeHwnd();
+    EXPECT_TRUE(SaveWindowPng(hwnd, WindowPicturePath("stake-chooser.png").c_str()));
+
+    HBITMAP strip = theme.Bmp("timernumber.bmp");
+    ASSERT_NE(strip, nullptr);
+    HDC stripDc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(stripDc, strip);
+    const struct {
+        int digit;
+        int left;
+    } cells[] = {{0, 32}, {7, 45}};
+    for (const auto& cell : cells) {
+        int differing = 0;
+        for (int y = 0; y < 23; ++y) {
+            for (int x = 0; x < 13; ++x) {
+                if (ScreenPixel(hwnd, cell.left + x, 126 + y) != GetPixel(stripDc, cell.digit * 13 + x, y))
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "digit " << cell.digit;
+    }
+    SelectObject(stripDc, old);
+    DeleteDC(stripDc);
+
+    // The marker's middle column, over the chosen button and over another one, against the panel.
+    HBITMAP back = theme.Bmp("multiplescore.bmp");
+    ASSERT_NE(back, nullptr);
+    // The panel's picture is selected only while it is read: the chooser draws from it too.
+    auto markerPixels = [&](POINT at) {
+        HDC backDc = CreateCompatibleDC(nullptr);
+        HGDIOBJ held = SelectObject(backDc, back);
+        int differing = 0;
+        for (int y = 2; y < 19; ++y) {
+            if (ScreenPixel(hwnd, at.x + 12, at.y + y) != GetPixel(backDc, at.x + 12, at.y + y))
+                ++differing;
+        }
+        SelectObject(backDc, held);
+        DeleteDC(backDc);
+        return differing;
+    };
+    const POINT chosen = dlg->MarkerPoint();
+    EXPECT_GT(markerPixels(chosen), 8);
+    dlg->Select(0);
+    Open(4, 8);
+    const POINT first = dlg->MarkerPoint();
+    ASSERT_NE(first.x, chosen.x);
+    EXPECT_EQ(markerPixels(chosen), 0) << "the marker left the button no longer chosen";
+    EXPECT_GT(markerPixels(first), 8);
 }
 
 }  // namespace

@@ -226,7 +226,6 @@ TEST_F(ResultWndTest, CountdownContinuesTheTableAtZeroWithoutAnotherTick)
     Seconds(29);
     EXPECT_EQ(wnd->GetCountdown(), 1);
     EXPECT_EQ(frameState, 0);
-    std::vector<WPARAM> commands;
     Seconds(1);
     EXPECT_EQ(wnd->GetCountdown(), 0);
     EXPECT_EQ(frameState, CResultWnd::kFrameStateContinued);

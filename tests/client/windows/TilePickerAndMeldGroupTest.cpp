@@ -214,6 +214,9 @@ TEST_F(MeldGroupTest, LabelCellByKind)
     EXPECT_EQ(CMeldGroup::LabelCell(77), 2);
 }
 
+// Three chows offered on a discarded five: each panel is drawn where it was placed, each tile face at
+// its tile's place (the four shared by the first two groups looks the same in both), and the felt
+// between them is left alone.
 TEST_F(MeldGroupTest, PictureOfAChowWithThreeChoices)
 {
     void* bits = nullptr;
@@ -224,15 +227,39 @@ TEST_F(MeldGroupTest, PictureOfAChowWithThreeChoices)
     for (int y = 0; y < kFrameHeight; y += 128)
         for (int x = 0; x < kFrameWidth; x += 128)
             theme.Blit(dc, x, y, 128, 128, felt, 0, 0, SRCCOPY);
-    // The five of bamboo was discarded: 3-4-5, 4-5-6 and 5-6-7 can be formed.
+    const COLORREF feltCorner = GetPixel(dc, 2, 2);
     CMeldGroup groups[3];
     const POINT* places = theme.LayoutShowGroups(3);
+    COLORREF feltUnder[3] = {};
     for (int i = 0; i < 3; ++i) {
         groups[i].SetGroup(places[i].x, places[i].y, Option(kMeldChow, 1, {2 + i, 3 + i, 4 + i}).data());
-        groups[i].Paint(dc);
+        feltUnder[i] = GetPixel(dc, groups[i].m_x + groups[i].m_nWidth / 2, groups[i].m_y + 3);
     }
+    for (CMeldGroup& group : groups)
+        group.Paint(dc);
     GdiFlush();
     EXPECT_TRUE(GdiSaveDCPng(dc, WindowPicturePath("claim-groups-chow.png").c_str()));
+
+    const ThemeTileMetric face = theme.m_tileMetric[CMeldGroup::kTileView];
+    ASSERT_GT(face.width, 0);
+    auto faceOf = [&](const CMeldGroup& group, int index) {
+        std::vector<COLORREF> pixels;
+        const CMahjongClientTile* tile = group.GetTile(index);
+        // The face without its rounded rim, where the panel beneath shows through.
+        for (int y = 3; y < face.height - 3; ++y)
+            for (int x = 3; x < face.width - 3; ++x)
+                pixels.push_back(GetPixel(dc, tile->X() + x, tile->Y() + y));
+        return pixels;
+    };
+    EXPECT_EQ(faceOf(groups[0], 1), faceOf(groups[1], 0)) << "the four of bamboo";
+    EXPECT_EQ(faceOf(groups[0], 2), faceOf(groups[1], 1)) << "the five of bamboo";
+    EXPECT_NE(faceOf(groups[0], 0), faceOf(groups[1], 0)) << "three and four differ";
+    EXPECT_NE(faceOf(groups[0], 0), std::vector<COLORREF>(faceOf(groups[0], 0).size(), feltCorner));
+    for (int i = 0; i < 3; ++i) {
+        const CMeldGroup& group = groups[i];
+        EXPECT_NE(GetPixel(dc, group.m_x + group.m_nWidth / 2, group.m_y + 3), feltUnder[i]) << "a panel at " << group.m_x;
+    }
+    EXPECT_EQ(GetPixel(dc, 2, 2), feltCorner);
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(screen);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -135,17 +138,123 @@ TEST(EffectPainter, NoiseWithGranularityZeroUsesTwoIndices)
     EXPECT_EQ(mid.rgbRed, (127 * 128) / 128);
 }
 
+// The texture rules written out once more, pixel by pixel, with the painter's generator (the
+// classic linear congruential one, 15 bits a draw).
+class CTextureReference {
+public:
+    CTextureReference(int w, int h, int granularity, DWORD seed)
+        : W(w), H(h), a(granularity & 255), m(255 - a), d(32767 / std::max(2 * a, 1)), m_state(seed),
+          m_pixels(size_t(w) * size_t(h), 0)
+    {
+    }
+    std::vector<BYTE> Make(int type)
+    {
+        if (type == FILL_HARDBUMP)
+            return HardBump();
+        if (type == FILL_METAL)
+            return Metal();
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const int tx = (W - x) * 255 / W - 127, ty = y * 255 / H - 127;
+                int v = 0;
+                switch (type) {
+                case FILL_NOISE: v = (N() & 255) + 128; break;
+                case FILL_DIAGSHADE: v = ((((m - a) / 2) * (W - x) / W + y * ((m - a) / 2) / H) & 255) + a + N(); break;
+                case FILL_HSHADE: v = y * (m - a) / H + a + N(); break;
+                case FILL_VSHADE: v = (m - a) * (W - x) / W + a + N(); break;
+                case FILL_HBUMP: v = Tc(ty) * (128 - a) / 128 + 128 + N(); break;
+                case FILL_VBUMP: v = Tc(tx) * (128 - a) / 128 + 128 + N(); break;
+                default: v = std::clamp((Tc(tx) + Tc(ty)) * (128 - a) / 128 + 128, a, m) + N(); break;
+                }
+                At(x, y) = BYTE(v & 255);
+            }
+        }
+        return m_pixels;
+    }
+
+private:
+    int Rand()
+    {
+        m_state = m_state * 214013u + 2531011u;
+        return int((m_state >> 16) & 0x7FFF);
+    }
+    int N() { return Rand() / d - a; }
+    static int Tc(int t) { return ((t * t * t) / 128) / 128; }
+    BYTE& At(int x, int y) { return m_pixels[size_t(y) * size_t(W) + size_t(x)]; }
+    // A stroke's point is counted from the top row on screen, the last of the block.
+    void Stroke(int x, int y, BYTE c)
+    {
+        if (x >= 0 && y >= 0 && x < W && y < H)
+            At(x, H - 1 - y) = c;
+    }
+    std::vector<BYTE> HardBump()
+    {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                At(x, y) = BYTE((Tc(y * 255 / H - 127) * ((64 - a) * 2) / 128 + 128 + N()) & 255);
+        const int k = std::min(W / 6, 16);
+        for (int y = 0; y < H; ++y) {
+            const int c = (k * (y - H / 2) * (y - H / 2)) / (H * H / 4) - k + W / 2;
+            for (int x = 0; x < W; ++x) {
+                const int dx = x - W / 2;
+                int v = At(x, y);
+                if (dx > c)
+                    v = 128 * (W - x) / k + a;
+                else if (c + dx < 0)
+                    v = m - 128 * x / k;
+                At(x, y) = BYTE((v + N()) & 255);
+            }
+        }
+        return m_pixels;
+    }
+    std::vector<BYTE> Metal()
+    {
+        for (int stroke = 0; stroke < 200; ++stroke) {
+            const int sx = Rand() / (32767 / W), sy = Rand() / (32767 / H);
+            const int length = (Rand() / (32767 / std::min(W, H))) / 2;
+            const BYTE c = BYTE(Rand() / 819);
+            for (int i = 0; i < length; ++i) {
+                if (sx - i >= 1 && sy + i < H)
+                    Stroke(sx - i, sy + i, c);
+                if (sx + i < W && sy - i > 0)
+                    Stroke(W - sx + i, sy - i, c);
+            }
+        }
+        const int h = (215 - 2 * a) / 2;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                int v = At(x, y) + (((h * (W - x) / W) + ((y * h / H) & 255)) & 255);
+                v += (Rand() / d) & 255;
+                At(x, y) = BYTE(v & 255);
+            }
+        }
+        return m_pixels;
+    }
+
+    const int W, H, a, m, d;
+    DWORD m_state;
+    std::vector<BYTE> m_pixels;
+};
+
 TEST(EffectPainter, TexturesOfEveryTypeAreExactForASeed)
 {
+    constexpr int kW = 30, kH = 20;
     for (int type = FILL_NOISE; type <= FILL_METAL; ++type) {
-        CEffectPainter a, b;
-        a.SeedRandom(42);
-        b.SeedRandom(42);
-        a.FillTexture(RECT{0, 0, 30, 20}, type, 20, 5, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200));
-        b.FillTexture(RECT{0, 0, 30, 20}, type, 20, 5, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200));
-        const CDibSection &ca = a.GetTextureCanvas(), &cb = b.GetTextureCanvas();
-        ASSERT_EQ(ca.GetTotalSize(), cb.GetTotalSize());
-        EXPECT_EQ(std::memcmp(ca.GetBits(), cb.GetBits(), ca.GetStride() * 20), 0) << type;
+        CEffectPainter painter;
+        painter.SeedRandom(42);
+        painter.FillTexture(RECT{0, 0, kW, kH}, type, 20, 5, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200));
+        const CDibSection& canvas = painter.GetTextureCanvas();
+        const std::vector<BYTE> expected = CTextureReference(kW, kH, 20, 42).Make(type);
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                differing += canvas.GetBits()[size_t(y) * canvas.GetStride() + size_t(x)] != expected[size_t(y * kW + x)];
+        EXPECT_EQ(differing, 0) << "type " << type;
+        // Another seed gives another texture: the noise really comes from the generator.
+        CEffectPainter other;
+        other.SeedRandom(43);
+        other.FillTexture(RECT{0, 0, kW, kH}, type, 20, 5, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200));
+        EXPECT_NE(std::memcmp(other.GetTextureCanvas().GetBits(), canvas.GetBits(), canvas.GetStride() * kH), 0) << type;
     }
     // hshade without noise (granularity 0 gives noise 0 or 1): the index rises with the block row.
     CEffectPainter p;

@@ -390,6 +390,8 @@ TEST_F(SkinDialogTest, CaptionDragMovesTheDialog)
     dialog.DestroyWindow();
 }
 
+// The dialog as drawn: the background's border band and light middle, the title on the caption,
+// the close and maximise buttons in their first frames, and the label.
 TEST_F(SkinDialogTest, Screenshot)
 {
     WriteSkin("[KQDLG]\nbackgrdbmp=bk.bmp\ntitleclose=close.bmp\nusetitlemax=1\ntitlemax=max.bmp\n"
@@ -403,5 +405,20 @@ TEST_F(SkinDialogTest, Screenshot)
     if (const char* keep = std::getenv("TORVA_KEEP_PNG"))
         std::filesystem::copy_file(path, std::string(keep) + "/skin_dialog.png",
                                    std::filesystem::copy_options::overwrite_existing);
+    CWindowPixels shot(dialog.GetSafeHwnd());
+    EXPECT_EQ(shot.At(4, 60), 0x00203060u) << "the left border";
+    EXPECT_EQ(shot.At(120, 100), 0x00D0D8E8u) << "the middle";
+    const RECT caption{0, 0, 240, 20};
+    auto is = [](DWORD colour) { return [colour](DWORD rgb) { return rgb == colour; }; };
+    EXPECT_EQ(shot.Count(caption, is(kCloseFrames[0])), 16 * 14) << "the close button, whole";
+    EXPECT_EQ(shot.Count(caption, is(kMaxFrames[0])), 18 * 14) << "the maximise button, whole";
+    auto light = [](DWORD rgb) { return ((rgb >> 16) & 255) > 180 && ((rgb >> 8) & 255) > 180 && (rgb & 255) > 180; };
+    EXPECT_GT(shot.Count(RECT{40, 0, 190, 20}, light), 30) << "the title";
+    RECT label{};
+    ::GetWindowRect(::GetDlgItem(dialog.GetSafeHwnd(), 1001), &label);
+    RECT window{};
+    dialog.GetWindowRect(&window);
+    ::OffsetRect(&label, -window.left, -window.top);
+    EXPECT_GT(shot.Count(label, [](DWORD rgb) { return rgb != 0x00D0D8E8u; }), 10) << "the label's text";
     dialog.DestroyWindow();
 }

@@ -19,6 +19,47 @@
 
 inline constexpr DWORD kKeyPixel = 0x00FF00FF;
 
+// A window as it stands on the screen, read back pixel by pixel in window coordinates.
+class CWindowPixels {
+public:
+    explicit CWindowPixels(HWND window)
+    {
+        ::GetWindowRect(window, &m_rect);
+        m_screen = ::GetDC(nullptr);
+    }
+    ~CWindowPixels() { ::ReleaseDC(nullptr, m_screen); }
+    CWindowPixels(const CWindowPixels&) = delete;
+    CWindowPixels& operator=(const CWindowPixels&) = delete;
+
+    int Width() const { return m_rect.right - m_rect.left; }
+    int Height() const { return m_rect.bottom - m_rect.top; }
+    // The 0x00RRGGBB colour at a window point, as the test's images are written.
+    DWORD At(int x, int y) const
+    {
+        const COLORREF c = ::GetPixel(m_screen, m_rect.left + x, m_rect.top + y);
+        return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+    }
+    // How many pixels of the area (window coordinates) match.
+    int Count(const RECT& area, const std::function<bool(DWORD)>& match) const
+    {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                n += match(At(x, y)) ? 1 : 0;
+        return n;
+    }
+
+private:
+    RECT m_rect{};
+    HDC m_screen = nullptr;
+};
+
+// Text drawn dark on a light face: every channel below the middle.
+inline bool IsDarkPixel(DWORD rgb)
+{
+    return ((rgb >> 16) & 255) < 128 && ((rgb >> 8) & 255) < 128 && (rgb & 255) < 128;
+}
+
 class SkinFixture : public ::testing::Test {
 protected:
     void SetUp() override

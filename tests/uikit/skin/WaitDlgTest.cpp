@@ -5,6 +5,7 @@
 
 #include "host/user/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -179,17 +180,50 @@ TEST_F(WaitTest, ConstructedWithATextShowsAtOnceAndGoesWithTheObject)
     EXPECT_EQ(idle.GetSafeHwnd(), nullptr) << "no text: nothing made yet";
 }
 
+// Both notices, as the user sees them: the skinned one on the skin's caption band and light middle
+// with its icon, its dark text and its button picture; the plain one with its icon and text.
 TEST_F(WaitTest, NoticesLookRight)
 {
     std::string folder = m_dir.Path();
     if (const char* out = std::getenv("TORVA_PNG_DIR"))
         folder = out;
+    auto inWindow = [](HWND window, const RECT& client) {
+        RECT r = client;
+        ::MapWindowPoints(window, nullptr, reinterpret_cast<LPPOINT>(&r), 2);
+        RECT w{};
+        ::GetWindowRect(window, &w);
+        ::OffsetRect(&r, -w.left, -w.top);
+        return r;
+    };
+    auto bluish = [](DWORD rgb) { return int(rgb & 255) > int((rgb >> 16) & 255) + 60; };
+
     CSkinWaitDlg skin;
     skin.SetText(kLong, TRUE);
     Pump();
-    EXPECT_TRUE(SaveWindowPng(skin.GetSafeHwnd(), (folder + "/wait-skinned.png").c_str()));
+    HWND window = skin.GetSafeHwnd();
+    EXPECT_TRUE(SaveWindowPng(window, (folder + "/wait-skinned.png").c_str()));
+    {
+        CWindowPixels shot(window);
+        EXPECT_EQ(shot.At(kBorder + 2, kCaption / 2), 0x00305078u) << "the caption band";
+        EXPECT_EQ(shot.At(kBorder + 2, shot.Height() - kBorder - 2), 0x00E8ECF4u) << "the light middle";
+        const RECT text = inWindow(window, ItemRect(window, kWaitTextId));
+        EXPECT_GT(shot.Count(text, IsDarkPixel), 40) << "the text is drawn";
+        const RECT icon{kBorder, text.top - 8, text.left, text.bottom + 8};
+        EXPECT_GT(shot.Count(icon, bluish), 40) << "the icon left of the text";
+        const RECT button = inWindow(window, ItemRect(window, kWaitCancelId));
+        // Which frame depends on where an earlier case left the pointer.
+        auto frame = [](DWORD rgb) { return std::find(kFrames, kFrames + 4, rgb) != kFrames + 4; };
+        EXPECT_GT(shot.Count(button, frame), 100) << "the button's picture";
+        EXPECT_GT(shot.Count(button, IsDarkPixel), 10) << "the button's caption";
+    }
+
     CWaitDlg plain;
     plain.SetText(kLong, FALSE);
     Pump();
-    EXPECT_TRUE(SaveWindowPng(plain.GetSafeHwnd(), (folder + "/wait-plain.png").c_str()));
+    HWND plainWindow = plain.GetSafeHwnd();
+    EXPECT_TRUE(SaveWindowPng(plainWindow, (folder + "/wait-plain.png").c_str()));
+    CWindowPixels shot(plainWindow);
+    const RECT text = inWindow(plainWindow, ItemRect(plainWindow, kWaitTextId));
+    EXPECT_GT(shot.Count(text, IsDarkPixel), 40) << "the text is drawn";
+    EXPECT_GT(shot.Count(RECT{0, 0, text.left, shot.Height()}, bluish), 40) << "the icon left of the text";
 }
