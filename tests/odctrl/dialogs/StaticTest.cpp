@@ -285,12 +285,16 @@ TEST_F(StaticTest, AStoppedTextMovesOnWhenTheMouseLeaves)
     const int x = FirstLinkX(label);
     ASSERT_GE(x, 0);
     EXPECT_FALSE(label.Text().IsRunning());
+    auto linkLit = [&label] {
+        ODTextCell cell;
+        return label.Text().GetCell(0, 1, cell) && (cell.state & CODTextMover::CELL_HOT) != 0;
+    };
+    ASSERT_TRUE(linkLit());
     label.SendMessage(WM_MOUSELEAVE, 0, 0);
     EXPECT_TRUE(label.Text().IsRunning());
-    std::string href;
-    EXPECT_FALSE(label.Text().GetHotCellText(href, CODTextMover::HOT_HREF));
+    EXPECT_FALSE(linkLit());
     label.UpdateWindow();
-    EXPECT_FALSE(label.Text().GetHotCellText(href, CODTextMover::HOT_HREF)) << "no link lit after a paint";
+    EXPECT_FALSE(linkLit()) << "no link lit after a paint";
     // Over the link again, then onto the plain text beside it.
     label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x + 2, kTextRow));
     EXPECT_FALSE(label.Text().IsRunning());
