@@ -7,10 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <memory>
 #include <vector>
 
 namespace {
+
+bool SameSamples(const CPcmBlock& a, const CPcmBlock& b)
+{
+    if (a.bytes.size() != b.bytes.size())
+        return false;
+    for (size_t i = 0; i < a.bytes.size(); ++i)
+        if (a.bytes[i] != b.bytes[i])
+            return false;
+    return true;
+}
 
 // Every type sounds its own tone on the silent device until the clock has played it out; a type
 // the system has no sound for sounds the default one.
@@ -19,7 +29,7 @@ TEST(MessageBeep, EachTypeSoundsItsToneUntilItEnds)
     CManualClock clock;
     CAudioSetting audio("null");
     EXPECT_EQ(SoundingMessageBeep(), nullptr);
-    std::set<std::vector<BYTE>> tones;
+    std::vector<std::shared_ptr<const CPcmBlock>> tones;
     for (UINT type : {UINT(MB_OK), 0xFFFFFFFFu, UINT(MB_ICONHAND), UINT(MB_ICONQUESTION), UINT(MB_ICONEXCLAMATION),
                       UINT(MB_ICONASTERISK)}) {
         EXPECT_TRUE(MessageBeep(type)) << type;
@@ -28,11 +38,12 @@ TEST(MessageBeep, EachTypeSoundsItsToneUntilItEnds)
         EXPECT_EQ(sounding, MessageBeepSound(type)) << type;
         EXPECT_EQ(sounding->format.wBitsPerSample, 16) << type;
         EXPECT_GT(sounding->bytes.size(), 1000u) << type;
-        tones.insert(sounding->bytes);
+        for (const auto& other : tones)
+            EXPECT_FALSE(SameSamples(*other, *sounding)) << type;
+        tones.push_back(sounding);
         clock.Advance(1000);
         EXPECT_EQ(SoundingMessageBeep(), nullptr) << type;
     }
-    EXPECT_EQ(tones.size(), 6u);
     EXPECT_EQ(MessageBeepSound(MB_ICONERROR), MessageBeepSound(MB_ICONHAND));
     EXPECT_EQ(MessageBeepSound(MB_ICONINFORMATION), MessageBeepSound(MB_ICONASTERISK));
     EXPECT_EQ(MessageBeepSound(MB_YESNO | MB_USERICON), MessageBeepSound(MB_OK));
