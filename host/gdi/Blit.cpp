@@ -215,10 +215,11 @@ void SourceSpan(LONG i, LONG n, LONG m, bool mirror, LONG* lo, LONG* hi)
 }
 
 // The source pixels a shrinking blit joins for destination offset i of n. A destination one
-// pixel across takes all but the last of its m source pixels in BLACKONWHITE.
-void CombinedSpan(LONG i, LONG n, LONG m, bool mirror, bool useOr, LONG* lo, LONG* hi)
+// pixel across takes all but the last of its m source pixels in BLACKONWHITE, unless the source
+// is read backwards (a negative source extent): then it joins them all.
+void CombinedSpan(LONG i, LONG n, LONG m, bool mirror, bool backwards, bool useOr, LONG* lo, LONG* hi)
 {
-    if (n == 1 && m > 1 && !useOr) {
+    if (n == 1 && m > 1 && !useOr && !backwards) {
         *lo = 0;
         *hi = m - 1;
         return;
@@ -234,10 +235,10 @@ void CombinedRow(const CBlitJob& job, LONG x, LONG y, int n, bool useOr, DWORD* 
     LONG dw = job.d.right - job.d.left, dh = job.d.bottom - job.d.top;
     LONG sw = job.s.right - job.s.left, sh = job.s.bottom - job.s.top;
     LONG y0 = 0, y1 = 0;
-    CombinedSpan(y - job.d.top, dh, sh, job.mirrorY, useOr, &y0, &y1);
+    CombinedSpan(y - job.d.top, dh, sh, job.mirrorY, job.sourceMirrorY, useOr, &y0, &y1);
     for (int i = 0; i < n; ++i) {
         LONG x0 = 0, x1 = 0;
-        CombinedSpan(x - job.d.left + i, dw, sw, job.mirrorX, useOr, &x0, &x1);
+        CombinedSpan(x - job.d.left + i, dw, sw, job.mirrorX, job.sourceMirrorX, useOr, &x0, &x1);
         DWORD v = useOr ? 0 : 0xFFFFFFFF;
         for (LONG sy = y0; sy < y1; ++sy) {
             for (LONG sx = x0; sx < x1; ++sx) {
@@ -313,6 +314,15 @@ RECT MirroredRect(LONG x, LONG y, LONG width, LONG height)
     return RECT{left, top, left + (width < 0 ? -width : width), top + (height < 0 ? -height : height)};
 }
 
+// A source read backwards from its origin whose only pixel outside the bitmap is the origin
+// itself, one past the bitmap's far edge. The system tests the origin against that edge rather
+// than the pixel before it, finds nothing to cut and reads the source as it stands: the origin's
+// destination pixel, at the other end, is the one left out.
+bool OnlyTheOriginIsPastTheEdge(LONG cutLow, LONG cutHigh)
+{
+    return cutLow == 0 && cutHigh == 1;
+}
+
 // Cuts the source rectangle to the source surface, shrinking the destination in proportion.
 bool ClipSource(CBlitJob& job)
 {
@@ -324,15 +334,13 @@ bool ClipSource(CBlitJob& job)
     LONG sw = job.s.right - job.s.left, sh = job.s.bottom - job.s.top;
     LONG dw = job.d.right - job.d.left, dh = job.d.bottom - job.d.top;
     auto scale = [](LONG v, LONG num, LONG den) { return LONG((long long)v * num / den); };
-    // Offsets of the cut within the source. The destination loses them on the same sides, also
-    // when a negative destination extent mirrors: what remains of the source then fills the rest
-    // reversed. A negative source extent reads the source backwards from its x (or y), so what is
-    // cut off one end of it falls off the other end of the destination.
+    // Offsets of the cut within the source. The destination loses them on the same sides, and
+    // what remains of the source fills the rest, reversed where either extent is negative.
     LONG l = cut.left - job.s.left, r = job.s.right - cut.right;
     LONG t = cut.top - job.s.top, b = job.s.bottom - cut.bottom;
-    if (job.sourceMirrorX)
+    if (job.sourceMirrorX && OnlyTheOriginIsPastTheEdge(l, r))
         std::swap(l, r);
-    if (job.sourceMirrorY)
+    if (job.sourceMirrorY && OnlyTheOriginIsPastTheEdge(t, b))
         std::swap(t, b);
     RECT d{job.d.left + scale(l, dw, sw), job.d.top + scale(t, dh, sh), job.d.right - scale(r, dw, sw),
            job.d.bottom - scale(b, dh, sh)};

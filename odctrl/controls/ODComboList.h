@@ -37,9 +37,8 @@ public:
     int AddString(const char* text) override;
     int InsertString(int index, const char* text);
     int DeleteString(int index);
-    // The operations a combo box offers, built on the list's rows (the plain combo leaves
-    // ResetContent, FindStringExact, SelectString and SetTopIndex empty and GetItemHeight 0; a
-    // combo interface that answers wrongly would mislead its callers).
+    // The operations a combo box offers, built on the list control's rows as the combo box
+    // builds them on its list box's.
     void ResetContent();
     int GetCount() override;
     using CODComboBoxBase::GetLBText;

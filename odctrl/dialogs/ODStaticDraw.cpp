@@ -5,6 +5,7 @@
 #include "host/afx/PaintDC.h"
 #include "host/base/codepage.h"
 #include "host/kernel/desktopopen.h"
+#include "host/media/MessageBeep.h"
 #include "odctrl/core/ODDrawSurfaces.h"
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/dialogs/ODChildBackgrounds.h"
@@ -164,6 +165,7 @@ void CODStatic::OnClicked()
     }
     if (!OpenWithDesktop(GbkToUtf8(href))) {
         TheLog().Printf("【CODStatic::OnClicked】the page opener did not start for %s", href.c_str());
+        ::MessageBeep(MB_OK);
         CString text;
         text.Format("Unable to execute file %s\n", href.c_str());
         ::MessageBox(m_hWnd, text, "", MB_OK);

@@ -134,6 +134,9 @@ void CODTooltip::BuildEffect(int left, int top, int right, int bottom, int effec
     const int stride = m_effect.GetStride();
     auto at = [&](int x, int y) -> BYTE& { return bits[size_t(y) * size_t(stride) + size_t(x)]; };
     auto curve = [&](int t, int amp) { return ((t * t * t / 128) / 128) * amp / 128; };
+    // Products of a coordinate and a level, or of two coordinates, are taken in 64 bits: a tip
+    // tens of thousands of pixels across or high would overflow an int and lose its curves.
+    using Wide = long long;
     if (effect == 15) {
         m_effect.Fill(0);
         for (int n = 0; n < 200; ++n) {
@@ -152,23 +155,23 @@ void CODTooltip::BuildEffect(int left, int top, int right, int bottom, int effec
         const int q = 32767 / std::max(2 * g, 1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                at(x, y) = BYTE(at(x, y) + c * (w - x) / w + ((c * y) / h) % 256 + (NextNoise() / q) % 256);
+                at(x, y) = BYTE(at(x, y) + Wide(c) * (w - x) / w + (Wide(c) * y / h) % 256 + (NextNoise() / q) % 256);
         return;
     }
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             int v = 128;
-            const int ty = (255 * y) / h - 127;
-            const int tx = (255 * (w - x)) / w - 127;
+            const int ty = int(Wide(255) * y / h) - 127;
+            const int tx = int(Wide(255) * (w - x) / w) - 127;
             switch (effect) {
             case 7: v = 128; break;
             case 8: {
                 const int c = (255 - 2 * g) / 2;
-                v = g + c * (w - x) / w + (c * y) / h;
+                v = g + int(Wide(c) * (w - x) / w + Wide(c) * y / h);
                 break;
             }
-            case 9: v = g + (y * (255 - 2 * g)) / h; break;
-            case 10: v = g + ((255 - 2 * g) * (w - x)) / w; break;
+            case 9: v = g + int(Wide(y) * (255 - 2 * g) / h); break;
+            case 10: v = g + int(Wide(255 - 2 * g) * (w - x) / w); break;
             case 11: v = 128 + curve(ty, 128 - g); break;
             case 12: v = 128 + curve(tx, 128 - g); break;
             case 13:
@@ -184,15 +187,15 @@ void CODTooltip::BuildEffect(int left, int top, int right, int bottom, int effec
     if (effect != 14)
         return;
     const int s = std::min(w / 6, 16);
-    const int hh = std::max(h * h / 4, 1);
+    const Wide hh = std::max(Wide(h) * h / 4, Wide(1));
     for (int y = 0; y < h && s > 0; ++y) {
-        const int t = w / 2 - s + ((s * y - s * (h / 2)) * (y - h / 2)) / hh;
+        const Wide t = w / 2 - s + ((Wide(s) * y - Wide(s) * (h / 2)) * (y - h / 2)) / hh;
         for (int x = 0; x < w; ++x) {
             const int d = x - w / 2;
             if (d > t)
-                at(x, y) = BYTE(g + 128 * (w - x) / s);
+                at(x, y) = BYTE(g + Wide(128) * (w - x) / s);
             else if (d + t < 0)
-                at(x, y) = BYTE(255 - g - 128 * x / s);
+                at(x, y) = BYTE(255 - g - Wide(128) * x / s);
             at(x, y) = BYTE(at(x, y) + Noise(g));
         }
     }

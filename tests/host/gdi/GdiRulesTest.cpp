@@ -381,10 +381,10 @@ TEST(GdiRules, NegativeExtentsMirrorUnlessBothSidesAreNegative)
     }
 }
 
-// A mirrored blit whose source rectangle runs off the source surface. Mirrored by the
-// destination, the destination loses the cut part on the side it would lose unmirrored, and the
-// rest of the source fills what remains, reversed. Mirrored by the source, the source is read
-// backwards from its x, and the destination loses the pixels whose source is off the device.
+// A mirrored blit whose source rectangle runs off the source surface: the destination loses the
+// cut part on the side it would lose unmirrored, and the rest of the source fills what remains,
+// reversed. Mirrored by the source, the source is read backwards from its x; when only x itself
+// lies past the far edge, the destination loses its pixel, at the other end.
 TEST(GdiRules, MirroredBlitWithTheSourceOffTheDevice)
 {
     constexpr DWORD E = 0xEE;
@@ -395,9 +395,9 @@ TEST(GdiRules, MirroredBlitWithTheSourceOffTheDevice)
         {0, 4, -2, 4, {E, E, 1, 2}},   // unmirrored: source pixels -2 and -1 are off the left
         {3, -4, -2, 4, {E, E, 2, 1}},  // mirrored destination, off the left: trimmed on the left
         {3, -4, 2, 4, {4, 3, E, E}},   // mirrored destination, off the right: trimmed on the right
-        {0, 4, 1, -4, {2, 1, E, E}},   // mirrored source: pixels 1, 0, -1, -2
-        {0, 4, 5, -4, {E, E, 4, 3}},   // mirrored source: pixels 5, 4, 3, 2
-        {0, 4, 4, -4, {E, 4, 3, 2}},   // mirrored source: pixels 4, 3, 2, 1
+        {0, 4, 1, -4, {E, E, 2, 1}},   // mirrored source: pixels 1, 0 of 1, 0, -1, -2
+        {0, 4, 5, -4, {4, 3, E, E}},   // mirrored source: pixels 3, 2 of 5, 4, 3, 2
+        {0, 4, 4, -4, {E, 4, 3, 2}},   // mirrored source: pixels 4, 3, 2, 1, x one past the edge
         // Both mirrored is no mirror: the rectangles run forward from x + width, pixels -1..2 from
         // source pixels -3..0, of which only source pixel 0 is on the device.
         {3, -4, 1, -4, {E, E, 1, E}},
@@ -417,6 +417,40 @@ TEST(GdiRules, MirroredBlitWithTheSourceOffTheDevice)
                 EXPECT_EQ(dst.Px32(vertical ? 0 : i, vertical ? i : 0), c.expected[i])
                     << (vertical ? "rows " : "columns ") << c.x << "," << c.width << " from " << c.srcX << ","
                     << c.srcWidth << " pixel " << i;
+        }
+    }
+}
+
+// Negative source extents on 16 x 16 pictures, SRCCOPY, BLACKONWHITE. Read backwards, a source
+// the bitmap cuts keeps its mirror: the destination loses the cut on the side the source lost it,
+// and what is left fills the rest reversed. A one-pixel destination joins every source pixel
+// read backwards, not all but the last.
+TEST(GdiRules, ABackwardsSourceCutByItsBitmapStaysMirrored)
+{
+    constexpr DWORD E = 0xEE;
+    CCanvas src(16, 16, 32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            src.Px32(x, y) = DWORD(0x100000 | (y << 8) | x);
+    src.Px32(1, 0) = src.Px32(0, 1) = 0x00F0F00F;
+    src.Px32(2, 0) = src.Px32(0, 2) = 0x00FF0FF0;
+    for (bool vertical : {false, true}) {
+        CCanvas one(16, 16, 32);
+        one.Fill32(E);
+        ASSERT_TRUE(vertical ? StretchBlt(one.dc(), 0, 0, 1, 1, src.dc(), 0, 2, 1, -2, SRCCOPY)
+                             : StretchBlt(one.dc(), 0, 0, 1, 1, src.dc(), 2, 0, -2, 1, SRCCOPY));
+        EXPECT_EQ(one.Px32(0, 0), DWORD(0x00F0F00F & 0x00FF0FF0)) << vertical;
+        EXPECT_EQ(one.Px32(1, 0), E) << vertical;
+        EXPECT_EQ(one.Px32(0, 1), E) << vertical;
+    }
+    // Source pixels 2..-5 each way: 0..2 are on the bitmap and land at 7..5, mirrored.
+    CCanvas dst(16, 16, 32);
+    dst.Fill32(E);
+    ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 8, src.dc(), 2, 2, -8, -8, SRCCOPY));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool fed = x >= 5 && x < 8 && y >= 5 && y < 8;
+            EXPECT_EQ(dst.Px32(x, y), fed ? src.Px32(7 - x, 7 - y) : E) << "pixel " << x << "," << y;
         }
     }
 }
@@ -445,8 +479,10 @@ std::vector<DWORD> BlitAlong(bool vertical, int mode, DWORD rop, DWORD fill, int
 }  // namespace
 
 // A negative source width (or height) with a positive destination one mirrors: the source is read
-// backwards from its x, in every stretch mode and with every raster operation that reads it, and
-// what would come from beyond the source's edge is left out where it would have landed.
+// backwards from its x, in every stretch mode and with every raster operation that reads it. What
+// lies beyond the source's edge is cut from the destination on the side it lies on, and the rest
+// of the source fills the destination's rest reversed (x itself alone one past the far edge is
+// left out where it would have landed).
 TEST(GdiRules, NegativeSourceExtentReadsBackwardsFromItsOrigin)
 {
     constexpr DWORD E = 0xEE;
@@ -457,9 +493,9 @@ TEST(GdiRules, NegativeSourceExtentReadsBackwardsFromItsOrigin)
         {0, 4, 3, -4, {4, 3, 2, 1, E, E, E, E}},
         {0, 8, 3, -4, {4, 4, 3, 3, 2, 2, 1, 1}},  // stretched twice as wide
         {0, 4, 3, -2, {4, 4, 3, 3, E, E, E, E}},
-        {2, 4, 1, -4, {E, E, 2, 1, E, E, E, E}},  // pixels 1, 0, -1, -2: the last two are off
-        {0, 8, 1, -4, {2, 2, 1, 1, E, E, E, E}},
-        {0, 4, 5, -4, {E, E, 4, 3, E, E, E, E}},  // pixels 5, 4, 3, 2: the first two are off
+        {2, 4, 1, -4, {E, E, E, E, 2, 1, E, E}},  // pixels 1, 0, -1, -2: -2 and -1 are off, on the left
+        {0, 8, 1, -4, {E, E, E, E, 2, 2, 1, 1}},
+        {0, 4, 5, -4, {4, 3, E, E, E, E, E, E}},  // pixels 5, 4, 3, 2: 4 and 5 are off, on the right
         {0, 3, 4, -3, {E, 4, 3, E, E, E, E, E}},
     };
     for (bool vertical : {false, true}) {
@@ -471,17 +507,17 @@ TEST(GdiRules, NegativeSourceExtentReadsBackwardsFromItsOrigin)
         }
         // The raster operation meets the mirrored source pixel by pixel.
         EXPECT_EQ(BlitAlong(vertical, COLORONCOLOR, SRCINVERT, 0xF0, 0, 4, 1, -4),
-                  (std::vector<DWORD>{0xF2, 0xF1, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}));
+                  (std::vector<DWORD>{0xF0, 0xF0, 0xF2, 0xF1, 0xF0, 0xF0, 0xF0, 0xF0}));
         EXPECT_EQ(BlitAlong(vertical, COLORONCOLOR, SRCPAINT, 0xF0, 1, 4, 2, -4),
-                  (std::vector<DWORD>{0xF0, 0xF3, 0xF2, 0xF1, 0xF0, 0xF0, 0xF0, 0xF0}));
+                  (std::vector<DWORD>{0xF0, 0xF0, 0xF3, 0xF2, 0xF1, 0xF0, 0xF0, 0xF0}));
         // Shrinking joins the pixels read backwards: by AND, by OR, or keeps one of them.
         struct Shrink {
             int mode;
             std::vector<DWORD> whole, cut;  // pixels 3..0 into two; pixels 3..-4 into four
         } shrinks[] = {
-            {BLACKONWHITE, {4 & 3, 2 & 1, E, E, E, E, E, E}, {4 & 3, 2 & 1, E, E, E, E, E, E}},
-            {WHITEONBLACK, {4 | 3, 2 | 1, E, E, E, E, E, E}, {4 | 3, 2 | 1, E, E, E, E, E, E}},
-            {COLORONCOLOR, {4, 2, E, E, E, E, E, E}, {4, 2, E, E, E, E, E, E}},
+            {BLACKONWHITE, {4 & 3, 2 & 1, E, E, E, E, E, E}, {E, E, 4 & 3, 2 & 1, E, E, E, E}},
+            {WHITEONBLACK, {4 | 3, 2 | 1, E, E, E, E, E, E}, {E, E, 4 | 3, 2 | 1, E, E, E, E}},
+            {COLORONCOLOR, {4, 2, E, E, E, E, E, E}, {E, E, 4, 2, E, E, E, E}},
         };
         for (const Shrink& c : shrinks) {
             EXPECT_EQ(BlitAlong(vertical, c.mode, SRCCOPY, E, 0, 2, 3, -4), c.whole) << vertical << " mode " << c.mode;

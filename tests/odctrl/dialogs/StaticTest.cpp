@@ -3,12 +3,15 @@
 // skinned dialog, and stopping a moving text under the mouse.
 
 #include "host/kernel/desktopopen.h"
+#include "host/media/MessageBeep.h"
 #include "odctrl/core/ODBroadcast.h"
 #include "odctrl/dialogs/ODDialog.h"
 #include "odctrl/dialogs/ODStatic.h"
+#include "tests/host/media/AudioFixture.h"
 #include "tests/odctrl/dialogs/DialogFixture.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,41 @@ TEST_F(StaticTest, ClickOnALinkOpensItOnceAndMarksItVisited)
     // A click on the plain text opens nothing.
     Click(label, 1);
     EXPECT_EQ(m_opened.size(), 1u);
+}
+
+// A link the page opener cannot start beeps and says so in a message box; the link stays
+// unvisited.
+TEST_F(StaticTest, ALinkThatCannotBeOpenedBeepsAndSaysSo)
+{
+    CAudioSetting audio("null");
+    SetDesktopOpener([](const std::vector<std::string>&) { return FALSE; });
+    CODStatic label;
+    ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE, RECT{10, 10, 310, 40}, &m_owner, 100));
+    label.SetWindowText("<TR><TD>规则：</TD><TD href=https://example.org/rules>规则页面</TD></TR>");
+    label.UpdateWindow();
+    const int x = FirstLinkX(label);
+    ASSERT_GT(x, 0);
+    EXPECT_EQ(SoundingMessageBeep(), nullptr);
+    std::shared_ptr<const CPcmBlock> beep;
+    std::string said;
+    m_owner.m_steps = {[&](HWND box) {
+        beep = SoundingMessageBeep();
+        for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char text[256] = {};
+            ::GetWindowText(child, text, sizeof(text));
+            said += text;
+        }
+        EndAnyDialog(box, IDOK);
+    }};
+    m_owner.m_next = 0;
+    Click(label, x + 2);
+    EXPECT_EQ(m_owner.m_next, 1u) << "a message box was shown";
+    EXPECT_EQ(beep, MessageBeepSound(MB_OK));
+    EXPECT_NE(said.find("Unable to execute file https://example.org/rules"), std::string::npos) << said;
+    ODTextCell cell;
+    ASSERT_TRUE(label.Text().GetCell(0, 1, cell));
+    EXPECT_EQ(cell.state & CODTextMover::CELL_VISITED, 0);
+    label.DestroyWindow();
 }
 
 TEST_F(StaticTest, AddressesOfOtherSchemesAreRefusedAndStayUnvisited)
@@ -247,12 +285,16 @@ TEST_F(StaticTest, AStoppedTextMovesOnWhenTheMouseLeaves)
     const int x = FirstLinkX(label);
     ASSERT_GE(x, 0);
     EXPECT_FALSE(label.Text().IsRunning());
+    auto linkLit = [&label] {
+        ODTextCell cell;
+        return label.Text().GetCell(0, 1, cell) && (cell.state & CODTextMover::CELL_HOT) != 0;
+    };
+    ASSERT_TRUE(linkLit());
     label.SendMessage(WM_MOUSELEAVE, 0, 0);
     EXPECT_TRUE(label.Text().IsRunning());
-    std::string href;
-    EXPECT_FALSE(label.Text().GetHotCellText(href, CODTextMover::HOT_HREF));
+    EXPECT_FALSE(linkLit());
     label.UpdateWindow();
-    EXPECT_FALSE(label.Text().GetHotCellText(href, CODTextMover::HOT_HREF)) << "no link lit after a paint";
+    EXPECT_FALSE(linkLit()) << "no link lit after a paint";
     // Over the link again, then onto the plain text beside it.
     label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x + 2, kTextRow));
     EXPECT_FALSE(label.Text().IsRunning());

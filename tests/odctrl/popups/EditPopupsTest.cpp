@@ -85,8 +85,8 @@ TEST(EditPopups, AReadOnlyEditsMenuGreysCutPasteAndDeleteAndStillCopies)
     Pump();
 }
 
-// A real right click on an edit opens its context menu, with the six items of an editable edit
-// enabled as its text and selection allow.
+// A real right click on an edit opens its context menu; an editable edit enables all six items
+// (the fifth is the separator), and Cut takes the selection to the clipboard.
 TEST(EditPopups, ARightClickOnTheEditOpensItsMenu)
 {
     ODUseSkinnedEditPopups();
@@ -108,8 +108,8 @@ TEST(EditPopups, ARightClickOnTheEditOpensItsMenu)
         CODMenuWnd* menu = ShownMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(menu->GetRowCount(0), 6);
-        EXPECT_TRUE(menu->GetItem(0, 0)->IsEnabled());  // Cut: a selection in an editable edit
-        EXPECT_TRUE(menu->GetItem(1, 0)->IsEnabled());  // Copy
+        for (int row : {0, 1, 2, 3, 5})  // Cut, Copy, Paste, Delete, Select all
+            EXPECT_TRUE(menu->GetItem(row, 0)->IsEnabled()) << row;
         ClickRow(menu, 0);
         EXPECT_EQ(ClipboardText(edit.GetSafeHwnd()), "东风");
         EXPECT_EQ(edit.GetText(), " east");

@@ -335,6 +335,73 @@ TEST(TooltipBackground, NoiseTexturesVaryByTheirGranularity)
     }
 }
 
+// A tip taller than an int can square still curves its sides in towards the middle row and
+// leaves the top and bottom rows whole: every pixel of effect 14 is what the formula gives in
+// wide arithmetic, give or take the noise (g per pass).
+TEST(TooltipBackground, TallTipsKeepTheCurvedSidesOfEffect14)
+{
+    CODTooltip tip;
+    const int w = 96, h = 50000, g = 2, s = 16;
+    tip.BuildEffect(0, 0, w, h, 14, g, 5, RGB(255, 255, 255));
+    const CODDib& dib = tip.EffectBuffer();
+    ASSERT_EQ(dib.GetHeight(), h);
+    std::vector<int> sidesOfRows;
+    for (int row : {0, h / 8, h / 4, h / 2, 3 * h / 4, h - 1}) {  // rows as stored: bottom-up
+        const long long rise = (1LL * s * row - 1LL * s * (h / 2)) * (row - h / 2);
+        const long long t = w / 2 - s + rise / (1LL * h * h / 4);
+        const int ty = int(255LL * row / h) - 127;
+        const int first = 128 + ((ty * ty * ty / 128) / 128) * ((64 - g) * 2) / 128;
+        const BYTE* bits = dib.GetBits() + size_t(row) * size_t(dib.GetStride());
+        int sides = 0;
+        for (int x = 0; x < w; ++x) {
+            const int d = x - w / 2;
+            int want = first, spread = 2 * g;
+            if (d > t || d + t < 0) {
+                want = d > t ? g + 128 * (w - x) / s : 255 - g - 128 * x / s;
+                spread = g;
+                ++sides;
+            }
+            ASSERT_NEAR(int(bits[x]), want, spread) << "row " << row << " x " << x;
+        }
+        sidesOfRows.push_back(sides);
+    }
+    // The sides the curve takes: none at the ends, 2s - 1 pixels on the middle row.
+    EXPECT_EQ(sidesOfRows, (std::vector<int>{0, 13, 23, 2 * s - 1, 23, 1}));
+    // The same texture on a tip of an everyday size, as a picture.
+    tip.SetColor(CODTooltip::COLOR_BK_BEGIN, RGB(40, 60, 160));
+    tip.SetColor(CODTooltip::COLOR_BK_MID, RGB(250, 250, 240));
+    tip.SetColor(CODTooltip::COLOR_BK_END, RGB(220, 120, 30));
+    tip.BuildEffect(0, 0, 240, 120, 14, g, 5, RGB(40, 60, 160));
+    CODDib shown;
+    ASSERT_NE(shown.CopyFrom(tip.EffectBuffer()), 0u);
+    CCanvas canvas(240, 120);
+    ASSERT_NE(shown.CreateBitmap(canvas.Dc(), 0, 0), nullptr);
+    EXPECT_TRUE(canvas.Save("odctrl_tooltip_effect14"));
+}
+
+// The linear ramps of effects 9 (up the rows) and 10 (across the columns) run from g to 255 - g
+// on buffers longer than an int can multiply by a level.
+TEST(TooltipBackground, RampsOfVeryLongTipsRunTheirWholeRange)
+{
+    const int g = 2, n = 9000000;
+    const struct {
+        int effect, w, h;
+    } cases[] = {{9, 1, n}, {10, n, 1}};
+    for (const auto& c : cases) {
+        CODTooltip tip;
+        tip.BuildEffect(0, 0, c.w, c.h, c.effect, g, 5, RGB(255, 255, 255));
+        const CODDib& dib = tip.EffectBuffer();
+        ASSERT_EQ(dib.GetWidth(), c.w);
+        for (int step = 0; step <= 16; ++step) {
+            const int i = std::min(n - 1, n / 16 * step);
+            const int row = c.effect == 9 ? i : 0, x = c.effect == 9 ? 0 : i;
+            const double along = c.effect == 9 ? double(row) / n : double(n - x) / n;
+            const int value = dib.GetBits()[size_t(row) * size_t(dib.GetStride()) + size_t(x)];
+            EXPECT_NEAR(value, g + (255 - 2 * g) * along, g + 1) << "effect " << c.effect << " at " << i;
+        }
+    }
+}
+
 // Effect 15 lays 200 short strokes into the buffer before its gradient and noise: with
 // granularity 0 every pixel off the strokes is the gradient plus 0 or 1.
 TEST(TooltipBackground, StrokesOfEffect15LandInsideTheBuffer)
