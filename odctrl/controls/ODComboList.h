@@ -71,6 +71,7 @@ protected:
 private:
     CODListCtrl* ListCtrl();
     void CloseChosen();
+    void FitColumn();
     static BOOL TextFits(const char* text, const char* method);
 
     CODComboLC m_list;

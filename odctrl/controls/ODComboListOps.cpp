@@ -238,9 +238,12 @@ BOOL CODComboList::BeforeDropDown()
 
 void CODComboList::FocusDropDown(BOOL dropped)
 {
-    // Once open, the list control itself takes the keys.
-    if (dropped)
+    // Once open, the list control itself takes the keys. Its bars are laid out by now: the
+    // column is fitted to what they leave.
+    if (dropped) {
+        FitColumn();
         ListCtrl()->SetFocus();
+    }
 }
 
 // ---- The list's notices --------------------------------------------------------------------

@@ -342,33 +342,47 @@ TYPED_TEST(ComboShared, ASearchStartingPastTheItemsFindsNothing)
     }
 }
 
-// A new button width while closed sizes the drop-down's bars to it and keeps the one the rows
-// need: in the hidden drop-down no bar window counts as visible. The drop-down opens at the size
-// it was made with, so nothing lays its bars out again then.
-TYPED_TEST(ComboShared, ANewButtonWidthWhileClosedKeepsTheDropDownsBar)
+// A drop-down filled while closed opens with the bar its rows need, laid out although no bar
+// window was visible in the hidden drop-down; a new button width while closed sizes the bars to
+// it and keeps them. The drop-down opens at the size it was made with, so nothing lays its bars
+// out again then.
+TYPED_TEST(ComboShared, ADropDownFilledWhileClosedOpensWithItsBar)
 {
-    typename TypeParam::Combo combo;
-    this->Make(combo, CBS_DROPDOWNLIST);
-    for (int i = 4; i < 30; ++i)
-        ASSERT_GE(combo.AddString(("第" + std::to_string(i) + "局").c_str()), 0);
-    CSBContainerWnd* box = combo.GetListWnd()->GetContainer();
-    ASSERT_NE(box, nullptr);
-    combo.SetButtonWidth(17);
-    combo.ToggleDropDown(FALSE);
-    Pump();
-    ASSERT_TRUE(combo.GetDroppedState());
-    EXPECT_TRUE(box->IsVertVisible());
-    RECT inner{}, bar{}, client{};
-    box->GetClientRect(&inner);
-    box->GetScrollBar(SB_VERT)->GetWindowRect(&bar);
-    box->ScreenToClient(&bar);
-    EXPECT_EQ(bar.right - bar.left, 17);
-    EXPECT_EQ(bar.right, inner.right);
-    EXPECT_EQ(bar.top, inner.top);
-    box->GetClient()->GetWindowRect(&client);
-    box->ScreenToClient(&client);
-    EXPECT_EQ(client.right, bar.left) << "the rows end where the bar starts";
-    combo.ToggleDropDown(TRUE);
+    for (const int width : {0, 17}) {
+        SCOPED_TRACE(width);
+        typename TypeParam::Combo combo;
+        this->Make(combo, CBS_DROPDOWNLIST);
+        for (int i = 4; i < 30; ++i)
+            ASSERT_GE(combo.AddString(("第" + std::to_string(i) + "局").c_str()), 0);
+        CSBContainerWnd* box = combo.GetListWnd()->GetContainer();
+        ASSERT_NE(box, nullptr);
+        if (width > 0)
+            combo.SetButtonWidth(width);
+        combo.ToggleDropDown(FALSE);
+        Pump();
+        ASSERT_TRUE(combo.GetDroppedState());
+        EXPECT_TRUE(box->IsVertVisible());
+        EXPECT_FALSE(box->IsHorzVisible()) << "the rows fit across";
+        RECT inner{}, bar{}, client{};
+        box->GetClientRect(&inner);
+        box->GetScrollBar(SB_VERT)->GetWindowRect(&bar);
+        box->ScreenToClient(&bar);
+        EXPECT_EQ(bar.right - bar.left, width > 0 ? width : 13);
+        EXPECT_EQ(bar.right, inner.right);
+        EXPECT_EQ(bar.top, inner.top);
+        box->GetClient()->GetWindowRect(&client);
+        box->ScreenToClient(&client);
+        EXPECT_EQ(client.right, bar.left) << "the rows end where the bar starts";
+        ::RedrawWindow(combo.GetListWnd()->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CCanvas shot(200, 280, RGB(236, 240, 246));
+        HDC screen = ::GetDC(nullptr);  // the drop-down is a window of its own
+        ::BitBlt(shot.Dc(), 0, 0, 200, 280, screen, 0, 0, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        EXPECT_TRUE(shot.Save("odctrl_combo_filled_closed_" + std::to_string(TypeParam::kSlot) + "_" +
+                              std::to_string(width)));
+        combo.ToggleDropDown(TRUE);
+    }
 }
 
 int Distance(COLORREF a, COLORREF b)
