@@ -243,14 +243,18 @@ TEST_F(ListBoxTest, TheHighlightStaysWithTheSelectedRow)
 }
 
 // Rows of their own heights: a wrap to the last row scrolls to that row's top, which lies
-// elsewhere than its height times its index.
-TEST_F(ListBoxTest, AWrapToTheLastOfRowsOfTheirOwnHeightsShowsIt)
+// elsewhere than its height times its index; a wrap to the first scrolls to the top.
+TEST_F(ListBoxTest, AWrapAcrossRowsOfTheirOwnHeightsShowsTheNewRow)
 {
     const struct {
         const char* name;
         int before;  // selected row before the key, -1 none
         UINT key;
-    } cases[] = {{"up with none selected", -1, VK_UP}, {"up from the first row", 0, VK_UP}};
+        int after;
+        int top;  // of the row after, on the canvas
+    } cases[] = {{"up with none selected", -1, VK_UP, 18, 270},
+                 {"up from the first row", 0, VK_UP, 18, 270},
+                 {"down from the last row", 18, VK_DOWN, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CTallRows list;
@@ -258,13 +262,15 @@ TEST_F(ListBoxTest, AWrapToTheLastOfRowsOfTheirOwnHeightsShowsIt)
                                 &m_parent, 12));
         for (DWORD d = 0; d < 19; ++d)
             list.AddString("x", d);  // 10, 15, 20 in turn: the last row is 10 high at 270
-        if (c.before >= 0)
+        if (c.before >= 0) {
             list.SetCurSel(c.before);
+            list.SetTopIndex(c.before);
+        }
         list.SendMessage(WM_KEYDOWN, c.key, 0);
-        EXPECT_EQ(list.GetCurSel(), 18);
+        EXPECT_EQ(list.GetCurSel(), c.after);
         RECT r{};
-        EXPECT_TRUE(list.GetItemRect(18, &r, FALSE)) << "wholly in view";
-        EXPECT_EQ(r.top, 270);
+        EXPECT_TRUE(list.GetItemRect(c.after, &r, FALSE)) << "wholly in view";
+        EXPECT_EQ(r.top, c.top);
         list.DestroyWindow();
     }
 }
