@@ -228,7 +228,11 @@ DWORD CODButton::SetPictures(UINT idIn, COLORREF keyIn, int idOut, COLORREF keyO
     HBITMAP out = idOut == PICTURE_GREY || idOut == PICTURE_DARKER
                       ? reinterpret_cast<HBITMAP>(INT_PTR(idOut))
                       : static_cast<HBITMAP>(::LoadImage(module, MAKEINTRESOURCE(idOut), IMAGE_BITMAP, 0, 0, 0));
-    if (in == nullptr) {
+    // A second picture asked for and not read fails the call as a missing first one does.
+    const bool outMissing = idOut > 0 && out == nullptr;
+    if (in == nullptr || outMissing) {
+        if (in != nullptr)
+            ::DeleteObject(in);
         if (out != nullptr && idOut >= 0)
             ::DeleteObject(out);
         FreePictures();
@@ -244,7 +248,10 @@ BOOL CODButton::SetPictures(UINT idIn, COLORREF keyIn, UINT idOut, COLORREF keyO
     const char* type = typeName != nullptr ? typeName : ODCtrlGetResourceTypeName(typeIndex);
     HBITMAP in = LoadImageBitmap(module, MAKEINTRESOURCE(idIn), type, language);
     HBITMAP out = idOut != 0 ? LoadImageBitmap(module, MAKEINTRESOURCE(idOut), type, language) : nullptr;
-    if (in == nullptr) {
+    // A second picture asked for and not read fails the call as a missing first one does.
+    if (in == nullptr || (idOut != 0 && out == nullptr)) {
+        if (in != nullptr)
+            ::DeleteObject(in);
         if (out != nullptr)
             ::DeleteObject(out);
         FreePictures();
@@ -262,7 +269,11 @@ BOOL CODButton::SetPicturesFromFiles(LPCSTR pathIn, COLORREF keyIn, LPCSTR pathO
         out = reinterpret_cast<HBITMAP>(outCode);
     else if (pathOut != nullptr)
         out = LoadImageBitmap(nullptr, pathOut, nullptr, 0);
-    if (in == nullptr) {
+    // A second picture asked for and not read fails the call as a missing first one does.
+    const bool outAsked = outCode >= 0 && pathOut != nullptr && pathOut[0] != '\0';
+    if (in == nullptr || (outAsked && out == nullptr)) {
+        if (in != nullptr)
+            ::DeleteObject(in);
         if (out != nullptr && outCode >= 0)
             ::DeleteObject(out);
         FreePictures();

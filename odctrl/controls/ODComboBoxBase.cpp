@@ -16,7 +16,7 @@
 namespace {
 
 constexpr char kSection[] = "ODComboBox";
-// The longest item text taken over from a replaced combo; a longer one is left out with a log line.
+// The longest item text taken over from a replaced combo; a longer one is kept empty with a log line.
 constexpr LRESULT kMaxItemText = 1 << 20;
 
 void RegisterClassOnce(const char* className)
@@ -223,15 +223,17 @@ BOOL CODComboBoxBase::CreateFromItem(UINT nID, CWnd* parent)
     for (int i = 0; i < int(old->SendMessage(CB_GETCOUNT, 0, 0)); ++i) {
         const LRESULT length = old->SendMessage(CB_GETLBTEXTLEN, WPARAM(i), 0);
         if (length < 0 || length > kMaxItemText) {
-            TheLog().Printf("【%s::CreateFromItem】item %d left out: its text length is %ld",
+            // An empty item in its place: every later item keeps the index the dialog's code uses.
+            TheLog().Printf("【%s::CreateFromItem】item %d kept empty: its text length is %ld",
                             GetRuntimeClass()->m_lpszClassName, i, long(length));
+            AddReplacedItem("");
             continue;
         }
         // The old control is asked for the length first and the buffer holds it and the zero.
         text.assign(size_t(length) + 1, '\0');
         old->SendMessage(CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
         text.back() = '\0';
-        AddString(text.data());
+        AddReplacedItem(text.data());
     }
     UpdateWindow();
     old->DestroyWindow();

@@ -98,6 +98,9 @@ protected:
     virtual void FocusDropDown(BOOL dropped) = 0;
     // A command from the popup's contents; TRUE when it was the combo's to handle.
     virtual BOOL OnListCommand(UINT code, HWND from) = 0;
+    // Appends an item taken over from a replaced combo. Unlike AddString it never leaves one
+    // out, so that the items keep the indices they had there.
+    virtual int AddReplacedItem(const char* text) { return AddString(text); }
 
     // The chosen row's text into the edit field (a drop-list repaints its face).
     void TakeSelection();

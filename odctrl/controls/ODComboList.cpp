@@ -65,9 +65,17 @@ void CODComboList::InitListWnd()
     const int col = list->InsertColumn(0, column);
     if (col >= 0)
         list->ShowColumn(col, 0);
-    // The one column fills the drop-down.
+    FitColumn();
+}
+
+// The one column fills the list across, beside its vertical bar when it has one.
+void CODComboList::FitColumn()
+{
+    CODListCtrl* list = ListCtrl();
+    if (list == nullptr || list->Model().GetColumnCount() == 0)
+        return;
     RECT rc{};
     list->GetClientRect(&rc);
-    if (col >= 0 && rc.right > 0)
-        list->SetColumnWidth(col, rc.right);
+    if (rc.right > 0)
+        list->SetColumnWidth(0, rc.right);
 }

@@ -29,11 +29,12 @@ public:
     static void ResetClassSkin();
 
     CODComboLC* GetListWnd() override { return &m_list; }
-    // A drop-list paints no selection of its own: its face shows only the background.
+    // A drop-list's face shows the chosen row's text, as the combo box's does.
     void DrawSelection(CDC* dc, const RECT* rect) override;
 
     // ---- Items (in the popup's list control) ----
-    // A text longer than a list row keeps (ODLC_MAX_CELL_TEXT bytes) is refused: -1 and a log line.
+    // A text a list row cannot keep whole (longer than ODLC_MAX_CELL_TEXT bytes, or ending in
+    // half a character) is refused: -1 and a log line.
     int AddString(const char* text) override;
     int InsertString(int index, const char* text);
     int DeleteString(int index);
@@ -63,10 +64,13 @@ protected:
     BOOL BeforeDropDown() override;
     void FocusDropDown(BOOL dropped) override;
     BOOL OnListCommand(UINT code, HWND from) override;
+    // A template's item too long for a row is kept cut between characters, with a log line.
+    int AddReplacedItem(const char* text) override;
 
 private:
     CODListCtrl* ListCtrl();
     void CloseChosen();
+    void FitColumn();
     static BOOL TextFits(const char* text, const char* method);
 
     CODComboLC m_list;

@@ -16,6 +16,8 @@ constexpr int kDoubleClick = -2050;
 constexpr int kStateChanged = -2052;
 constexpr int kKeyDown = -2059;
 constexpr int kFocusLost = -2067;
+// The list's colour-table index of the rows' text.
+constexpr int kTextColor = 4;
 
 // Sets the list's selection without its notices reaching the combo list.
 class CQuietList {
@@ -40,16 +42,33 @@ CODListCtrl* CODComboList::ListCtrl()
 
 // ---- Items ---------------------------------------------------------------------------------
 
-// A list row keeps at most ODLC_MAX_CELL_TEXT bytes of a cell: a longer item is refused whole
-// rather than kept cut, so that what the caller reads back is what it gave.
+// A list row keeps at most ODLC_MAX_CELL_TEXT bytes of a cell, cut between characters: an item
+// the row would cut is refused whole rather than kept cut, so that what the caller reads back is
+// what it gave. The row's own measure decides, so a text ending in a lone lead byte counts too.
 BOOL CODComboList::TextFits(const char* text, const char* method)
 {
-    const size_t length = text != nullptr ? std::strlen(text) : 0;
-    if (length <= size_t(ODLC_MAX_CELL_TEXT))
+    if (text == nullptr)
         return TRUE;
-    TheLog().Printf("【CODComboList::%s】an item of %lu bytes is refused: a row keeps at most %d", method,
-                    static_cast<unsigned long>(length), ODLC_MAX_CELL_TEXT);
+    const size_t length = std::strlen(text);
+    const int kept = ODLCBoundedLength(text, ODLC_MAX_CELL_TEXT);
+    if (size_t(kept) == length)
+        return TRUE;
+    TheLog().Printf("【CODComboList::%s】an item of %lu bytes is refused: a row would keep %d of them", method,
+                    static_cast<unsigned long>(length), kept);
     return FALSE;
+}
+
+int CODComboList::AddReplacedItem(const char* text)
+{
+    CODListCtrl* list = ListCtrl();
+    if (list == nullptr)
+        return -1;
+    const std::string whole = text != nullptr ? text : "";
+    const int kept = ODLCBoundedLength(whole.c_str(), ODLC_MAX_CELL_TEXT);
+    if (size_t(kept) != whole.size())
+        TheLog().Printf("【CODComboList::CreateFromItem】an item of %lu bytes is kept cut to %d",
+                        static_cast<unsigned long>(whole.size()), kept);
+    return list->InsertItem(whole.substr(0, size_t(kept)).c_str());
 }
 
 int CODComboList::AddString(const char* text)
@@ -157,7 +176,9 @@ int CODComboList::FindStringExact(int startAfter, const char* text)
     if (list == nullptr || text == nullptr)
         return -1;
     const int count = list->Model().GetItemCount();
-    for (int pos = std::max(startAfter + 1, 0); pos < count; ++pos)
+    if (startAfter >= count - 1)
+        return -1;
+    for (int pos = std::max(startAfter, -1) + 1; pos < count; ++pos)
         if (list->Model().GetItemText(pos, 0) == text)
             return pos;
     return -1;
@@ -217,9 +238,12 @@ BOOL CODComboList::BeforeDropDown()
 
 void CODComboList::FocusDropDown(BOOL dropped)
 {
-    // Once open, the list control itself takes the keys.
-    if (dropped)
+    // Once open, the list control itself takes the keys. Its bars are laid out by now: the
+    // column is fitted to what they leave.
+    if (dropped) {
+        FitColumn();
         ListCtrl()->SetFocus();
+    }
 }
 
 // ---- The list's notices --------------------------------------------------------------------
@@ -292,7 +316,25 @@ BOOL CODComboList::OnListCommand(UINT code, HWND from)
     return TRUE;
 }
 
+// The chosen row's text in the list's font and text colour, as the combo box draws its face.
 void CODComboList::DrawSelection(CDC* dc, const RECT* rect)
 {
-    (void)dc, (void)rect;
+    CODListCtrl* list = ListCtrl();
+    const int row = GetCurSel();
+    if (dc == nullptr || rect == nullptr || list == nullptr || row < 0)
+        return;
+    const std::string text = list->Model().GetItemText(row, 0);
+    if (text.empty())
+        return;
+    LOGFONT lf{};
+    list->GetLogFont(&lf);
+    HFONT font = ::CreateFontIndirect(&lf);
+    if (font == nullptr)
+        return;
+    RECT r = *rect;
+    HGDIOBJ old = ::SelectObject(dc->GetSafeHdc(), font);
+    dc->SetTextColor(list->GetColor(kTextColor));
+    dc->DrawText(text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    ::SelectObject(dc->GetSafeHdc(), old);
+    ::DeleteObject(font);
 }

@@ -292,6 +292,9 @@ int CODListBox::InsertItem(int index, const ODLISTITEM* item)
         MeasureItem(&mis);
         copy->height = int(mis.itemHeight);
     }
+    // The highlighted row moves down with the rows below the new one.
+    if (m_nCurrent >= at)
+        ++m_nCurrent;
     ForgetTopsFrom(at);
     ResizeCanvas();
     return GetCount() - 1;
@@ -307,8 +310,11 @@ int CODListBox::DeleteString(int index)
     ForgetTopsFrom(index);
     if (m_nAnchor == index)
         m_nAnchor = -1;
-    if (m_nCurrent >= GetCount())
+    // The highlighted row stays with its row: gone with it, or one up when a row above goes.
+    if (m_nCurrent == index)
         m_nCurrent = -1;
+    else if (m_nCurrent > index)
+        --m_nCurrent;
     ResizeCanvas();
     return GetCount();
 }
@@ -386,9 +392,9 @@ int CODListBox::GetItemTextWidth(int index)
 
 int CODListBox::FindStringExact(int start, LPCTSTR text) const
 {
-    if (text == nullptr)
+    if (text == nullptr || start >= GetCount() - 1)
         return LB_ERR;
-    for (int i = std::max(start + 1, 0); i < GetCount(); ++i) {
+    for (int i = std::max(start, -1) + 1; i < GetCount(); ++i) {
         const char* t = m_items.At(i)->text;
         if (t != nullptr && std::strcmp(t, text) == 0)
             return i;
@@ -431,8 +437,12 @@ int CODListBox::SetCurSel(int index)
         return LB_ERR;
     ClearSelection();
     ODLISTITEM* item = m_items.At(index);
-    if (item == nullptr)
+    if (item == nullptr) {
+        // No row chosen: none stays highlighted either.
+        m_nCurrent = -1;
+        Repaint(FALSE);
         return LB_ERR;
+    }
     item->state |= OD_LIS_SELECTED;
     m_nCurrent = index;
     Notify(LBN_SELCHANGE);

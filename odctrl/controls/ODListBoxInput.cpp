@@ -93,7 +93,7 @@ void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
         if (next == 0)
             pos = 0;
         else if (next == count - 1)
-            pos = height * next;
+            pos = RowTop(next);  // rows of their own heights: not height x index
         ScrollToDevicePosition(GetScrollPos(SB_HORZ), std::clamp(pos, 0, std::max(0, GetScrollLimit(SB_VERT))));
     }
     Repaint(FALSE);

@@ -326,6 +326,12 @@ public:
     // ---- Look ----
     COLORREF SetColor(int index, COLORREF colour, BOOL redraw);
     COLORREF GetColor(int index) const;
+    // The description of the font the rows are drawn in.
+    void GetLogFont(LOGFONT* out) const
+    {
+        if (out != nullptr)
+            *out = m_lfFont;
+    }
     void SetEmptyText(const char* text) { m_strEmptyText = text ? text : ""; }
     // The format of the header tip of a column whose format has ODLCCF_SORTTIP ("Sort by: %s");
     // the tips of the columns already shown follow it.

@@ -234,11 +234,11 @@ BOOL CSBContainerWnd::ShowScrollBar(int nBar, BOOL show)
             return TRUE;
         }))
         return FALSE;
-    if (m_pClient == nullptr || !ClientAlive() || !BarsExist())
+    if (!ClientAlive() || !BarsExist())
         return TRUE;
     const RECT rest = PlaceBars();
     if (!IsEmptyRect(rest))
-        m_pClient->MoveWindow(&rest, TRUE);
+        ::MoveWindow(m_hClient, rest.left, rest.top, rest.right - rest.left, rest.bottom - rest.top, TRUE);
     return TRUE;
 }
 
@@ -290,8 +290,9 @@ void CSBContainerWnd::SetScrollBarSizes(int vertWidth, int horzHeight)
         return;
     m_nVertWidth = vertWidth;
     m_nHorzHeight = horzHeight;
-    ShowScrollBar(SB_HORZ, IsHorzVisible());
-    ShowScrollBar(SB_VERT, IsVertVisible());
+    // The bars keep their own shown state: in a hidden drop-down no bar window is visible.
+    ShowScrollBar(SB_HORZ, HorzShown());
+    ShowScrollBar(SB_VERT, VertShown());
 }
 
 void CSBContainerWnd::SetArrowSizes(int horz, int vert)
@@ -343,9 +344,25 @@ BOOL CSBContainerWnd::BarsExist() const
     return m_horz.GetSafeHwnd() != nullptr && m_vert.GetSafeHwnd() != nullptr;
 }
 
+void CSBContainerWnd::SetClient(CWnd* client)
+{
+    m_pClient = client;
+    m_hClient = client != nullptr ? client->GetSafeHwnd() : nullptr;
+}
+
 BOOL CSBContainerWnd::ClientAlive() const
 {
-    return m_pClient != nullptr && ::IsWindow(m_pClient->GetSafeHwnd());
+    return m_pClient != nullptr && m_hClient != nullptr && ::IsWindow(m_hClient);
+}
+
+BOOL CSBContainerWnd::HorzShown() const
+{
+    return m_horz.GetSafeHwnd() != nullptr && m_horz.IsBarVisible();
+}
+
+BOOL CSBContainerWnd::VertShown() const
+{
+    return m_vert.GetSafeHwnd() != nullptr && m_vert.IsBarVisible();
 }
 
 // ---- Layout --------------------------------------------------------------------------------
@@ -354,7 +371,7 @@ RECT CSBContainerWnd::PlaceBars()
 {
     RECT c{};
     GetClientRect(&c);
-    const BOOL horz = IsHorzVisible(), vert = IsVertVisible(), right = IsRightScrollBar();
+    const BOOL horz = HorzShown(), vert = VertShown(), right = IsRightScrollBar();
     if (horz) {
         RECT r{c.left, c.bottom - m_nHorzHeight, c.right, c.bottom};
         if (vert)
@@ -373,7 +390,7 @@ RECT CSBContainerWnd::PlaceBars()
 
 RECT CSBContainerWnd::GetSizeBoxRect() const
 {
-    if (!BarsExist() || !IsHorzVisible() || !IsVertVisible())
+    if (!BarsExist() || !HorzShown() || !VertShown())
         return RECT{0, 0, 0, 0};
     RECT c{};
     GetClientRect(&c);
@@ -394,11 +411,11 @@ void CSBContainerWnd::OnSize(UINT type, int cx, int cy)
     if (m_pClient != nullptr && BarsExist()) {
         SetDrawEnabled(FALSE);
         RECT r{};
-        m_pClient->GetWindowRect(&r);
+        ::GetWindowRect(m_hClient, &r);
         ScreenToClient(&r);
         r.right += cx - m_lastSize[0];
         r.bottom += cy - m_lastSize[1];
-        m_pClient->MoveWindow(&r, FALSE);
+        ::MoveWindow(m_hClient, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
         SetDrawEnabled(TRUE);
     }
     m_lastSize[0] = cx, m_lastSize[1] = cy;
@@ -407,7 +424,7 @@ void CSBContainerWnd::OnSize(UINT type, int cx, int cy)
     if (BarsExist())
         rest = PlaceBars();
     if (m_pClient != nullptr && !IsEmptyRect(rest))
-        m_pClient->MoveWindow(&rest, TRUE);
+        ::MoveWindow(m_hClient, rest.left, rest.top, rest.right - rest.left, rest.bottom - rest.top, TRUE);
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -443,7 +460,7 @@ LRESULT CSBContainerWnd::OnHScrollMsg(WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
     if (ClientAlive())
-        m_pClient->SendMessage(WM_HSCROLL, wParam, 0);
+        ::SendMessage(m_hClient, WM_HSCROLL, wParam, 0);
     return Default();
 }
 
@@ -451,7 +468,7 @@ LRESULT CSBContainerWnd::OnVScrollMsg(WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
     if (ClientAlive())
-        m_pClient->SendMessage(WM_VSCROLL, wParam, 0);
+        ::SendMessage(m_hClient, WM_VSCROLL, wParam, 0);
     return Default();
 }
 
@@ -461,7 +478,7 @@ LRESULT CSBContainerWnd::OnWheelMsg(WPARAM wParam, LPARAM lParam)
     // container: that returning turn is not passed on again.
     if (ClientAlive() && !m_bPassingWheel && (LOWORD(wParam) & (MK_SHIFT | MK_CONTROL)) == 0) {
         m_bPassingWheel = TRUE;
-        m_pClient->SendMessage(WM_MOUSEWHEEL, wParam, lParam);
+        ::SendMessage(m_hClient, WM_MOUSEWHEEL, wParam, lParam);
         m_bPassingWheel = FALSE;
         return TRUE;
     }
@@ -472,8 +489,7 @@ BOOL CSBContainerWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     CWnd* parent = GetParent();
-    if (header != nullptr && m_pClient != nullptr && header->hwndFrom == m_pClient->GetSafeHwnd() &&
-        parent != nullptr) {
+    if (header != nullptr && ClientAlive() && header->hwndFrom == m_hClient && parent != nullptr) {
         const LRESULT result = parent->SendMessage(WM_NOTIFY, wParam, lParam);
         if (pResult != nullptr)
             *pResult = result;

@@ -34,7 +34,9 @@ public:
     static void ResetClassSkin();
     void ApplySkin();
 
-    void SetClient(CWnd* client) { m_pClient = client; }
+    // Set once the client's window exists. The container keeps its handle too and never reaches
+    // through the object once that window is gone, so an owner may free the client first.
+    void SetClient(CWnd* client);
     CWnd* GetClient() const { return m_pClient; }
     virtual CODScrollBarCtrl* GetScrollBar(int nBar);
     CWnd* GetScrollBarWnd(int nBar) override { return GetScrollBar(nBar); }
@@ -90,12 +92,17 @@ protected:
 private:
     BOOL BarsExist() const;
     BOOL ClientAlive() const;
+    // The bars as the container shows them: a bar's own flag, which a hidden popup or a client's
+    // frozen redraw leaves as it is, unlike the window's visibility.
+    BOOL HorzShown() const;
+    BOOL VertShown() const;
     // Puts the bars at the edges of the client rectangle and returns what is left for the client.
     RECT PlaceBars();
     template <typename F>
     BOOL ForBars(int nBar, F apply);
 
     CWnd* m_pClient = nullptr;
+    HWND m_hClient = nullptr;
     CODScrollBarCtrl m_horz;
     CODScrollBarCtrl m_vert;
     int m_nVertWidth = 13;

@@ -490,14 +490,16 @@ TEST_F(ButtonTest, ASkinWithOnlyTheOutPictureDeletesItOnce)
     ODCtrlExit();
 }
 
-// The forms that load pictures from the library's custom resources or from files answer TRUE when
-// the pictures came, FALSE (and no pictures) when they did not.
+// The forms that load pictures from the library's resources or from files answer whether the
+// pictures came; when either of the two asked for did not, the call fails and leaves no pictures.
 TEST_F(ButtonTest, TheResourceAndFileFormsAnswerWhetherThePicturesCame)
 {
     CTempDir dir;
     const std::string in = dir.Write("in.bmp", skinfiles::Bmp(30, 20, RGB(0, 200, 0)));
     const std::string out = dir.Write("out.bmp", skinfiles::Bmp(30, 20, RGB(0, 0, 200)));
-    const std::string path = skinfiles::WriteModule(dir, "Pictures.dll", "data \"ODRES_BITMAP\" 5 \"in.bmp\"\n");
+    const std::string garbage = dir.Write("garbage.bmp", "BM this is no picture");
+    const std::string path = skinfiles::WriteModule(
+        dir, "Pictures.dll", "data \"ODRES_BITMAP\" 5 \"in.bmp\"\nbitmap 7 \"in.bmp\"\nbitmap 8 \"out.bmp\"\n");
     ASSERT_FALSE(path.empty());
     HMODULE module = ::LoadLibraryA(path.c_str());
     ASSERT_NE(module, nullptr);
@@ -527,6 +529,16 @@ TEST_F(ButtonTest, TheResourceAndFileFormsAnswerWhetherThePicturesCame)
          [&] { return BOOL(button.SetPictures(5, COLORREF(-1), 0, COLORREF(-1), "ODRES_BITMAP", 3, 0)); }, TRUE},
         {"missing resource",
          [&] { return BOOL(button.SetPictures(6, COLORREF(-1), 0, COLORREF(-1), nullptr, 0, 0)); }, FALSE},
+        {"missing out file",
+         [&] { return BOOL(button.SetPicturesFromFiles(in.c_str(), COLORREF(-1), "/no/such/out.bmp", 0)); }, FALSE},
+        {"garbage out file",
+         [&] { return BOOL(button.SetPicturesFromFiles(in.c_str(), COLORREF(-1), garbage.c_str(), 0)); }, FALSE},
+        {"missing out resource",
+         [&] { return BOOL(button.SetPictures(5, COLORREF(-1), 6, COLORREF(-1), nullptr, 0, 0)); }, FALSE},
+        {"bitmap resources",
+         [&] { return BOOL(button.SetPictures(7, COLORREF(-1), 8, COLORREF(-1)) == CODButton::BTNST_OK); }, TRUE},
+        {"missing out bitmap resource",
+         [&] { return BOOL(button.SetPictures(7, COLORREF(-1), 9, COLORREF(-1)) == CODButton::BTNST_OK); }, FALSE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,6 +549,9 @@ TEST_F(ButtonTest, TheResourceAndFileFormsAnswerWhetherThePicturesCame)
             EXPECT_EQ(button.GetPictureSize(0).cx, 30);
         }
     }
+    // The id form tells which failure it was.
+    EXPECT_EQ(button.SetPictures(7, COLORREF(-1), 9, COLORREF(-1)), DWORD(CODButton::BTNST_INVALIDRESOURCE));
+    EXPECT_FALSE(button.HasPicture(1));
     button.DestroyWindow();
     ODCtrlSetInstanceHandle(previous);
     ::FreeLibrary(module);

@@ -7,6 +7,7 @@
 #include "odctrl/controls/ODComboList.h"
 #include "odctrl/controls/ODListBox.h"
 #include "odctrl/controls/ODListCtrl.h"
+#include "odctrl/controls/SBContainerWnd.h"
 
 #include "host/afx/WinApp.h"
 #include "host/afx/WinThread.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -53,6 +55,10 @@ struct BoxKind {
     // A choice is reported once, before the close.
     static std::vector<UINT> ChoiceCodes() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}; }
     static constexpr bool kWholeTexts = true;
+    static COLORREF TextColor(Combo& combo)
+    {
+        return combo.GetListWnd()->GetListBox()->GetColor(CODListBox::CLR_NORMALTEXT);
+    }
 };
 
 // The combo list: a list control in its drop-down, which has the focus and takes the keys.
@@ -78,8 +84,10 @@ struct ListKind {
     }
     // The row's change is reported as it is selected and once more with the choice.
     static std::vector<UINT> ChoiceCodes() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}; }
-    // A list row keeps 255 bytes of a cell: a longer item is refused, never kept cut.
+    // A list row keeps 255 bytes of a cell, cut between characters: an item it would cut is
+    // refused, never kept cut.
     static constexpr bool kWholeTexts = false;
+    static COLORREF TextColor(Combo& combo) { return combo.GetListWnd()->GetListCtrl()->GetColor(4); }
 };
 
 template <typename Kind>
@@ -232,18 +240,6 @@ TYPED_TEST(ComboShared, DDXReplacesATemplateComboWithADropDown)
     EXPECT_TRUE(combo.GetEditWnd()->IsWindowVisible());  // always a drop-down
 }
 
-// The item texts a combo keeps: every text whole, or (the combo list) every text a list row
-// holds whole and none of the longer ones.
-template <typename Kind>
-std::vector<std::string> KeptWhole(const std::vector<std::string>& texts)
-{
-    std::vector<std::string> kept;
-    for (const std::string& t : texts)
-        if (Kind::kWholeTexts || t.size() <= 255)
-            kept.push_back(t);
-    return kept;
-}
-
 template <typename Combo>
 std::vector<std::string> ItemTexts(Combo& combo)
 {
@@ -256,51 +252,178 @@ std::vector<std::string> ItemTexts(Combo& combo)
     return out;
 }
 
-// A template combo's items come over whole; the combo list leaves out (with a log line) the ones
-// longer than its rows keep.
-TYPED_TEST(ComboShared, LongItemTextsComeOverWithTheReplacement)
+// A text and what a list row keeps of it: all of it, or its first bytes up to a character's end.
+struct ItemCase {
+    std::string text;
+    size_t rowKeeps;
+};
+
+const std::string kDong = "\xb6\xab";  // one two-byte character
+
+std::vector<ItemCase> LongItemCases()
+{
+    return {{"短", 2},
+            {std::string(255, 'd'), 255},
+            {std::string(256, 'e'), 255},
+            {std::string(253, 'b') + kDong, 255},
+            {std::string(254, 'a') + kDong, 254},  // the character across the 255th byte goes whole
+            {std::string(254, 'f') + "\xb6", 254},  // a lone lead byte at the end
+            {"ab\xb6", 2},
+            {std::string(3000, 'c'), 255},
+            {"末", 2}};
+}
+
+// A template combo's items all come over at the indices they had: whole into the combo box, and
+// into the combo list cut (between characters, with a log line) where a row keeps less.
+TYPED_TEST(ComboShared, TemplateItemsKeepTheirIndicesInTheReplacement)
 {
     HWND old = ::CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 30, 60, 120, 24,
                                 this->m_parent.GetSafeHwnd(), HMENU(INT_PTR(kComboId)), nullptr, nullptr);
     ASSERT_NE(old, nullptr);
-    const std::vector<std::string> texts = {"短",
-                                            std::string(255, 'd'),
-                                            std::string(256, 'e'),
-                                            std::string(511, 'a'),
-                                            std::string(512, 'b'),
-                                            std::string(3000, 'c')};
-    for (const std::string& t : texts)
-        ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(t.c_str()));
+    std::vector<std::string> expected;
+    for (const ItemCase& c : LongItemCases()) {
+        ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(c.text.c_str()));
+        expected.push_back(TypeParam::kWholeTexts ? c.text : c.text.substr(0, c.rowKeeps));
+    }
+    // A text past what a replacement reads at all keeps its place as an empty item.
+    ::SendMessage(old, CB_ADDSTRING, 0, LPARAM(std::string((1 << 20) + 1, 'x').c_str()));
+    expected.emplace_back();
+    ::SendMessage(old, CB_ADDSTRING, 0, LPARAM("尾"));
+    expected.emplace_back("尾");
     typename TypeParam::Combo combo;
     ASSERT_TRUE(combo.ReplaceWindow(old));
-    EXPECT_EQ(ItemTexts(combo), KeptWhole<TypeParam>(texts));
+    EXPECT_EQ(ItemTexts(combo), expected);
 }
 
-// An item is kept whole or not at all, whether added or inserted.
+// An item is kept whole or not at all, whether added or inserted: the combo list refuses every
+// text a row would cut.
 TYPED_TEST(ComboShared, AnItemIsKeptWholeOrRefused)
 {
     typename TypeParam::Combo combo;
     this->Make(combo, CBS_DROPDOWN);
-    const std::string fits(255, 'f');
-    const std::string across = std::string(254, 'f') + "\xb6\xab";  // a character across the 255th byte
-    const std::string longer(300, 'g');
-    for (const std::string& t : {fits, across, longer}) {
-        const int added = combo.AddString(t.c_str());
-        const int inserted = combo.InsertString(0, t.c_str());
-        if (TypeParam::kWholeTexts || t.size() <= 255) {
-            EXPECT_GE(added, 0) << t.size();
-            EXPECT_GE(inserted, 0) << t.size();
-        } else {
-            EXPECT_EQ(added, -1) << t.size();
-            EXPECT_EQ(inserted, -1) << t.size();
+    std::vector<std::string> front, back;
+    for (const ItemCase& c : LongItemCases()) {
+        const bool kept = TypeParam::kWholeTexts || c.rowKeeps == c.text.size();
+        const int added = combo.AddString(c.text.c_str());
+        const int inserted = combo.InsertString(0, c.text.c_str());
+        EXPECT_EQ(added >= 0, kept) << c.text.size();
+        EXPECT_EQ(inserted >= 0, kept) << c.text.size();
+        if (kept) {
+            front.insert(front.begin(), c.text);
+            back.push_back(c.text);
         }
     }
-    std::vector<std::string> expected = KeptWhole<TypeParam>({longer, across, fits});
+    std::vector<std::string> expected = front;
     for (const char* seat : {"东家", "南家", "西家", "北家"})
         expected.emplace_back(seat);
-    for (const std::string& t : KeptWhole<TypeParam>({fits, across, longer}))
-        expected.push_back(t);
+    expected.insert(expected.end(), back.begin(), back.end());
     EXPECT_EQ(ItemTexts(combo), expected);
+}
+
+// A search that starts after the last item finds nothing, however large the start: it neither
+// wraps around to the first item nor selects it.
+TYPED_TEST(ComboShared, ASearchStartingPastTheItemsFindsNothing)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWNLIST);
+    const struct {
+        int start;
+        int found;
+    } cases[] = {{INT_MAX, -1}, {INT_MAX - 1, -1}, {3, -1}, {4, -1}, {-1, 0}, {INT_MIN, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(combo.FindStringExact(c.start, "东家"), c.found);
+        if (c.found < 0) {
+            this->m_parent.codes.clear();
+            EXPECT_EQ(combo.SelectString(c.start, "东家"), -1);
+            EXPECT_EQ(combo.GetCurSel(), -1);
+            EXPECT_TRUE(this->m_parent.codes.empty());
+        }
+    }
+}
+
+// A drop-down filled while closed opens with the bar its rows need, laid out although no bar
+// window was visible in the hidden drop-down; a new button width while closed sizes the bars to
+// it and keeps them. The drop-down opens at the size it was made with, so nothing lays its bars
+// out again then.
+TYPED_TEST(ComboShared, ADropDownFilledWhileClosedOpensWithItsBar)
+{
+    for (const int width : {0, 17}) {
+        SCOPED_TRACE(width);
+        typename TypeParam::Combo combo;
+        this->Make(combo, CBS_DROPDOWNLIST);
+        for (int i = 4; i < 30; ++i)
+            ASSERT_GE(combo.AddString(("第" + std::to_string(i) + "局").c_str()), 0);
+        CSBContainerWnd* box = combo.GetListWnd()->GetContainer();
+        ASSERT_NE(box, nullptr);
+        if (width > 0)
+            combo.SetButtonWidth(width);
+        combo.ToggleDropDown(FALSE);
+        Pump();
+        ASSERT_TRUE(combo.GetDroppedState());
+        EXPECT_TRUE(box->IsVertVisible());
+        EXPECT_FALSE(box->IsHorzVisible()) << "the rows fit across";
+        RECT inner{}, bar{}, client{};
+        box->GetClientRect(&inner);
+        box->GetScrollBar(SB_VERT)->GetWindowRect(&bar);
+        box->ScreenToClient(&bar);
+        EXPECT_EQ(bar.right - bar.left, width > 0 ? width : 13);
+        EXPECT_EQ(bar.right, inner.right);
+        EXPECT_EQ(bar.top, inner.top);
+        box->GetClient()->GetWindowRect(&client);
+        box->ScreenToClient(&client);
+        EXPECT_EQ(client.right, bar.left) << "the rows end where the bar starts";
+        ::RedrawWindow(combo.GetListWnd()->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CCanvas shot(200, 280, RGB(236, 240, 246));
+        HDC screen = ::GetDC(nullptr);  // the drop-down is a window of its own
+        ::BitBlt(shot.Dc(), 0, 0, 200, 280, screen, 0, 0, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        EXPECT_TRUE(shot.Save("odctrl_combo_filled_closed_" + std::to_string(TypeParam::kSlot) + "_" +
+                              std::to_string(width)));
+        combo.ToggleDropDown(TRUE);
+    }
+}
+
+int Distance(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+// A drop-list's face shows the chosen row's text in the list's text colour (smoothed at its
+// edges), and nothing while no row is chosen.
+TYPED_TEST(ComboShared, ADropListsFaceShowsTheChosenText)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWNLIST);
+    const COLORREF ink = TypeParam::TextColor(combo);
+    // Pixels nearer the text colour than the face's own.
+    auto inked = [&] {
+        combo.Invalidate(TRUE);
+        combo.UpdateWindow();
+        RECT c{};
+        combo.GetClientRect(&c);
+        RECT button{};
+        combo.GetButtonWnd()->GetWindowRect(&button);
+        combo.ScreenToClient(&button);
+        HDC dc = ::GetDC(combo.GetSafeHwnd());
+        const COLORREF back = ::GetPixel(dc, 1, 1);  // left of where the text starts
+        int n = 0;
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < button.left; ++x)
+                n += Distance(::GetPixel(dc, x, y), ink) < Distance(::GetPixel(dc, x, y), back) ? 1 : 0;
+        ::ReleaseDC(combo.GetSafeHwnd(), dc);
+        return n;
+    };
+    EXPECT_EQ(inked(), 0);
+    ASSERT_EQ(combo.SetCurSel(2), 2);
+    EXPECT_GT(inked(), 20) << "西家 on the face";
+    CCanvas face(160, 30, RGB(236, 240, 246));
+    HDC dc = ::GetDC(this->m_parent.GetSafeHwnd());
+    ::BitBlt(face.Dc(), 0, 0, 160, 30, dc, 20, 16, SRCCOPY);
+    ::ReleaseDC(this->m_parent.GetSafeHwnd(), dc);
+    EXPECT_TRUE(face.Save("odctrl_combo_droplist_face_" + std::to_string(TypeParam::kSlot)));
 }
 
 // A skin with only the drop button's resting picture: the button shows it at rest and under the

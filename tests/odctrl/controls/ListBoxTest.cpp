@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,90 @@ TEST_F(ListBoxTest, ArrowKeysWrapAndScrollTheNewRowIntoView)
     EXPECT_EQ(list.GetTopIndex(), 15);
 }
 
+class CTallRows : public CODListBox {
+protected:
+    void MeasureItem(MEASUREITEMSTRUCT* mis) override { mis->itemHeight = 10 + 5 * (mis->itemData % 3); }
+};
+
+// The rows painted in the selection colour.
+std::vector<int> Highlighted(CODListBox& list, COLORREF selBk)
+{
+    list.Invalidate(FALSE);
+    list.UpdateWindow();
+    std::vector<int> rows;
+    HDC dc = ::GetDC(list.GetSafeHwnd());
+    for (int i = 0; i < list.GetCount(); ++i) {
+        RECT r{};
+        if (list.GetItemRect(i, &r, FALSE) && ::GetPixel(dc, r.right - 4, (r.top + r.bottom) / 2) == selBk)
+            rows.push_back(i);
+    }
+    ::ReleaseDC(list.GetSafeHwnd(), dc);
+    return rows;
+}
+
+// The highlighted row is the selected one whatever happens to the rows: none after the selection
+// is cleared or its row deleted, and the same row after one above it goes or comes.
+TEST_F(ListBoxTest, TheHighlightStaysWithTheSelectedRow)
+{
+    const COLORREF selBk = RGB(200, 0, 0);
+    const struct {
+        const char* name;
+        std::function<void(CODListBox&)> change;
+        std::vector<int> selected;
+    } cases[] = {
+        {"selection cleared", [](CODListBox& l) { EXPECT_EQ(l.SetCurSel(-1), LB_ERR); }, {}},
+        {"row above deleted", [](CODListBox& l) { l.DeleteString(1); }, {2}},
+        {"row below deleted", [](CODListBox& l) { l.DeleteString(5); }, {3}},
+        {"selected row deleted", [](CODListBox& l) { l.DeleteString(3); }, {}},
+        {"row inserted above", [](CODListBox& l) { l.InsertString(0, "new"); }, {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CODListBox list;
+        Make(list, 0, 6);
+        list.SetSelBkColor(selBk, FALSE);
+        list.SetCurSel(3);
+        ASSERT_EQ(Highlighted(list, selBk), std::vector<int>{3});
+        c.change(list);
+        EXPECT_EQ(Selected(list), c.selected);
+        EXPECT_EQ(Highlighted(list, selBk), c.selected);
+        list.DestroyWindow();
+    }
+}
+
+// Rows of their own heights: a wrap to the last row scrolls to that row's top, which lies
+// elsewhere than its height times its index; a wrap to the first scrolls to the top.
+TEST_F(ListBoxTest, AWrapAcrossRowsOfTheirOwnHeightsShowsTheNewRow)
+{
+    const struct {
+        const char* name;
+        int before;  // selected row before the key, -1 none
+        UINT key;
+        int after;
+        int top;  // of the row after, on the canvas
+    } cases[] = {{"up with none selected", -1, VK_UP, 18, 270},
+                 {"up from the first row", 0, VK_UP, 18, 270},
+                 {"down from the last row", 18, VK_DOWN, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTallRows list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE, RECT{0, 0, 100, 60},
+                                &m_parent, 12));
+        for (DWORD d = 0; d < 19; ++d)
+            list.AddString("x", d);  // 10, 15, 20 in turn: the last row is 10 high at 270
+        if (c.before >= 0) {
+            list.SetCurSel(c.before);
+            list.SetTopIndex(c.before);
+        }
+        list.SendMessage(WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(list.GetCurSel(), c.after);
+        RECT r{};
+        EXPECT_TRUE(list.GetItemRect(c.after, &r, FALSE)) << "wholly in view";
+        EXPECT_EQ(r.top, c.top);
+        list.DestroyWindow();
+    }
+}
+
 TEST_F(ListBoxTest, HoverSelectsTheRowUnderThePointer)
 {
     CODListBox list;
@@ -201,11 +286,6 @@ TEST_F(ListBoxTest, HoverSelectsTheRowUnderThePointer)
     EXPECT_EQ(list.GetCurrentItem(), 2);
     EXPECT_EQ(list.ItemFromPoint(20, 100), -1);
 }
-
-class CTallRows : public CODListBox {
-protected:
-    void MeasureItem(MEASUREITEMSTRUCT* mis) override { mis->itemHeight = 10 + 5 * (mis->itemData % 3); }
-};
 
 TEST_F(ListBoxTest, VariableRowsAreMeasuredAndLaidOutInOrder)
 {

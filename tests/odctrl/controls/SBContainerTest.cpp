@@ -137,6 +137,40 @@ TEST_F(SBContainerTest, ADestroyedClientStopsTheLayout)
     EXPECT_EQ(B(ChildRect(box, *box.GetScrollBar(SB_VERT))), B(vert));
 }
 
+// The client's owner may free it, window first, before the container: the container then passes
+// nothing on and lays nothing out until a new client is set, which it then fits.
+TEST_F(SBContainerTest, AClientFreedBeforeTheContainerIsNotReachedAgain)
+{
+    CSBContainerWnd box;
+    Make(box);
+    auto* gone = new CRecorder();
+    ASSERT_TRUE(gone->CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, box.GetSafeHwnd(),
+                               HMENU(INT_PTR(8))));
+    box.SetClient(gone);
+    const HWND goneHwnd = gone->GetSafeHwnd();
+    gone->DestroyWindow();
+    delete gone;
+    const RECT vert = ChildRect(box, *box.GetScrollBar(SB_VERT));
+    box.MoveWindow(10, 10, 150, 150, TRUE);
+    EXPECT_EQ(B(ChildRect(box, *box.GetScrollBar(SB_VERT))), B(vert)) << "no layout";
+    EXPECT_TRUE(box.ShowScrollBar(SB_HORZ, FALSE));
+    EXPECT_FALSE(box.IsHorzVisible());
+    box.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    box.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    NMHDR header{goneHwnd, 8, UINT(-2)};
+    box.SendMessage(WM_NOTIFY, 8, LPARAM(&header));
+    EXPECT_TRUE(m_client.got.empty());
+    for (const MSG& m : m_parent.got)
+        EXPECT_NE(m.message, UINT(WM_NOTIFY)) << "a dead client's notice is not passed on";
+
+    box.SetClient(&m_client);
+    box.MoveWindow(10, 10, 100, 100, TRUE);
+    EXPECT_EQ(B(ChildRect(box, m_client)), (Box{0, 0, 87, 100}));
+    box.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    ASSERT_EQ(m_client.got.size(), 1u);
+    EXPECT_EQ(m_client.got[0].message, UINT(WM_VSCROLL));
+}
+
 TEST_F(SBContainerTest, BarNoticesGoToTheClientAndItsCommandsToTheParent)
 {
     CSBContainerWnd box;
