@@ -2,9 +2,10 @@
 // The list control's column chooser: a list box of the list's hidden columns, from which a
 // column is dragged onto the list's header and shown where it is dropped. The list refills it
 // whenever its columns change. Nothing in the library makes one; a dialog attaches it with
-// CODListCtrl::SetColumnChooser. Its rows are drawn as raised buttons (a box it creates is made
-// owner-drawn; one from a template should be LBS_OWNERDRAWFIXED | LBS_HASSTRINGS). Either side
-// may be destroyed first: each tells the other.
+// CODListCtrl::SetColumnChooser, before or after its window is made (the list fills it and makes
+// it its header's drop target once it has one). Its rows are drawn as raised buttons (a box it
+// creates is made owner-drawn; one from a template should be LBS_OWNERDRAWFIXED |
+// LBS_HASSTRINGS). Either side may be destroyed first: each tells the other.
 //
 // UI thread only.
 

@@ -1,5 +1,6 @@
 // The header's divider tracking in fit mode, what its drag notices carry, where a drag counts as
-// over the header, and its drag windows when one cannot be made.
+// over the header, how a drag or a track ends when the header loses the mouse or its window, a
+// header put over one that has items, and its drag windows when one cannot be made.
 
 #include "odctrl/controls/ODHeaderCtrl.h"
 #include "odctrl/controls/ODHeaderDragWnd.h"
