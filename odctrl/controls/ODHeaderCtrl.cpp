@@ -111,6 +111,8 @@ ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_MOUSEMOVE()
 ON_WM_CANCELMODE()
+ON_WM_CAPTURECHANGED()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CODHeaderCtrl::CODHeaderCtrl()
@@ -167,6 +169,15 @@ void CODHeaderCtrl::ApplySkinImages(int mode)
     SetBkImage(TRUE, image, mode, TRUE);
     HBITMAP shadow = Skin().shadowId != 0 ? ODCtrlGetThemeBitmap(Skin().shadowId, "KQImage") : nullptr;
     SetLeftShadowImage(TRUE, shadow, TRUE);
+}
+
+// A header put over one that has items already gets a blank record for each of them (one being
+// made has none yet) and is one of the library's windows from now on.
+void CODHeaderCtrl::PreSubclassWindow()
+{
+    CHeaderCtrl::PreSubclassWindow();
+    m_records.assign(size_t(std::max(0, GetItemCount())), ODHDCOLUMN{});
+    ODSetWindowProps(m_hWnd, OD_TYPE_HEADERCTRL);
 }
 
 LRESULT CODHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -504,11 +515,16 @@ void CODHeaderCtrl::CopyPressedItem(int item)
 void CODHeaderCtrl::EndDrag(BOOL drop)
 {
     if (drop) {
+        // Taken before the notice: a parent that takes the mouse while it answers cancels the
+        // drag under it.
+        const int dropIndex = m_nDropIndex;
+        const int dropMode = m_nDropMode;
+        const BOOL vetoed = m_bDragVetoed;
         LRESULT veto = NotifyParent(HDN_ENDDRAG, m_nPressed);
         std::vector<int> order = GetOrder();
         int from = int(std::find(order.begin(), order.end(), m_nPressed) - order.begin());
-        if (veto == 0 && !m_bDragVetoed && m_nDropMode == DROP_HEADER && m_nDropIndex >= 0) {
-            std::vector<int> moved = ODMoveInOrder(order, from, m_nDropIndex);
+        if (veto == 0 && !vetoed && dropMode == DROP_HEADER && dropIndex >= 0) {
+            std::vector<int> moved = ODMoveInOrder(order, from, dropIndex);
             SetOrderArray(int(moved.size()), moved.data());
         }
     }
@@ -539,7 +555,7 @@ RECT CODHeaderCtrl::DropTargetRect() const
 
 void CODHeaderCtrl::TrackRange(int item, int left, int* minWidth, int* maxWidth)
 {
-    // An item without a record (the header was put over one that had items) has no limits.
+    // An item without a record has no limits.
     const ODHDCOLUMN rec = item >= 0 && item < GetRecordCount() ? m_records[size_t(item)] : ODHDCOLUMN{};
     long long low = rec.minWidth;
     long long high = Limit(rec.maxWidth);
@@ -668,7 +684,10 @@ void CODHeaderCtrl::OnLButtonUp(UINT flags, CPoint point)
     BOOL tracked = m_bTracking;
     if (m_bTracking)
         LimitTrack(point);
+    // The system lets the mouse go in here: that is the release, not a loss.
+    m_bReleasing = TRUE;
     CHeaderCtrl::DefWindowProc(WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y));
+    m_bReleasing = FALSE;
     m_bTracking = FALSE;
     if (tracked && m_nFitMode == 1)
         FitColumns(m_nTrackItem);
@@ -687,10 +706,41 @@ void CODHeaderCtrl::OnLButtonDblClk(UINT flags, CPoint point)
 void CODHeaderCtrl::OnCancelMode()
 {
     Default();
+    EndMouseStates();
+}
+
+// Another window took the mouse (a modal box opening over the dialog takes it without
+// WM_CANCELMODE reaching the header), or it was let go: the header cannot see the release.
+void CODHeaderCtrl::OnCaptureChanged(CWnd* wnd)
+{
+    Default();
+    if (!m_bReleasing && (wnd == nullptr || wnd->GetSafeHwnd() != m_hWnd))
+        EndMouseStates();
+}
+
+// The drag windows are top-level: they would stay on screen after the header's window.
+void CODHeaderCtrl::OnDestroy()
+{
     if (m_bDragging)
         EndDrag(FALSE);
-    else if (m_bTracking)
+    SetHotDivider(FALSE, DWORD(-1));  // a marker another window put up (the column chooser's drag)
+    m_bTracking = FALSE;
+    m_bPressed = FALSE;
+    m_nTrackItem = -1;
+    Default();
+}
+
+// A drag ends without a drop, a track as at a release, a press is forgotten.
+void CODHeaderCtrl::EndMouseStates()
+{
+    if (m_bDragging) {
+        EndDrag(FALSE);
+    } else if (m_bTracking) {
         EndTrack();
+    } else if (m_bPressed) {
+        m_bPressed = FALSE;
+        Invalidate(FALSE);
+    }
 }
 
 // The system has let go of the divider: the header's own track ends too, and in fit mode the

@@ -143,6 +143,9 @@ protected:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnCancelMode();
+    afx_msg void OnCaptureChanged(CWnd* wnd);
+    afx_msg void OnDestroy();
+    void PreSubclassWindow() override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -167,6 +170,7 @@ private:
     // that edge).
     void TrackRange(int item, int left, int* minWidth, int* maxWidth);
     void EndTrack();
+    void EndMouseStates();
     RECT DropTargetRect() const;
     void CopyPressedItem(int item);
     void DrawLeftShadow(CDC* dc, const RECT& client);
@@ -188,6 +192,7 @@ private:
     BOOL m_bPressed = FALSE;
     BOOL m_bDragging = FALSE;
     BOOL m_bDragVetoed = FALSE;
+    BOOL m_bReleasing = FALSE;  // inside the system's handling of a button release
     int m_nPressed = -1;
     HDITEMA m_pressedItem{};        // the pressed item as it was at the press; the drag notices carry it
     char m_szPressedText[80] = {};  // its text

@@ -167,7 +167,7 @@ CODListCtrl::CODListCtrl()
 CODListCtrl::~CODListCtrl()
 {
     m_model.m_notify = nullptr;
-    DetachChooser();
+    DetachChooser(TRUE);
     if (m_hWnd != nullptr)
         DestroyWindow();
     delete m_pImageList;
@@ -413,7 +413,7 @@ void CODListCtrl::OnNcPaint()
 
 void CODListCtrl::OnDestroy()
 {
-    DetachChooser();
+    DetachChooser(TRUE);
     m_model.DeleteAllItems();
     Default();
 }
@@ -585,7 +585,7 @@ void CODListCtrl::SyncColumnOrder()
 void CODListCtrl::SetColumnChooser(CODListDragBox* chooser)
 {
     if (m_pChooser != nullptr && m_pChooser != chooser)
-        DetachChooser();
+        DetachChooser(FALSE);
     m_pChooser = chooser;
     if (m_wndHeader.m_hWnd != nullptr)
         m_wndHeader.SetOption(5, DWORD(reinterpret_cast<uintptr_t>(chooser != nullptr ? chooser->GetSafeHwnd() : nullptr)));
@@ -594,14 +594,14 @@ void CODListCtrl::SetColumnChooser(CODListDragBox* chooser)
 }
 
 // The chooser forgets this list (and its header), so that neither outlives the other's memory.
-void CODListCtrl::DetachChooser()
+void CODListCtrl::DetachChooser(BOOL listGoing)
 {
     CODListDragBox* chooser = m_pChooser;
     m_pChooser = nullptr;
     if (m_wndHeader.m_hWnd != nullptr)
         m_wndHeader.SetOption(5, 0);
     if (chooser != nullptr)
-        chooser->ListGone(this);
+        chooser->ListGone(this, listGoing);
 }
 
 int CODListCtrl::GetColumnAtHeaderPos(int pos) const

@@ -478,7 +478,7 @@ private:
     int PageEdgeRow(BOOL bottom);
     int FirstOfPageEndingAt(int last);
     int VScrollTarget(UINT code);
-    void DetachChooser();
+    void DetachChooser(BOOL listGoing);
     LRESULT NotifyHit(int code, const ODLCHitTestInfo& info);
     int KeySideways(UINT key, int focus);
     void MoveFocusColumn(int step);

@@ -13,12 +13,16 @@ CODListDragBox::~CODListDragBox()
     Forget();
 }
 
-void CODListDragBox::ListGone(CODListCtrl* list)
+void CODListDragBox::ListGone(CODListCtrl* list, BOOL listGoing)
 {
     if (list == nullptr || list != m_pList)
         return;
-    m_pList = nullptr;  // first: Forget does not reach for the list's header
+    // A list that stays gets its drop marker cleared; a list going away may have no header left
+    // to reach.
+    if (listGoing)
+        m_pList = nullptr;
     Forget();
+    m_pList = nullptr;
     if (m_hWnd != nullptr)
         ResetContent();
 }
@@ -35,14 +39,25 @@ BOOL CODListDragBox::PreCreateWindow(CREATESTRUCT& cs)
 void CODListDragBox::PreSubclassWindow()
 {
     CDragListBox::PreSubclassWindow();
-    RaiseRows();
+    if (RaiseRows())
+        JoinList();
 }
 
-void CODListDragBox::RaiseRows()
+BOOL CODListDragBox::RaiseRows()
 {
     const LRESULT height = SendMessage(LB_GETITEMHEIGHT, 0, 0);
-    if (height != LB_ERR && height > 0)
-        SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(height + 2, 0));
+    if (height == LB_ERR || height <= 0)
+        return FALSE;
+    SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(height + 2, 0));
+    return TRUE;
+}
+
+// A chooser attached before it had a window: now the list can fill it and make it its header's
+// drop target.
+void CODListDragBox::JoinList()
+{
+    if (m_pList != nullptr && m_pList->GetColumnChooser() == this)
+        m_pList->SetColumnChooser(this);
 }
 
 void CODListDragBox::DrawItem(LPDRAWITEMSTRUCT dis)
@@ -74,8 +89,8 @@ LRESULT CODListDragBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE) {
         const LRESULT r = CDragListBox::WindowProc(message, wParam, lParam);
-        if (r != -1)
-            RaiseRows();
+        if (r != -1 && RaiseRows())
+            JoinList();
         return r;
     }
     // Disabled, the whole box is the button face.

@@ -2,9 +2,10 @@
 // The list control's column chooser: a list box of the list's hidden columns, from which a
 // column is dragged onto the list's header and shown where it is dropped. The list refills it
 // whenever its columns change. Nothing in the library makes one; a dialog attaches it with
-// CODListCtrl::SetColumnChooser. Its rows are drawn as raised buttons (a box it creates is made
-// owner-drawn; one from a template should be LBS_OWNERDRAWFIXED | LBS_HASSTRINGS). Either side
-// may be destroyed first: each tells the other.
+// CODListCtrl::SetColumnChooser, before or after its window is made (the list fills it and makes
+// it its header's drop target once it has one). Its rows are drawn as raised buttons (a box it
+// creates is made owner-drawn; one from a template should be LBS_OWNERDRAWFIXED |
+// LBS_HASSTRINGS). Either side may be destroyed first: each tells the other.
 //
 // UI thread only.
 
@@ -21,9 +22,10 @@ public:
     // FALSE for null. Otherwise attaches through the list (CODListCtrl::SetColumnChooser): the
     // chooser leaves its old list, and the new one fills it and lets it go when it is destroyed.
     BOOL SetListCtrl(CODListCtrl* list);
-    // The list lets the chooser go (it is destroyed or takes another chooser): a drag ends, the
-    // rows are emptied and the list is forgotten.
-    void ListGone(CODListCtrl* list);
+    // The list lets the chooser go (it is going away, or takes another chooser): a drag ends
+    // (its drop marker cleared from the header of a list that stays), the rows are emptied and
+    // the list is forgotten.
+    void ListGone(CODListCtrl* list, BOOL listGoing);
     CODListCtrl* GetListCtrl() const { return m_pList; }
     // One row per hidden column the chooser includes, the column index as its data.
     void Fill();
@@ -45,7 +47,9 @@ protected:
 
 private:
     void Forget();
-    void RaiseRows();
+    // FALSE while the box has no rows measured yet (its window is still being made).
+    BOOL RaiseRows();
+    void JoinList();
 
     CODListCtrl* m_pList = nullptr;
     int m_nColumn = -1;

@@ -204,6 +204,7 @@ int CODListModel::DeleteItem(int pos)
         return -2;
     if (pos < 0 || pos >= m_nRowCount)
         return 0;
+    const bool focusGone = m_nFocusRow == pos;
     DeleteRowCore(PositionToRow(pos));
     --m_nRowCount;
     // The row that takes the deleted one's place keeps the focus; past the end, the last row.
@@ -211,6 +212,8 @@ int CODListModel::DeleteItem(int pos)
         --m_nFocusRow;
     if (m_nFocusRow >= m_nRowCount)
         m_nFocusRow = m_nRowCount > 0 ? m_nRowCount - 1 : -2;
+    if (focusGone && m_nFocusRow >= 0)
+        SetPositionState(m_nFocusRow, ODLCIS_FOCUSED, ODLCIS_FOCUSED);
     return 1;
 }
 
@@ -238,7 +241,7 @@ int CODListModel::DeleteAllItems()
     m_order.clear();
     m_rows.clear();
     m_selected.Clear();
-    m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED);
+    m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED | ODLCIS_FOCUSED);  // the focus goes with the rows
     if (m_nEditRow >= 0)
         m_nEditRow = -2;
     m_bRowMapDirty = true;

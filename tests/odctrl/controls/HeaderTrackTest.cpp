@@ -1,5 +1,6 @@
 // The header's divider tracking in fit mode, what its drag notices carry, where a drag counts as
-// over the header, and its drag windows when one cannot be made.
+// over the header, how a drag or a track ends when the header loses the mouse or its window, a
+// header put over one that has items, and its drag windows when one cannot be made.
 
 #include "odctrl/controls/ODHeaderCtrl.h"
 #include "odctrl/controls/ODHeaderDragWnd.h"
@@ -7,6 +8,8 @@
 #include "host/afx/WinApp.h"
 #include "host/kernel/module.h"
 #include "host/user/input.h"
+#include "odctrl/core/ODBroadcast.h"
+#include "odctrl/core/ODWindowProps.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +224,145 @@ TEST_F(HeaderTrackTest, CancelModeEndsADividerTrack)
     EXPECT_EQ(m_header.GetOrder(), (std::vector<int>{0, 2, 1}));
 }
 
+// The system lets the mouse go while it handles the release: that ends the track as a release,
+// not as a loss. Without full drag the width comes only then, and only the columns after it are
+// fitted to the rest of the header.
+TEST_F(HeaderTrackTest, AReleasedDividerKeepsItsWidthAndTheRestIsFitted)
+{
+    m_header.ModifyStyle(HDS_FULLDRAG, 0);
+    ASSERT_TRUE(m_header.SetOption(7, 1));
+    const int start = Width(0);
+    m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(start - 1));
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(start + 39));
+    m_header.SendMessage(WM_LBUTTONUP, 0, At(start + 39));
+    EXPECT_FALSE(m_header.IsTracking());
+    EXPECT_EQ(Width(0), start + 40);
+    EXPECT_EQ(Width(0) + Width(1) + Width(2), 400);
+}
+
+// The ways a header loses the mouse without WM_CANCELMODE reaching it: a modal box over its
+// dialog (the dialog is disabled, then the box takes the capture) and a plain release.
+struct MouseLoss {
+    const char* name;
+    bool modalBox;
+};
+
+class HeaderMouseLoss : public HeaderTrackTest, public ::testing::WithParamInterface<MouseLoss> {
+protected:
+    void LoseTheMouse()
+    {
+        if (!GetParam().modalBox) {
+            ::ReleaseCapture();
+            return;
+        }
+        ASSERT_TRUE(m_box.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 100, 60, 200, 100, nullptr,
+                                   nullptr));
+        m_parent.EnableWindow(FALSE);
+        ::SetCapture(m_box.GetSafeHwnd());
+    }
+    void CloseTheBox()
+    {
+        if (m_box.GetSafeHwnd() == nullptr)
+            return;
+        ::ReleaseCapture();
+        m_parent.EnableWindow(TRUE);
+        m_box.DestroyWindow();
+    }
+    void TearDown() override
+    {
+        CloseTheBox();
+        HeaderTrackTest::TearDown();
+    }
+    CWnd m_box;
+};
+
+// The drag ends without a drop: its ghost and marker go, and the next drag starts afresh.
+TEST_P(HeaderMouseLoss, EndsAColumnDrag)
+{
+    m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(150));
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200));
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(290));
+    ASSERT_NE(m_header.GetGhost(), nullptr);
+    ASSERT_NE(m_header.GetDropWnd(), nullptr);
+    const HWND ghost = m_header.GetGhost()->GetSafeHwnd();
+    const HWND marker = m_header.GetDropWnd()->GetSafeHwnd();
+    LoseTheMouse();
+    EXPECT_FALSE(m_header.IsDragging());
+    EXPECT_EQ(m_header.GetGhost(), nullptr);
+    EXPECT_EQ(m_header.GetDropWnd(), nullptr);
+    EXPECT_FALSE(::IsWindow(ghost));
+    EXPECT_FALSE(::IsWindow(marker));
+    CloseTheBox();
+    EXPECT_EQ(m_header.GetOrder(), (std::vector<int>{0, 1, 2}));
+    m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(50));
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(100));
+    EXPECT_NE(m_header.GetGhost(), nullptr);
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(290));
+    m_header.SendMessage(WM_LBUTTONUP, 0, At(290));
+    ASSERT_EQ(m_parent.notices.size(), 3u);
+    EXPECT_EQ(m_parent.notices[1].code, int(HDN_BEGINDRAG));
+    EXPECT_EQ(m_parent.notices[1].item, 0);
+    EXPECT_EQ(m_header.GetOrder(), (std::vector<int>{1, 2, 0}));
+}
+
+// A divider track ends as a release would: in fit mode the columns fill the header again.
+TEST_P(HeaderMouseLoss, EndsADividerTrack)
+{
+    ASSERT_TRUE(m_header.SetOption(7, 1));
+    const int edge = Width(0) - 1;
+    m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(edge));
+    ASSERT_TRUE(m_header.IsTracking());
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(edge + 31));
+    LoseTheMouse();
+    EXPECT_FALSE(m_header.IsTracking());
+    CloseTheBox();
+    RECT area{0, 0, 400, 200};
+    WINDOWPOS pos{};
+    HDLAYOUT layout{&area, &pos};
+    ASSERT_TRUE(m_header.Layout(&layout));
+    EXPECT_EQ(Width(0) + Width(1) + Width(2), 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderMouseLoss,
+                         ::testing::Values(MouseLoss{"ModalBox", true}, MouseLoss{"Released", false}),
+                         [](const ::testing::TestParamInfo<MouseLoss>& info) { return std::string(info.param.name); });
+
+// The drag windows are top-level: they go with the header's window, when its parent is
+// destroyed in the middle of the header's own drag and when another window (a column chooser)
+// has put the drop marker up.
+struct MarkerCase {
+    const char* name;
+    bool ownDrag;
+};
+
+class HeaderDestroyed : public HeaderTrackTest, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(HeaderDestroyed, TakesItsDragWindowsAlong)
+{
+    HWND ghost = nullptr;
+    if (GetParam().ownDrag) {
+        m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(150));
+        m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200));
+        m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(290));
+        ASSERT_NE(m_header.GetGhost(), nullptr);
+        ghost = m_header.GetGhost()->GetSafeHwnd();
+    } else {
+        m_header.SendMessage(HDM_SETHOTDIVIDER, FALSE, 1);
+    }
+    ASSERT_NE(m_header.GetDropWnd(), nullptr);
+    const HWND marker = m_header.GetDropWnd()->GetSafeHwnd();
+    m_parent.DestroyWindow();
+    EXPECT_FALSE(m_header.IsDragging());
+    EXPECT_EQ(m_header.GetGhost(), nullptr);
+    EXPECT_EQ(m_header.GetDropWnd(), nullptr);
+    EXPECT_FALSE(ghost != nullptr && ::IsWindow(ghost));
+    EXPECT_FALSE(::IsWindow(marker));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderDestroyed,
+                         ::testing::Values(MarkerCase{"OwnDrag", true}, MarkerCase{"MarkerOfAnotherWindow", false}),
+                         [](const ::testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+
 // The drop target counts only while it and its parent are shown: a column dragged over a
 // hidden one is outside.
 struct TargetCase {
@@ -256,35 +398,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderDropTarget,
                                            TargetCase{"ParentHidden", false, true, CODHeaderCtrl::DROP_NONE}),
                          [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
-// A header put over one that already has items holds no records for them: a press on a divider
-// tracks it without limits.
-TEST(HeaderOverItems, ADividerWithoutARecordIsTracked)
-{
-    CWnd parent;
-    ASSERT_TRUE(
-        parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr));
-    HWND native = ::CreateWindowEx(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_FULLDRAG, 0, 0, 400, 24,
-                                   parent.GetSafeHwnd(), HMENU(INT_PTR(7)), nullptr, nullptr);
-    ASSERT_NE(native, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        HDITEMA hd{};
-        hd.mask = HDI_WIDTH;
-        hd.cxy = 100;
-        ASSERT_EQ(::SendMessage(native, HDM_INSERTITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&hd)), i);
+// A header put over a system header that already has three 100-pixel columns.
+class HeaderOverItems : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr,
+                                      nullptr));
+        HWND native = ::CreateWindowEx(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS | HDS_FULLDRAG, 0, 0,
+                                       400, 24, m_parent.GetSafeHwnd(), HMENU(INT_PTR(7)), nullptr, nullptr);
+        ASSERT_NE(native, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            HDITEMA hd{};
+            hd.mask = HDI_WIDTH;
+            hd.cxy = 100;
+            ASSERT_EQ(::SendMessage(native, HDM_INSERTITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&hd)), i);
+        }
+        ASSERT_TRUE(m_header.SubclassWindow(native));
     }
-    CODHeaderCtrl header;
-    ASSERT_TRUE(header.SubclassWindow(native));
-    ASSERT_EQ(header.GetRecordCount(), 0);
-    header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(99));
-    EXPECT_TRUE(header.IsTracking());
-    header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(139));
-    header.SendMessage(WM_LBUTTONUP, 0, At(139));
-    EXPECT_FALSE(header.IsTracking());
+    void TearDown() override { m_parent.DestroyWindow(); }
+    CWnd m_parent;
+    CODHeaderCtrl m_header;
+};
+
+// The items it found get blank records: a press on a divider tracks it without limits.
+TEST_F(HeaderOverItems, ADividerWithABlankRecordIsTrackedFreely)
+{
+    ASSERT_EQ(m_header.GetRecordCount(), 3);
+    m_header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(99));
+    EXPECT_TRUE(m_header.IsTracking());
+    m_header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(139));
+    m_header.SendMessage(WM_LBUTTONUP, 0, At(139));
+    EXPECT_FALSE(m_header.IsTracking());
     HDITEMA hd{};
     hd.mask = HDI_WIDTH;
-    ASSERT_TRUE(header.GetItem(0, &hd));
+    ASSERT_TRUE(m_header.GetItem(0, &hd));
     EXPECT_EQ(hd.cxy, 140);
-    parent.DestroyWindow();
+}
+
+// A column inserted after them has its own record, and the header is one of the library's
+// windows: a theme change reaches it.
+TEST_F(HeaderOverItems, NewColumnsAndThemeChangesReachIt)
+{
+    HDITEMA hd{};
+    hd.mask = HDI_WIDTH;
+    hd.cxy = 50;
+    ASSERT_EQ(m_header.InsertItem(3, &hd), 3);
+    ASSERT_EQ(m_header.GetRecordCount(), 4);
+    ODHDCOLUMN rec;
+    rec.minWidth = 80;
+    rec.value = 33;
+    ASSERT_TRUE(m_header.SetColumnInfo(3, &rec));
+    EXPECT_EQ(m_header.GetColumnValue(3), 33u);
+    EXPECT_EQ(m_header.GetColumnValue(0), 0u);
+    ASSERT_TRUE(m_header.GetItem(3, &hd));
+    EXPECT_EQ(hd.cxy, 80);
+    EXPECT_TRUE(ODHasWindowProp(m_header.GetSafeHwnd(), "ODCtrl", 0x1000));
+    EXPECT_TRUE(ODHasWindowProp(m_header.GetSafeHwnd(), "ODHeaderCtrl", 0x100C));
+    const COLORREF skinText = m_header.GetTextColorValue();
+    m_header.SetTextColor(RGB(1, 2, 3), TRUE);
+    ODBroadcastParam theme = ODChangeThemeBroadcast();
+    theme.bSend = TRUE;
+    ODCtrlBroadcastProc(m_parent.GetSafeHwnd(), reinterpret_cast<LPARAM>(&theme));
+    EXPECT_EQ(m_header.GetTextColorValue(), skinText);
 }
 
 LRESULT RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

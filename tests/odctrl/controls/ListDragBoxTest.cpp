@@ -58,10 +58,17 @@ protected:
     // Drags chooser row `row` to a point of the list's client area.
     void Drag(int row, POINT listPoint)
     {
+        StartDrag(m_box, row, listPoint);
+        m_ghostSeen = m_box.GetGhost() != nullptr;
+        Drop();
+    }
+    // Presses on a row of `box` and moves to a point of the list's client area.
+    void StartDrag(CODListDragBox& box, int row, POINT listPoint)
+    {
         RECT r{};
-        m_box.GetItemRect(row, &r);
+        box.GetItemRect(row, &r);
         POINT from{r.left + 10, (r.top + r.bottom) / 2};
-        m_box.ClientToScreen(&from);
+        box.ClientToScreen(&from);
         POINT to = listPoint;
         m_list.ClientToScreen(&to);
         InputMouseMove(from.x, from.y);
@@ -71,9 +78,17 @@ protected:
         Pump();
         InputMouseMove(to.x, to.y);
         Pump();
-        m_ghostSeen = m_box.GetGhost() != nullptr;
+    }
+    void Drop()
+    {
         InputMouseButton(VK_LBUTTON, FALSE);
         Pump();
+    }
+    POINT Divider(int pos)
+    {
+        RECT head{};
+        m_list.GetHeaderCtrl()->GetItemRect(pos, &head);
+        return POINT{head.left + 3, (head.top + head.bottom) / 2};
     }
     CWnd m_parent;
     CODListCtrl m_list;
@@ -94,9 +109,7 @@ TEST_F(ListDragBoxTest, TheChooserHoldsTheHiddenColumns)
 
 TEST_F(ListDragBoxTest, ARowDroppedOnTheHeaderShowsItsColumnAtTheDivider)
 {
-    RECT head{};
-    m_list.GetHeaderCtrl()->GetItemRect(1, &head);  // the divider between columns 0 and 1
-    Drag(1, POINT{head.left + 3, (head.top + head.bottom) / 2});
+    Drag(1, Divider(1));  // the divider between columns 0 and 1
     EXPECT_TRUE(m_ghostSeen);
     EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{0, 3, 1}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"座位"}));
@@ -150,6 +163,85 @@ TEST_F(ListDragBoxTest, AChooserGivenItsListIsFilledByItAndOutlivesIt)
     EXPECT_EQ(box.GetListCtrl(), nullptr);
     EXPECT_EQ(box.GetCount(), 0);
 }
+
+// A chooser that leaves the list in the middle of its drag, deleted or replaced by another,
+// takes the drop marker it put on the header along.
+struct LeaveCase {
+    const char* name;
+    bool deleted;
+};
+
+class ListDragBoxLeaves : public ListDragBoxTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(ListDragBoxLeaves, MidDragTheMarkerGoes)
+{
+    m_box.ShowWindow(SW_HIDE);  // the new chooser takes its place
+    auto* box = new CODListDragBox;
+    ASSERT_TRUE(box->Create(WS_CHILD | WS_VISIBLE, RECT{310, 0, 410, 200}, &m_parent, 11));
+    m_list.SetColumnChooser(box);
+    StartDrag(*box, 0, Divider(1));
+    ASSERT_NE(m_list.GetHeaderCtrl()->GetDropWnd(), nullptr);
+    const HWND marker = m_list.GetHeaderCtrl()->GetDropWnd()->GetSafeHwnd();
+    if (GetParam().deleted) {
+        delete box;
+        box = nullptr;
+    } else {
+        m_list.SetColumnChooser(&m_box);
+    }
+    EXPECT_EQ(m_list.GetHeaderCtrl()->GetDropWnd(), nullptr);
+    EXPECT_FALSE(::IsWindow(marker));
+    Drop();
+    EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{0, 1}));
+    delete box;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListDragBoxLeaves,
+                         ::testing::Values(LeaveCase{"Deleted", true}, LeaveCase{"Replaced", false}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+// A chooser attached before it has a window is filled when it gets one, made or taken over, and
+// a column dragged out of the header over it is over the drop target.
+struct LateWindowCase {
+    const char* name;
+    bool takenOver;
+};
+
+class ListDragBoxLateWindow : public ListDragBoxTest, public ::testing::WithParamInterface<LateWindowCase> {};
+
+TEST_P(ListDragBoxLateWindow, IsFilledAndBecomesTheDropTarget)
+{
+    m_box.ShowWindow(SW_HIDE);  // the new chooser takes its place
+    CODListDragBox box;
+    m_list.SetColumnChooser(&box);
+    ASSERT_EQ(box.GetListCtrl(), &m_list);
+    if (GetParam().takenOver) {
+        HWND plain = ::CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                                      310, 0, 100, 200, m_parent.GetSafeHwnd(), HMENU(INT_PTR(11)), nullptr, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_TRUE(box.SubclassWindow(plain));
+    } else {
+        ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE, RECT{310, 0, 410, 200}, &m_parent, 11));
+    }
+    EXPECT_EQ(RowsOf(box), (std::vector<std::string>{"座位", "状态"}));
+    CODListHeaderCtrl* header = m_list.GetHeaderCtrl();
+    POINT over{360, 100};
+    m_parent.ClientToScreen(&over);
+    header->ScreenToClient(&over);
+    header->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+    header->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+    ASSERT_TRUE(header->IsDragging());
+    EXPECT_EQ(header->GetDropMode(), CODHeaderCtrl::DROP_TARGET);
+    header->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(over.x, over.y));
+    EXPECT_EQ(m_list.GetShownColumns(), std::vector<int>{1});
+    EXPECT_EQ(RowsOf(box), (std::vector<std::string>{"玩家", "座位", "状态"}));
+    box.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListDragBoxLateWindow,
+                         ::testing::Values(LateWindowCase{"Made", false}, LateWindowCase{"TakenOver", true}),
+                         [](const ::testing::TestParamInfo<LateWindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Rows two pixels taller than a plain owner-drawn list box's, for a chooser made with Create and
 // for one put over an existing list box alike.

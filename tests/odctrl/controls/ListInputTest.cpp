@@ -1,7 +1,8 @@
 // The list control worked through its window's messages: rows of several heights scrolled to the
 // end, the selection by clicks with Ctrl and Shift and the parent's say over each row, the page
 // keys, the in-place editor against rows that move, the header's notices, the fonts the list
-// hands out, an owner-data list's fills per click, and the column chooser's lifetime.
+// hands out, an owner-data list's fills per click, the focus mark after deletions, and the
+// column chooser's lifetime.
 
 #include "tests/odctrl/controls/ListFixture.h"
 
@@ -439,6 +440,50 @@ TEST_F(ListInput, AnOwnerDataTopRowKeepsItsSelectionThroughAPaint)
     HDC dc = ::GetDC(list.GetSafeHwnd());
     EXPECT_EQ(::GetPixel(dc, 150, band.top + 1), RGB(10, 60, 200));
     ::ReleaseDC(list.GetSafeHwnd(), dc);
+}
+
+// ---- The focus mark after deletions ----
+
+struct FocusDeleteCase {
+    const char* name;
+    int focus;
+    int deleted;
+    int focusAfter;
+};
+
+class ListFocusAfterDelete : public CListFixture, public ::testing::WithParamInterface<FocusDeleteCase> {};
+
+// The focus mark is on the row that has the focus after the deletion, and on no other.
+TEST_P(ListFocusAfterDelete, TheMarkIsOnTheFocusRowAlone)
+{
+    const FocusDeleteCase& c = GetParam();
+    Make(0, 4);
+    Click(c.focus);
+    ASSERT_EQ(m_list.GetFocusRow(), c.focus);
+    ASSERT_EQ(m_list.DeleteItem(c.deleted), 1);
+    EXPECT_EQ(m_list.GetFocusRow(), c.focusAfter);
+    for (int pos = -1; pos < m_list.GetItemCount(); ++pos)
+        EXPECT_EQ(m_list.Model().GetRowState(pos) & ODLCIS_FOCUSED, pos == c.focusAfter ? ODLCIS_FOCUSED : 0u)
+            << "at " << pos;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListFocusAfterDelete,
+                         ::testing::Values(FocusDeleteCase{"FocusedRow", 1, 1, 1},
+                                           FocusDeleteCase{"FocusedLastRow", 3, 3, 2},
+                                           FocusDeleteCase{"RowAboveTheFocus", 2, 0, 1}),
+                         [](const ::testing::TestParamInfo<FocusDeleteCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ListInput, EmptyingTheListTakesTheFocusMarkOffTheTopRow)
+{
+    Make(ODLCS_TOPROW, 3);
+    Click(-1);
+    ASSERT_EQ(m_list.GetFocusRow(), -1);
+    ASSERT_EQ(m_list.Model().GetRowState(-1) & ODLCIS_FOCUSED, ODLCIS_FOCUSED);
+    ASSERT_EQ(m_list.DeleteAllItems(), 1);
+    EXPECT_EQ(m_list.GetFocusRow(), -2);
+    EXPECT_EQ(m_list.Model().GetRowState(-1) & ODLCIS_FOCUSED, 0u);
 }
 
 // ---- The column chooser ----
