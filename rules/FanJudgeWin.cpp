@@ -7,6 +7,7 @@
 #include "rules/FanSearchNode.h"
 #include "rules/WinShape.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -435,7 +436,7 @@ int CFanJudge::ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecor
         work.handCount = count + 1;
         WaitingRecord record = {};
         record.discardCode = kWaitingPlaceholder;
-        if (ListWaitsFor(work, record, fanless) > 0)
+        if (ListWaitsFor(work, KindsAllHeld(*hand, work.hand, count), record, fanless) > 0)
             out.push_back(record);
     } else if (count % 3 == 2) {
         if (!ListWaitsAfterDiscards(*hand, out, fanless))
@@ -458,6 +459,8 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
     if (!AreHandTiles(list, count, "ListWaitingTiles"))
         return false;
     SortTiles(list, count);
+    // A copy given up is out of play as much as one kept: the kinds are counted over all tiles.
+    const std::uint64_t allHeld = KindsAllHeld(hand, list, count);
     HandRecord work = hand;
     int recordOf[kFullHand];
     for (int i = 0; i < count; ++i) {
@@ -483,7 +486,7 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
         }
         WaitingRecord record = {};
         record.discardCode = list[i].code;
-        if (ListWaitsFor(work, record, fanless) > 0) {
+        if (ListWaitsFor(work, allHeld, record, fanless) > 0) {
             recordOf[i] = int(out.size());
             out.push_back(record);
         }
@@ -491,7 +494,29 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
     return true;
 }
 
-int CFanJudge::ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanless)
+std::uint64_t CFanJudge::KindsAllHeld(const HandRecord& hand, const TileInfo* tiles, int count)
+{
+    int copies[kKindCount] = {};
+    auto add = [&copies](const TileInfo& tile) {
+        const int index = JudgeKindIndex(tile);
+        if (!IsEmptyTile(tile) && index >= 0)
+            ++copies[index];
+    };
+    for (int i = 0; i < count; ++i)
+        add(tiles[i]);
+    for (int m = 0; m < hand.meldCount; ++m) {
+        for (const TileInfo& tile : hand.melds[m].tiles)
+            add(tile);
+    }
+    std::uint64_t held = 0;
+    for (int index = 0; index < kKindCount; ++index) {
+        if (copies[index] >= kCopiesPerKind)
+            held |= std::uint64_t(1) << index;
+    }
+    return held;
+}
+
+int CFanJudge::ListWaitsFor(HandRecord& work, std::uint64_t allHeld, WaitingRecord& record, bool& fanless)
 {
     // The caller's working copy takes each kind in turn: a hand record is too large to copy for
     // every listing.
@@ -513,7 +538,11 @@ int CFanJudge::ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanle
         const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))
             continue;
-        if (screen && !shapes.May(JudgeKindIndex(kind)))
+        const int kindIndex = JudgeKindIndex(kind);
+        // No fifth copy ever comes.
+        if (kindIndex >= 0 && (allHeld >> kindIndex & 1) != 0)
+            continue;
+        if (screen && !shapes.May(kindIndex))
             continue;
         work.drawn = kind;
         m_bListing = true;
