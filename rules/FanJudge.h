@@ -170,8 +170,8 @@ protected:
                         WinCheckResult& result, bool resultWins);
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
-    // Bit n set: all four copies of kind n are among the tiles and the hand's melds.
-    static std::uint64_t KindsAllHeld(const HandRecord& hand, const TileInfo* tiles, int count);
+    // Bit n set: all four copies of kind n are among the tiles (sorted) and the hand's melds.
+    static std::uint64_t KindsAllHeld(const HandRecord& hand, const TileInfo* sortedTiles, int count);
     // Tries every kind in work.drawn, which it puts back afterwards; kinds in allHeld are passed over.
     int ListWaitsFor(HandRecord& work, std::uint64_t allHeld, WaitingRecord& record, bool& fanless);
     CScoredSummaries* PrepareScoreStore(DWORD winFlags);

@@ -494,8 +494,17 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
     return true;
 }
 
-std::uint64_t CFanJudge::KindsAllHeld(const HandRecord& hand, const TileInfo* tiles, int count)
+std::uint64_t CFanJudge::KindsAllHeld(const HandRecord& hand, const TileInfo* sortedTiles, int count)
 {
+    std::uint64_t held = 0;
+    if (hand.meldCount == 0) {
+        // Sorted, the copies of a kind are neighbours: a quick look for the listing of every hand.
+        for (int i = 0; i + kCopiesPerKind - 1 < count; ++i) {
+            if (IsSameKind(sortedTiles[i], sortedTiles[i + kCopiesPerKind - 1]))
+                held |= std::uint64_t(1) << JudgeKindIndex(sortedTiles[i]);
+        }
+        return held;
+    }
     int copies[kKindCount] = {};
     auto add = [&copies](const TileInfo& tile) {
         const int index = JudgeKindIndex(tile);
@@ -503,12 +512,11 @@ std::uint64_t CFanJudge::KindsAllHeld(const HandRecord& hand, const TileInfo* ti
             ++copies[index];
     };
     for (int i = 0; i < count; ++i)
-        add(tiles[i]);
+        add(sortedTiles[i]);
     for (int m = 0; m < hand.meldCount; ++m) {
         for (const TileInfo& tile : hand.melds[m].tiles)
             add(tile);
     }
-    std::uint64_t held = 0;
     for (int index = 0; index < kKindCount; ++index) {
         if (copies[index] >= kCopiesPerKind)
             held |= std::uint64_t(1) << index;
@@ -539,10 +547,10 @@ int CFanJudge::ListWaitsFor(HandRecord& work, std::uint64_t allHeld, WaitingReco
         if (IsWildcardKind(kind.suit, kind.rank))
             continue;
         const int kindIndex = JudgeKindIndex(kind);
+        if (screen && !shapes.May(kindIndex))
+            continue;
         // No fifth copy ever comes.
         if (kindIndex >= 0 && (allHeld >> kindIndex & 1) != 0)
-            continue;
-        if (screen && !shapes.May(kindIndex))
             continue;
         work.drawn = kind;
         m_bListing = true;
