@@ -12,7 +12,6 @@
 #include "rules/WinCheckResult.h"
 #include "rules/WinFlags.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -170,10 +169,12 @@ protected:
                         WinCheckResult& result, bool resultWins);
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
-    // Bit n set: all four copies of kind n are among the tiles (sorted) and the hand's melds.
-    static std::uint64_t KindsAllHeld(const HandRecord& hand, const TileInfo* sortedTiles, int count);
-    // Tries every kind in work.drawn, which it puts back afterwards; kinds in allHeld are passed over.
-    int ListWaitsFor(HandRecord& work, std::uint64_t allHeld, WaitingRecord& record, bool& fanless);
+    // Copies of the kind among the loose tiles of work (counted already when loose is given), the
+    // tile given up (may be null) and the melds.
+    int CopiesHeld(const HandRecord& work, const KindCounts* loose, int kindIndex, const TileInfo* givenUp) const;
+    // Tries every kind in work.drawn, which it puts back afterwards, but a kind whose four copies
+    // are held; givenUp is the tile given up for this listing (null for none).
+    int ListWaitsFor(HandRecord& work, const TileInfo* givenUp, WaitingRecord& record, bool& fanless);
     CScoredSummaries* PrepareScoreStore(DWORD winFlags);
     void CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const;
     bool CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const;

@@ -7,7 +7,6 @@
 #include "rules/FanSearchNode.h"
 #include "rules/WinShape.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -436,7 +435,7 @@ int CFanJudge::ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecor
         work.handCount = count + 1;
         WaitingRecord record = {};
         record.discardCode = kWaitingPlaceholder;
-        if (ListWaitsFor(work, KindsAllHeld(*hand, work.hand, count), record, fanless) > 0)
+        if (ListWaitsFor(work, nullptr, record, fanless) > 0)
             out.push_back(record);
     } else if (count % 3 == 2) {
         if (!ListWaitsAfterDiscards(*hand, out, fanless))
@@ -459,8 +458,6 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
     if (!AreHandTiles(list, count, "ListWaitingTiles"))
         return false;
     SortTiles(list, count);
-    // A copy given up is out of play as much as one kept: the kinds are counted over all tiles.
-    const std::uint64_t allHeld = KindsAllHeld(hand, list, count);
     HandRecord work = hand;
     int recordOf[kFullHand];
     for (int i = 0; i < count; ++i) {
@@ -486,7 +483,7 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
         }
         WaitingRecord record = {};
         record.discardCode = list[i].code;
-        if (ListWaitsFor(work, allHeld, record, fanless) > 0) {
+        if (ListWaitsFor(work, &list[i], record, fanless) > 0) {
             recordOf[i] = int(out.size());
             out.push_back(record);
         }
@@ -494,37 +491,26 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
     return true;
 }
 
-std::uint64_t CFanJudge::KindsAllHeld(const HandRecord& hand, const TileInfo* sortedTiles, int count)
+int CFanJudge::CopiesHeld(const HandRecord& work, const KindCounts* loose, int kindIndex, const TileInfo* givenUp) const
 {
-    std::uint64_t held = 0;
-    if (hand.meldCount == 0) {
-        // Sorted, the copies of a kind are neighbours: a quick look for the listing of every hand.
-        for (int i = 0; i + kCopiesPerKind - 1 < count; ++i) {
-            if (IsSameKind(sortedTiles[i], sortedTiles[i + kCopiesPerKind - 1]))
-                held |= std::uint64_t(1) << JudgeKindIndex(sortedTiles[i]);
-        }
-        return held;
+    const TileInfo kind = KindTile(kindIndex);
+    int copies = 0;
+    if (loose != nullptr) {
+        copies = loose->kinds[kindIndex];
+    } else {
+        for (int i = 0; i + 1 < work.handCount; ++i)
+            copies += IsSameKind(work.hand[i], kind) ? 1 : 0;
     }
-    int copies[kKindCount] = {};
-    auto add = [&copies](const TileInfo& tile) {
-        const int index = JudgeKindIndex(tile);
-        if (!IsEmptyTile(tile) && index >= 0)
-            ++copies[index];
-    };
-    for (int i = 0; i < count; ++i)
-        add(sortedTiles[i]);
-    for (int m = 0; m < hand.meldCount; ++m) {
-        for (const TileInfo& tile : hand.melds[m].tiles)
-            add(tile);
+    if (givenUp != nullptr && IsSameKind(*givenUp, kind))
+        ++copies;
+    for (int m = 0; m < work.meldCount; ++m) {
+        for (const TileInfo& tile : work.melds[m].tiles)
+            copies += !IsEmptyTile(tile) && IsSameKind(tile, kind) ? 1 : 0;
     }
-    for (int index = 0; index < kKindCount; ++index) {
-        if (copies[index] >= kCopiesPerKind)
-            held |= std::uint64_t(1) << index;
-    }
-    return held;
+    return copies;
 }
 
-int CFanJudge::ListWaitsFor(HandRecord& work, std::uint64_t allHeld, WaitingRecord& record, bool& fanless)
+int CFanJudge::ListWaitsFor(HandRecord& work, const TileInfo* givenUp, WaitingRecord& record, bool& fanless)
 {
     // The caller's working copy takes each kind in turn: a hand record is too large to copy for
     // every listing.
@@ -549,8 +535,8 @@ int CFanJudge::ListWaitsFor(HandRecord& work, std::uint64_t allHeld, WaitingReco
         const int kindIndex = JudgeKindIndex(kind);
         if (screen && !shapes.May(kindIndex))
             continue;
-        // No fifth copy ever comes.
-        if (kindIndex >= 0 && (allHeld >> kindIndex & 1) != 0)
+        // No fifth copy ever comes. A copy given up is out of play as much as one kept.
+        if (kindIndex >= 0 && CopiesHeld(work, screen ? &counts : nullptr, kindIndex, givenUp) >= kCopiesPerKind)
             continue;
         work.drawn = kind;
         m_bListing = true;
