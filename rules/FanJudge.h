@@ -169,8 +169,12 @@ protected:
                         WinCheckResult& result, bool resultWins);
     bool HasTile258(const HandRecord& hand, const TileInfo* tiles, int count) const;
     bool ListWaitsAfterDiscards(const HandRecord& hand, std::vector<WaitingRecord>& out, bool& fanless);
-    // Tries every kind in work.drawn, which it puts back afterwards.
-    int ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanless);
+    // Copies of the kind among the loose tiles of work (counted already when loose is given), the
+    // tile given up (may be null) and the melds.
+    int CopiesHeld(const HandRecord& work, const KindCounts* loose, int kindIndex, const TileInfo* givenUp) const;
+    // Tries every kind in work.drawn, which it puts back afterwards, but a kind whose four copies
+    // are held; givenUp is the tile given up for this listing (null for none).
+    int ListWaitsFor(HandRecord& work, const TileInfo* givenUp, WaitingRecord& record, bool& fanless);
     CScoredSummaries* PrepareScoreStore(DWORD winFlags);
     void CountLoose(const TileInfo* tiles, int count, KindCounts& counts) const;
     bool CountHandTiles(const TileInfo* tiles, int count, KindCounts& counts) const;

@@ -435,7 +435,7 @@ int CFanJudge::ListWaitingTiles(const HandRecord* hand, std::vector<WaitingRecor
         work.handCount = count + 1;
         WaitingRecord record = {};
         record.discardCode = kWaitingPlaceholder;
-        if (ListWaitsFor(work, record, fanless) > 0)
+        if (ListWaitsFor(work, nullptr, record, fanless) > 0)
             out.push_back(record);
     } else if (count % 3 == 2) {
         if (!ListWaitsAfterDiscards(*hand, out, fanless))
@@ -483,7 +483,7 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
         }
         WaitingRecord record = {};
         record.discardCode = list[i].code;
-        if (ListWaitsFor(work, record, fanless) > 0) {
+        if (ListWaitsFor(work, &list[i], record, fanless) > 0) {
             recordOf[i] = int(out.size());
             out.push_back(record);
         }
@@ -491,7 +491,26 @@ bool CFanJudge::ListWaitsAfterDiscards(const HandRecord& hand, std::vector<Waiti
     return true;
 }
 
-int CFanJudge::ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanless)
+int CFanJudge::CopiesHeld(const HandRecord& work, const KindCounts* loose, int kindIndex, const TileInfo* givenUp) const
+{
+    const TileInfo kind = KindTile(kindIndex);
+    int copies = 0;
+    if (loose != nullptr) {
+        copies = loose->kinds[kindIndex];
+    } else {
+        for (int i = 0; i + 1 < work.handCount; ++i)
+            copies += IsSameKind(work.hand[i], kind) ? 1 : 0;
+    }
+    if (givenUp != nullptr && IsSameKind(*givenUp, kind))
+        ++copies;
+    for (int m = 0; m < work.meldCount; ++m) {
+        for (const TileInfo& tile : work.melds[m].tiles)
+            copies += !IsEmptyTile(tile) && IsSameKind(tile, kind) ? 1 : 0;
+    }
+    return copies;
+}
+
+int CFanJudge::ListWaitsFor(HandRecord& work, const TileInfo* givenUp, WaitingRecord& record, bool& fanless)
 {
     // The caller's working copy takes each kind in turn: a hand record is too large to copy for
     // every listing.
@@ -513,7 +532,11 @@ int CFanJudge::ListWaitsFor(HandRecord& work, WaitingRecord& record, bool& fanle
         const TileInfo& kind = m_kinds[index];
         if (IsWildcardKind(kind.suit, kind.rank))
             continue;
-        if (screen && !shapes.May(JudgeKindIndex(kind)))
+        const int kindIndex = JudgeKindIndex(kind);
+        if (screen && !shapes.May(kindIndex))
+            continue;
+        // No fifth copy ever comes. A copy given up is out of play as much as one kept.
+        if (kindIndex >= 0 && CopiesHeld(work, screen ? &counts : nullptr, kindIndex, givenUp) >= kCopiesPerKind)
             continue;
         work.drawn = kind;
         m_bListing = true;

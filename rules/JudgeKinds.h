@@ -10,6 +10,8 @@ constexpr int kJudgeSuits = 5;
 constexpr int kKindCount = 34;
 constexpr int kFirstWindKind = 27;
 constexpr int kFirstDragonKind = 31;
+// Every kind is in the wall four times.
+constexpr int kCopiesPerKind = 4;
 
 // Kind words of a group record (melds of the hand record use 1, 2, 4, 5 and 8).
 constexpr LONG kGroupRun = 1;

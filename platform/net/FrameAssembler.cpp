@@ -74,16 +74,25 @@ CFrameAssembler::Error CFrameAssembler::Finish(FramePtr* done)
     Reset();
     if (!frame)
         return Error::NoMemory;
-    if (frame->m_dwId != KQ_CLOSE_NOTICE && (frame->m_dwId & KQ_COMPRESSED_BIT)) {
-        FramePtr unpacked = UncompressFrame(frame.get(), KQ_MAX_UNPACKED_FRAME);
-        if (!unpacked) {
-            TheLog().Printf("【CFrameAssembler::Append】frame 0x%08X does not unpack to its stated length",
-                            frame->m_dwId);
-            return Error::BadPacking;
-        }
-        frame = std::move(unpacked);
+    if (m_packing == Packing::Unpack) {
+        const Error error = Unpack(frame, "CFrameAssembler::Append");
+        if (error != Error::None)
+            return error;
     }
     *done = std::move(frame);
+    return Error::None;
+}
+
+CFrameAssembler::Error CFrameAssembler::Unpack(FramePtr& frame, LPCSTR caller)
+{
+    if (!frame || frame->m_dwId == KQ_CLOSE_NOTICE || !(frame->m_dwId & KQ_COMPRESSED_BIT))
+        return Error::None;
+    FramePtr unpacked = UncompressFrame(frame.get(), KQ_MAX_UNPACKED_FRAME);
+    if (!unpacked) {
+        TheLog().Printf("【%s】frame 0x%08X does not unpack to its stated length", caller, frame->m_dwId);
+        return Error::BadPacking;
+    }
+    frame = std::move(unpacked);
     return Error::None;
 }
 

@@ -102,6 +102,8 @@ public:
     BOOL IsNotifyOn() const { return m_bEventsOn; }
     // Bytes of the frame being assembled; *expectedTotal its whole size once its header is in.
     DWORD GetBufferedSize(DWORD* expectedTotal) const;
+    // Bytes of the whole frames read and not handed on yet, as they are held (packed ones packed).
+    DWORD GetQueuedBytes() const;
 
     int SetReplyTimeout(int seconds);
     // An outside flag whose non-zero value cancels a wait (setting it clears the flag).
@@ -205,6 +207,9 @@ protected:
     BOOL ReadAvailable();
     // Hands the waiting frames on, one per handler call, while notifications stay on.
     void DeliverPending();
+    // The next waiting frame, unpacked; null (the queue emptied, the stream broken) when it does
+    // not unpack.
+    FramePtr TakePending();
     // One read notification in the queue (none when one is there already): the frames waiting,
     // or the data still in the socket, are taken in by the next message loop that runs.
     void PostReadNotification();
@@ -244,8 +249,9 @@ protected:
     BOOL m_bEventsOn = TRUE;
     BOOL m_bReadPending = FALSE;
     int m_nHold = 0;
-    CFrameAssembler m_assembler;
-    // Whole frames read but not handed on yet: behind the one being handled, or held by a pause.
+    CFrameAssembler m_assembler{CFrameAssembler::Packing::Keep};
+    // Whole frames read but not handed on yet, still packed: behind the one being handled, or held
+    // by a pause.
     std::deque<FramePtr> m_pending;
     std::vector<BYTE> m_readBuffer;
     // The stream broke after the waiting frames: the socket closes with this error once they are

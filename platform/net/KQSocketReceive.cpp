@@ -1,7 +1,9 @@
 // The receive side of CKQSocket: a notification reads everything the socket holds, the frame
-// assembler cuts it into whole frames (header first, checked before anything is allocated, then
-// unpacked), and the frames are handed on one per handler call: to the reply slots, then to the
-// dispatcher for what no request keeps. A pause stops the handing on between two frames.
+// assembler cuts it into whole frames (header first, checked before anything is allocated), and
+// the frames are handed on one per handler call: to the reply slots, then to the dispatcher for
+// what no request keeps. A frame waits in the queue as the wire carried it and is unpacked only
+// when its turn comes, so the queue never holds more than the bytes read. A pause stops the
+// handing on between two frames.
 
 #include "platform/net/KQSocket.h"
 
@@ -82,8 +84,9 @@ BOOL CKQSocket::ReadAvailable()
 void CKQSocket::DeliverPending()
 {
     while (!m_pending.empty() && CanDeliver() && IsOpen()) {
-        FramePtr frame = std::move(m_pending.front());
-        m_pending.pop_front();
+        FramePtr frame = TakePending();
+        if (!frame)
+            break;
         if (!m_pending.empty())
             PostReadNotification();
         // A reply goes back to its waiting request before anything behind it: the request may
@@ -95,6 +98,27 @@ void CKQSocket::DeliverPending()
     }
     if (m_pending.empty() && m_bStreamBroken && IsOpen())
         OnClose(m_nStreamError);
+}
+
+FramePtr CKQSocket::TakePending()
+{
+    FramePtr frame = std::move(m_pending.front());
+    m_pending.pop_front();
+    if (CFrameAssembler::Unpack(frame, "CKQSocket::DeliverPending") == CFrameAssembler::Error::None)
+        return frame;
+    // Nothing behind a frame that does not unpack can be trusted, as with a fault the assembler finds.
+    m_pending.clear();
+    m_bStreamBroken = TRUE;
+    m_nStreamError = 0;
+    return nullptr;
+}
+
+DWORD CKQSocket::GetQueuedBytes() const
+{
+    ULONGLONG total = 0;
+    for (const FramePtr& frame : m_pending)
+        total += frame->TotalSize();
+    return DWORD(std::min<ULONGLONG>(total, 0xFFFFFFFFu));
 }
 
 void CKQSocket::PostReadNotification()

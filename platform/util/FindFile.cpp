@@ -14,15 +14,23 @@
 
 namespace {
 
-// The longest chain of sub-folders followed: a tree deeper than this (or a loop of links) ends
-// the descent rather than the stack.
+// The longest chain of sub-folders followed: a tree deeper than this ends the descent rather than
+// the stack.
 constexpr int kMaxDepth = 64;
+
+// A folder as the file system knows it, whatever path or link led to it.
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId& other) const { return device == other.device && inode == other.inode; }
+};
 
 struct FolderEntry {
     std::string name;
     bool directory;
     ULONGLONG size;
     bool readOnly;
+    FolderId id;
 };
 
 // Wildcard match, * any run and ? one byte, ASCII letters without regard to case.
@@ -63,28 +71,41 @@ bool ListFolder(const std::string& hostFolder, std::vector<FolderEntry>& entries
         if (stat(path.c_str(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))
-            entries.push_back({item->d_name, S_ISDIR(st.st_mode), ULONGLONG(st.st_size), access(path.c_str(), W_OK) != 0});
+            entries.push_back({item->d_name, S_ISDIR(st.st_mode), ULONGLONG(st.st_size), access(path.c_str(), W_OK) != 0,
+                               FolderId{st.st_dev, st.st_ino}});
     }
     closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return true;
 }
 
+// The folders from the start down to the one being searched: a link back to any of them would
+// lead round the same loop again.
+using FolderPath = std::vector<FolderId>;
+
+bool IsOnPath(const FolderPath& path, const FolderId& id)
+{
+    return std::find(path.begin(), path.end(), id) != path.end();
+}
+
 // TRUE when the search stopped at a match.
-bool Search(const std::string& folder, KQFindFileTest test, LPCSTR fileName, void* context, bool recurse, int depth,
-            bool* readable)
+bool Search(const std::string& folder, KQFindFileTest test, LPCSTR fileName, void* context, bool recurse,
+            FolderPath& path, bool* readable)
 {
     std::vector<FolderEntry> entries;
     if (!ListFolder(HostPath(folder), entries)) {
         *readable = false;
         return false;
     }
-    if (recurse && depth < kMaxDepth) {
+    if (recurse && int(path.size()) <= kMaxDepth) {
         for (const FolderEntry& entry : entries) {
-            if (!entry.directory || entry.name[0] == '.')
+            if (!entry.directory || entry.name[0] == '.' || IsOnPath(path, entry.id))
                 continue;
             bool ignored = true;
-            if (Search(folder + "\\" + entry.name, test, fileName, context, true, depth + 1, &ignored))
+            path.push_back(entry.id);
+            const bool stopped = Search(folder + "\\" + entry.name, test, fileName, context, true, path, &ignored);
+            path.pop_back();
+            if (stopped)
                 return true;
         }
     }
@@ -116,7 +137,11 @@ BOOL FindFileInTree(LPCSTR folder, KQFindFileTest test, LPCSTR fileName, void* c
     while (start.size() > 1 && (start.back() == '\\' || start.back() == '/'))
         start.pop_back();
     bool readable = true;
-    const bool stopped = Search(start, test, fileName, context, recurse != FALSE, 0, &readable);
+    FolderPath path;
+    struct stat st {};
+    if (stat(HostPath(start).c_str(), &st) == 0)
+        path.push_back(FolderId{st.st_dev, st.st_ino});
+    const bool stopped = Search(start, test, fileName, context, recurse != FALSE, path, &readable);
     if (!readable) {
         TheLog().Printf("【FindFileInTree】folder %s cannot be read", folder);
         return FALSE;

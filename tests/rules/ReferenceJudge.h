@@ -43,7 +43,7 @@ public:
             work.handCount = count + 1;
             WaitingRecord record = {};
             record.discardCode = kWaitingPlaceholder;
-            if (WaitsFor(work, record, fanless) > 0)
+            if (WaitsFor(work, *hand, record, fanless) > 0)
                 out.push_back(record);
         } else if (count % 3 == 2) {
             if (!WaitsAfterDiscards(*hand, out, fanless))
@@ -365,7 +365,7 @@ private:
             }
             WaitingRecord record = {};
             record.discardCode = list[i].code;
-            if (WaitsFor(work, record, fanless) > 0) {
+            if (WaitsFor(work, hand, record, fanless) > 0) {
                 recordOf[i] = int(out.size());
                 out.push_back(record);
             }
@@ -373,14 +373,28 @@ private:
         return true;
     }
 
-    int WaitsFor(const HandRecord& work, WaitingRecord& record, bool& fanless)
+    // Copies of the kind in the whole hand as given (a discard under trial included) and its melds.
+    static int CopiesHeld(const HandRecord& hand, const TileInfo& kind)
+    {
+        int copies = IsSameKind(hand.drawn, kind) && hand.handCount % 3 == 2 ? 1 : 0;
+        const int listed = hand.handCount % 3 == 2 ? hand.handCount - 1 : hand.handCount;
+        for (int i = 0; i < listed; ++i)
+            copies += IsSameKind(hand.hand[i], kind) ? 1 : 0;
+        for (int m = 0; m < hand.meldCount; ++m) {
+            for (const TileInfo& tile : hand.melds[m].tiles)
+                copies += !IsEmptyTile(tile) && IsSameKind(tile, kind) ? 1 : 0;
+        }
+        return copies;
+    }
+
+    int WaitsFor(const HandRecord& work, const HandRecord& given, WaitingRecord& record, bool& fanless)
     {
         HandRecord trial = work;
         WinCheckResult result = {};
         record.count = 0;
         for (int index = 0; index < kJudgeKinds; ++index) {
             const TileInfo& kind = GetKind(index);
-            if (IsWildcardKind(kind.suit, kind.rank))
+            if (IsWildcardKind(kind.suit, kind.rank) || CopiesHeld(given, kind) >= 4)
                 continue;
             trial.drawn = kind;
             const int answer = ReferenceCheckWin(&trial, &result);

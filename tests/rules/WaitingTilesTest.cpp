@@ -124,3 +124,70 @@ TEST_F(Waiting, NothingWaitsOrTheHandIsRefused)
     EXPECT_TRUE(log.Contains("【CFanJudge::ListWaitingTiles】"));
     EXPECT_EQ(judge.ListWaitingTiles(nullptr, out), 2);
 }
+
+namespace {
+
+std::vector<std::string> WaitedKinds(const WaitingRecord& record)
+{
+    std::vector<std::string> kinds;
+    for (DWORD i = 0; i < record.count; ++i)
+        kinds.push_back(KindText(Decode(record.entries[i].code)));
+    return kinds;
+}
+
+} // namespace
+
+TEST_F(Waiting, NoKindIsWaitedOnWhoseFourCopiesAreHeld)
+{
+    struct Meld {
+        LONG kind;
+        const char* tiles;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Meld> melds;
+        const char* tiles;
+        std::vector<std::string> waits;
+    } cases[] = {
+        {"all four in the hand", {}, "111m 222m 444m 1111d", {}},
+        {"three in a pong", {{kGroupPong, "111d"}}, "123m 456m 789m 1d", {}},
+        {"four in an exposed kong", {{kGroupExposedKong, "9999s"}}, "123m 456m 78s 99p", {"6s"}},
+        {"four in a concealed kong", {{kGroupConcealedKong, "2222p"}}, "123m 456m 13p 99s", {}},
+        {"one in each of two chows", {{kGroupRun, "789s"}, {kGroupRun, "678s"}}, "123m 99m 88s", {"9m"}},
+        {"three of four held", {{kGroupRun, "789s"}}, "123m 456m 99m 88s", {"9m", "8s"}},
+    };
+    for (const Case& c : cases) {
+        CHandBuilder builder;
+        builder.Waiting(c.tiles);
+        for (const Meld& meld : c.melds)
+            builder.Meld(meld.kind, meld.tiles);
+        const int answer = judge.ListWaitingTiles(builder, out);
+        if (c.waits.empty()) {
+            EXPECT_EQ(answer, 2) << c.what;
+            EXPECT_TRUE(out.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(answer, 0) << c.what;
+        ASSERT_EQ(out.size(), 1u) << c.what;
+        EXPECT_EQ(WaitedKinds(out[0]), c.waits) << c.what;
+    }
+}
+
+TEST_F(Waiting, ACopyGivenUpIsNotWaitedOnAgain)
+{
+    // Giving up one 1m leaves 111m 23m 456p 789p 55s: 1m, 4m or 5s would complete it, but the
+    // fourth 1m is the one just given up.
+    CHandBuilder builder;
+    builder.Tiles("1111m 23m 456p 789p 55s");
+    const HandRecord& hand = builder.Get();
+    ASSERT_EQ(judge.ListWaitingTiles(builder, out), 0);
+    int givenUp = 0;
+    for (const WaitingRecord& record : out) {
+        if (KindText(Decode(record.discardCode)) != "1m")
+            continue;
+        ++givenUp;
+        EXPECT_EQ(WaitedKinds(record), (std::vector<std::string>{"4m", "5s"}));
+    }
+    EXPECT_EQ(givenUp, 4);
+    EXPECT_EQ(KindText(hand.drawn), "1m");
+}

@@ -272,9 +272,8 @@ void CHtmlTextRenderer::DoRule(const std::string& attributes)
     int left = m_area.x + m_area.shift;
     int middle = m_area.y + m_line.height / 2;
     m_painter.DrawLine(m_dc, left, middle, left + width, middle, color, 1, thickness);
+    // As measured: a width in percent moves nothing after it along the line.
     m_area.x += absolute;
-    if (percent != 0)
-        m_area.shift += width;
 }
 
 void CHtmlTextRenderer::DoString(const std::string& attributes)

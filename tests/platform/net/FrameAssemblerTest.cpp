@@ -76,6 +76,29 @@ TEST(FrameAssembler, PackedFramesComeOutUnpacked)
     EXPECT_EQ(Wire(result.frames[1].get()), BuildFrame(0x80001501, body, 0x55));
 }
 
+TEST(FrameAssembler, KeptPackedFramesUnpackLater)
+{
+    const std::string body(3000, 'z');
+    const std::string packed = BuildCompressedFrame(0x80001502, body, 0x56);
+    const std::string bad = BuildCompressedFrame(0x1503, std::string(500, 'c'), {}, 501);
+    const std::string plain = BuildFrame(0x1504, "plain");
+    const std::string stream = packed + bad + plain;
+    CFrameAssembler assembler(CFrameAssembler::Packing::Keep);
+    CFrameAssembler::Result result = assembler.Append(Bytes(stream), stream.size());
+    ASSERT_EQ(result.error, CFrameAssembler::Error::None);
+    ASSERT_EQ(result.frames.size(), 3u);
+    EXPECT_EQ(Wire(result.frames[0].get()), packed);
+    EXPECT_EQ(Wire(result.frames[1].get()), bad);
+
+    CLogCapture log;
+    EXPECT_EQ(CFrameAssembler::Unpack(result.frames[0], "Caller::Step"), CFrameAssembler::Error::None);
+    EXPECT_EQ(Wire(result.frames[0].get()), BuildFrame(0x80001502, body, 0x56));
+    EXPECT_EQ(CFrameAssembler::Unpack(result.frames[1], "Caller::Step"), CFrameAssembler::Error::BadPacking);
+    EXPECT_TRUE(log.Contains("【Caller::Step】frame 0x40001503 does not unpack"));
+    EXPECT_EQ(CFrameAssembler::Unpack(result.frames[2], "Caller::Step"), CFrameAssembler::Error::None);
+    EXPECT_EQ(Wire(result.frames[2].get()), plain);
+}
+
 TEST(FrameAssembler, BadStreamsAreRefusedAndStayRefusedUntilReset)
 {
     struct Case {

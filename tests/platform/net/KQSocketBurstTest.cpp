@@ -187,6 +187,47 @@ TEST_F(KQSocketBurstTest, APauseInsideTheBurstHoldsTheRestUntilTheResume)
     }
 }
 
+TEST_F(KQSocketBurstTest, PackedFramesWaitPackedAndUnpackInTheirTurn)
+{
+    // Each frame is about a kilobyte on the wire and a megabyte unpacked; a plain frame between
+    // them keeps its place.
+    constexpr int kPacked = 24;
+    const DWORD bodyLength = KQ_MAX_UNPACKED_FRAME - 8;
+    std::string bytes;
+    std::vector<DWORD> ids;
+    for (int i = 0; i < kPacked; ++i) {
+        std::string body(bodyLength, '\0');
+        body[0] = char(i);
+        bytes += BuildCompressedFrame(0x2700 + DWORD(i), body);
+        ids.push_back(0x2700 + DWORD(i));
+        if (i == kPacked / 2) {
+            bytes += BuildFrame(0x2780, "plain");
+            ids.push_back(0x2780);
+        }
+    }
+    CFakeGameServer server;
+    server.Pause().Send(bytes);
+    ConnectAndWaitFor(server, bytes.size());
+    DWORD mostQueued = 0;
+    std::vector<DWORD> seen;
+    m_socket.m_onFrame = [&](ServerMessage* frame) {
+        mostQueued = std::max(mostQueued, m_socket.GetQueuedBytes());
+        seen.push_back(frame->m_dwId);
+        if (frame->m_dwId != 0x2780) {
+            EXPECT_EQ(frame->m_dwLength, bodyLength);
+            EXPECT_EQ(frame->Body()[0], BYTE(frame->m_dwId - 0x2700));
+        }
+        m_socket.m_passedOn.back().reset();  // the test keeps no megabytes either
+    };
+
+    DispatchOne();
+    EXPECT_EQ(seen, ids);
+    EXPECT_GT(mostQueued, 0u);
+    EXPECT_LE(mostQueued, bytes.size()) << "no more than was read waits in the queue";
+    EXPECT_EQ(m_socket.GetQueuedBytes(), 0u);
+    EXPECT_TRUE(m_socket.IsOpen());
+}
+
 TEST_F(KQSocketBurstTest, APartialFrameWaitsForItsRest)
 {
     const std::string whole = Burst(3);
@@ -248,6 +289,8 @@ TEST_F(KQSocketBurstTest, TheEndOfTheStreamComesAfterTheFramesBeforeIt)
     const Case cases[] = {
         {"the server closes", "", 0},
         {"a frame too long follows", U32Bytes(0x2500) + U32Bytes(KQ_MAX_FRAME), WSAEMSGSIZE},
+        {"a frame that does not unpack follows",
+         BuildCompressedFrame(0x2501, std::string(500, 'c'), {}, 501) + BuildFrame(0x2502, "never"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

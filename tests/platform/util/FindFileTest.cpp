@@ -86,3 +86,21 @@ TEST_F(FindFile, BadArgumentsAndMissingFolders)
     EXPECT_FALSE(FindFileInTree(m_dir.Path().c_str(), nullptr, "", nullptr, TRUE, &found));
     EXPECT_FALSE(FindFileInTree(m_dir.Path().c_str(), nullptr, nullptr, nullptr, TRUE, nullptr));
 }
+
+TEST_F(FindFile, LinksBackToAFolderOnTheWayAreNotFollowed)
+{
+    // loop holds two links to itself and one to the start above it; its link to b leads off the
+    // way and is searched.
+    std::filesystem::create_directories(m_dir.Path() + "/loop");
+    m_dir.Write("loop/x.txt", "666666");
+    std::filesystem::create_directory_symlink(".", m_dir.Path() + "/loop/again");
+    std::filesystem::create_directory_symlink(m_dir.Path() + "/loop", m_dir.Path() + "/loop/me");
+    std::filesystem::create_directory_symlink("..", m_dir.Path() + "/loop/up");
+    std::filesystem::create_directory_symlink("../b", m_dir.Path() + "/loop/side");
+    m_seen.stopAt = 50;  // ends an endless walk
+    BOOL found = TRUE;
+    ASSERT_TRUE(FindFileInTree(m_dir.Path().c_str(), Record, "x.txt", &m_seen, TRUE, &found));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(m_seen.matches, (std::vector<std::string>{"b\\deep|x.txt|3", "b|X.TXT|2", "loop\\side\\deep|x.txt|3",
+                                                        "loop\\side|X.TXT|2", "loop|x.txt|6", ".|x.txt|1"}));
+}

@@ -1,5 +1,6 @@
 #include "RichTextFixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -105,6 +106,26 @@ TEST_F(RichTextTest, RulesTakeTheLineAndTheirWidth)
     EXPECT_EQ(m_canvas.Px32(30, 6) & 0xFFFFFF, 0x00FF0000u);
     EXPECT_EQ(m_canvas.Px32(30, 1) & 0xFFFFFF, 0x00FFFFFFu);
     EXPECT_EQ(Measure("<hr width=30>").cx, 31);
+}
+
+TEST_F(RichTextTest, TextAfterARuleIsDrawnWhereItWasMeasured)
+{
+    const SIZE size = Measure("abc<hr color=red>def ghi");
+    Draw(0, 0, size.cx, size.cy);
+    // Ink that is not the rule's: "def ghi" starts after "abc" at 24; its last glyph inks 73..78.
+    int rightmostText = -1;
+    int textInRuleSpan = 0;
+    for (int y = 0; y < m_canvas.height(); ++y) {
+        for (int x = 0; x < m_canvas.width(); ++x) {
+            if (!Inked(x, y) || (m_canvas.Px32(x, y) & 0xFFFFFF) == 0x00FF0000)
+                continue;
+            rightmostText = std::max(rightmostText, x);
+            textInRuleSpan += x >= 24 && x < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(rightmostText, 78);
+    EXPECT_GT(textInRuleSpan, 0);
+    EXPECT_LT(rightmostText, size.cx);
 }
 
 class CTestBitmap {
