@@ -78,7 +78,8 @@ void CODPtrArray::MoveRoomTo(int i)
     if (room > 0 && i < m_nGapStart)
         std::memmove(m_pData + i + room, m_pData + i, sizeof(ODLISTITEM*) * size_t(m_nGapStart - i));
     else if (room > 0 && i > m_nGapStart)
-        std::memmove(m_pData + m_nGapStart, m_pData + m_nGapStart + room, sizeof(ODLISTITEM*) * size_t(i - m_nGapStart));
+        std::memmove(m_pData + m_nGapStart, m_pData + m_nGapStart + room,
+                     sizeof(ODLISTITEM*) * size_t(i - m_nGapStart));
     m_nGapStart = i;
 }
 

@@ -220,9 +220,15 @@ TEST_F(CommonControlTest, TabRectsFollowEveryChangeOfTheirTabs)
     };
     const Step steps[] = {
         {"insert first", [&] { insert(tab, 0, "north"); now.texts.insert(now.texts.begin(), "north"); }},
-        {"insert in the middle", [&] { insert(tab, 2, "centre tab"); now.texts.insert(now.texts.begin() + 2, "centre tab"); }},
+        {"insert in the middle", [&] {
+             insert(tab, 2, "centre tab");
+             now.texts.insert(now.texts.begin() + 2, "centre tab");
+         }},
         {"append", [&] { insert(tab, 5, "x"); now.texts.push_back("x"); }},
-        {"delete in the middle", [&] { SendMessage(tab, TCM_DELETEITEM, 1, 0); now.texts.erase(now.texts.begin() + 1); }},
+        {"delete in the middle", [&] {
+             SendMessage(tab, TCM_DELETEITEM, 1, 0);
+             now.texts.erase(now.texts.begin() + 1);
+         }},
         {"longer text", [&] {
              char text[] = "a much longer caption";
              TCITEMA item{};

@@ -444,7 +444,8 @@ TEST_P(EditHitTest, AClickPutsTheCaretBeforeTheCharacterUnderIt)
     const LPARAM at = MAKELPARAM(area.left + x, (area.top + area.bottom) / 2);
     edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
     EXPECT_EQ(edit.GetCaretPos(), c.expected);
-    edit.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(area.left + edit.GetLeftMargin() - edit.GetScrollOffset(), 5));
+    const int lineStart = area.left + edit.GetLeftMargin() - edit.GetScrollOffset();
+    edit.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(lineStart, 5));
     edit.SendMessage(WM_LBUTTONUP, 0, at);
     EXPECT_EQ(edit.GetCaretPos(), 0);
     EXPECT_EQ(edit.GetSelLength(), -c.expected);
