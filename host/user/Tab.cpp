@@ -36,6 +36,12 @@ struct CTabState {
     HIMAGELIST images = nullptr;
     HFONT font = nullptr;
     HWND scroller = nullptr;
+    // The tabs' measured widths and, one longer, the sum of the widths before each tab: measured
+    // again when the font, sizes, padding or images change, patched when one tab comes or goes.
+    mutable std::vector<int> widths;
+    mutable std::vector<int> starts{0};
+    mutable bool widthsKnown = false;
+    mutable int widthsImageCx = 0;  // the image width they were measured with
 };
 
 CTabState* State(HWND hwnd)
@@ -75,46 +81,105 @@ int RowHeight(HWND hwnd, const CTabState* s)
     return std::max(int(tm.tmHeight), int(ImageSize(s).cy)) + 2 * s->padding.cy + 2;
 }
 
-std::vector<int> TabWidths(HWND hwnd, const CTabState* s)
-{
-    std::vector<int> widths;
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, ControlFont(s->font));
-    SIZE image = ImageSize(s);
-    for (const CTabItem& item : s->items) {
-        if (s->fixed.cx > 0) {
-            widths.push_back(s->fixed.cx);
-            continue;
-        }
-        SIZE text{};
-        GetTextExtentPoint32(dc, item.text.c_str(), int(item.text.size()), &text);
-        int width = text.cx + 2 * s->padding.cx;
-        if (s->images && item.image >= 0)
-            width += image.cx + s->padding.cx;
-        widths.push_back(width);
+// A DC of the control with its font selected, to measure tab texts with.
+class CTabMeasureDC {
+public:
+    CTabMeasureDC(HWND hwnd, const CTabState* s) : m_hwnd(hwnd), m_dc(GetDC(hwnd))
+    {
+        m_old = SelectObject(m_dc, ControlFont(s->font));
     }
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return widths;
+    ~CTabMeasureDC()
+    {
+        SelectObject(m_dc, m_old);
+        ReleaseDC(m_hwnd, m_dc);
+    }
+    CTabMeasureDC(const CTabMeasureDC&) = delete;
+    CTabMeasureDC& operator=(const CTabMeasureDC&) = delete;
+    HDC Get() const { return m_dc; }
+
+private:
+    HWND m_hwnd;
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+int MeasureTab(HDC dc, const CTabState* s, const CTabItem& item)
+{
+    if (s->fixed.cx > 0)
+        return s->fixed.cx;
+    SIZE text{};
+    GetTextExtentPoint32(dc, item.text.c_str(), int(item.text.size()), &text);
+    int width = text.cx + 2 * s->padding.cx;
+    if (s->images && item.image >= 0)
+        width += ImageSize(s).cx + s->padding.cx;
+    return width;
+}
+
+// The sums again from the tab at index on: those before it have not changed.
+void SumWidths(const CTabState* s, size_t from)
+{
+    s->starts.resize(s->widths.size() + 1);
+    s->starts[0] = 0;
+    for (size_t i = std::min(from, s->widths.size()); i < s->widths.size(); ++i)
+        s->starts[i + 1] = s->starts[i] + s->widths[i];
+}
+
+void ForgetWidths(CTabState* s)
+{
+    s->widthsKnown = false;
+}
+
+const std::vector<int>& TabWidths(HWND hwnd, const CTabState* s)
+{
+    // An image list's icon size can change behind the control's back.
+    const int imageCx = s->images ? int(ImageSize(s).cx) : 0;
+    if (s->widthsKnown && imageCx == s->widthsImageCx && s->widths.size() == s->items.size())
+        return s->widths;
+    CTabMeasureDC dc(hwnd, s);
+    s->widths.clear();
+    for (const CTabItem& item : s->items)
+        s->widths.push_back(MeasureTab(dc.Get(), s, item));
+    SumWidths(s, 0);
+    s->widthsKnown = true;
+    s->widthsImageCx = imageCx;
+    return s->widths;
+}
+
+// The widths kept in step with one tab inserted or deleted at index, without measuring the others.
+void WidthsAfterInsert(HWND hwnd, CTabState* s, int index)
+{
+    if (!s->widthsKnown || s->widths.size() + 1 != s->items.size()) {
+        ForgetWidths(s);
+        return;
+    }
+    CTabMeasureDC dc(hwnd, s);
+    s->widths.insert(s->widths.begin() + index, MeasureTab(dc.Get(), s, s->items[size_t(index)]));
+    SumWidths(s, size_t(index));
+}
+
+void WidthsAfterDelete(CTabState* s, int index)
+{
+    if (!s->widthsKnown || s->widths.size() != s->items.size() + 1) {
+        ForgetWidths(s);
+        return;
+    }
+    s->widths.erase(s->widths.begin() + index);
+    SumWidths(s, size_t(index));
 }
 
 // A tab's rectangle; tabs scrolled out to the left have their right edge at or before the row start.
 RECT ItemRect(HWND hwnd, const CTabState* s, int index, const std::vector<int>& widths)
 {
-    int left = kRowLeft;
-    for (int i = s->first - 1; i >= index; --i)
-        left -= widths[size_t(i)];
-    for (int i = s->first; i < index; ++i)
-        left += widths[size_t(i)];
+    const int first = std::clamp(s->first, 0, int(widths.size()));
+    const int left = kRowLeft + s->starts[size_t(index)] - s->starts[size_t(first)];
     return RECT{left, kRowTop, left + widths[size_t(index)], kRowTop + RowHeight(hwnd, s)};
 }
 
-int TotalWidth(const std::vector<int>& widths, int from)
+// The widths of the tabs from one on (TabWidths has summed them).
+int TotalWidth(const CTabState* s, int from)
 {
-    int total = 0;
-    for (size_t i = size_t(std::max(from, 0)); i < widths.size(); ++i)
-        total += widths[i];
-    return total;
+    const size_t at = size_t(std::clamp(from, 0, int(s->widths.size())));
+    return s->starts.back() - s->starts[at];
 }
 
 // Makes the up-down exactly while the tabs do not fit in the row; keeps the first shown tab valid.
@@ -122,10 +187,10 @@ void UpdateScroller(HWND hwnd, CTabState* s)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    std::vector<int> widths = TabWidths(hwnd, s);
+    const std::vector<int>& widths = TabWidths(hwnd, s);
     int height = RowHeight(hwnd, s);
     int scrollerWidth = 2 * std::max(height - 4, 8);
-    bool overflow = kRowLeft + TotalWidth(widths, 0) > client.right;
+    bool overflow = kRowLeft + TotalWidth(s, 0) > client.right;
     if (!overflow) {
         s->first = 0;
         if (s->scroller)
@@ -135,7 +200,7 @@ void UpdateScroller(HWND hwnd, CTabState* s)
     }
     // The last first tab worth scrolling to: from there on, everything fits beside the up-down.
     int last = int(widths.size()) - 1;
-    while (last > 0 && kRowLeft + TotalWidth(widths, last - 1) <= client.right - scrollerWidth)
+    while (last > 0 && kRowLeft + TotalWidth(s, last - 1) <= client.right - scrollerWidth)
         --last;
     s->first = std::clamp(s->first, 0, std::max(last, 0));
     RECT place{client.right - scrollerWidth, kRowTop, client.right, kRowTop + height - 2};
@@ -171,7 +236,7 @@ int HitTest(HWND hwnd, const CTabState* s, TCHITTESTINFO* info)
         if (PtInRect(&own, info->pt))
             return -1;
     }
-    std::vector<int> widths = TabWidths(hwnd, s);
+    const std::vector<int>& widths = TabWidths(hwnd, s);
     for (int i = std::max(s->first, 0); i < int(s->items.size()); ++i) {
         RECT r = ItemRect(hwnd, s, i, widths);
         if (r.left >= client.right)
@@ -248,7 +313,7 @@ void Paint(HWND hwnd, CTabState* s, HDC dc)
     frame.top = kRowTop + RowHeight(hwnd, s);
     DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT | BF_SOFT);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(s->font));
-    std::vector<int> widths = TabWidths(hwnd, s);
+    const std::vector<int>& widths = TabWidths(hwnd, s);
     int clipRight = client.right;
     if (s->scroller) {
         RECT own;
@@ -303,6 +368,7 @@ LRESULT InsertItem(HWND hwnd, CTabState* s, int index, const TCITEMA* in)
     CTabItem item;
     ApplyItem(item, in);
     s->items.insert(s->items.begin() + index, item);
+    WidthsAfterInsert(hwnd, s, index);
     if (s->selected >= index)
         ++s->selected;
     if (s->focus >= index)
@@ -318,6 +384,7 @@ LRESULT DeleteItem(HWND hwnd, CTabState* s, int index)
         return FALSE;
     }
     s->items.erase(s->items.begin() + index);
+    WidthsAfterDelete(s, index);
     s->selected = s->selected == index ? -1 : s->selected - (s->selected > index ? 1 : 0);
     s->focus = s->focus == index ? -1 : s->focus - (s->focus > index ? 1 : 0);
     Changed(hwnd, s);
@@ -336,6 +403,7 @@ LRESULT ItemMessage(HWND hwnd, CTabState* s, UINT message, WPARAM wParam, LPARAM
         return DeleteItem(hwnd, s, index);
     case TCM_DELETEALLITEMS:
         s->items.clear();
+        ForgetWidths(s);
         s->selected = s->focus = -1;
         Changed(hwnd, s);
         return TRUE;
@@ -351,6 +419,7 @@ LRESULT ItemMessage(HWND hwnd, CTabState* s, UINT message, WPARAM wParam, LPARAM
             return TRUE;
         }
         ApplyItem(s->items[size_t(index)], item);
+        ForgetWidths(s);
         Changed(hwnd, s);
         return TRUE;
     }
@@ -391,16 +460,19 @@ LRESULT LayoutMessage(HWND hwnd, CTabState* s, UINT message, WPARAM wParam, LPAR
     case TCM_SETITEMSIZE: {
         LRESULT old = MAKELONG(WORD(s->fixed.cx), WORD(s->fixed.cy));
         s->fixed = SIZE{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ForgetWidths(s);
         Changed(hwnd, s);
         return old;
     }
     case TCM_SETPADDING:
         s->padding = SIZE{std::max(0, GET_X_LPARAM(lParam)), std::max(0, GET_Y_LPARAM(lParam))};
+        ForgetWidths(s);
         Changed(hwnd, s);
         return 0;
     case TCM_SETIMAGELIST: {
         HIMAGELIST old = s->images;
         s->images = reinterpret_cast<HIMAGELIST>(lParam);
+        ForgetWidths(s);
         Changed(hwnd, s);
         return reinterpret_cast<LRESULT>(old);
     }
@@ -447,6 +519,7 @@ LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
+        ForgetWidths(s);
         Changed(hwnd, s);
         return 0;
     case WM_GETFONT:

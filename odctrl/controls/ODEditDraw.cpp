@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,45 @@ public:
 private:
     HWND m_wnd;
     HDC m_dc;
+};
+
+// The width of every prefix of a text, from one measurement of the whole. Measured on its own, a
+// prefix splits into the same characters as the whole text, except that one ending on the lead
+// byte of a two-byte character (0x81..0xFE and a byte after it) measures that byte alone.
+class CPrefixWidths {
+public:
+    CPrefixWidths(HDC dc, const std::string& text)
+        : m_dc(dc), m_text(text), m_ends(text.size(), 0), m_pairLead(text.size(), false)
+    {
+        SIZE size{};
+        if (!m_ends.empty() &&
+            !::GetTextExtentExPoint(dc, text.data(), int(text.size()), -1, nullptr, m_ends.data(), &size))
+            std::fill(m_ends.begin(), m_ends.end(), 0);
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if (b >= 0x81 && b <= 0xFE && text[i + 1] != '\0')
+                m_pairLead[i++] = true;
+        }
+    }
+    // The width of the first n bytes.
+    int Width(int n) const
+    {
+        if (n <= 0 || m_ends.empty())
+            return 0;
+        const size_t last = std::min(size_t(n), m_ends.size()) - 1;
+        if (!m_pairLead[last])
+            return m_ends[last];
+        SIZE lone{};
+        if (!::GetTextExtentPoint32(m_dc, m_text.data() + last, 1, &lone))
+            return 0;
+        return (last > 0 ? m_ends[last - 1] : 0) + lone.cx;
+    }
+
+private:
+    HDC m_dc;
+    const std::string& m_text;
+    std::vector<int> m_ends;  // the right edge of the character each byte belongs to
+    std::vector<bool> m_pairLead;
 };
 
 }  // namespace
@@ -135,18 +176,20 @@ void CODEdit::ScrollToCaretBackward()
 }
 
 // x from the text area's left edge. The first character whose right edge lies right of x takes
-// the caret before it; past the last character the caret goes to the end.
+// the caret before it; past the last character the caret goes to the end. The line is measured
+// once, so a click or a drag move costs what the line's length costs.
 int CODEdit::HitTest(int x)
 {
-    const std::string shown = DisplayText();
     const int length = int(m_text.size());
     const int cell = GetPwdCellWidth();
     CMeasureDC dc(m_hWnd);
     CFontInDC font(dc.Get(), m_font);
+    const std::string shown = cell != 0 ? std::string() : DisplayText();
+    const CPrefixWidths widths(dc.Get(), shown);
     int k = 0;
     while (k < length) {
         const int step = static_cast<unsigned char>(m_text[size_t(k)]) >= 0x80 && k + 1 < length ? 2 : 1;
-        const int right = cell != 0 ? cell * (k + step) : font.Width(shown.data(), k + step);
+        const int right = cell != 0 ? cell * (k + step) : widths.Width(k + step);
         if (m_nLeftMargin + right - m_nOffset > x)
             return k;
         k += step;

@@ -10,6 +10,7 @@
 #include "uikit/images/MemImageList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -71,19 +72,35 @@ CODPtrArray::~CODPtrArray()
     std::free(m_pData);
 }
 
+void CODPtrArray::MoveRoomTo(int i)
+{
+    const int room = Room();
+    if (room > 0 && i < m_nGapStart)
+        std::memmove(m_pData + i + room, m_pData + i, sizeof(ODLISTITEM*) * size_t(m_nGapStart - i));
+    else if (room > 0 && i > m_nGapStart)
+        std::memmove(m_pData + m_nGapStart, m_pData + m_nGapStart + room,
+                     sizeof(ODLISTITEM*) * size_t(i - m_nGapStart));
+    m_nGapStart = i;
+}
+
 BOOL CODPtrArray::InsertAt(int i, ODLISTITEM* item)
 {
     if (m_nCount == m_nCapacity) {
-        const int capacity = m_nCapacity + m_nGrowBy;
+        // Full, so the records lie in order; the block doubles and the new room goes behind them.
+        const long long capacity = (long long)m_nCapacity + std::max(m_nGrowBy, m_nCapacity);
+        if (capacity > INT_MAX)
+            return FALSE;
         void* grown = std::realloc(m_pData, sizeof(ODLISTITEM*) * size_t(capacity));
         if (grown == nullptr)
             return FALSE;
         m_pData = static_cast<ODLISTITEM**>(grown);
-        m_nCapacity = capacity;
+        m_nCapacity = int(capacity);
+        m_nGapStart = m_nCount;
     }
     i = std::clamp(i, 0, m_nCount);
-    std::memmove(m_pData + i + 1, m_pData + i, sizeof(ODLISTITEM*) * size_t(m_nCount - i));
+    MoveRoomTo(i);
     m_pData[i] = item;
+    ++m_nGapStart;
     ++m_nCount;
     return TRUE;
 }
@@ -92,10 +109,16 @@ ODLISTITEM* CODPtrArray::RemoveAt(int i)
 {
     if (i < 0 || i >= m_nCount)
         return nullptr;
-    ODLISTITEM* item = m_pData[i];
-    std::memmove(m_pData + i, m_pData + i + 1, sizeof(ODLISTITEM*) * size_t(m_nCount - i - 1));
-    --m_nCount;
+    MoveRoomTo(i);
+    ODLISTITEM* item = m_pData[i + Room()];
+    --m_nCount;  // the room grows over the record's place
     return item;
+}
+
+ODLISTITEM** CODPtrArray::Data()
+{
+    MoveRoomTo(m_nCount);
+    return m_pData;
 }
 
 // ---- List box ------------------------------------------------------------------------------
@@ -305,6 +328,10 @@ int CODListBox::DeleteString(int index)
     ODLISTITEM* item = m_items.RemoveAt(index);
     if (item == nullptr)
         return LB_ERR;
+    if (item->state & OD_LIS_SELECTED)
+        --m_nSelCount;
+    if (m_nSelLow > index)
+        --m_nSelLow;
     std::free(item->text);
     std::free(item);
     ForgetTopsFrom(index);
@@ -328,6 +355,7 @@ void CODListBox::ResetContent()
         std::free(m_items.At(i));
     }
     m_items.RemoveAll();
+    m_nSelCount = m_nSelLow = 0;
     ForgetTopsFrom(0);
     m_nCurrent = m_nAnchor = -1;
     ResizeCanvas();
@@ -407,7 +435,7 @@ int CODListBox::SelectString(int start, LPCTSTR text)
     const int row = FindStringExact(start, text);
     if (row < 0)
         return LB_ERR;
-    m_items.At(row)->state |= OD_LIS_SELECTED;
+    MarkSelected(m_items.At(row), row, TRUE);
     Repaint(FALSE);
     return row;
 }
@@ -416,6 +444,7 @@ void CODListBox::SortItems(PFNCOMPARE compare)
 {
     if (GetCount() > 1)
         std::qsort(m_items.Data(), size_t(GetCount()), sizeof(ODLISTITEM*), compare != nullptr ? compare : CompareTexts);
+    m_nSelLow = 0;
     ForgetTopsFrom(0);
     if (m_hWnd != nullptr && IsWindowVisible())
         Repaint(TRUE);
@@ -425,9 +454,11 @@ void CODListBox::SortItems(PFNCOMPARE compare)
 
 int CODListBox::GetCurSel() const
 {
-    for (int i = 0; i < GetCount(); ++i)
-        if (m_items.At(i)->state & OD_LIS_SELECTED)
+    for (int i = m_nSelCount > 0 ? m_nSelLow : GetCount(); i < GetCount(); ++i)
+        if (m_items.At(i)->state & OD_LIS_SELECTED) {
+            m_nSelLow = i;
             return i;
+        }
     return LB_ERR;
 }
 
@@ -443,7 +474,7 @@ int CODListBox::SetCurSel(int index)
         Repaint(FALSE);
         return LB_ERR;
     }
-    item->state |= OD_LIS_SELECTED;
+    MarkSelected(item, index, TRUE);
     m_nCurrent = index;
     Notify(LBN_SELCHANGE);
     Repaint(FALSE);
@@ -455,7 +486,7 @@ int CODListBox::SetSel(int index, BOOL select)
     ODLISTITEM* item = m_items.At(index);
     if (item == nullptr)
         return LB_ERR;
-    item->state = select ? (item->state | OD_LIS_SELECTED) : (item->state & ~OD_LIS_SELECTED);
+    MarkSelected(item, index, select);
     Repaint(FALSE);
     return 0;
 }
@@ -485,8 +516,22 @@ int CODListBox::GetSelItems(int max, int* out) const
 
 void CODListBox::ClearSelection()
 {
-    for (int i = 0; i < GetCount(); ++i)
-        m_items.At(i)->state &= ~OD_LIS_SELECTED;
+    for (int i = m_nSelLow; i < GetCount() && m_nSelCount > 0; ++i)
+        MarkSelected(m_items.At(i), i, FALSE);
+    m_nSelLow = GetCount();
+}
+
+void CODListBox::MarkSelected(ODLISTITEM* item, int row, BOOL select)
+{
+    const BOOL selected = (item->state & OD_LIS_SELECTED) != 0;
+    if (select && !selected) {
+        item->state |= OD_LIS_SELECTED;
+        ++m_nSelCount;
+        m_nSelLow = std::min(m_nSelLow, row);
+    } else if (!select && selected) {
+        item->state &= ~OD_LIS_SELECTED;
+        --m_nSelCount;
+    }
 }
 
 // ---- Geometry ------------------------------------------------------------------------------

@@ -33,7 +33,10 @@ constexpr UINT OD_LIS_SELECTED = 0x02;
 constexpr UINT OD_LIF_TEXT = 0x01;
 constexpr UINT OD_LIF_IMAGE = 0x02;
 
-// A growable array of record pointers; it frees its block, never the records.
+// A growable array of record pointers; it frees its block, never the records. Its free room
+// stays where the last insert or removal was, so a run of them that moves through the rows (a
+// selection deleted from its highest row down, rows put in one after another at the top) moves
+// each pointer about once instead of moving the whole tail each time.
 class CODPtrArray {
 public:
     CODPtrArray() = default;
@@ -42,17 +45,31 @@ public:
     CODPtrArray& operator=(const CODPtrArray&) = delete;
 
     int GetCount() const { return m_nCount; }
-    ODLISTITEM* At(int i) const { return i >= 0 && i < m_nCount ? m_pData[i] : nullptr; }
+    ODLISTITEM* At(int i) const
+    {
+        if (i < 0 || i >= m_nCount)
+            return nullptr;
+        return m_pData[i < m_nGapStart ? i : i + Room()];
+    }
     // FALSE, array unchanged, when the block cannot grow.
     BOOL InsertAt(int i, ODLISTITEM* item);
     ODLISTITEM* RemoveAt(int i);
-    void RemoveAll() { m_nCount = 0; }
-    ODLISTITEM** Data() { return m_pData; }
+    void RemoveAll()
+    {
+        m_nCount = 0;
+        m_nGapStart = 0;
+    }
+    // The records in order in one block (the free room moved behind them).
+    ODLISTITEM** Data();
 
 private:
+    int Room() const { return m_nCapacity - m_nCount; }
+    void MoveRoomTo(int i);
+
     int m_nGrowBy = 10;
     int m_nCapacity = 0;
     int m_nCount = 0;
+    int m_nGapStart = 0;  // where the free room begins: the records before it, then the room, then the rest
     ODLISTITEM** m_pData = nullptr;
 };
 
@@ -159,6 +176,8 @@ private:
     void DrawOwnerRows(CDC* dc, const RECT& client);
     void DrawTextRows(CDC* dc, const RECT& client);
     void Remeasure();
+    // Every change of a row's selection goes through here, keeping the count and the low mark.
+    void MarkSelected(ODLISTITEM* item, int row, BOOL select);
 
     CODPtrArray m_items;
     int m_nItemHeight = 12;
@@ -179,4 +198,8 @@ private:
     // m_nTopsKnown + 1 entries are up to date.
     mutable std::vector<int> m_rowTops{0};
     mutable int m_nTopsKnown = 0;
+    // The rows selected, and a row at or above the first selected one: finding or clearing a
+    // single selection reads the rows from there, not the whole list.
+    int m_nSelCount = 0;
+    mutable int m_nSelLow = 0;
 };

@@ -16,26 +16,27 @@ void CODListBox::OnLButtonDown(UINT flags, CPoint point)
     }
     const DWORD style = GetStyle();
     ODLISTITEM* item = m_items.At(row);
+    const BOOL selected = (item->state & OD_LIS_SELECTED) != 0;
     if (style & LBS_MULTIPLESEL) {
-        item->state ^= OD_LIS_SELECTED;
+        MarkSelected(item, row, !selected);
     } else if (style & LBS_EXTENDEDSEL) {
         if (::GetAsyncKeyState(VK_CONTROL) < 0) {
-            item->state ^= OD_LIS_SELECTED;
+            MarkSelected(item, row, !selected);
             m_nAnchor = row;
         } else {
             ClearSelection();
             if (::GetAsyncKeyState(VK_SHIFT) < 0) {
                 const int anchor = std::max(m_nAnchor, 0);
                 for (int i = std::min(anchor, row); i <= std::max(anchor, row); ++i)
-                    m_items.At(i)->state |= OD_LIS_SELECTED;
+                    MarkSelected(m_items.At(i), i, TRUE);
             } else {
-                item->state |= OD_LIS_SELECTED;
+                MarkSelected(item, row, TRUE);
                 m_nAnchor = row;
             }
         }
     } else {
         ClearSelection();
-        item->state |= OD_LIS_SELECTED;
+        MarkSelected(item, row, TRUE);
     }
     m_nCurrent = row;
     Notify(LBN_SELCANCEL_CLICK);
@@ -58,7 +59,7 @@ void CODListBox::OnMouseMove(UINT flags, CPoint point)
     const BOOL single = (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) == 0;
     if (row != m_nCurrent && row >= 0 && single) {
         ClearSelection();
-        m_items.At(row)->state |= OD_LIS_SELECTED;
+        MarkSelected(m_items.At(row), row, TRUE);
     }
     if (row != m_nCurrent) {
         m_nCurrent = row;
@@ -85,7 +86,7 @@ void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
     else if (next >= count)
         next = 0;
     m_nCurrent = next;
-    m_items.At(next)->state |= OD_LIS_SELECTED;
+    MarkSelected(m_items.At(next), next, TRUE);
     RECT r{};
     if (!GetItemRect(next, &r, TRUE)) {
         const int height = GetItemHeight(next);

@@ -136,6 +136,8 @@ private:
     RECT ItemArea() const;
     int ColumnLeft(int column) const;
     RECT RowRectInColumn(int item, int column) const;
+    // The rectangle of a row from that of the row above it: loops over the rows walk them once.
+    RECT RowRectBelow(const RECT& above, int item, int column) const;
     void InvalidateRow(int item, int column);
     void RegisterTimers();
     void OnClick(POINT point);

@@ -87,12 +87,14 @@ void CODMenuWnd::OnMouseMove(UINT flags, CPoint point)
     int widths[4];
     m_border.GetBorderWidths(widths);
     const int last = int(m_columns.size()) - 1;
-    for (int c = 0; c <= last; ++c)
+    for (int c = 0; c <= last; ++c) {
+        RECT row{};
         for (int i = 0; i < int(m_columns[c].size()); ++i) {
+            row = i == 0 ? RowRectInColumn(0, c) : RowRectBelow(row, i, c);
             CODMenuItem* item = m_columns[c][i].get();
             if (!item || !item->IsEnabled())
                 continue;
-            RECT r = RowRectInColumn(i, c);
+            RECT r = row;
             if (c == 0)
                 r.left -= widths[0] + m_leftMargin;
             if (c == last)
@@ -115,7 +117,6 @@ void CODMenuWnd::OnMouseMove(UINT flags, CPoint point)
                 }
                 RECT window{};
                 GetWindowRect(&window);
-                const RECT row = RowRectInColumn(i, c);
                 const int columnLeft = ColumnLeft(c) - (c == 0 ? widths[0] : 0);
                 m_subAnchor = POINT{window.left + columnLeft + m_columnWidth, window.top + row.top};
                 SetTimer(TIMER_OPEN_SUB, m_subMenuDelay, nullptr);
@@ -130,6 +131,7 @@ void CODMenuWnd::OnMouseMove(UINT flags, CPoint point)
                 }
             }
         }
+    }
     if (m_currentTip.empty())
         m_currentTip = m_defaultTip;
     if (m_hoverItem < 0)
@@ -157,18 +159,18 @@ void CODMenuWnd::OnLButtonUp(UINT flags, CPoint point)
 
 void CODMenuWnd::OnClick(POINT point)
 {
-    for (int c = 0; c < int(m_columns.size()); ++c)
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        RECT row{};
         for (int i = 0; i < int(m_columns[c].size()); ++i) {
+            row = i == 0 ? RowRectInColumn(0, c) : RowRectBelow(row, i, c);
             CODMenuItem* item = m_columns[c][i].get();
-            if (!item || !item->IsEnabled())
-                continue;
-            const RECT r = RowRectInColumn(i, c);
-            if (!::PtInRect(&r, point))
+            if (!item || !item->IsEnabled() || !::PtInRect(&row, point))
                 continue;
             if (item->IsDirectCommand() || !m_subMenus[c][i])
                 Execute(item);
             return;
         }
+    }
 }
 
 void CODMenuWnd::OnTimer(UINT_PTR id)

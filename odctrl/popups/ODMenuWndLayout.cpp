@@ -61,6 +61,13 @@ RECT CODMenuWnd::RowRectInColumn(int item, int column) const
     return RECT{left + m_leftMargin, y, left + m_columnWidth - m_rightMargin, y + height};
 }
 
+RECT CODMenuWnd::RowRectBelow(const RECT& above, int item, int column) const
+{
+    const int y = above.bottom + m_rowSpacing;
+    const int height = m_columns[column][item] ? m_itemHeight : m_sepHeight;
+    return RECT{above.left, y, above.right, y + height};
+}
+
 RECT CODMenuWnd::GetRowRect(int item, int column) const
 {
     return ValidItem(item, column) ? RowRectInColumn(item, column) : RECT{0, 0, 0, 0};
@@ -264,8 +271,9 @@ void CODMenuWnd::PaintColumn(CDC* dc, int column, const RECT& area)
     const RECT textStrip{imageRight, area.top, left + m_columnWidth, area.bottom};
     dc->FillSolidRect(&imageStrip, m_named[NAMED_IMAGE_BK].color);
     dc->FillSolidRect(&textStrip, m_named[NAMED_TEXT_BK].color);
+    RECT row{};
     for (int i = 0; i < int(m_columns[column].size()); ++i) {
-        RECT row = RowRectInColumn(i, column);
+        row = i == 0 ? RowRectInColumn(0, column) : RowRectBelow(row, i, column);
         if (CODMenuItem* item = m_columns[column][i].get()) {
             item->Draw(dc, &row, m_imageColWidth, m_textGap, m_rightColWidth);
             continue;

@@ -1,10 +1,13 @@
 #include "tests/host/user/UserTest.h"
 
+#include "host/gdi/gdi.h"
+#include "host/gdi/text.h"
 #include "host/user/commctrl.h"
 #include "host/user/input.h"
 #include "tests/support/ManualClock.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,92 @@ TEST_F(CommonControlTest, UpDownChildExistsExactlyWhileTabsOverflow)
     EXPECT_NE(FindChild(tab, UPDOWN_CLASSA), nullptr);
     SendMessage(tab, TCM_DELETEALLITEMS, 0, 0);
     EXPECT_EQ(FindChild(tab, UPDOWN_CLASSA), nullptr);
+}
+
+// The tabs' rectangles after each kind of change equal those of a control made afresh with the
+// same tabs and settings, so nothing measured before a change is used after it.
+TEST_F(CommonControlTest, TabRectsFollowEveryChangeOfTheirTabs)
+{
+    struct Settings {
+        std::vector<std::string> texts;
+        int padding = 6;
+        bool bigFont = false;
+    };
+    HFONT big = CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    auto insert = [](HWND tab, int at, const std::string& text) {
+        std::string copy = text;
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = copy.data();
+        SendMessage(tab, TCM_INSERTITEMA, at, reinterpret_cast<LPARAM>(&item));
+    };
+    // The control under test at the top, the fresh ones for comparing below it.
+    auto make = [&](const Settings& s, int y) {
+        HWND tab = Child(WC_TABCONTROLA, 0, 0, y, 390, 60);
+        if (s.bigFont)
+            SendMessage(tab, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+        SendMessage(tab, TCM_SETPADDING, 0, MAKELPARAM(s.padding, 3));
+        for (size_t i = 0; i < s.texts.size(); ++i)
+            insert(tab, int(i), s.texts[i]);
+        return tab;
+    };
+    Settings now{{"east", "south", "west"}};
+    HWND tab = make(now, 0);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"insert first", [&] { insert(tab, 0, "north"); now.texts.insert(now.texts.begin(), "north"); }},
+        {"insert in the middle", [&] {
+             insert(tab, 2, "centre tab");
+             now.texts.insert(now.texts.begin() + 2, "centre tab");
+         }},
+        {"append", [&] { insert(tab, 5, "x"); now.texts.push_back("x"); }},
+        {"delete in the middle", [&] {
+             SendMessage(tab, TCM_DELETEITEM, 1, 0);
+             now.texts.erase(now.texts.begin() + 1);
+         }},
+        {"longer text", [&] {
+             char text[] = "a much longer caption";
+             TCITEMA item{};
+             item.mask = TCIF_TEXT;
+             item.pszText = text;
+             SendMessage(tab, TCM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+             now.texts[0] = text;
+         }},
+        {"padding", [&] { SendMessage(tab, TCM_SETPADDING, 0, MAKELPARAM(11, 3)); now.padding = 11; }},
+        {"font", [&] { SendMessage(tab, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE); now.bigFont = true; }},
+        {"delete the last", [&] { SendMessage(tab, TCM_DELETEITEM, 4, 0); now.texts.pop_back(); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        HWND fresh = make(now, 150);
+        const int count = int(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0));
+        ASSERT_EQ(count, int(now.texts.size())) << step.name;
+        for (int i = 0; i < count; ++i) {
+            const RECT got = TabRect(tab, i), want = TabRect(fresh, i);
+            EXPECT_TRUE(EqualRect(&got, &want)) << step.name << ", tab " << i << ": " << got.left << ".." << got.right
+                                                << " against " << want.left << ".." << want.right;
+        }
+        DestroyWindow(fresh);
+    }
+    // Overflowing and scrolled by the up-down, the row starts at the second tab in both.
+    HWND fresh = make(now, 150);
+    for (HWND t : {tab, fresh}) {
+        insert(t, 4, std::string(60, 'w'));
+        HWND scroller = FindChild(t, UPDOWN_CLASSA);
+        ASSERT_NE(scroller, nullptr);
+        RECT own;
+        GetClientRect(scroller, &own);
+        Click(scroller, own.right - 2, own.bottom / 2);
+        EXPECT_EQ(TabRect(t, 1).left, 2);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const RECT got = TabRect(tab, i), want = TabRect(fresh, i);
+        EXPECT_TRUE(EqualRect(&got, &want)) << "scrolled, tab " << i;
+    }
+    DeleteObject(big);
 }
 
 TEST_F(CommonControlTest, UpDownRangeWrapAndBuddyText)

@@ -402,6 +402,87 @@ TEST_F(EditTest, DraggingSelectsAndAClickInsideACharacterPutsTheCaretBeforeIt)
     EXPECT_EQ(edit.GetSelLength(), -2);
 }
 
+// Where a click puts the caret, with the test font (one-byte characters 8 px, two-byte 16 px).
+// textX is the distance from the text's first pixel; a narrow edit holds a line scrolled to its
+// end. The first character whose right edge lies right of the point takes the caret before it.
+struct HitCase {
+    const char* name;
+    std::string text;
+    DWORD style;
+    bool narrow;
+    int textX;
+    int expected;
+};
+
+// Thirty 东 then "ab".
+const std::string kLongLine = [] {
+    std::string line;
+    for (int i = 0; i < 30; ++i)
+        line += kDong;
+    return line + "ab";
+}();
+
+class EditHitTest : public EditTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(EditHitTest, AClickPutsTheCaretBeforeTheCharacterUnderIt)
+{
+    const HitCase& c = GetParam();
+    CODEdit edit;
+    Make(edit, c.style, c.narrow ? RECT{10, 10, 90, 34} : RECT{10, 10, 210, 34});
+    LOGFONT font = edit.GetLogFont();
+    std::strcpy(font.lfFaceName, TEST_FONT_FACE);
+    edit.SetFont(font, TRUE);
+    edit.SetText(c.text.c_str());
+    if (c.narrow)
+        ASSERT_GT(edit.GetScrollOffset(), 0);
+    else
+        ASSERT_EQ(edit.GetScrollOffset(), 0);
+    const int x = edit.GetLeftMargin() + c.textX - edit.GetScrollOffset();
+    EXPECT_EQ(edit.HitTest(x), c.expected);
+    // The same place through the mouse: a click, then a drag back to the line's start.
+    const RECT area = edit.GetTextArea();
+    const LPARAM at = MAKELPARAM(area.left + x, (area.top + area.bottom) / 2);
+    edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(edit.GetCaretPos(), c.expected);
+    const int lineStart = area.left + edit.GetLeftMargin() - edit.GetScrollOffset();
+    edit.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(lineStart, 5));
+    edit.SendMessage(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(edit.GetCaretPos(), 0);
+    EXPECT_EQ(edit.GetSelLength(), -c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditHitTest,
+    ::testing::Values(
+        // "ab东cd": a [0, 8), b [8, 16), 东 [16, 32), c [32, 40), d [40, 48).
+        HitCase{"LeftOfTheText", "ab" + kDong + "cd", 0, false, -30, 0},
+        HitCase{"LeftEnd", "ab" + kDong + "cd", 0, false, 0, 0},
+        HitCase{"LastPixelOfTheFirst", "ab" + kDong + "cd", 0, false, 7, 0},
+        HitCase{"SecondCharacter", "ab" + kDong + "cd", 0, false, 8, 1},
+        HitCase{"DoubleByteFirstHalf", "ab" + kDong + "cd", 0, false, 17, 2},
+        HitCase{"DoubleByteSecondHalf", "ab" + kDong + "cd", 0, false, 31, 2},
+        HitCase{"AfterTheDoubleByte", "ab" + kDong + "cd", 0, false, 32, 4},
+        HitCase{"LastCharacter", "ab" + kDong + "cd", 0, false, 47, 5},
+        HitCase{"RightEnd", "ab" + kDong + "cd", 0, false, 48, 6},
+        HitCase{"PastTheEnd", "ab" + kDong + "cd", 0, false, 400, 6},
+        // A password shows one character per byte: 东 takes two of them.
+        HitCase{"PasswordDoubleByte", kDong + "a", ES_PASSWORD, false, 15, 0},
+        HitCase{"PasswordAfterDoubleByte", kDong + "a", ES_PASSWORD, false, 16, 2},
+        HitCase{"PasswordPastTheEnd", kDong + "a", ES_PASSWORD, false, 24, 3},
+        // 0x80 pairs with the next byte here but is drawn alone, and 0x81 then pairs with 'b':
+        // a [0, 8), 0x80 [8, 16), 0x81 alone [16, 24) while it ends the part measured, 0x81 b
+        // [16, 32) once b is in it.
+        HitCase{"ByteAfter80", "a\x80\x81" "b", 0, false, 23, 1},
+        HitCase{"LeadWhoseTrailFollows", "a\x80\x81" "b", 0, false, 24, 3},
+        HitCase{"PairAfterIt", "a\x80\x81" "b", 0, false, 31, 3},
+        HitCase{"PastTheOddPairs", "a\x80\x81" "b", 0, false, 32, 4},
+        // Thirty 东 then "ab", scrolled to the end: the last 东 [464, 480), a [480, 488), b [488, 496).
+        HitCase{"ScrolledOnTheLastDoubleByte", kLongLine, 0, true, 479, 58},
+        HitCase{"ScrolledAfterIt", kLongLine, 0, true, 480, 60},
+        HitCase{"ScrolledLastCharacter", kLongLine, 0, true, 495, 61},
+        HitCase{"ScrolledPastTheEnd", kLongLine, 0, true, 496, 62}),
+    [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EditTest, ADoubleClickSelectsAll)
 {
     CODEdit edit;

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +171,108 @@ TEST_F(ListBoxTest, ShiftClickWithoutAnchorSelectsFromTheFirstRow)
     EXPECT_EQ(Selected(list), (std::vector<int>{1, 4}));
     EXPECT_EQ(list.SetCurSel(2), LB_ERR);
     EXPECT_EQ(Selected(list), (std::vector<int>{1, 4}));
+}
+
+// Rows and their selection through runs of inserts and deletes above, below and across the
+// selected rows, sorting, and the calls and keys that replace a selection: after every step the
+// list holds what a plain array of (text, selected) holds.
+TEST_F(ListBoxTest, RowsAndSelectionFollowInsertsDeletesAndSorting)
+{
+    CODListBox list;
+    Make(list, 0, 0, 300);
+    struct Row {
+        std::string text;
+        bool selected;
+    };
+    std::vector<Row> model;
+    auto add = [&](int at, const std::string& text) {
+        ASSERT_GE(list.InsertString(at, text.c_str()), 0);
+        model.insert(model.begin() + std::min(at, int(model.size())), Row{text, false});
+    };
+    auto erase = [&](int at) {
+        list.DeleteString(at);
+        model.erase(model.begin() + at);
+    };
+    auto select = [&](int at, bool on) {
+        list.SetSel(at, on);
+        model[size_t(at)].selected = on;
+    };
+    auto only = [&](int at) {
+        for (Row& r : model)
+            r.selected = false;
+        model[size_t(at)].selected = true;
+    };
+    auto descending = [](const void* a, const void* b) {
+        return std::strcmp((*static_cast<ODLISTITEM* const*>(b))->text, (*static_cast<ODLISTITEM* const*>(a))->text);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"fill", [&] { for (int i = 0; i < 40; ++i) add(i, "r" + std::to_string(100 + i)); }},
+        {"select three", [&] { select(5, true); select(20, true); select(33, true); }},
+        {"delete every fourth, highest first", [&] { for (int i = 36; i >= 0; i -= 4) erase(i); }},
+        {"delete from the top", [&] { erase(0); erase(0); }},
+        {"insert at the top", [&] { for (int i = 0; i < 5; ++i) add(0, "t" + std::to_string(i)); }},
+        {"insert across the selection", [&] { add(12, "m0"); add(20, "m1"); add(int(model.size()), "end"); }},
+        {"deselect one", [&] { select(15, false); }},
+        {"delete the first selected", [&] {
+             int first = 0;
+             while (!model[size_t(first)].selected)
+                 ++first;
+             erase(first);
+         }},
+        {"delete lowest first", [&] { for (int i = 1; i < 16; i += 3) erase(i); }},
+        {"sort", [&] {
+             list.SortItems(descending);
+             std::sort(model.begin(), model.end(), [](const Row& a, const Row& b) { return a.text > b.text; });
+         }},
+        {"choose one", [&] {
+             list.SetCurSel(7);
+             only(7);
+         }},
+        {"key down", [&] {
+             list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+             only(8);
+         }},
+        {"select a string too", [&] {
+             const int row = list.SelectString(-1, model[2].text.c_str());
+             ASSERT_EQ(row, 2);
+             model[2].selected = true;
+         }},
+        {"click the first row", [&] {
+             ClickRow(0);
+             only(0);
+         }},
+        {"key up from the first", [&] {
+             list.SendMessage(WM_KEYDOWN, VK_UP, 0);
+             only(int(model.size()) - 1);
+         }},
+        {"empty and fill again", [&] {
+             list.ResetContent();
+             model.clear();
+             for (int i = 0; i < 6; ++i)
+                 add(0, "again" + std::to_string(i));
+             select(4, true);
+         }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        ASSERT_EQ(list.GetCount(), int(model.size())) << step.name;
+        std::vector<int> selected;
+        for (int i = 0; i < int(model.size()); ++i) {
+            CString text;
+            list.GetText(i, text);
+            EXPECT_EQ(std::string(text), model[size_t(i)].text) << step.name << ", row " << i;
+            EXPECT_EQ(list.GetSel(i), model[size_t(i)].selected ? 1 : 0) << step.name << ", row " << i;
+            if (model[size_t(i)].selected)
+                selected.push_back(i);
+        }
+        EXPECT_EQ(Selected(list), selected) << step.name;
+        EXPECT_EQ(list.GetSelCount(), int(selected.size())) << step.name;
+        EXPECT_EQ(list.GetCurSel(), selected.empty() ? LB_ERR : selected[0]) << step.name;
+    }
 }
 
 TEST_F(ListBoxTest, ArrowKeysWrapAndScrollTheNewRowIntoView)

@@ -371,6 +371,44 @@ TEST_F(MenuWndTest, PointerHoversRowsAndTheLeaveResetsThem)
 
 // A sub-menu opens half a second after its row is hovered, beside the row, and closes half a
 // second after the pointer leaves the row for another.
+// Rows of both heights follow each other down each column: the pointer at an item row's top and
+// bottom edges hovers that row, at a separator's middle none, and a click on the last row runs it.
+TEST_F(MenuWndTest, ThePointerFindsEveryRowAtItsEdges)
+{
+    CODMenuWnd menu;
+    const std::vector<std::string> rows = {"r0", "", "r2", "r3", "", "", "r6", "|", "c0", "", "c2"};
+    Fill(menu, rows, 2);
+    menu.Popup(0, 50, 50, &m_owner);
+    Pump();
+    auto at = [&](int x, int y) {
+        POINT p{x, y};
+        ::ClientToScreen(menu.GetSafeHwnd(), &p);
+        return p;
+    };
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < menu.GetRowCount(column); ++row) {
+            const RECT r = menu.GetRowRect(row, column);
+            const int x = (r.left + r.right) / 2;
+            if (menu.GetItem(row, column) == nullptr) {
+                MoveTo(at(x, (r.top + r.bottom) / 2));
+                EXPECT_EQ(menu.GetHoverItem(), -1) << column << "/" << row;
+                continue;
+            }
+            for (int y : {int(r.top), int(r.bottom) - 1}) {
+                MoveTo(at(x, y));
+                EXPECT_EQ(menu.GetHoverItem(), row) << column << "/" << row << " at " << y;
+                EXPECT_EQ(menu.GetHoverColumn(), column) << column << "/" << row << " at " << y;
+            }
+        }
+    }
+    MoveTo(RowCentre(menu, 2, 1));
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    Pump();
+    ASSERT_EQ(m_owner.ids.size(), 1u);
+    EXPECT_EQ(m_owner.ids[0], 110u);
+}
+
 TEST_F(MenuWndTest, HoveredSubMenuOpensAndClosesOnTheClock)
 {
     CODMenuWnd menu;
