@@ -248,6 +248,14 @@ public:
     const std::vector<DWORD>& GetInPlayAnimations() const { return m_inPlayAnims; }
     // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
     void SetUpGameWindows();
+    // Sub-code 3, play begins: the voice, a pause, the trusteeship, exchange, exit and phrase
+    // buttons; after a deal also its last step (the own hand laid down, then stood up sorted).
+    void BeginPlay();
+    // The deal's last step, when it still runs, ends now: the hand is sorted and standing before
+    // the next server message is handled, whatever the render thread's pace.
+    void FinishDealEnd();
+    // The sprite of the deal's last step while it may still run; 0 = none.
+    DWORD GetDealEndSprite() const { return m_nDealEndSprite; }
     // -- wiring -- (MainFrameWiring.cpp)
     // Connects every child that exists: where the stake chooser's, the phrase panel's and the
     // result window's requests go, who speaks a phrase, what the result and score windows read of
@@ -704,6 +712,9 @@ private:
     // -- end seams36 --
 
     DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code: 0 while seats may be changed
+    // From a deal to the hand's first turn or end: play begins with the deal's last step.
+    BOOL m_bDealEndDue = FALSE;
+    DWORD m_nDealEndSprite = 0;          // the deal's last step while it may run (UI thread)
     std::string m_strNotice1;            // 0xB021 sub-code 10
     std::string m_strNotice2;            // 0xB021 sub-code 11
     char m_szNoticeText[128] = {};       // 0xB040: the ready command shows it
