@@ -246,8 +246,6 @@ public:
     const std::string& GetNoticeText2() const { return m_strNotice2; }
     DWORD GetWinAnimationId() const { return m_nWinAnimId; }
     const std::vector<DWORD>& GetInPlayAnimations() const { return m_inPlayAnims; }
-    // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
-    void SetUpGameWindows();
     // Sub-code 3, play begins: the voice, a pause, the trusteeship, exchange, exit and phrase
     // buttons; after a deal also its last step (the own hand laid down, then stood up sorted).
     void BeginPlay();
@@ -256,6 +254,8 @@ public:
     void FinishDealEnd();
     // The sprite of the deal's last step while it may still run; 0 = none.
     DWORD GetDealEndSprite() const { return m_nDealEndSprite; }
+    // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
+    void SetUpGameWindows();
     // -- wiring -- (MainFrameWiring.cpp)
     // Connects every child that exists: where the stake chooser's, the phrase panel's and the
     // result window's requests go, who speaks a phrase, what the result and score windows read of
