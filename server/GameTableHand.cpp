@@ -200,6 +200,11 @@ void CGameTable::FinishDeal()
         if (!ReplaceFlowers(ChairAfter(m_banker, k)))
             return;
     }
+    // The hands are final: play begins. The clients sort and stand their hands up and offer the
+    // trusteeship and exchange buttons from here to the hand's end.
+    CBodyWriter notice;
+    notice.U32(kNotifyPlayBegins);
+    Broadcast(*notice.Frame(kNotify));
     BeginTurn(m_banker, false);
 }
 
@@ -678,9 +683,6 @@ void CGameTable::EndHand(const HandWin* win, const int (&scores)[kMaxPlayers])
     }
     m_current.table = TakeSnapshot(m_model);
     m_history.push_back(m_current);
-    CBodyWriter notice;
-    notice.U32(kNotifyHandEnd);
-    Broadcast(*notice.Frame(kNotify));
 
     HandResultInput result;
     result.win = win;

@@ -82,7 +82,7 @@ constexpr DWORD kOfferOwnTurn = 0x20;
 
 // 0xB021 sub-codes this server sends.
 constexpr DWORD kNotifyWindows = 16;
-constexpr DWORD kNotifyHandEnd = 3;
+constexpr DWORD kNotifyPlayBegins = 3;  // once every seat has its hand, before the first turn
 
 // 0xB002: 48 words. Word 32 the rule flags (0x80: the stakes are multiplied), word 33 the base
 // score, 36 the fan cap, 37 the fewest fans a hand counts (the client's ready panel shows the three),

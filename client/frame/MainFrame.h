@@ -244,6 +244,14 @@ public:
     const std::string& GetNoticeText2() const { return m_strNotice2; }
     DWORD GetWinAnimationId() const { return m_nWinAnimId; }
     const std::vector<DWORD>& GetInPlayAnimations() const { return m_inPlayAnims; }
+    // Sub-code 3, play begins: the voice, a pause, the trusteeship, exchange, exit and phrase
+    // buttons; after a deal also its last step (the own hand laid down, then stood up sorted).
+    void BeginPlay();
+    // The deal's last step, when it still runs, ends now: the hand is sorted and standing before
+    // the next server message is handled, whatever the render thread's pace.
+    void FinishDealEnd();
+    // The sprite of the deal's last step while it may still run; 0 = none.
+    DWORD GetDealEndSprite() const { return m_nDealEndSprite; }
     // The game windows of sub-code 16: players, timers, tiles, windows, the skin; then ready.
     void SetUpGameWindows();
     // Wiring (MainFrameWiring.cpp)
@@ -688,6 +696,9 @@ private:
     CMahjongClientTile* m_pFrameTiles[kFrameTiles] = {};  // table lock
 
     DWORD m_nNotifyCode = 0;             // the last 0xB021 sub-code: 0 while seats may be changed
+    // From a deal to the hand's first turn or end: play begins with the deal's last step.
+    BOOL m_bDealEndDue = FALSE;
+    DWORD m_nDealEndSprite = 0;          // the deal's last step while it may run (UI thread)
     std::string m_strNotice1;            // 0xB021 sub-code 10
     std::string m_strNotice2;            // 0xB021 sub-code 11
     char m_szNoticeText[128] = {};       // 0xB040: the ready command shows it

@@ -56,6 +56,7 @@ void CMainFrame::OnWinShown(ServerMessage& message)
         return;
     }
     HideClaimGroups();
+    m_bDealEndDue = FALSE;
     CMahjongClientObj* game = ClientGame();
     if (game)
         game->OnWinShown(message);
@@ -267,21 +268,9 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
                 m_pThemeSoundWnd->ShowWindow(SW_HIDE);
         }
         break;
-    case 3: {
-        m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
-        const DWORD id = m_canvas.Sprites().Add(BuildNoticeAnimation(&m_animSink));
-        if (id != 0)
-            m_canvas.Sprites().Start(id);
-        PlayVoice(5, 17, -1, 0, 0);
-        PauseServerInput(600);
-        if (!theApp.m_bWatcher) {
-            m_buttons[11].EnableWindow(TRUE);
-            m_buttons[13].EnableWindow(TRUE);
-            m_buttons[14].EnableWindow(TRUE);
-        }
-        m_buttons[12].EnableWindow(!theApp.m_bWatcher);
+    case 3:
+        BeginPlay();
         break;
-    }
     case 5:
         theApp.m_bWatcherScores = TRUE;
         break;
@@ -302,6 +291,39 @@ void CMainFrame::OnTableNotify(ServerMessage& message)
         NotifyWithText(code, message);
         break;
     }
+}
+
+void CMainFrame::BeginPlay()
+{
+    m_canvas.PostDirty(ANIM_LAYER_BACKGROUND);
+    // The hand is laid down and stood up sorted once, after its deal. The notice at another time
+    // (a second one, or one at the hand's end just before the result lays the hands open) leaves
+    // the hands as they lie.
+    if (m_bDealEndDue) {
+        m_bDealEndDue = FALSE;
+        m_nDealEndSprite = m_canvas.Sprites().Add(BuildNoticeAnimation(&m_animSink));
+        if (m_nDealEndSprite != 0)
+            m_canvas.Sprites().Start(m_nDealEndSprite);
+    }
+    PlayVoice(5, 17, -1, 0, 0);
+    PauseServerInput(600);
+    if (!theApp.m_bWatcher) {
+        m_buttons[11].EnableWindow(TRUE);
+        m_buttons[13].EnableWindow(TRUE);
+        m_buttons[14].EnableWindow(TRUE);
+    }
+    m_buttons[12].EnableWindow(!theApp.m_bWatcher);
+}
+
+void CMainFrame::FinishDealEnd()
+{
+    if (m_nDealEndSprite == 0)
+        return;
+    // Its removal runs the sink's step on this thread; the sink works under the table lock.
+    TheTableLock().Lock();
+    m_canvas.Sprites().Remove(m_nDealEndSprite);
+    m_nDealEndSprite = 0;
+    TheTableLock().Unlock();
 }
 
 void CMainFrame::SetUpGameWindows()

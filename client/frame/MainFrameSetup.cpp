@@ -223,6 +223,7 @@ void CMainFrame::OnWatcherView(ServerMessage& message)
 
 void CMainFrame::OnNewHandMessage(ServerMessage& message)
 {
+    m_bDealEndDue = FALSE;
     SetMouseHandler(nullptr, 0xFF);
     if (m_pClock != nullptr) {
         m_pClock->Stop();
@@ -374,6 +375,7 @@ void CMainFrame::OnDealMessage(ServerMessage& message)
     if (RequireGame(message, "OnDealMessage") == nullptr)
         return;
     m_pGame->OnDeal(message);
+    m_bDealEndDue = TRUE;
 }
 
 void CMainFrame::OnReqRequest(ServerMessage& message)
@@ -390,6 +392,7 @@ void CMainFrame::TakeTurnOffer(ServerMessage& message)
 {
     if (RequireGame(message, "OnReqRequest") == nullptr)
         return;
+    m_bDealEndDue = FALSE;  // play has begun, with or without its notice
     const LONG chair = LONG(Word(message, 0));
     CMahjongClientPlayer* player = MessagePlayer(message, chair, "OnReqRequest");
     if (player == nullptr)

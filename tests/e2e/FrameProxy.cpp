@@ -18,7 +18,7 @@ constexpr uint32_t kPackedBit = 0x40000000u;
 constexpr uint32_t kCloseNotice = 0xFFFFFFFFu;
 // The largest frame the wire carries, header included, with room for a reply's extra word.
 constexpr uint32_t kLargestFrame = 0x10000 + 12;
-constexpr size_t kRecordedWords = 8;
+constexpr size_t kRecordedWords = 20;  // a deal's chair, dice, count and up to 14 codes
 
 int64_t NowMs()
 {

@@ -46,6 +46,44 @@ std::vector<std::vector<long>> ScoreHistoryRows(const CE2eRun& run)
     return rows;
 }
 
+// After each deal the own hand stands sorted: the seat's first discard of a hand, clicked at a
+// slot counted from the left, is the tile the sorted hand holds there. Then the hand is the dealt
+// tiles (the seat passes every claim, and this table has no flowers): a banker's 14 sorted, the
+// largest set apart as its drawn tile; else the 13 sorted and the first draw set apart. How many
+// hands were checked.
+int ExpectSortedAfterEachDeal(const std::vector<FrameRecord>& frames, const std::vector<int>& slots)
+{
+    int checked = 0;
+    int ownChair = -1;
+    size_t discards = 0;
+    bool first = false;  // the hand's first discard is still to come
+    std::vector<uint32_t> hand;
+    uint32_t drawn = 0;
+    for (const FrameRecord& f : frames) {
+        if (f.toClient && f.id == 0xB067) {
+            ownChair = int(f.Word(0));
+        } else if (f.toClient && f.id == 0xB012 && f.Word(2) <= 14 && f.words.size() >= 3 + f.Word(2)) {
+            hand.assign(f.words.begin() + 3, f.words.begin() + 3 + f.Word(2));
+            std::sort(hand.begin(), hand.end());
+            drawn = 0;
+            first = true;
+        } else if (f.toClient && f.id == 0xB017 && int(f.Word(0)) == ownChair && drawn == 0) {
+            drawn = f.Word(4);
+        } else if (!f.toClient && f.id == 0xB016) {
+            const size_t n = discards++;
+            if (!first || n >= slots.size())
+                continue;
+            first = false;
+            const size_t slot = size_t(slots[n]);
+            const bool setApart = slot + 1 == size_t(kHandSlots) && hand.size() < size_t(kHandSlots);
+            const uint32_t expected = setApart ? drawn : (slot < hand.size() ? hand[slot] : 0);
+            EXPECT_EQ(f.Word(2), expected) << "discard " << n << " clicked at slot " << slot;
+            ++checked;
+        }
+    }
+    return checked;
+}
+
 std::string Backend()
 {
     const char* backend = std::getenv("TORVA_E2E_BACKEND");
@@ -70,7 +108,13 @@ TEST(E2eHandPlay, HandsPlayedByClicksEndWithResultsAnswered)
     CSeatPlayer player(run);
     std::set<std::string> saved;
     std::set<std::string> unsaved;
+    int offeredAfterDeal = 0;
     player.OnMoment([&](const std::string& moment, const PlayTally& tally) {
+        // Every hand, once dealt, offers the trusteeship button until its end.
+        WindowInfo trustee;
+        if (moment == "deal" &&
+            CE2eRun::WaitUntil([&] { return run.FindButton(kTrusteeButtonId, &trustee); }, kStepBoundMs))
+            ++offeredAfterDeal;
         // The first deal, claim offer and win; the last hand's results.
         const bool last = moment == "results" && tally.handsEnded == kHands;
         if (saved.count(moment) != 0 && !last)
@@ -100,6 +144,9 @@ TEST(E2eHandPlay, HandsPlayedByClicksEndWithResultsAnswered)
     EXPECT_GE(tally.claimAnswers, 1) << TranscriptNote(run);
     EXPECT_EQ(tally.claimAnswers + tally.claimsGone, tally.claimOffers);
     EXPECT_EQ(tally.resultsAnswered, kHands);
+    EXPECT_EQ(offeredAfterDeal, kHands) << "the trusteeship button after each deal";
+    EXPECT_EQ(ExpectSortedAfterEachDeal(proxy.Frames(), tally.discardSlots), kHands)
+        << "hands whose first discard was checked; " << TranscriptNote(run);
     // Every hand ended in a win or a drawn hand, and each new-hand record was answered (the
     // server leaves right after the last one, so that answer may find it gone).
     EXPECT_EQ(CountFrames(proxy, 0xB008, true), kHands);

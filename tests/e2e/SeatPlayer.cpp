@@ -205,7 +205,7 @@ bool CSeatPlayer::Discard()
     // One tile a turn, by the turn's number: which tile goes, and so the game the seed deals, never
     // depends on how soon the client takes a click. The first clicks may come while the client is
     // still showing the moves before the turn: the same tile is clicked until it becomes the discard.
-    const int tile = m_tally.discards % (kHandTiles + 1);
+    const int tile = m_tally.discards % kHandSlots;
     const int x = tile == kHandTiles ? hand.drawnX : hand.left + hand.pitch * tile + hand.pitch / 2;
     // A discard that reaches the relay only after its click's wait ended still counts for the turn.
     const int before = m_run.Proxy().Count(kDiscard, false);
@@ -215,6 +215,7 @@ bool CSeatPlayer::Discard()
         m_run.Proxy().Note("player: hand tile at " + std::to_string(x));
         if (ClickAndExpectAfter(frame.left + x, frame.top + y, kDiscard, before, kTileTryMs)) {
             ++m_tally.discards;
+            m_tally.discardSlots.push_back(tile);
             return true;
         }
         if (!m_run.Client().Running())

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct PlayTally {
     int discards = 0;
@@ -17,7 +18,12 @@ struct PlayTally {
     int claimsGone = 0;       // taken back by the table before the click reached them
     int handsEnded = 0;       // new-hand records seen
     int resultsAnswered = 0;  // result windows continued by a click
+    // The hand slot each discard was clicked at, in order: counted from the left, kHandSlots - 1
+    // the drawn tile set apart on the right.
+    std::vector<int> discardSlots;
 };
+
+constexpr int kHandSlots = 14;
 
 // Where the own hand lies in the table frame, from the frame's top-left corner: the first
 // tile's left edge, the tile pitch, a row inside the tiles' upper half (lifted or not), and the

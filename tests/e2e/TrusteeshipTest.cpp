@@ -62,14 +62,14 @@ bool DismissNotice(CE2eRun& run)
     return CE2eRun::WaitUntil([&] { return !find(); }, kStepBoundMs);
 }
 
-// Clicks the trusteeship button and waits for the request of the mode and then the table's word
-// that the seat's state changed to it.
-bool ClickAndSwitch(CE2eRun& run, uint32_t mode)
+// Clicks the trusteeship button once it is offered (within the bound) and waits for the request of
+// the mode and then the table's word that the seat's state changed to it.
+bool ClickAndSwitch(CE2eRun& run, uint32_t mode, int offeredWithinMs = kStepBoundMs)
 {
     CFrameProxy& proxy = run.Proxy();
     const int requests = CountWithWord(proxy, kTrusteeshipRequest, false, mode);
     const int states = CountWithWord(proxy, kOwnState, true, mode);
-    if (!run.ClickButton(kTrusteeButtonId))
+    if (!run.ClickButton(kTrusteeButtonId, offeredWithinMs))
         return false;
     return CE2eRun::WaitUntil([&] { return CountWithWord(proxy, kTrusteeshipRequest, false, mode) > requests; },
                               kStepBoundMs) &&
@@ -77,8 +77,9 @@ bool ClickAndSwitch(CE2eRun& run, uint32_t mode)
            DismissNotice(run);
 }
 
-// The button is offered once the table has taken the idle seat over (its countdown ran out on the
-// seat's first turn). The table plays a seat in trusteeship at a player's pace, so the hand is
+// The button is offered from the deal on: the seat hands itself to the table and takes itself
+// back before its time runs out on its first turn. Then it idles, and the table takes it over (its
+// countdown ran out). The table plays a seat in trusteeship at a player's pace, so the hand is
 // still on while the button hands the seat back, takes it again and hands it back; the seat is
 // then played by clicks.
 TEST(E2eTrusteeship, EnteredFromTheButtonAndLeftAgain)
@@ -88,6 +89,9 @@ TEST(E2eTrusteeship, EnteredFromTheButtonAndLeftAgain)
     ASSERT_TRUE(run.StartClient());
     ASSERT_TRUE(run.ClickButton(kReadyButtonId, kStartBoundMs)) << TranscriptNote(run);
     CFrameProxy& proxy = run.Proxy();
+    ASSERT_TRUE(ClickAndSwitch(run, 1, kStartBoundMs)) << "entered after the deal; " << TranscriptNote(run);
+    EXPECT_EQ(CountWithWord(proxy, kOwnState, true, 2), 0) << "the button came only with the time-out";
+    ASSERT_TRUE(ClickAndSwitch(run, 0)) << "left after the deal; " << TranscriptNote(run);
     // State 2: the table took the seat over as its time ran out (its client does not play it).
     ASSERT_TRUE(CE2eRun::WaitUntil([&] { return CountWithWord(proxy, kOwnState, true, 2) > 0; }, kStartBoundMs))
         << "the table did not take the idle seat over; " << TranscriptNote(run);
@@ -111,13 +115,13 @@ TEST(E2eTrusteeship, EnteredFromTheButtonAndLeftAgain)
 
     // Each click sent one request, carrying the player's name, and the table answered each with
     // the seat's state; 0x229 and 0x22A told the table of every switch.
-    EXPECT_EQ(CountWithWord(proxy, kTrusteeshipRequest, false, 0), 2);
-    EXPECT_EQ(CountWithWord(proxy, kTrusteeshipRequest, false, 1), 1);
-    EXPECT_EQ(CountWithWord(proxy, kOwnState, true, 0), 2);
-    EXPECT_EQ(CountWithWord(proxy, kOwnState, true, 1), 1);
+    EXPECT_EQ(CountWithWord(proxy, kTrusteeshipRequest, false, 0), 3);
+    EXPECT_EQ(CountWithWord(proxy, kTrusteeshipRequest, false, 1), 2);
+    EXPECT_EQ(CountWithWord(proxy, kOwnState, true, 0), 3);
+    EXPECT_EQ(CountWithWord(proxy, kOwnState, true, 1), 2);
     EXPECT_EQ(CountWithWord(proxy, kOwnState, true, 2), 1);
-    EXPECT_EQ(proxy.Count(kTrusteeOn, true), 2) << "the time-out and the button";
-    EXPECT_EQ(proxy.Count(kTrusteeOff, true), 2);
+    EXPECT_EQ(proxy.Count(kTrusteeOn, true), 3) << "the button, the time-out and the button";
+    EXPECT_EQ(proxy.Count(kTrusteeOff, true), 3);
     EXPECT_EQ(proxy.Count(0x8000021A, true), 0) << "the reply that closes a leaving client";
     const std::vector<FrameRecord> frames = proxy.Frames();
     size_t lastState = 0;

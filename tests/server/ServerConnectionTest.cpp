@@ -102,15 +102,71 @@ TEST_F(RobotTableTest, LoginReplyAndOpeningSequence)
                                                     kTableState, kFanTables, kQuitState, kTextUpdate, kNotify}));
     EXPECT_EQ(frames[1]->Extra() & kRoomOptionTrusteeship, kRoomOptionTrusteeship);
     // After the ready exchange: order, wind (given from the order's banker and turns), wall, dice,
-    // deal, then the banker's turn.
+    // deal, play begins, then the banker's turn.
     auto deal = std::find_if(frames.begin(), frames.end(), [](const FramePtr& f) { return f->m_dwId == kDeal; });
     ASSERT_NE(deal, frames.end());
     std::vector<DWORD> start;
-    for (auto it = deal - 4; it <= deal + 1; ++it)
+    for (auto it = deal - 4; it <= deal + 2; ++it)
         start.push_back((*it)->m_dwId);
-    EXPECT_EQ(start, (std::vector<DWORD>{kOrder, kWind, kBuildWall, kDice, kDeal, kOffer}));
+    EXPECT_EQ(start, (std::vector<DWORD>{kOrder, kWind, kBuildWall, kDice, kDeal, kNotify, kOffer}));
     EXPECT_EQ(CountId(frames, kReadyReply), 8u);  // four chairs, two hands
     ExpectAgrees(robot, server->Table());
+}
+
+// Play begins (0xB021 {3}) once every seat has acknowledged its deal, right before the hand's first
+// turn: the clients then sort their hands and offer the trusteeship button until the hand's end.
+// It never comes at the end, where it would lay the hands down just as the result shows them.
+TEST_F(RobotTableTest, PlayBeginsOnceEverySeatHasItsDealAndNeverAtTheHandsEnd)
+{
+    TableOptions options;
+    options.seed = 7;
+    options.humansToStart = 2;
+    options.handLimit = 2;
+    options.countdownSeconds = 600;  // the held acknowledgement is waited for, never timed out
+    StartServer(options);
+    CRobotClient& quick = AddRobot("quick", 0);
+    CRobotClient& held = AddRobot("held", 1);
+    held.SetSilent(true);
+    // What the silent robot says, it says through its raw bytes.
+    auto say = [&](const FramePtr& frame) {
+        held.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+    };
+    ASSERT_TRUE(PumpUntil([&] { return CountId(held.Received(), kNotify) == 1; }));  // the game windows
+    say(CBodyWriter().U32(1).U32(0).U32(0).U32(0).U32(0).U32(1001).Frame(kReady));
+    ASSERT_TRUE(PumpUntil([&] { return CountId(held.Received(), kDeal) == 1 && CountId(quick.Received(), kDeal) == 1; }));
+    auto playBegins = [](const CRobotClient& robot) {
+        size_t n = 0;
+        for (const FramePtr& f : robot.Received())
+            n += f->m_dwId == kNotify && CBodyReader(f.get()).U32Or(0) == kNotifyPlayBegins;
+        return n;
+    };
+    EXPECT_FALSE(PumpUntil([&] { return playBegins(quick) > 0; }, 50, 5)) << "one deal is not acknowledged yet";
+    say(CBodyWriter().U32(1).Frame(kDealAck, 1));
+    held.SetSilent(false);
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished() && quick.Hands().size() == 2 &&
+                                       held.Hands().size() == 2; }));
+
+    // Each seat's frames from every deal to that hand's result: one play-begins notice, just
+    // before the first turn offer, and nothing of it after.
+    for (const CRobotClient* robot : {&quick, &held}) {
+        const std::vector<FramePtr>& frames = robot->Received();
+        EXPECT_EQ(playBegins(*robot), 2u) << robot->Seat();
+        for (auto deal = frames.begin(); deal != frames.end(); ++deal) {
+            if ((*deal)->m_dwId != kDeal)
+                continue;
+            auto end = std::find_if(deal, frames.end(), [](const FramePtr& f) { return f->m_dwId == kNewHand; });
+            ASSERT_NE(end, frames.end());
+            auto offer = std::find_if(deal, end, [](const FramePtr& f) { return f->m_dwId == kOffer; });
+            ASSERT_NE(offer, end);
+            ASSERT_NE(offer, deal);
+            const ServerMessage& before = **(offer - 1);
+            EXPECT_EQ(before.m_dwId, kNotify) << robot->Seat();
+            EXPECT_EQ(CBodyReader(&before).U32Or(0), kNotifyPlayBegins) << robot->Seat();
+            EXPECT_EQ(std::count_if(deal, end, [](const FramePtr& f) { return f->m_dwId == kNotify; }), 1)
+                << robot->Seat();
+        }
+        ExpectAgrees(*robot, server->Table());
+    }
 }
 
 TEST_F(RobotTableTest, KeepAliveIsToleratedAndQuitEndsOnlyThatClient)

@@ -60,9 +60,10 @@ std::vector<Voice> VoiceList()
                   {"04-004", "gang.wav", "杠", 0},          {"04-008", "ting.wav", "听牌", 0},
                   {"04-064", "buhua.wav", "补花", 0},       {"04-128", "liang.wav", "亮牌", 0},
                   {"05-000", "hu.wav", "胡了", 0},          {"05-001", "dice.wav", "", 1},
-                  {"05-011", "liuju.wav", "流局", 0},       {"05-012", "shuffle.wav", "", 2},
+                  // The table's notices that the deal starts and that play begins.
+                  {"05-011", "kaiju.wav", "开局", 0},       {"05-012", "shuffle.wav", "", 2},
                   {"05-014", "deal.wav", "", 3},            {"05-015", "discard.wav", "", 4},
-                  {"05-017", "huangzhuang.wav", "荒庄了", 0}, {"05-019", "push.wav", "", 5},
+                  {"05-017", "kaishi.wav", "开始出牌", 0}, {"05-019", "push.wav", "", 5},
                   // The shown wins: on another's tile, on the user's own discard, self-drawn, and
                   // the two self-drawn kinds the table's rules call out.
                   {"05-021", "hu21.wav", "胡牌", 0},         {"05-022", "dianpao.wav", "点炮了", 0},
