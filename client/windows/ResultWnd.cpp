@@ -147,7 +147,9 @@ CResultWnd::~CResultWnd()
 BOOL CResultWnd::CreateWnd()
 {
     LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
-    if (!CreateEx(0, cls, "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 1, 1,
+    // Clipped by its siblings: the countdown's repaint every second does not draw through the
+    // score history or a seat's action bar shown over it.
+    if (!CreateEx(0, cls, "", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 1, 1,
                   m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, nullptr)) {
         TheLog().Printf("【CResultWnd::CreateWnd】the window cannot be made");
         return FALSE;
