@@ -261,6 +261,10 @@ BOOL CResultWnd::Show(const BYTE* record, size_t length)
     if (GetSafeHwnd() == nullptr)
         return FALSE;
     if (record == nullptr) {
+        // Hidden, it no longer counts down: its end would ask for the next hand in the player's
+        // name after a seat change.
+        KillTimer(kCountdownTimer);
+        m_bTimerRunning = FALSE;
         ShowWindow(SW_HIDE);
         return TRUE;
     }
