@@ -2,6 +2,8 @@
 // preselection, the countdown that takes the current choice, and one 12-byte answer per opening.
 
 #include "client/windows/DlgMultipleScore.h"
+#include "client/theme/Theme.h"
+#include "client/windows/WindowTheme.h"
 #include "tests/client/windows/TableWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,27 @@ TEST_F(DlgMultipleScoreTest, ClickSendsOneTwelveByteRequestPerOpening)
     ClickButton(4);
     EXPECT_EQ(requests.size(), 1u);
     EXPECT_TRUE(dlg->IsWindowVisible());
+}
+
+// The server opens the chooser again before the user chose, now with a lower highest multiple:
+// the buttons above it are disabled again, show the disabled picture and take no click.
+TEST_F(DlgMultipleScoreTest, ASecondOpeningWithALowerHighestDisablesTheButtonsAboveIt)
+{
+    Open(4, 10);
+    Open(1, 10);
+    ASSERT_TRUE(dlg->IsWindowVisible());
+    const HBITMAP disabled = TableWindowTheme()->Bmp("Multiple5.bmp");
+    ASSERT_NE(disabled, nullptr);
+    for (int i = 0; i < CDlgMultipleScore::kButtons; ++i) {
+        EXPECT_TRUE(dlg->GetButton(i).IsWindowVisible()) << i;
+        EXPECT_EQ(dlg->GetButton(i).IsWindowEnabled() != FALSE, i <= 1) << i;
+        EXPECT_EQ(dlg->GetButton(i).GetBitmap() == disabled, i > 1) << i;
+    }
+    ClickButton(3);
+    EXPECT_TRUE(requests.empty()) << "a multiple above the highest is not taken";
+    ClickButton(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Words(), (std::vector<DWORD>{2, 1, 0}));
 }
 
 TEST_F(DlgMultipleScoreTest, CountdownRunsDownAndTakesTheChoiceOnTheTickThatReachesZero)
