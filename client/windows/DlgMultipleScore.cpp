@@ -202,6 +202,8 @@ void CDlgMultipleScore::Show(int highest, int seconds)
     m_nSeconds = seconds;
     SetTimer(kCountdownTimer, 1000, nullptr);
     DrawPanel();
+    // Already shown, it is not painted by the showing: the marker's new place shows at once.
+    Invalidate(FALSE);
 }
 
 void CDlgMultipleScore::Select(int index)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,22 @@ TEST_F(DlgMultipleScoreTest, ASecondOpeningWithALowerHighestDisablesTheButtonsAb
         EXPECT_EQ(dlg->GetButton(i).IsWindowEnabled() != FALSE, i <= 1) << i;
         EXPECT_EQ(dlg->GetButton(i).GetBitmap() == disabled, i > 1) << i;
     }
+    // What it shows is what it now composes (the marker over the lowered choice), not the first
+    // opening's picture.
+    auto shown = [this] {
+        RECT placed{}, changed{};
+        dlg->GetWindowRect(&placed);
+        ComposeScreen(&changed);
+        const int width = placed.right - placed.left;
+        std::vector<DWORD> pixels(size_t(width) * size_t(placed.bottom - placed.top));
+        for (int y = placed.top; y < placed.bottom; ++y)
+            ScreenPixels()->ReadRow(placed.left, y, width, &pixels[size_t(y - placed.top) * size_t(width)]);
+        return pixels;
+    };
+    const std::vector<DWORD> before = shown();
+    dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(shown() == before) << "the chooser showed its earlier picture";
+    EXPECT_TRUE(SaveWindowPng(dlg->GetSafeHwnd(), WindowPicturePath("stake-chooser-lowered.png").c_str()));
     ClickButton(3);
     EXPECT_TRUE(requests.empty()) << "a multiple above the highest is not taken";
     ClickButton(1);
