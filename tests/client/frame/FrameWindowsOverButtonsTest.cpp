@@ -322,12 +322,12 @@ TEST_F(FrameWindowsOverButtonsTest, AWindowOverTheTableRepaintedBeneathAnotherLe
         beneath->Invalidate(FALSE);
         beneath->UpdateWindow();
         EXPECT_TRUE(ScreenShows(covered, over->GetSafeHwnd()) == shown) << pair.beneath << " showed through";
-        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        // The screen as the repaint beneath left it.
         std::string picture = std::string(pair.over) + "_over_" + pair.beneath + ".png";
         for (char& c : picture)
             if (c == ' ' || c == '\'')
                 c = '_';
-        EXPECT_TRUE(SaveWindowPng(frame->GetSafeHwnd(), PicturePath(picture.c_str()).c_str()));
+        EXPECT_TRUE(SaveScreenPng(PicturePath(picture.c_str()).c_str()));
         over->ShowWindow(SW_HIDE);
         beneath->ShowWindow(SW_HIDE);
     }
