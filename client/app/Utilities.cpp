@@ -6,6 +6,7 @@
 #include "client/frame/MainFrame.h"
 #include "host/afx/WinApp.h"
 #include "host/base/codepage.h"
+#include "host/base/gbk.h"
 #include "host/gdi/gdi.h"
 #include "host/kernel/clock.h"
 #include "host/kernel/globalmem.h"
@@ -19,6 +20,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -87,14 +89,31 @@ void GiveToClipboard(HBITMAP bitmap)
     DeleteObject(bitmap);
 }
 
-// "<folder>\<date and time to the millisecond>.jpg"
+// The folder with every separator written '/', as the file system names it: the chat line shows
+// one kind. The second byte of a double-byte character may be 0x5C and stays as it is.
+std::string ForwardSlashes(LPCSTR folder)
+{
+    std::string path = folder != nullptr ? folder : "";
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByte(BYTE(path[i])) && i + 1 < path.size())
+            ++i;
+        else if (path[i] == '\\')
+            path[i] = '/';
+    }
+    return path;
+}
+
+// "<folder>/<date and time to the millisecond>.jpg"
 CString SnapshotName(LPCSTR folder)
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);
+    std::string base = ForwardSlashes(folder);
+    if (base.empty() || base.back() != '/')
+        base += '/';
     CString name;
-    name.Format("%s\\%04d年%02d月%02d日%02d时%02d分%02d秒%03d.jpg", folder, now.wYear, now.wMonth, now.wDay, now.wHour,
-                now.wMinute, now.wSecond, now.wMilliseconds);
+    name.Format("%s%04d年%02d月%02d日%02d时%02d分%02d秒%03d.jpg", base.c_str(), now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
     return name;
 }
 

@@ -78,7 +78,11 @@ void CMainFrame::OnActivateApp(BOOL active, DWORD threadId)
 LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)
 {
     SetServerInput(FALSE);
+    // The removed sprites' sinks land tiles and stand hands up: under the table lock, taken
+    // before the sprite-list lock as the render thread takes them.
+    TheTableLock().Lock();
     m_canvas.Sprites().RemoveExcept(kKeptAnimations, 2);
+    TheTableLock().Unlock();
     ShowWindow(SW_SHOWMAXIMIZED);
     RecalcLayout();
     // The deal gives input back itself when its last tile has landed.

@@ -57,7 +57,8 @@ BOOL CAvatarWnd::CreateInOwner()
         return FALSE;
     const SIZE size = BarSize();
     const RECT rect{0, 0, size.cx, size.cy};
-    return Create("AvatarWnd", "AvatarWnd", WS_CHILD | WS_CLIPCHILDREN, rect, m_pOwner, 0);
+    // Clipped by the other windows shown over the table, as they are by it.
+    return Create("AvatarWnd", "AvatarWnd", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect, m_pOwner, 0);
 }
 
 int CAvatarWnd::OnCreate(LPCREATESTRUCT cs)

@@ -186,10 +186,11 @@ void CDlgMultipleScore::Show(int highest, int seconds)
     for (int i = 0; i < kButtons; ++i) {
         if (m_aButtons[i].GetSafeHwnd() == nullptr)
             continue;
-        if (i <= highest) {
-            SetButtonImage(i, true);
-            m_aButtons[i].EnableWindow(TRUE);
-        }
+        // An opening while the chooser is still up may lower the highest multiple: the buttons
+        // above it go back to the disabled picture.
+        const bool allowed = i <= highest;
+        SetButtonImage(i, allowed);
+        m_aButtons[i].EnableWindow(allowed ? TRUE : FALSE);
         m_aButtons[i].ShowWindow(SW_SHOW);
     }
     m_strText = "4";
@@ -201,6 +202,8 @@ void CDlgMultipleScore::Show(int highest, int seconds)
     m_nSeconds = seconds;
     SetTimer(kCountdownTimer, 1000, nullptr);
     DrawPanel();
+    // Already shown, it is not painted by the showing: the marker's new place shows at once.
+    Invalidate(FALSE);
 }
 
 void CDlgMultipleScore::Select(int index)

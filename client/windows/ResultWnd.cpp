@@ -147,7 +147,9 @@ CResultWnd::~CResultWnd()
 BOOL CResultWnd::CreateWnd()
 {
     LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
-    if (!CreateEx(0, cls, "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 1, 1,
+    // Clipped by its siblings: the countdown's repaint every second does not draw through the
+    // score history or a seat's action bar shown over it.
+    if (!CreateEx(0, cls, "", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 1, 1,
                   m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, nullptr)) {
         TheLog().Printf("【CResultWnd::CreateWnd】the window cannot be made");
         return FALSE;
@@ -259,6 +261,10 @@ BOOL CResultWnd::Show(const BYTE* record, size_t length)
     if (GetSafeHwnd() == nullptr)
         return FALSE;
     if (record == nullptr) {
+        // Hidden, it no longer counts down: its end would ask for the next hand in the player's
+        // name after a seat change.
+        KillTimer(kCountdownTimer);
+        m_bTimerRunning = FALSE;
         ShowWindow(SW_HIDE);
         return TRUE;
     }

@@ -105,7 +105,8 @@ BOOL CScoreWnd::CreateWnd()
 {
     // No double-click style: quick clicks on two rows stay two selections.
     LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
-    if (!CreateEx(0, cls, "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 1, 1,
+    // Clipped by its siblings: a new hand added beneath the result window does not draw through it.
+    if (!CreateEx(0, cls, "", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 1, 1,
                   m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr, nullptr)) {
         TheLog().Printf("【CScoreWnd::CreateWnd】the window cannot be made");
         return FALSE;

@@ -562,7 +562,14 @@ CPicture DrawThemeFile(const std::string& file, bool large, const ThemeColours& 
         return p;
     }
     if (file == "CheckIn.bmp" || file == "CheckOut.bmp") {
-        CPicture p = Label(16, 16, file == "CheckIn.bmp" ? "√" : "", Hex(0xFFFFFF), Hex(0x2E7D32), 12);
+        // The tip's check box is 13 x 13: a square box with a border all round, ticked or empty.
+        const int s = 13;
+        CPicture p(s, s, Hex(0x2E7D32));
+        p.Fill(1, 1, s - 1, s - 1, Hex(0xFFFFFF));
+        if (file == "CheckIn.bmp") {
+            p.Line(3, 6.5, 5.5, 9, 1.6, Hex(0x2E7D32));
+            p.Line(5.5, 9, 10, 3.5, 1.6, Hex(0x2E7D32));
+        }
         p.Flatten(Hex(0xF6EFD9));
         return p;
     }

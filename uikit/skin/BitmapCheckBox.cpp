@@ -2,6 +2,7 @@
 
 #include "uikit/effects/EffectPainter.h"
 
+#include <algorithm>
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CBitmapCheckBox, CButton)
@@ -43,11 +44,18 @@ void CBitmapCheckBox::DrawBox(HDC dc)
 {
     if (dc == nullptr)
         return;
+    const SIZE box = BoxSize();
     HBITMAP shown = GetShownBitmap();
     if (shown != nullptr) {
         HDC source = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(source, shown);
-        BitBlt(dc, 0, 0, m_nWidth, m_nHeight, source, 0, 0, SRCCOPY);
+        if (box.cx == m_nWidth && box.cy == m_nHeight) {
+            BitBlt(dc, 0, 0, m_nWidth, m_nHeight, source, 0, 0, SRCCOPY);
+        } else {
+            const int mode = SetStretchBltMode(dc, HALFTONE);
+            StretchBlt(dc, 0, 0, box.cx, box.cy, source, 0, 0, m_nWidth, m_nHeight, SRCCOPY);
+            SetStretchBltMode(dc, mode);
+        }
         SelectObject(source, old);
         DeleteDC(source);
     }
@@ -63,10 +71,25 @@ void CBitmapCheckBox::DrawBox(HDC dc)
     HFONT font = CreateFontIndirect(&lf);
     HGDIOBJ oldFont = SelectObject(dc, font);
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    TextOut(dc, m_nWidth + 5, 0, text, int(std::strlen(text)));
+    TextOut(dc, box.cx + 5, 0, text, int(std::strlen(text)));
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
     DeleteObject(font);
+}
+
+SIZE CBitmapCheckBox::BoxSize() const
+{
+    RECT client{};
+    if (m_hWnd == nullptr || !::GetClientRect(m_hWnd, &client) || m_nWidth <= 0 || m_nHeight <= 0)
+        return {m_nWidth, m_nHeight};
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    if (width <= 0 || height <= 0 || (m_nWidth <= width && m_nHeight <= height))
+        return {m_nWidth, m_nHeight};
+    // Shrunk by the tighter of the two sides, so the whole picture shows in its shape.
+    using Wide = long long;
+    if (Wide(m_nWidth) * height > Wide(m_nHeight) * width)
+        return {width, std::max(1, int(Wide(m_nHeight) * width / m_nWidth))};
+    return {std::max(1, int(Wide(m_nWidth) * height / m_nHeight)), height};
 }
 
 void CBitmapCheckBox::OnLButtonUp(UINT flags, CPoint point)

@@ -1,7 +1,8 @@
 #pragma once
 // CBitmapCheckBox: a check box drawn as one of two bitmaps with its caption beside it. The button
 // becomes owner-drawn when the object takes it over; a left-button release toggles the picture.
-// The bitmaps belong to the caller. UI thread only.
+// The bitmaps belong to the caller. A picture larger than the window is shrunk to fit it. UI thread
+// only.
 
 #include "host/afx/StdControls.h"
 
@@ -20,8 +21,11 @@ public:
     // The picture the box shows now.
     HBITMAP GetShownBitmap() const { return m_bChecked ? m_hChecked : m_hUnchecked; }
     void DrawItem(LPDRAWITEMSTRUCT item) override;
-    // Draws the picture and the caption into dc.
+    // Draws the picture and the caption into dc. A picture larger than the window is drawn whole,
+    // shrunk to fit it.
     void DrawBox(HDC dc);
+    // The size the picture is drawn at.
+    SIZE BoxSize() const;
 
 protected:
     void PreSubclassWindow() override;

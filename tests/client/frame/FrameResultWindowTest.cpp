@@ -6,12 +6,29 @@
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
 #include "rules/FanJudge.h"
+#include "tests/client/frame/FrameBodies.h"
 #include "tests/client/frame/TableGameFixture.h"
 #include "tests/client/windows/ResultRecordBuilder.h"
+#include "tests/support/ManualClock.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr DWORD kReadyRequest = 0xB003;
+
+// A socket that keeps the ids of what the frame sends instead of sending it.
+class CKeepingSocket : public CGameSocket {
+public:
+    BOOL SendRequest(const ServerMessage* frame, ReplyWait, FramePtr*, DWORD) override
+    {
+        m_ids.push_back(frame->m_dwId);
+        return TRUE;
+    }
+    std::vector<DWORD> m_ids;
+};
 
 class FrameResultWindowTest : public TableGameTest {
 protected:
@@ -97,4 +114,59 @@ TEST_F(FrameResultWindowTest, TheResultWindowsChoiceGoesToTheServer)
     std::memcpy(words, choice.body.data(), sizeof(words));
     EXPECT_EQ(words[0], 77u);
     EXPECT_EQ(words[4], 1u) << "choice 3";
+}
+
+// The frame hides the result window when the player changes seat and when its ready request is
+// answered; the countdown hidden with it must not ask for the next hand in the player's name
+// half a minute later.
+TEST_F(FrameResultWindowTest, AResultWindowHiddenByTheFrameNoLongerCountsDown)
+{
+    ASSERT_NE(Start(0), nullptr);
+    const DWORD windows = 16;
+    Send(MakeFrame(0xB021, &windows, sizeof(windows)));
+    CResultWnd* result = frame->GetResultWnd();
+    ASSERT_NE(result, nullptr);
+    CKeepingSocket sent;
+    frame->SetRequestSocket(&sent);
+    struct Restore {
+        CMainFrame* frame;
+        ~Restore() { frame->SetRequestSocket(nullptr); }
+    } restore{frame};
+    CResultRecordBuilder drawn;
+    drawn.Drawn();
+    for (int chair = 0; chair < 4; ++chair) {
+        drawn.Put(drawn.Block(chair), DWORD(chair));
+        drawn.WinValue(chair, -1);
+    }
+    const std::string seatChange = Words({2, 1}) + std::string(40, '\0');
+    const std::string ownReady = Words({0});
+    const struct {
+        const char* what;
+        DWORD id;
+        const std::string& body;
+    } hiders[] = {
+        {"ready reply", 0x8000B003, ownReady},  // the own chair's, before the seat changes
+        {"seat change", 0x800001AB, seatChange},
+    };
+    CManualClock clock(GetTickCount64());
+    for (const auto& hider : hiders) {
+        SCOPED_TRACE(hider.what);
+        Send(FramePtr(FrameFromBytes(drawn.bytes.data(), drawn.bytes.size())));
+        ASSERT_TRUE(result->IsWindowVisible());
+        ASSERT_TRUE(result->IsTimerRunning());
+        clock.Advance(1000);
+        PumpPending();
+        ASSERT_EQ(result->GetCountdown(), 29) << "the countdown runs while shown";
+        Send(MakeFrame(hider.id, hider.body.data(), DWORD(hider.body.size()), 1));
+        EXPECT_FALSE(result->IsWindowVisible());
+        EXPECT_FALSE(result->IsTimerRunning());
+        sent.m_ids.clear();
+        for (int second = 0; second < 31; ++second) {
+            clock.Advance(1000);
+            PumpPending();
+        }
+        EXPECT_EQ(result->GetCountdown(), 29) << "hidden, the countdown stands still";
+        for (DWORD id : sent.m_ids)
+            EXPECT_NE(id, kReadyRequest) << "a ready request was sent for the player";
+    }
 }

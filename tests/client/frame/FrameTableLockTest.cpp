@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,7 +53,7 @@ public:
         for (int i = 0; i < own->GetHandCount(); ++i) {
             const CMahjongClientTile* tile = own->HandTile(i);
             for (long long value : {(long long)tile->X(), (long long)tile->Y(), (long long)tile->GetSpriteId(),
-                                    (long long)tile->m_nHint})
+                                    (long long)tile->m_nHint, (long long)tile->GetView()})
                 seen.push_back(value);
         }
         return seen;
@@ -118,6 +119,25 @@ const FrameLockCase kCases[] = {
          options[12] = 2;
          t.frame->GetActionUi()->ShowClaimOptions(reinterpret_cast<const TileGroup*>(options), 1);
      }},
+    // A change of the display clears the table's sprites: a flight cut short lands its tile, and
+    // the end of a won hand's show stands that hand up again.
+    {"DisplayChangeLandsAFlight", false, {},
+     [](FrameTableLockTest& t) {
+         t.Offer(3, 0x20);
+         t.Hover(4);
+     },
+     [](FrameTableLockTest& t) { t.frame->SendMessage(WM_DISPLAYCHANGE, 32, 0); }},
+    {"DisplayChangeEndsTheWinShow", false, {},
+     [](FrameTableLockTest& t) {
+         std::initializer_list<DWORD> head = {0, 0, OwnHand().back(), 0, DWORD(OwnHand().size()), 600};
+         std::vector<DWORD> words(head);
+         for (TileCode code : OwnHand())
+             words.push_back(code);
+         const std::string body(reinterpret_cast<const char*>(words.data()), words.size() * sizeof(DWORD));
+         FramePtr win = MakeFrame(0x8000B01C, body.data(), DWORD(body.size()));
+         t.game->OnWinShown(*win);
+     },
+     [](FrameTableLockTest& t) { t.frame->SendMessage(WM_DISPLAYCHANGE, 32, 0); }},
 };
 
 TEST_P(FrameTableLockTest, ChangesWhatIsPaintedOnlyUnderTheTableLock)

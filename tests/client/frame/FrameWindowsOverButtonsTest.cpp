@@ -280,6 +280,59 @@ TEST_F(FrameWindowsOverButtonsTest, TheStartButtonRepaintedBeneathAWindowOverThe
     }
 }
 
+// The result window repaints itself every countdown second, the history with each new hand, the
+// action bar with its buttons: whichever lies beneath, drawn again, must not show through the one
+// shown over it (the history opened over a result window leaves it shown; a hand that ends with
+// the history open shows the result over it).
+TEST_F(FrameWindowsOverButtonsTest, AWindowOverTheTableRepaintedBeneathAnotherLeavesThatOneDrawn)
+{
+    ASSERT_NE(Start(), nullptr);
+    const POINT start = StartButtonCentre();
+    const std::vector<Overlay> overlays = Overlays();
+    auto named = [&overlays](const std::string& what) -> const Overlay& {
+        for (const Overlay& overlay : overlays)
+            if (what == overlay.what)
+                return overlay;
+        ADD_FAILURE() << "no window " << what;
+        return overlays.front();
+    };
+    const struct {
+        const char* beneath;
+        const char* over;
+    } pairs[] = {
+        {"result window", "score history"},       {"score history", "result window"},
+        {"avatar's action bar", "result window"}, {"result window", "avatar's action bar"},
+        {"avatar's action bar", "score history"}, {"score history", "avatar's action bar"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.over) + " over " + pair.beneath);
+        CWnd* beneath = ShowCentredAt(named(pair.beneath), start);
+        ASSERT_NE(beneath, nullptr);
+        CWnd* over = ShowCentredAt(named(pair.over), start);
+        ASSERT_NE(over, nullptr);
+        PumpPending();
+        ASSERT_TRUE(beneath->IsWindowVisible());
+        ASSERT_TRUE(Within(::WindowFromPoint(start), over->GetSafeHwnd())) << "shown on top";
+        RECT below{}, above{}, covered{};
+        beneath->GetWindowRect(&below);
+        over->GetWindowRect(&above);
+        ASSERT_TRUE(::IntersectRect(&covered, &below, &above));
+        over->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const std::vector<DWORD> shown = ScreenShows(covered, over->GetSafeHwnd());
+        beneath->Invalidate(FALSE);
+        beneath->UpdateWindow();
+        EXPECT_TRUE(ScreenShows(covered, over->GetSafeHwnd()) == shown) << pair.beneath << " showed through";
+        // The screen as the repaint beneath left it.
+        std::string picture = std::string(pair.over) + "_over_" + pair.beneath + ".png";
+        for (char& c : picture)
+            if (c == ' ' || c == '\'')
+                c = '_';
+        EXPECT_TRUE(SaveScreenPng(PicturePath(picture.c_str()).c_str()));
+        over->ShowWindow(SW_HIDE);
+        beneath->ShowWindow(SW_HIDE);
+    }
+}
+
 TEST_F(FrameWindowsOverButtonsTest, AModalDialogOfTheFrameIsFoundAboveTheStartButton)
 {
     ASSERT_NE(Start(), nullptr);

@@ -8,8 +8,10 @@
 #include "client/windows/HelpWnd.h"
 #include "host/afx/WinThread.h"
 #include "host/backend/headless/HeadlessBackend.h"
+#include "host/base/codepage.h"
 #include "host/kernel/desktopopen.h"
 #include "host/kernel/globalmem.h"
+#include "host/kernel/paths.h"
 #include "host/ole/ChatUserList.h"
 #include "host/user/input.h"
 #include "tests/client/frame/TableGameFixture.h"
@@ -20,7 +22,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,6 +152,37 @@ TEST_F(MainFrameSystemTest, EveryScreenshotPressWritesItsFileAndLeavesTheClipboa
         EXPECT_EQ(std::abs(header->biHeight), window.bottom - window.top);
         GlobalUnlock(shown);
         GlobalFree(shown);
+    }
+    EXPECT_EQ(LogLinesWith("【SaveWindowSnapshot】"), 0);
+}
+
+// The chat line names the picture's file with one kind of separator, whichever the folder was
+// written with (the settings add "\\snapshot" to a folder of the file system); the second byte of
+// a double-byte character in the folder's name is not a separator.
+TEST_F(MainFrameSystemTest, TheScreenshotLineNamesItsFileWithOneKindOfSeparator)
+{
+    ASSERT_NE(Start(), nullptr);
+    CTempDir photos;
+    const struct {
+        const char* folder;  // after the temporary folder, in the program's code page
+        const char* shown;   // the folder as the chat line shows it
+    } cases[] = {
+        {"\\snapshot", "/snapshot/"},
+        {"/\xD5\x5C\\snapshot", "/\xD5\x5C/snapshot/"},  // a character whose second byte is 0x5C
+        {"\\shots\\", "/shots/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        theApp.m_strPhotoPath = (photos.Path() + c.folder).c_str();
+        frame->SendMessage(WM_COMMAND, kScreenshotButtonId);
+        ASSERT_FALSE(frame->GetChatLines().empty());
+        const std::string line = frame->GetChatLines().back();
+        const std::string expected = kScreenshotLine + photos.Path() + c.shown;
+        ASSERT_EQ(line.substr(0, expected.size()), expected);
+        const std::string file = line.substr(expected.size());
+        EXPECT_EQ(file.find_first_of("\\/"), std::string::npos) << file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(HostPath(GbkToUtf8(line.substr(std::strlen(kScreenshotLine))))))
+            << "the line names the file written";
     }
     EXPECT_EQ(LogLinesWith("【SaveWindowSnapshot】"), 0);
 }

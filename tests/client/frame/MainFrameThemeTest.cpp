@@ -12,7 +12,9 @@
 #include "rules/TileInfo.h"
 #include "tests/client/frame/MainFrameFixture.h"
 #include "tests/client/frame/TableGameFixture.h"
+#include "uikit/skin/BitmapCheckBox.h"
 #include "uikit/skin/SkinScrollBar.h"
+#include "uikit/tooltips/RichToolTip.h"
 
 #include <cstring>
 #include <filesystem>
@@ -242,6 +244,39 @@ TEST_F(MainFrameThemeTest, TheWelcomeTipFollowsTheHelpButtonToItsNewPlace)
     const POINT after = offset();
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
+}
+
+// The welcome tip's check box shows its whole box, ticked or not: the frame round it closes on all
+// four sides in one colour, and the inside differs from it.
+TEST_F(MainFrameThemeTest, TheWelcomeTipsCheckBoxIsDrawnWhole)
+{
+    ASSERT_NE(StartWithGameWindows(), nullptr);
+    frame->ShowWelcomeTip("tip", "game", "http://rules.example/", "rules");
+    PumpPending();
+    CRichToolTip& tip = frame->GetTipHtml();
+    ASSERT_TRUE(tip.IsWindowVisible());
+    CBitmapCheckBox& box = tip.GetCheckBox();
+    ASSERT_TRUE(box.IsWindowVisible());
+    for (BOOL ticked : {FALSE, TRUE}) {
+        SCOPED_TRACE(ticked ? "ticked" : "empty");
+        box.SetCheck(ticked);
+        box.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RECT placed{}, changed{};
+        box.GetWindowRect(&placed);
+        ASSERT_EQ(placed.right - placed.left, 13);
+        ASSERT_EQ(placed.bottom - placed.top, 13);
+        ComposeScreen(&changed);
+        auto at = [&](int x, int y) {
+            DWORD pixel = 0;
+            ScreenPixels()->ReadRow(placed.left + x, placed.top + y, 1, &pixel);
+            return pixel & 0xFFFFFF;
+        };
+        const DWORD edge = at(0, 6);
+        for (POINT p : {POINT{12, 6}, POINT{6, 0}, POINT{6, 12}, POINT{0, 0}, POINT{12, 12}})
+            EXPECT_EQ(at(p.x, p.y), edge) << "the box's edge at " << p.x << "," << p.y;
+        EXPECT_NE(at(2, 2), edge) << "the inside";
+        EXPECT_TRUE(SaveScreenPng(PicturePath(ticked ? "welcome_tip_ticked.png" : "welcome_tip_empty.png").c_str()));
+    }
 }
 
 TEST_F(MainFrameThemeTest, MaximiseBeforeTheTableIsSetUpIsLaidOutAtTheSetUp)

@@ -2,11 +2,14 @@
 // preselection, the countdown that takes the current choice, and one 12-byte answer per opening.
 
 #include "client/windows/DlgMultipleScore.h"
+#include "client/theme/Theme.h"
+#include "client/windows/WindowTheme.h"
 #include "tests/client/windows/TableWindowFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +98,43 @@ TEST_F(DlgMultipleScoreTest, ClickSendsOneTwelveByteRequestPerOpening)
     ClickButton(4);
     EXPECT_EQ(requests.size(), 1u);
     EXPECT_TRUE(dlg->IsWindowVisible());
+}
+
+// The server opens the chooser again before the user chose, now with a lower highest multiple:
+// the buttons above it are disabled again, show the disabled picture and take no click.
+TEST_F(DlgMultipleScoreTest, ASecondOpeningWithALowerHighestDisablesTheButtonsAboveIt)
+{
+    Open(4, 10);
+    Open(1, 10);
+    ASSERT_TRUE(dlg->IsWindowVisible());
+    const HBITMAP disabled = TableWindowTheme()->Bmp("Multiple5.bmp");
+    ASSERT_NE(disabled, nullptr);
+    for (int i = 0; i < CDlgMultipleScore::kButtons; ++i) {
+        EXPECT_TRUE(dlg->GetButton(i).IsWindowVisible()) << i;
+        EXPECT_EQ(dlg->GetButton(i).IsWindowEnabled() != FALSE, i <= 1) << i;
+        EXPECT_EQ(dlg->GetButton(i).GetBitmap() == disabled, i > 1) << i;
+    }
+    // What it shows is what it now composes (the marker over the lowered choice), not the first
+    // opening's picture.
+    auto shown = [this] {
+        RECT placed{}, changed{};
+        dlg->GetWindowRect(&placed);
+        ComposeScreen(&changed);
+        const int width = placed.right - placed.left;
+        std::vector<DWORD> pixels(size_t(width) * size_t(placed.bottom - placed.top));
+        for (int y = placed.top; y < placed.bottom; ++y)
+            ScreenPixels()->ReadRow(placed.left, y, width, &pixels[size_t(y - placed.top) * size_t(width)]);
+        return pixels;
+    };
+    const std::vector<DWORD> before = shown();
+    dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(shown() == before) << "the chooser showed its earlier picture";
+    EXPECT_TRUE(SaveWindowPng(dlg->GetSafeHwnd(), WindowPicturePath("stake-chooser-lowered.png").c_str()));
+    ClickButton(3);
+    EXPECT_TRUE(requests.empty()) << "a multiple above the highest is not taken";
+    ClickButton(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Words(), (std::vector<DWORD>{2, 1, 0}));
 }
 
 TEST_F(DlgMultipleScoreTest, CountdownRunsDownAndTakesTheChoiceOnTheTickThatReachesZero)

@@ -17,6 +17,18 @@ HBITMAP TwoCells(int w, int h, DWORD left, DWORD right)
     return bitmap;
 }
 
+// A framed box of side s: a dark edge two pixels wide round a white inside.
+HBITMAP FramedBox(int s)
+{
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateTopDownDIBSection(s, s, 32, &bits);
+    DWORD* px = static_cast<DWORD*>(bits);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x)
+            px[y * s + x] = x < 2 || y < 2 || x >= s - 2 || y >= s - 2 ? 0x00203040 : 0x00FFFFFF;
+    return bitmap;
+}
+
 class SkinControlsTest : public TooltipFixture {};
 
 } // namespace
@@ -119,4 +131,32 @@ TEST_F(SkinControlsTest, CheckBoxTogglesBetweenItsTwoPictures)
     box.DestroyWindow();
     DeleteObject(off);
     DeleteObject(on);
+}
+
+// Pictures larger than the box are drawn whole, shrunk into it: its frame shows on all four sides,
+// not only the top-left corner; a picture that fits is drawn as it is, and the caption follows the
+// drawn box.
+TEST_F(SkinControlsTest, BitmapCheckBoxDrawsAPictureLargerThanItsBoxWhole)
+{
+    const struct {
+        int side;     // of the picture
+        RECT window;  // of the box
+    } cases[] = {{26, {20, 20, 33, 33}}, {16, {20, 20, 33, 33}}, {13, {20, 20, 33, 33}}, {26, {20, 20, 120, 33}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        HBITMAP picture = FramedBox(c.side);
+        CBitmapCheckBox box;
+        box.SetBitmaps(picture, picture);
+        ASSERT_TRUE(box.Create("", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, c.window, CWnd::FromHandle(m_table), 10001));
+        const SIZE drawn = box.BoxSize();
+        EXPECT_EQ(drawn.cx, 13);
+        EXPECT_EQ(drawn.cy, 13);
+        CCanvas canvas(c.window.right - c.window.left, 13);
+        box.DrawBox(canvas.dc());
+        for (POINT edge : {POINT{0, 6}, POINT{12, 6}, POINT{6, 0}, POINT{6, 12}})
+            EXPECT_LT(canvas.Px32(edge.x, edge.y) & 0xFF, 0x80u) << "edge at " << edge.x << "," << edge.y;
+        EXPECT_EQ(canvas.Px32(6, 6) & 0xFFFFFF, 0xFFFFFFu) << "the inside";
+        box.DestroyWindow();
+        DeleteObject(picture);
+    }
 }
