@@ -17,6 +17,7 @@
 #include "odctrl/controls/ODListSelection.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -291,7 +292,10 @@ protected:
     void SortRange(int col, int first, int last, bool ascending);
     void SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive);
     bool GetRowCell(int row, int col, ODLCCell* cell);
-    void DeleteRowCore(int row);
+    // The row at `pos` (a display position, or -2 when not known) leaves the rows, the order and
+    // the selection.
+    void DeleteRowCore(int row, int pos = -2);
+    void EraseFromOrder(int row, int pos);
     // Deletes the rows (indices into m_rows) in one pass, reported (-2055) highest first: each
     // notice's index is the row's index in the list as it stands then, and a tree's children
     // (always above their parent) go before it.
@@ -301,6 +305,10 @@ protected:
     void SelectQuietly(int pos);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
     void WalkOrder(ODLCTreeNode* node);
+    // Whether every node above this one (the root aside) is expanded.
+    bool IsNodeShown(const ODLCTreeNode* node) const;
+    int ShowNewLeaf(ODLCTreeNode* node);
+    void ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDepth);
     ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
     void RequestRowData(int pos, int col, ODLCRow* rec);
     void RebuildMap();
@@ -313,7 +321,8 @@ protected:
     char m_chSep2 = '\t';
     std::string m_strIndent = "  ";
     std::vector<ODLCColumn> m_columns;
-    std::vector<ODLCRow> m_rows;
+    // A deque: a row inserted or deleted near either end moves only the rows on that side.
+    std::deque<ODLCRow> m_rows;
     std::vector<int> m_order;
     std::unordered_map<int, int> m_mapPos;
     bool m_bRowMapDirty = false;

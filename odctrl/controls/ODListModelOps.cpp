@@ -337,24 +337,45 @@ void CODListModel::SortRange(int col, int first, int last, bool ascending)
     SortRange(col, i, last, ascending);
 }
 
+// A merge sort of each node's children: stable, as inserting each child after the siblings that
+// do not compare after it would be, in n log n compares for n children.
 void CODListModel::SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive)
 {
-    ODLCTreeNode* sorted = nullptr;
-    while (ODLCTreeNode* c = node->firstChild) {
-        node->firstChild = c->nextSibling;
+    std::vector<ODLCTreeNode*> nodes;
+    for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
         if (recursive && c->firstChild)
             SortChildren(col, c, ascending, true);
-        ODLCTreeNode** link = &sorted;
-        while (*link) {
-            int r = CompareCells((*link)->row, col, c->row, col);
-            if (ascending ? r > 0 : r < 0)
-                break;
-            link = &(*link)->nextSibling;
-        }
-        c->nextSibling = *link;
-        *link = c;
+        nodes.push_back(c);
     }
-    node->firstChild = sorted;
+    // A later sibling goes before an earlier one only when the earlier compares after it.
+    auto before = [&](const ODLCTreeNode* later, const ODLCTreeNode* earlier) {
+        const int r = CompareCells(earlier->row, col, later->row, col);
+        return ascending ? r > 0 : r < 0;
+    };
+    const size_t count = nodes.size();
+    std::vector<ODLCTreeNode*> merged(count);
+    for (size_t width = 1; width < count; width *= 2) {
+        for (size_t low = 0; low < count; low += 2 * width) {
+            const size_t mid = std::min(low + width, count);
+            const size_t high = std::min(low + 2 * width, count);
+            size_t i = low;
+            size_t j = mid;
+            size_t k = low;
+            while (i < mid && j < high)
+                merged[k++] = before(nodes[j], nodes[i]) ? nodes[j++] : nodes[i++];
+            while (i < mid)
+                merged[k++] = nodes[i++];
+            while (j < high)
+                merged[k++] = nodes[j++];
+        }
+        nodes.swap(merged);
+    }
+    ODLCTreeNode** link = &node->firstChild;
+    for (ODLCTreeNode* c : nodes) {
+        *link = c;
+        link = &c->nextSibling;
+    }
+    *link = nullptr;
 }
 
 bool CODListModel::SortRows(int col, bool ascending)

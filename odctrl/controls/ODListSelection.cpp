@@ -1,47 +1,240 @@
 #include "odctrl/controls/ODListSelection.h"
 
+#include <climits>
+
 bool CODListSelection::Add(int row)
 {
     if (Contains(row))
         return false;
-    m_index.emplace(row, m_order.insert(m_order.end(), row));
+    auto* node = new Node;
+    node->row = row;
+    node->priority = NextPriority();
+    m_root = Insert(m_root, node);
+    node->prev = m_last;
+    (m_last ? m_last->next : m_first) = node;
+    m_last = node;
+    ++m_count;
     return true;
 }
 
 bool CODListSelection::Remove(int row)
 {
-    auto it = m_index.find(row);
-    if (it == m_index.end())
+    if (!Contains(row))
         return false;
-    m_order.erase(it->second);
-    m_index.erase(it);
+    Node* low = nullptr;
+    Node* rest = nullptr;
+    Node* node = nullptr;
+    Node* high = nullptr;
+    Split(m_root, row, &low, &rest);
+    if (row < INT_MAX)
+        Split(rest, row + 1, &node, &high);
+    else
+        node = rest;
+    m_root = Merge(low, high);
+    Unlink(node);
+    delete node;
     return true;
 }
 
 void CODListSelection::Clear()
 {
-    m_order.clear();
-    m_index.clear();
+    for (Node* node = m_first; node != nullptr;) {
+        Node* next = node->next;
+        delete node;
+        node = next;
+    }
+    m_root = m_first = m_last = nullptr;
+    m_count = 0;
 }
 
 int CODListSelection::NextAfter(int row) const
 {
-    auto it = m_index.upper_bound(row);
-    return it == m_index.end() ? -2 : it->first;
+    int best = -2;
+    int owed = 0;
+    for (const Node* node = m_root; node != nullptr;) {
+        const int at = node->row + owed;
+        owed += node->pending;
+        if (at > row) {
+            best = at;
+            node = node->left;
+        } else {
+            node = node->right;
+        }
+    }
+    return best;
+}
+
+void CODListSelection::ShiftFrom(int from, int delta)
+{
+    if (delta == 0)
+        return;
+    Node* low = nullptr;
+    Node* high = nullptr;
+    Split(m_root, from, &low, &high);
+    if (high != nullptr) {
+        high->row += delta;
+        high->pending += delta;
+    }
+    m_root = Merge(low, high);
+}
+
+void CODListSelection::DeleteRow(int row)
+{
+    Remove(row);
+    if (row < INT_MAX)
+        ShiftFrom(row + 1, -1);
+}
+
+void CODListSelection::DropFrom(int from)
+{
+    Node* low = nullptr;
+    Node* high = nullptr;
+    Split(m_root, from, &low, &high);
+    m_root = low;
+    DropTree(high);
 }
 
 void CODListSelection::Remap(const std::function<int(int)>& to)
 {
-    m_index.clear();
-    for (auto it = m_order.begin(); it != m_order.end();) {
-        const int row = to(*it);
-        // A row that would land on one already kept is dropped too: no row is held twice.
-        if (row == -2 || m_index.count(row) != 0) {
-            it = m_order.erase(it);
-            continue;
-        }
-        *it = row;
-        m_index.emplace(row, it);
-        ++it;
+    const std::vector<int> rows = InOrder();
+    Clear();
+    // A row that would land on one already kept is dropped too: no row is held twice.
+    for (int row : rows) {
+        const int moved = to(row);
+        if (moved != -2)
+            Add(moved);
     }
+}
+
+std::vector<int> CODListSelection::InOrder() const
+{
+    Settle(m_root);
+    std::vector<int> rows;
+    rows.reserve(size_t(m_count));
+    for (const Node* node = m_first; node != nullptr; node = node->next)
+        rows.push_back(node->row);
+    return rows;
+}
+
+const CODListSelection::Node* CODListSelection::Find(int row) const
+{
+    int owed = 0;
+    for (const Node* node = m_root; node != nullptr;) {
+        const int at = node->row + owed;
+        if (at == row)
+            return node;
+        owed += node->pending;
+        node = row < at ? node->left : node->right;
+    }
+    return nullptr;
+}
+
+void CODListSelection::HandDown(Node* node)
+{
+    if (node->pending == 0)
+        return;
+    for (Node* child : {node->left, node->right}) {
+        if (child != nullptr) {
+            child->row += node->pending;
+            child->pending += node->pending;
+        }
+    }
+    node->pending = 0;
+}
+
+void CODListSelection::Split(Node* tree, int row, Node** low, Node** high)
+{
+    if (tree == nullptr) {
+        *low = *high = nullptr;
+        return;
+    }
+    HandDown(tree);
+    if (tree->row < row) {
+        Split(tree->right, row, &tree->right, high);
+        *low = tree;
+    } else {
+        Split(tree->left, row, low, &tree->left);
+        *high = tree;
+    }
+}
+
+// Down to the first node of lower priority, which the new node splits: one pass from the root.
+CODListSelection::Node* CODListSelection::Insert(Node* tree, Node* node)
+{
+    if (tree == nullptr)
+        return node;
+    HandDown(tree);
+    if (node->priority > tree->priority) {
+        Split(tree, node->row, &node->left, &node->right);
+        return node;
+    }
+    if (node->row < tree->row)
+        tree->left = Insert(tree->left, node);
+    else
+        tree->right = Insert(tree->right, node);
+    return tree;
+}
+
+CODListSelection::Node* CODListSelection::Merge(Node* low, Node* high)
+{
+    if (low == nullptr)
+        return high;
+    if (high == nullptr)
+        return low;
+    if (low->priority > high->priority) {
+        HandDown(low);
+        low->right = Merge(low->right, high);
+        return low;
+    }
+    HandDown(high);
+    high->left = Merge(low, high->left);
+    return high;
+}
+
+// Every pending shift handed down to the leaves, so that each node holds its own row.
+void CODListSelection::Settle(Node* tree)
+{
+    std::vector<Node*> stack;
+    if (tree != nullptr)
+        stack.push_back(tree);
+    while (!stack.empty()) {
+        Node* node = stack.back();
+        stack.pop_back();
+        HandDown(node);
+        for (Node* child : {node->left, node->right})
+            if (child != nullptr)
+                stack.push_back(child);
+    }
+}
+
+void CODListSelection::Unlink(Node* node)
+{
+    (node->prev ? node->prev->next : m_first) = node->next;
+    (node->next ? node->next->prev : m_last) = node->prev;
+    --m_count;
+}
+
+void CODListSelection::DropTree(Node* tree)
+{
+    std::vector<Node*> stack;
+    if (tree != nullptr)
+        stack.push_back(tree);
+    while (!stack.empty()) {
+        Node* node = stack.back();
+        stack.pop_back();
+        for (Node* child : {node->left, node->right})
+            if (child != nullptr)
+                stack.push_back(child);
+        Unlink(node);
+        delete node;
+    }
+}
+
+// Xorshift: the tree's shape only needs priorities unrelated to the rows.
+uint32_t CODListSelection::NextPriority()
+{
+    m_seed ^= m_seed << 13;
+    m_seed ^= m_seed >> 17;
+    m_seed ^= m_seed << 5;
+    return m_seed;
 }
