@@ -204,11 +204,13 @@ enum class Kind { kPlain, kOwnerData, kTree, kSorted };
 
 const char* const kKindNames[] = {"plain", "ownerdata", "tree", "sorted"};
 
-// Row i's text: the numbers 0..rows-1 scrambled, so that sorting moves every row.
-std::string RowText(int i, int rows)
+// Row i's text: the numbers 0..rows-1 scrambled, so that sorting moves every row; the second
+// column scrambles them another way, so that sorting by one column after the other starts from
+// an order unrelated to the one sought.
+std::string RowText(int i, int rows, int col = 0)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "row %07d", int((long long)i * 7919 % rows));
+    std::snprintf(text, sizeof text, "row %07d", int((long long)i * (col == 0 ? 7919 : 104729) % rows));
     return text;
 }
 
@@ -232,6 +234,7 @@ struct CLongList {
         const DWORD style = k == Kind::kOwnerData ? ODLCS_OWNERDATA : (k == Kind::kTree ? ODLCS_TREELINES : 0);
         list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 400}, &parent, 1, style);
         list.InsertColumn(0, "Seat", 200);
+        list.InsertColumn(1, "Hand", 100);
         list.SetFocus();
         if (filled)
             Fill();
@@ -253,19 +256,29 @@ struct CLongList {
                 AddBranch(top * 10);
             return;
         }
-        for (int i = 0; i < rows; ++i)
-            list.InsertItem(RowText(i, rows).c_str());
+        for (int i = 0; i < rows; ++i) {
+            const int pos = list.InsertItem(RowText(i, rows).c_str());
+            list.Model().SetItemText(pos, 1, RowText(i, rows, 1).c_str());
+        }
         if (kind == Kind::kSorted)
             list.SortItems(0, TRUE);
     }
 
-    // A top-level node and its nine children, expanded.
+    // A top-level node, expanded, and its nine children.
     void AddBranch(int first)
     {
         ODLCTreeNode* node = list.InsertTreeItem(RowText(first, rows).c_str(), ODLC_ROOT, ODLC_LAST);
-        for (int c = 1; c < 10; ++c)
-            list.InsertTreeItem(RowText(first + c, rows).c_str(), reinterpret_cast<uintptr_t>(node), ODLC_LAST);
+        SecondCell(node, first);
         list.Expand(node, 1);
+        for (int c = 1; c < 10; ++c) {
+            const uintptr_t under = reinterpret_cast<uintptr_t>(node);
+            SecondCell(list.InsertTreeItem(RowText(first + c, rows).c_str(), under, ODLC_LAST), first + c);
+        }
+    }
+
+    void SecondCell(ODLCTreeNode* node, int i)
+    {
+        list.Model().SetItemText(list.Model().GetNodeRow(node), 1, RowText(i, rows, 1).c_str());
     }
 
     int RowTop(int pos)
@@ -382,13 +395,14 @@ void ListGrowCount(benchmark::State& state, Kind kind)
     Finish(state, kind);
 }
 
+// Sorting by one column, then by the other.
 void ListSort(benchmark::State& state, Kind kind)
 {
     CLongList l(kind, int(state.range(0)));
-    bool ascending = false;
+    int col = 1;
     for (auto _ : state) {
-        l.list.SortItems(0, ascending ? TRUE : FALSE);
-        ascending = !ascending;
+        l.list.SortItems(col, TRUE);
+        col = 1 - col;
     }
     Finish(state, kind);
 }

@@ -246,6 +246,7 @@ int CODListModel::DeleteAllItems()
         for (ODLCTreeNode* c = m_root.firstChild; c; c = c->nextSibling)
             CollectSubtreeRows(c, &rows);
         DeleteRowSet(rows);
+        m_lastLinked = nullptr;
         FreeNodes(&m_root);
     } else {
         for (size_t i = 0; i < m_rows.size(); ++i) {

@@ -289,8 +289,11 @@ protected:
     long Notify(ODLCNotify& n);
     static void FillRecord(ODLCRow& rec, const ODLCItem* item, char sep);
     static void FreeNodes(ODLCTreeNode* node);
-    void SortRange(int col, int first, int last, bool ascending);
-    void SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive);
+    // How a sort compares two rows (indices into m_rows) by one column: the cells read once
+    // beforehand when the list's own rule compares them, else CompareCells for each pair.
+    std::function<int(int, int)> SortCompare(int col);
+    void SortRange(const std::function<int(int, int)>& compare, int first, int last, bool ascending);
+    void SortChildren(const std::function<int(int, int)>& compare, ODLCTreeNode* node, bool ascending, bool recursive);
     bool GetRowCell(int row, int col, ODLCCell* cell);
     // The row at `pos` (a display position, or -2 when not known) leaves the rows, the order and
     // the selection.
@@ -333,6 +336,7 @@ protected:
     int m_nEditRow = -2;
     int m_nDefColumnWidth = 200;
     ODLCTreeNode m_root;
+    ODLCTreeNode* m_lastLinked = nullptr;  // the node linked last; none once nodes are freed
     ODLCRow m_rowTop;
     bool m_bTopRowValid = false;
     bool m_bCacheRows = true;

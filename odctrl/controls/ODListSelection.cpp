@@ -1,6 +1,9 @@
 #include "odctrl/controls/ODListSelection.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <utility>
 
 bool CODListSelection::Add(int row)
 {
@@ -15,6 +18,50 @@ bool CODListSelection::Add(int row)
     m_last = node;
     ++m_count;
     return true;
+}
+
+void CODListSelection::AddMany(const std::vector<int>& rows)
+{
+    // A few rows go in one by one; more than a share of the tree rebuild it around them.
+    if (rows.size() < size_t(m_count) / 4 + 64) {
+        for (int row : rows)
+            Add(row);
+        return;
+    }
+    const std::vector<Node*> kept = Sorted(m_root);
+    std::vector<std::pair<int, size_t>> fresh;
+    fresh.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        fresh.emplace_back(rows[i], i);
+    std::sort(fresh.begin(), fresh.end());
+    std::vector<Node*> made(rows.size(), nullptr);
+    std::vector<Node*> all;
+    all.reserve(kept.size() + rows.size());
+    size_t k = 0;
+    for (size_t f = 0; f < fresh.size(); ++f) {
+        const int row = fresh[f].first;
+        if (f > 0 && fresh[f - 1].first == row)
+            continue;
+        while (k < kept.size() && kept[k]->row < row)
+            all.push_back(kept[k++]);
+        if (k < kept.size() && kept[k]->row == row)
+            continue;
+        auto* node = new Node;
+        node->row = row;
+        node->priority = NextPriority();
+        made[fresh[f].second] = node;
+        all.push_back(node);
+    }
+    all.insert(all.end(), kept.begin() + std::ptrdiff_t(k), kept.end());
+    for (Node* node : made) {
+        if (node == nullptr)
+            continue;
+        node->prev = m_last;
+        (m_last ? m_last->next : m_first) = node;
+        m_last = node;
+        ++m_count;
+    }
+    m_root = Build(all);
 }
 
 bool CODListSelection::Remove(int row)
@@ -189,6 +236,46 @@ CODListSelection::Node* CODListSelection::Merge(Node* low, Node* high)
     HandDown(high);
     high->left = Merge(low, high->left);
     return high;
+}
+
+std::vector<CODListSelection::Node*> CODListSelection::Sorted(Node* tree)
+{
+    std::vector<Node*> out;
+    std::vector<Node*> stack;
+    for (Node* node = tree; node != nullptr || !stack.empty();) {
+        if (node != nullptr) {
+            HandDown(node);
+            stack.push_back(node);
+            node = node->left;
+            continue;
+        }
+        node = stack.back();
+        stack.pop_back();
+        out.push_back(node);
+        node = node->right;
+    }
+    return out;
+}
+
+// The right spine of the tree built so far stays on a stack: each node takes the lower-priority
+// part of the spine as its left subtree and becomes the spine's new end.
+CODListSelection::Node* CODListSelection::Build(const std::vector<Node*>& sorted)
+{
+    std::vector<Node*> spine;
+    for (Node* node : sorted) {
+        node->left = node->right = nullptr;
+        node->pending = 0;
+        Node* below = nullptr;
+        while (!spine.empty() && spine.back()->priority < node->priority) {
+            below = spine.back();
+            spine.pop_back();
+        }
+        node->left = below;
+        if (!spine.empty())
+            spine.back()->right = node;
+        spine.push_back(node);
+    }
+    return spine.empty() ? nullptr : spine.front();
 }
 
 // Every pending shift handed down to the leaves, so that each node holds its own row.

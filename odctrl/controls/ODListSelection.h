@@ -30,6 +30,9 @@ public:
     bool Contains(int row) const { return Find(row) != nullptr; }
     // False when the row was selected already (it keeps its place in the order).
     bool Add(int row);
+    // The rows join in the given order after those selected already; a row selected already, or
+    // given twice, keeps its first place. Many rows at once are placed in one pass.
+    void AddMany(const std::vector<int>& rows);
     // False when the row was not selected.
     bool Remove(int row);
     void Clear();
@@ -68,6 +71,10 @@ private:
     // Every row of `low` lies below every row of `high`.
     static Node* Merge(Node* low, Node* high);
     static Node* Insert(Node* tree, Node* node);
+    // The nodes in row order, every pending shift handed down.
+    static std::vector<Node*> Sorted(Node* tree);
+    // A tree of nodes given in row order, shaped by their priorities.
+    static Node* Build(const std::vector<Node*>& sorted);
     static void Settle(Node* tree);
     void Unlink(Node* node);
     void DropTree(Node* tree);

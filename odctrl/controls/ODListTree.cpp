@@ -111,6 +111,14 @@ void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t 
     node->parent = parent;
     ODLCTreeNode** link = &parent->firstChild;
     if (after == ODLC_LAST) {
+        // A tree filled in its order adds after the node linked last or one of its ancestors:
+        // the last child is found there without walking the siblings.
+        ODLCTreeNode* last = nullptr;
+        for (ODLCTreeNode* n = m_lastLinked; n != nullptr && last == nullptr; n = n->parent)
+            if (n->parent == parent)
+                last = n->nextSibling == nullptr ? n : nullptr;
+        if (last != nullptr)
+            link = &last->nextSibling;
         while (*link)
             link = &(*link)->nextSibling;
     } else if (after == ODLC_SORT) {
@@ -131,6 +139,7 @@ void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t 
     }
     node->nextSibling = *link;
     *link = node;
+    m_lastLinked = node;
 }
 
 void CODListModel::RebuildOrder()
@@ -255,6 +264,7 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     if (*link)
         *link = node->nextSibling;
     DeleteRowSet(rows);
+    m_lastLinked = nullptr;
     FreeNodes(node);
     delete node;
     RebuildOrder();

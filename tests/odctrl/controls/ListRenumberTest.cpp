@@ -66,7 +66,17 @@ TEST(ListSelectionRenumber, MatchesAPlainListThroughEveryChange)
                 r -= r > row ? 1 : 0;
             break;
         default:
-            if (pick.Below(8) == 0) {
+            if (pick.Below(4) == 0) {
+                // A batch large enough to be placed in one pass, with rows given twice and rows
+                // selected already.
+                std::vector<int> batch;
+                for (int i = 64 + pick.Below(100); i > 0; --i)
+                    batch.push_back(pick.Below(160) - 1);
+                sel.AddMany(batch);
+                for (int r : batch)
+                    if (!contains(r))
+                        plain.push_back(r);
+            } else if (pick.Below(8) == 0) {
                 sel.DropFrom(row + 40);
                 plain.erase(std::remove_if(plain.begin(), plain.end(), [&](int r) { return r >= row + 40; }),
                             plain.end());
@@ -365,6 +375,11 @@ TEST_F(ListTreeRenumber, NewLeavesLandWhereARebuildPutsThem)
             const std::string text = "t" + std::to_string(pick.Below(50));
             ODLCTreeNode* node = m.InsertTreeItem(text.c_str(), parentHandle, after);
             ASSERT_NE(node, nullptr);
+            if (after == ODLC_LAST) {
+                EXPECT_EQ(node->nextSibling, nullptr) << "step " << step;
+            } else if (after == ODLC_FIRST) {
+                EXPECT_EQ((parent ? parent : m.Root())->firstChild, node) << "step " << step;
+            }
             nodes.push_back(node);
         } else if (choice < 9) {
             ASSERT_TRUE(m.Expand(nodes[size_t(pick.Below(int(nodes.size())))], pick.Below(3)));
@@ -475,6 +490,62 @@ TEST_F(ListTreeRenumber, SortKeepsEqualSiblingsInTheirOrder)
     EXPECT_EQ(children(), (std::vector<int>{1, 3, 5, 0, 4, 2}));
     ASSERT_TRUE(m.SortRows(0, false));
     EXPECT_EQ(children(), (std::vector<int>{2, 0, 4, 1, 3, 5}));
+}
+
+// ---- Sorting ----
+
+// A model whose rule compares every pair by asking the cells each time.
+class CPairwiseModel : public CODListModel {
+public:
+    int CompareCells(int rowA, int colA, int rowB, int colB) override
+    {
+        return CODListModel::CompareCells(rowA, colA, rowB, colB);
+    }
+};
+
+// Rows of texts, empty texts, no texts, checks and images, as a plain list and as a tree: sorted
+// either way, the list's own rule puts them where comparing each pair afresh puts them.
+TEST(ListSortKeys, SortAsComparingEachPair)
+{
+    for (const uint32_t style : {uint32_t(0), ODLCS_TREELINES}) {
+        CODListModel keyed;
+        CPairwiseModel pairwise;
+        CChoices pick(3);
+        std::vector<ODLCTreeNode*> keyedNodes;
+        std::vector<ODLCTreeNode*> pairwiseNodes;
+        for (CODListModel* m : {static_cast<CODListModel*>(&keyed), static_cast<CODListModel*>(&pairwise)}) {
+            m->SetListStyle(style);
+            m->InsertColumn(0, ODLCColumn{});
+        }
+        for (int i = 0; i < 300; ++i) {
+            ODLCItem item;
+            const int kind = pick.Below(4);
+            const std::string text = kind == 0 ? "" : "t" + std::to_string(pick.Below(40));
+            item.mask = (kind < 3 ? ODLCIF_TEXT : 0) | ODLCIF_CHECK | ODLCIF_IMAGE;
+            item.pszText = const_cast<char*>(text.c_str());
+            item.nCheck = pick.Below(4) - 1;
+            item.iImage = pick.Below(5) - 1;
+            const int parentAt = style ? pick.Below(int(keyedNodes.size()) + 1) - 1 : -1;
+            for (CODListModel* m : {static_cast<CODListModel*>(&keyed), static_cast<CODListModel*>(&pairwise)}) {
+                if (style == 0) {
+                    item.iItem = m->GetItemCount();
+                    ASSERT_GE(m->InsertItem(&item), 0);
+                    continue;
+                }
+                std::vector<ODLCTreeNode*>& nodes = m == &keyed ? keyedNodes : pairwiseNodes;
+                const uintptr_t parent = parentAt < 0 ? ODLC_ROOT : reinterpret_cast<uintptr_t>(nodes[size_t(parentAt)]);
+                ODLCTreeNode* node = m->InsertTreeItem(&item, parent, ODLC_LAST, -1);
+                ASSERT_NE(node, nullptr);
+                nodes.push_back(node);
+                m->Expand(node, 1);
+            }
+        }
+        for (const bool ascending : {true, false}) {
+            ASSERT_TRUE(keyed.SortRows(0, ascending));
+            ASSERT_TRUE(pairwise.SortRows(0, ascending));
+            EXPECT_EQ(keyed.GetRowOrder(), pairwise.GetRowOrder()) << "style " << style << " ascending " << ascending;
+        }
+    }
 }
 
 }  // namespace
