@@ -306,6 +306,7 @@ protected:
     static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows);
     bool ChangeSelection(int pos, bool select, bool notify);
     void SelectQuietly(int pos);
+    void SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
     void WalkOrder(ODLCTreeNode* node);
     // Whether every node above this one (the root aside) is expanded.

@@ -15,6 +15,8 @@ namespace {
 constexpr int kNotifyChanging = -2051;
 constexpr int kNotifyChanged = -2052;
 constexpr int kMaxTableColors = 4096;
+// Past this many positions a quiet selection reads the rows in their own order.
+constexpr int kRowsReadInOrder = 4096;
 
 int Sign(int v)
 {
@@ -176,17 +178,25 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
     // Rows that join without notices go into the index together (selecting every row at once
     // builds it in one pass).
     std::vector<int> joined;
-    for (int p = first; p <= last; ++p) {
+    auto change = [&](int p) {
         const bool is = IsSelected(p);
         const bool want = toggle ? !is : true;
         if (want == is)
-            continue;
+            return;
         if (notify || !want) {
             ChangeSelection(p, want, notify);
-            continue;
+            return;
         }
         joined.push_back(PositionToRow(p));
         SetPositionState(p, ODLCIS_SELECTED, ODLCIS_SELECTED);
+    };
+    if (!notify && !IsOwnerData() && last - first > kRowsReadInOrder) {
+        if (first < 0)
+            change(first);  // the extra top row
+        SelectQuietSpan(std::max(first, 0), last, toggle, &joined);
+    } else {
+        for (int p = first; p <= last; ++p)
+            change(p);
     }
     m_selected.AddMany(joined);
     if (keepOthers)
@@ -206,6 +216,34 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
         }
         ChangeSelection(p, false, notify);
     }
+}
+
+// The positions' rows change their selection without notices; those that join are added to
+// `joined` and left for the caller to put into the index. The rows' states are read and written
+// in the rows' own order, one pass each: after a sort the positions jump about the rows.
+void CODListModel::SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined)
+{
+    std::vector<char> selected(m_rows.size());
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        selected[r] = (m_rows[r].state & ODLCIS_SELECTED) != 0 ? 1 : 0;
+    std::vector<char> joins(m_rows.size(), 0);
+    for (int p = first; p <= last; ++p) {
+        const int row = PositionToRow(p);
+        if (row < 0 || row >= int(m_rows.size()))
+            continue;
+        const bool is = selected[size_t(row)] != 0;
+        if (is && !toggle)
+            continue;
+        if (is) {
+            ChangeSelection(p, false, false);
+            continue;
+        }
+        joins[size_t(row)] = 1;
+        joined->push_back(row);
+    }
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (joins[r])
+            m_rows[r].state |= ODLCIS_SELECTED;
 }
 
 // Selected without moving the focus and without notices (finding rows by text or data).

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 bool CODListSelection::Add(int row)
 {
     if (Contains(row))
         return false;
-    auto* node = new Node;
-    node->row = row;
-    node->priority = NextPriority();
+    Node* node = NewNode(row);
     m_root = Insert(m_root, node);
     node->prev = m_last;
     (m_last ? m_last->next : m_first) = node;
@@ -29,26 +28,18 @@ void CODListSelection::AddMany(const std::vector<int>& rows)
         return;
     }
     const std::vector<Node*> kept = Sorted(m_root);
-    std::vector<std::pair<int, size_t>> fresh;
-    fresh.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        fresh.emplace_back(rows[i], i);
-    std::sort(fresh.begin(), fresh.end());
+    const std::vector<std::pair<int, size_t>> fresh = FirstMentions(rows);
     std::vector<Node*> made(rows.size(), nullptr);
     std::vector<Node*> all;
     all.reserve(kept.size() + rows.size());
     size_t k = 0;
     for (size_t f = 0; f < fresh.size(); ++f) {
         const int row = fresh[f].first;
-        if (f > 0 && fresh[f - 1].first == row)
-            continue;
         while (k < kept.size() && kept[k]->row < row)
             all.push_back(kept[k++]);
         if (k < kept.size() && kept[k]->row == row)
             continue;
-        auto* node = new Node;
-        node->row = row;
-        node->priority = NextPriority();
+        Node* node = NewNode(row);
         made[fresh[f].second] = node;
         all.push_back(node);
     }
@@ -62,6 +53,34 @@ void CODListSelection::AddMany(const std::vector<int>& rows)
         ++m_count;
     }
     m_root = Build(all);
+}
+
+// Each row given, once, in row order, with the place where it was first given. Rows from a list
+// lie close together: they are counted into a table over their span instead of sorted.
+std::vector<std::pair<int, size_t>> CODListSelection::FirstMentions(const std::vector<int>& rows)
+{
+    std::vector<std::pair<int, size_t>> out;
+    if (rows.empty())
+        return out;
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    const long long span = (long long)*high - *low + 1;
+    if (span <= 4 * (long long)rows.size() + 1024) {
+        std::vector<size_t> first(size_t(span), SIZE_MAX);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            size_t& at = first[size_t((long long)rows[i] - *low)];
+            at = std::min(at, i);
+        }
+        for (size_t k = 0; k < first.size(); ++k)
+            if (first[k] != SIZE_MAX)
+                out.emplace_back(int(*low + (long long)k), first[k]);
+        return out;
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        out.emplace_back(rows[i], i);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              out.end());
+    return out;
 }
 
 bool CODListSelection::Remove(int row)
@@ -79,19 +98,36 @@ bool CODListSelection::Remove(int row)
         node = rest;
     m_root = Merge(low, high);
     Unlink(node);
-    delete node;
+    FreeNode(node);
     return true;
 }
 
 void CODListSelection::Clear()
 {
-    for (Node* node = m_first; node != nullptr;) {
-        Node* next = node->next;
-        delete node;
-        node = next;
-    }
+    m_pool.clear();
+    m_free = nullptr;
     m_root = m_first = m_last = nullptr;
     m_count = 0;
+}
+
+CODListSelection::Node* CODListSelection::NewNode(int row)
+{
+    Node* node = m_free;
+    if (node != nullptr) {
+        m_free = node->next;
+        *node = Node{};
+    } else {
+        node = &m_pool.emplace_back();
+    }
+    node->row = row;
+    node->priority = NextPriority();
+    return node;
+}
+
+void CODListSelection::FreeNode(Node* node)
+{
+    node->next = m_free;
+    m_free = node;
 }
 
 int CODListSelection::NextAfter(int row) const
@@ -313,7 +349,7 @@ void CODListSelection::DropTree(Node* tree)
             if (child != nullptr)
                 stack.push_back(child);
         Unlink(node);
-        delete node;
+        FreeNode(node);
     }
 }
 

@@ -16,14 +16,17 @@
 //
 // UI thread only (it belongs to one list).
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CODListSelection {
 public:
     CODListSelection() = default;
-    ~CODListSelection() { Clear(); }
+    ~CODListSelection() = default;
     CODListSelection(const CODListSelection&) = delete;
     CODListSelection& operator=(const CODListSelection&) = delete;
 
@@ -71,6 +74,7 @@ private:
     // Every row of `low` lies below every row of `high`.
     static Node* Merge(Node* low, Node* high);
     static Node* Insert(Node* tree, Node* node);
+    static std::vector<std::pair<int, size_t>> FirstMentions(const std::vector<int>& rows);
     // The nodes in row order, every pending shift handed down.
     static std::vector<Node*> Sorted(Node* tree);
     // A tree of nodes given in row order, shaped by their priorities.
@@ -79,7 +83,13 @@ private:
     void Unlink(Node* node);
     void DropTree(Node* tree);
     uint32_t NextPriority();
+    // Nodes come from blocks of the pool and go back to its free list: selecting many rows
+    // asks the heap for a block at a time, not a node at a time.
+    Node* NewNode(int row);
+    void FreeNode(Node* node);
 
+    std::deque<Node> m_pool;
+    Node* m_free = nullptr;  // linked through `next`
     Node* m_root = nullptr;
     Node* m_first = nullptr;
     Node* m_last = nullptr;

@@ -69,9 +69,11 @@ TEST(ListSelectionRenumber, MatchesAPlainListThroughEveryChange)
             if (pick.Below(4) == 0) {
                 // A batch large enough to be placed in one pass, with rows given twice and rows
                 // selected already.
+                // Rows spread far apart are placed by sorting, rows close together by counting.
                 std::vector<int> batch;
+                const int spread = pick.Below(3) == 0 ? 50000 : 1;
                 for (int i = 64 + pick.Below(100); i > 0; --i)
-                    batch.push_back(pick.Below(160) - 1);
+                    batch.push_back((pick.Below(160) - 1) * spread);
                 sel.AddMany(batch);
                 for (int r : batch)
                     if (!contains(r))
@@ -282,6 +284,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListAppend,
                          ::testing::Values(AppendCase{"UnsortedOne", false, 1}, AppendCase{"UnsortedMany", false, 40},
                                            AppendCase{"SortedOne", true, 1}, AppendCase{"SortedMany", true, 40}),
                          [](const ::testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
+
+struct SpanCase {
+    const char* name;
+    bool topRow;  // the extra top row shown, and taken into the span
+    bool toggle;
+};
+
+class ListQuietSpan : public ListRenumberTest, public ::testing::WithParamInterface<SpanCase> {};
+
+// A span of thousands of rows of a sorted list selected (or inverted) at once, without notices:
+// the rows selected before keep their place or leave, the others join in the order of their
+// positions, and each row's state says so.
+TEST_P(ListQuietSpan, JoinsInPositionOrder)
+{
+    const SpanCase& c = GetParam();
+    m.SetListStyle(c.topRow ? ODLCS_TOPROW : 0);
+    Fill(6000);
+    ASSERT_TRUE(m.SortRows(0, false));
+    const std::vector<int> before{10, 4000, 77};
+    for (int pos : before)
+        m.SelectRow(pos, true);
+    std::vector<int> expected;
+    if (!c.toggle)
+        for (int pos : before)
+            expected.push_back(m.PositionToRow(pos));
+    const int from = c.topRow ? -1 : 0;
+    for (int pos = from; pos < m.GetItemCount(); ++pos)
+        if (std::find(before.begin(), before.end(), pos) == before.end())
+            expected.push_back(m.PositionToRow(pos));
+    m.SelectRange(from, m.GetItemCount() - 1, true, true, c.toggle, false);
+    EXPECT_EQ(m.SelectedRows(), expected);
+    for (int pos = from; pos < m.GetItemCount(); ++pos) {
+        const bool wasSelected = std::find(before.begin(), before.end(), pos) != before.end();
+        ASSERT_EQ((m.GetRowState(pos) & ODLCIS_SELECTED) != 0, !(c.toggle && wasSelected)) << pos;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListQuietSpan,
+                         ::testing::Values(SpanCase{"Select", false, false}, SpanCase{"Invert", false, true},
+                                           SpanCase{"SelectWithTopRow", true, false},
+                                           SpanCase{"InvertWithTopRow", true, true}),
+                         [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
 // ---- Owner data ----
 
