@@ -556,7 +556,8 @@ void BM_ListKeyHome(benchmark::State& state, Kind kind)
 
 // ---- A header of many columns ----
 
-// A list of 100 rows whose header shows `columns` columns of 60 pixels.
+// A list of 100 rows whose header shows `columns` columns of 30 pixels (1,000 of them stay within
+// the 32,767 pixels a mouse message can name).
 struct CWideList {
     CWnd parent;
     CODListCtrl list;
@@ -582,7 +583,7 @@ struct CWideList {
         for (int c = 0; c < columns; ++c) {
             char title[16];
             std::snprintf(title, sizeof title, "col %d", c);
-            list.InsertColumn(c, title, 60);
+            list.InsertColumn(c, title, 30);
         }
     }
 };
@@ -662,7 +663,7 @@ void BM_HeaderHitTestLast(benchmark::State& state)
     CWideList w(int(state.range(0)));
     w.list.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
     ODLCHitTestInfo info{};
-    info.pt = POINT{590, w.list.GetItemArea().top + 2};
+    info.pt = POINT{w.list.GetItemArea().right - 5, w.list.GetItemArea().top + 2};
     for (auto _ : state)
         benchmark::DoNotOptimize(w.list.HitTest(&info));
     if (info.column != w.columns - 1)
