@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -593,13 +594,16 @@ void HeaderFinish(benchmark::State& state)
     state.counters["columns"] = double(state.range(0));
 }
 
+// Each fill in a list of its own: emptying the header again is not what is measured.
 void BM_HeaderFill(benchmark::State& state)
 {
-    CWideList w(int(state.range(0)), false);
     for (auto _ : state) {
-        w.Fill();
         state.PauseTiming();
-        w.list.DeleteAllColumns();
+        auto w = std::make_unique<CWideList>(int(state.range(0)), false);
+        state.ResumeTiming();
+        w->Fill();
+        state.PauseTiming();
+        w.reset();
         state.ResumeTiming();
     }
     HeaderFinish(state);
