@@ -450,6 +450,9 @@ int CODListCtrl::InsertColumn(int col, const ODLCColumn& rec)
     int at = m_model.InsertColumn(col, rec);
     if (at < 0)
         return -1;
+    // A column added after the others leaves every header item's column where it was.
+    if (at == m_model.GetColumnCount() - 1)
+        return at;
     for (int pos = 0; pos < m_wndHeader.GetItemCount(); ++pos) {
         HDITEMA hd{};
         hd.mask = HDI_LPARAM;
@@ -526,9 +529,29 @@ int CODListCtrl::InsertHeaderItem(int col, int headerPos)
     if (c->fmt & ODLCCF_SORTTIP)
         rec.tip = ODLCFormatSortTip(m_strSortTip, c->text);
     m_wndHeader.SetColumnRecord(index, &rec);
-    SyncColumnOrder();
+    if (hd.iOrder != GetShownColumnCount() || !AppendColumnOrder(index))
+        SyncColumnOrder();
     RefitScroll();
     return index;
+}
+
+// The header item just shown last joins the column order as it stands, without reading every
+// item again: a header filled column by column stays linear in its columns.
+BOOL CODListCtrl::AppendColumnOrder(int index)
+{
+    HDITEMA hd{};
+    hd.mask = HDI_LPARAM | HDI_WIDTH;
+    const ODLCColumn* known = m_wndHeader.GetItem(index, &hd) ? m_model.GetColumn(int(hd.lParam)) : nullptr;
+    if (m_bColumnOrderDirty || known == nullptr || GetShownColumnCount() + 1 != m_wndHeader.GetItemCount())
+        return FALSE;
+    m_arrColumnOrder.push_back(int(hd.lParam));
+    m_nTotalColumnWidth += hd.cxy;
+    if (known->width != hd.cxy) {
+        ODLCColumn rec = *known;
+        rec.width = hd.cxy;
+        m_model.SetColumnRecord(int(hd.lParam), rec);
+    }
+    return TRUE;
 }
 
 BOOL CODListCtrl::HideColumn(int col)

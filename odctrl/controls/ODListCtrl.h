@@ -215,6 +215,7 @@ public:
     BOOL SaveColumns(const char* section, const char* entry);
     BOOL LoadColumns(const char* section, const char* entry);
     void SyncColumnOrder();
+    BOOL AppendColumnOrder(int index);
     // A column chooser holding the hidden columns; null detaches it. The list refills it as its
     // columns change.
     void SetColumnChooser(class CODListDragBox* chooser);

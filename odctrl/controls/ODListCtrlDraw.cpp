@@ -297,9 +297,17 @@ int CODListCtrl::HitTest(ODLCHitTestInfo* info)
     info->node = m_model.GetRowNode(pos);
     if (info->flags & ODLCHT_EXTRA)
         return pos;
-    for (int hp = 0; hp < GetShownColumnCount(); ++hp) {
-        RECT cell{};
-        if (!GetRowRect(pos, hp, &cell) || pt.x < cell.left || pt.x >= cell.right)
+    // The cells are walked left to right with their edges added up as they go: asking for each
+    // cell's rectangle would add up the columns before it again each time.
+    RECT band{};
+    const BOOL inBand = GetRowRect(pos, -1, &band);
+    int right = band.left;
+    for (int hp = 0; inBand && hp < GetShownColumnCount(); ++hp) {
+        RECT cell = band;
+        cell.left = right;
+        cell.right = right + ColumnSpan(GetColumnAtHeaderPos(hp));
+        right = cell.right;
+        if (pt.x < cell.left || pt.x >= cell.right)
             continue;
         info->headerPos = hp;
         info->column = GetColumnAtHeaderPos(hp);

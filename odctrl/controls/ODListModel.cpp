@@ -141,16 +141,22 @@ int CODListModel::InsertItem(const ODLCItem* item)
     ODLCItem fill = *item;
     fill.iItem = at;
     FillRecord(rec, &fill, m_chSep);
+    // An appended row is above every row kept: no order entry and no selected row moves, and
+    // the reverse map only gains the new position.
+    const bool append = at == int(m_rows.size());
     m_rows.insert(m_rows.begin() + at, std::move(rec));
-    for (int& r : m_order)
-        if (r >= at)
-            ++r;
-    m_order.insert(m_order.begin() + std::min(at, int(m_order.size())), at);
-    if (m_selected.NextAfter(at - 1) != -2)
-        m_selected.Remap([at](int r) { return r >= at ? r + 1 : r; });
+    if (!append)
+        for (int& r : m_order)
+            r += r >= at ? 1 : 0;
+    const int pos = std::min(at, int(m_order.size()));
+    m_order.insert(m_order.begin() + pos, at);
+    m_selected.ShiftFrom(at, 1);
     if (m_nEditRow >= at)
         ++m_nEditRow;
-    m_bRowMapDirty = true;
+    if (append && pos + 1 == int(m_order.size()) && !m_bRowMapDirty)
+        m_mapPos[at] = pos;
+    else
+        m_bRowMapDirty = true;
     ++m_nRowCount;
     if (m_nFocusRow >= at)
         ++m_nFocusRow;
@@ -170,7 +176,7 @@ int CODListModel::InsertItem(const char* text, int image, int check, int valueD)
     return InsertItem(&item);
 }
 
-void CODListModel::DeleteRowCore(int row)
+void CODListModel::DeleteRowCore(int row, int pos)
 {
     ODLCNotify n;
     n.code = ODLC_NOTIFY_DELETING;
@@ -179,23 +185,35 @@ void CODListModel::DeleteRowCore(int row)
     n.node = m_rows[size_t(row)].node;
     Notify(n);
     m_rows.erase(m_rows.begin() + row);
-    for (size_t i = size_t(row); i < m_rows.size(); ++i)
+    // Only tree rows have nodes that know their row.
+    for (size_t i = size_t(row); m_root.firstChild != nullptr && i < m_rows.size(); ++i)
         if (m_rows[i].node)
             m_rows[i].node->row = int(i);
-    if (!IsTree()) {
-        m_order.erase(std::remove(m_order.begin(), m_order.end(), row), m_order.end());
-        for (int& r : m_order)
-            if (r > row)
-                --r;
-    }
-    m_selected.Remove(row);
-    if (m_selected.NextAfter(row) != -2)
-        m_selected.Remap([row](int r) { return r > row ? r - 1 : r; });
+    if (!IsTree())
+        EraseFromOrder(row, pos);
+    m_selected.DeleteRow(row);
     if (m_nEditRow == row)
         m_nEditRow = -2;
     else if (m_nEditRow > row)
         --m_nEditRow;
     m_bRowMapDirty = true;
+}
+
+// One pass, whichever end the row is at: the entries after its position move down a place, and
+// every entry above the row is lowered by one.
+void CODListModel::EraseFromOrder(int row, int pos)
+{
+    if (pos < 0 || pos >= int(m_order.size()) || m_order[size_t(pos)] != row)
+        pos = int(std::find(m_order.begin(), m_order.end(), row) - m_order.begin());
+    const size_t count = m_order.size();
+    if (size_t(pos) >= count)
+        return;
+    int* order = m_order.data();
+    for (size_t i = 0; i < size_t(pos); ++i)
+        order[i] -= order[i] > row ? 1 : 0;
+    for (size_t i = size_t(pos); i + 1 < count; ++i)
+        order[i] = order[i + 1] - (order[i + 1] > row ? 1 : 0);
+    m_order.pop_back();
 }
 
 int CODListModel::DeleteItem(int pos)
@@ -205,7 +223,7 @@ int CODListModel::DeleteItem(int pos)
     if (pos < 0 || pos >= m_nRowCount)
         return 0;
     const bool focusGone = m_nFocusRow == pos;
-    DeleteRowCore(PositionToRow(pos));
+    DeleteRowCore(PositionToRow(pos), pos);
     --m_nRowCount;
     // The row that takes the deleted one's place keeps the focus; past the end, the last row.
     if (m_nFocusRow > pos)
@@ -228,6 +246,7 @@ int CODListModel::DeleteAllItems()
         for (ODLCTreeNode* c = m_root.firstChild; c; c = c->nextSibling)
             CollectSubtreeRows(c, &rows);
         DeleteRowSet(rows);
+        m_lastLinked = nullptr;
         FreeNodes(&m_root);
     } else {
         for (size_t i = 0; i < m_rows.size(); ++i) {
@@ -322,7 +341,7 @@ void CODListModel::SetItemCount(int count)
     m_nRowCount = std::max(0, count);
     if (m_nFocusRow >= m_nRowCount)
         m_nFocusRow = m_nRowCount > 0 ? m_nRowCount - 1 : -2;
-    m_selected.Remap([count = m_nRowCount](int r) { return r >= count ? -2 : r; });
+    m_selected.DropFrom(m_nRowCount);
     for (ODLCCacheSlot& s : m_cache)
         if (s.row >= m_nRowCount)
             s.row = -2;

@@ -17,6 +17,7 @@
 #include "odctrl/controls/ODListSelection.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -288,10 +289,16 @@ protected:
     long Notify(ODLCNotify& n);
     static void FillRecord(ODLCRow& rec, const ODLCItem* item, char sep);
     static void FreeNodes(ODLCTreeNode* node);
-    void SortRange(int col, int first, int last, bool ascending);
-    void SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive);
+    // How a sort compares two rows (indices into m_rows) by one column: the cells read once
+    // beforehand when the list's own rule compares them, else CompareCells for each pair.
+    std::function<int(int, int)> SortCompare(int col);
+    void SortRange(const std::function<int(int, int)>& compare, int first, int last, bool ascending);
+    void SortChildren(const std::function<int(int, int)>& compare, ODLCTreeNode* node, bool ascending, bool recursive);
     bool GetRowCell(int row, int col, ODLCCell* cell);
-    void DeleteRowCore(int row);
+    // The row at `pos` (a display position, or -2 when not known) leaves the rows, the order and
+    // the selection.
+    void DeleteRowCore(int row, int pos = -2);
+    void EraseFromOrder(int row, int pos);
     // Deletes the rows (indices into m_rows) in one pass, reported (-2055) highest first: each
     // notice's index is the row's index in the list as it stands then, and a tree's children
     // (always above their parent) go before it.
@@ -299,8 +306,13 @@ protected:
     static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows);
     bool ChangeSelection(int pos, bool select, bool notify);
     void SelectQuietly(int pos);
+    void SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
     void WalkOrder(ODLCTreeNode* node);
+    // Whether every node above this one (the root aside) is expanded.
+    bool IsNodeShown(const ODLCTreeNode* node) const;
+    int ShowNewLeaf(ODLCTreeNode* node);
+    void ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDepth);
     ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
     void RequestRowData(int pos, int col, ODLCRow* rec);
     void RebuildMap();
@@ -313,7 +325,8 @@ protected:
     char m_chSep2 = '\t';
     std::string m_strIndent = "  ";
     std::vector<ODLCColumn> m_columns;
-    std::vector<ODLCRow> m_rows;
+    // A deque: a row inserted or deleted near either end moves only the rows on that side.
+    std::deque<ODLCRow> m_rows;
     std::vector<int> m_order;
     std::unordered_map<int, int> m_mapPos;
     bool m_bRowMapDirty = false;
@@ -324,6 +337,7 @@ protected:
     int m_nEditRow = -2;
     int m_nDefColumnWidth = 200;
     ODLCTreeNode m_root;
+    ODLCTreeNode* m_lastLinked = nullptr;  // the node linked last; none once nodes are freed
     ODLCRow m_rowTop;
     bool m_bTopRowValid = false;
     bool m_bCacheRows = true;

@@ -7,16 +7,38 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <typeinfo>
 
 namespace {
 
 constexpr int kNotifyChanging = -2051;
 constexpr int kNotifyChanged = -2052;
 constexpr int kMaxTableColors = 4096;
+// Past this many positions a quiet selection reads the rows in their own order.
+constexpr int kRowsReadInOrder = 4096;
 
 int Sign(int v)
 {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+// What two cells are compared by: the text when either has one, else the check state when either
+// has one, else the image.
+struct SortKey {
+    std::string text;
+    bool hasText = false;
+    int check = -1;
+    int image = -1;
+};
+
+int CompareKeys(const SortKey& a, const SortKey& b)
+{
+    if (a.hasText || b.hasText)
+        return Sign(std::strcmp(a.text.c_str(), b.text.c_str()));
+    if (a.check != -1 || b.check != -1)
+        return Sign(a.check - b.check);
+    return Sign(a.image - b.image);
 }
 
 }  // namespace
@@ -153,12 +175,30 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
         return;
     const int first = std::max(std::min(focus, other), lowest);
     const int last = std::min(std::max(focus, other), m_nRowCount - 1);
-    for (int p = first; p <= last; ++p) {
+    // Rows that join without notices go into the index together (selecting every row at once
+    // builds it in one pass).
+    std::vector<int> joined;
+    auto change = [&](int p) {
         const bool is = IsSelected(p);
         const bool want = toggle ? !is : true;
-        if (want != is)
+        if (want == is)
+            return;
+        if (notify || !want) {
             ChangeSelection(p, want, notify);
+            return;
+        }
+        joined.push_back(PositionToRow(p));
+        SetPositionState(p, ODLCIS_SELECTED, ODLCIS_SELECTED);
+    };
+    if (!notify && !IsOwnerData() && last - first > kRowsReadInOrder) {
+        if (first < 0)
+            change(first);  // the extra top row
+        SelectQuietSpan(std::max(first, 0), last, toggle, &joined);
+    } else {
+        for (int p = first; p <= last; ++p)
+            change(p);
     }
+    m_selected.AddMany(joined);
     if (keepOthers)
         return;
     // The rows selected before, outside the range, lose their selection: each may be vetoed.
@@ -176,6 +216,34 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
         }
         ChangeSelection(p, false, notify);
     }
+}
+
+// The positions' rows change their selection without notices; those that join are added to
+// `joined` and left for the caller to put into the index. The rows' states are read and written
+// in the rows' own order, one pass each: after a sort the positions jump about the rows.
+void CODListModel::SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined)
+{
+    std::vector<char> selected(m_rows.size());
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        selected[r] = (m_rows[r].state & ODLCIS_SELECTED) != 0 ? 1 : 0;
+    std::vector<char> joins(m_rows.size(), 0);
+    for (int p = first; p <= last; ++p) {
+        const int row = PositionToRow(p);
+        if (row < 0 || row >= int(m_rows.size()))
+            continue;
+        const bool is = selected[size_t(row)] != 0;
+        if (is && !toggle)
+            continue;
+        if (is) {
+            ChangeSelection(p, false, false);
+            continue;
+        }
+        joins[size_t(row)] = 1;
+        joined->push_back(row);
+    }
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (joins[r])
+            m_rows[r].state |= ODLCIS_SELECTED;
 }
 
 // Selected without moving the focus and without notices (finding rows by text or data).
@@ -293,11 +361,7 @@ int CODListModel::CompareCells(int rowA, int colA, int rowB, int colB)
     ODLCCell b;
     GetRowCell(rowA, colA, &a);
     GetRowCell(rowB, colB, &b);
-    if (a.length >= 0 || b.length >= 0)
-        return Sign(std::strcmp(a.text.c_str(), b.text.c_str()));
-    if (a.check != -1 || b.check != -1)
-        return Sign(a.check - b.check);
-    return Sign(a.image - b.image);
+    return CompareKeys(SortKey{a.text, a.length >= 0, a.check, a.image}, SortKey{b.text, b.length >= 0, b.check, b.image});
 }
 
 int CODListModel::CompareItems(const ODLCItem* a, const ODLCItem* b)
@@ -313,14 +377,34 @@ int CODListModel::CompareItems(const ODLCItem* a, const ODLCItem* b)
     return Sign(a->iImage - b->iImage);
 }
 
-void CODListModel::SortRange(int col, int first, int last, bool ascending)
+std::function<int(int, int)> CODListModel::SortCompare(int col)
+{
+    if (m_pfnCompare != nullptr || typeid(*this) != typeid(CODListModel))
+        return [this, col](int rowA, int rowB) { return CompareCells(rowA, col, rowB, col); };
+    auto keys = std::make_shared<std::vector<SortKey>>(m_rows.size());
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        ODLCCell cell;
+        GetRowCell(int(r), col, &cell);
+        SortKey& key = (*keys)[r];
+        key.hasText = cell.length >= 0;
+        key.text = std::move(cell.text);
+        key.check = cell.check;
+        key.image = cell.image;
+    }
+    return [keys](int rowA, int rowB) {
+        const bool known = rowA >= 0 && rowB >= 0 && size_t(rowA) < keys->size() && size_t(rowB) < keys->size();
+        return known ? CompareKeys((*keys)[size_t(rowA)], (*keys)[size_t(rowB)]) : 0;
+    };
+}
+
+void CODListModel::SortRange(const std::function<int(int, int)>& compare, int first, int last, bool ascending)
 {
     if (first >= last)
         return;
     int pivot = m_order[size_t((first + last) / 2)];
     int i = first;
     int j = last;
-    auto cmp = [&](int row) { return ascending ? CompareCells(row, col, pivot, col) : CompareCells(pivot, col, row, col); };
+    auto cmp = [&](int row) { return ascending ? compare(row, pivot) : compare(pivot, row); };
     while (i <= j) {
         // Bounded scans: an inconsistent caller compare cannot run them off the range.
         while (i < last && cmp(m_order[size_t(i)]) < 0)
@@ -333,28 +417,50 @@ void CODListModel::SortRange(int col, int first, int last, bool ascending)
             --j;
         }
     }
-    SortRange(col, first, j, ascending);
-    SortRange(col, i, last, ascending);
+    SortRange(compare, first, j, ascending);
+    SortRange(compare, i, last, ascending);
 }
 
-void CODListModel::SortChildren(int col, ODLCTreeNode* node, bool ascending, bool recursive)
+// A merge sort of each node's children: stable, as inserting each child after the siblings that
+// do not compare after it would be, in n log n compares for n children.
+void CODListModel::SortChildren(const std::function<int(int, int)>& compare, ODLCTreeNode* node, bool ascending,
+                                bool recursive)
 {
-    ODLCTreeNode* sorted = nullptr;
-    while (ODLCTreeNode* c = node->firstChild) {
-        node->firstChild = c->nextSibling;
+    std::vector<ODLCTreeNode*> nodes;
+    for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
         if (recursive && c->firstChild)
-            SortChildren(col, c, ascending, true);
-        ODLCTreeNode** link = &sorted;
-        while (*link) {
-            int r = CompareCells((*link)->row, col, c->row, col);
-            if (ascending ? r > 0 : r < 0)
-                break;
-            link = &(*link)->nextSibling;
-        }
-        c->nextSibling = *link;
-        *link = c;
+            SortChildren(compare, c, ascending, true);
+        nodes.push_back(c);
     }
-    node->firstChild = sorted;
+    // A later sibling goes before an earlier one only when the earlier compares after it.
+    auto before = [&](const ODLCTreeNode* later, const ODLCTreeNode* earlier) {
+        const int r = compare(earlier->row, later->row);
+        return ascending ? r > 0 : r < 0;
+    };
+    const size_t count = nodes.size();
+    std::vector<ODLCTreeNode*> merged(count);
+    for (size_t width = 1; width < count; width *= 2) {
+        for (size_t low = 0; low < count; low += 2 * width) {
+            const size_t mid = std::min(low + width, count);
+            const size_t high = std::min(low + 2 * width, count);
+            size_t i = low;
+            size_t j = mid;
+            size_t k = low;
+            while (i < mid && j < high)
+                merged[k++] = before(nodes[j], nodes[i]) ? nodes[j++] : nodes[i++];
+            while (i < mid)
+                merged[k++] = nodes[i++];
+            while (j < high)
+                merged[k++] = nodes[j++];
+        }
+        nodes.swap(merged);
+    }
+    ODLCTreeNode** link = &node->firstChild;
+    for (ODLCTreeNode* c : nodes) {
+        *link = c;
+        link = &c->nextSibling;
+    }
+    *link = nullptr;
 }
 
 bool CODListModel::SortRows(int col, bool ascending)
@@ -363,10 +469,10 @@ bool CODListModel::SortRows(int col, bool ascending)
         return false;
     int focusRow = PositionToRow(m_nFocusRow);
     if (IsTree()) {
-        SortChildren(col, &m_root, ascending, true);
+        SortChildren(SortCompare(col), &m_root, ascending, true);
         RebuildOrder();
     } else if (m_nRowCount > 0) {
-        SortRange(col, 0, m_nRowCount - 1, ascending);
+        SortRange(SortCompare(col), 0, m_nRowCount - 1, ascending);
         m_bRowMapDirty = true;
     }
     if (m_nFocusRow >= 0)

@@ -3,37 +3,96 @@
 // of them when they lose their selection), with an index beside it so that asking for, adding or
 // dropping one row, and finding the next selected row, never walks the whole selection.
 //
+// Rows inserted into or deleted from the list renumber the selected rows after them in one step
+// (a shift that keeps their order): the index is a search tree whose subtrees carry a pending
+// shift, handed down only where a search passes, so a renumbering costs the tree's height, not
+// the selection's size.
+//
 //     CODListSelection sel;
 //     sel.Add(7);
 //     sel.Contains(7);      // true
-//     sel.NextAfter(-2);    // 7
+//     sel.ShiftFrom(3, 2);  // rows 3 and above move up by two
+//     sel.NextAfter(-2);    // 9
 //
 // UI thread only (it belongs to one list).
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <list>
-#include <map>
+#include <utility>
 #include <vector>
 
 class CODListSelection {
 public:
-    bool Contains(int row) const { return m_index.count(row) != 0; }
+    CODListSelection() = default;
+    ~CODListSelection() = default;
+    CODListSelection(const CODListSelection&) = delete;
+    CODListSelection& operator=(const CODListSelection&) = delete;
+
+    bool Contains(int row) const { return Find(row) != nullptr; }
     // False when the row was selected already (it keeps its place in the order).
     bool Add(int row);
+    // The rows join in the given order after those selected already; a row selected already, or
+    // given twice, keeps its first place. Many rows at once are placed in one pass.
+    void AddMany(const std::vector<int>& rows);
     // False when the row was not selected.
     bool Remove(int row);
     void Clear();
-    bool Empty() const { return m_index.empty(); }
-    int Size() const { return int(m_index.size()); }
+    bool Empty() const { return m_count == 0; }
+    int Size() const { return m_count; }
     // The lowest selected row above `row`; -2 when there is none.
     int NextAfter(int row) const;
+    // Every selected row at or above `from` moves by `delta`, keeping its place in the order. A
+    // shift down must not reach a selected row below `from` (drop the rows in the way first).
+    void ShiftFrom(int from, int delta);
+    // The row leaves the selection and the rows above it move down by one.
+    void DeleteRow(int row);
+    // Every selected row at or above `from` leaves the selection.
+    void DropFrom(int from);
     // Every row is given the index the function answers; an answer of -2 drops it. The order
     // stays.
     void Remap(const std::function<int(int)>& to);
     // The rows in the order they were selected.
-    std::vector<int> InOrder() const { return std::vector<int>(m_order.begin(), m_order.end()); }
+    std::vector<int> InOrder() const;
 
 private:
-    std::list<int> m_order;
-    std::map<int, std::list<int>::iterator> m_index;
+    struct Node {
+        int row = 0;      // the row, less the shifts pending in the nodes above
+        int pending = 0;  // a shift owed to both subtrees (this node's own row has it already)
+        uint32_t priority = 0;
+        Node* left = nullptr;
+        Node* right = nullptr;
+        Node* prev = nullptr;  // the selection order
+        Node* next = nullptr;
+    };
+
+    const Node* Find(int row) const;
+    static void HandDown(Node* node);
+    // Rows below `row` to `low`, the rest to `high`.
+    static void Split(Node* tree, int row, Node** low, Node** high);
+    // Every row of `low` lies below every row of `high`.
+    static Node* Merge(Node* low, Node* high);
+    static Node* Insert(Node* tree, Node* node);
+    static std::vector<std::pair<int, size_t>> FirstMentions(const std::vector<int>& rows);
+    // The nodes in row order, every pending shift handed down.
+    static std::vector<Node*> Sorted(Node* tree);
+    // A tree of nodes given in row order, shaped by their priorities.
+    static Node* Build(const std::vector<Node*>& sorted);
+    static void Settle(Node* tree);
+    void Unlink(Node* node);
+    void DropTree(Node* tree);
+    uint32_t NextPriority();
+    // Nodes come from blocks of the pool and go back to its free list: selecting many rows
+    // asks the heap for a block at a time, not a node at a time.
+    Node* NewNode(int row);
+    void FreeNode(Node* node);
+
+    std::deque<Node> m_pool;
+    Node* m_free = nullptr;  // linked through `next`
+    Node* m_root = nullptr;
+    Node* m_first = nullptr;
+    Node* m_last = nullptr;
+    int m_count = 0;
+    uint32_t m_seed = 0x9E3779B9u;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -33,6 +34,7 @@ ODLCTreeNode* CODListModel::InsertTreeItem(const ODLCItem* item, uintptr_t paren
         return nullptr;
     ODLCTreeNode* parentNode = parent == ODLC_ROOT || parent == 0 ? &m_root : reinterpret_cast<ODLCTreeNode*>(parent);
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    const int focusPos = m_nFocusRow;
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     auto* node = new ODLCTreeNode;
     ODLCRow rec;
@@ -48,9 +50,52 @@ ODLCTreeNode* CODListModel::InsertTreeItem(const ODLCItem* item, uintptr_t paren
     LinkNode(node, parentNode, after);
     node->depth = parentNode == &m_root ? 1 : parentNode->depth + 1;
     row.indent = node->depth;
-    RebuildOrder();
-    SetFocusRow(focus ? RowToPosition(ShownAncestor(focus)->row) : m_nFocusRow);
+    // The focused row is on display, and a new leaf hides nothing: it only moves down when the
+    // leaf comes before it.
+    const int at = ShowNewLeaf(node);
+    SetFocusRow(focus ? focusPos + (at >= 0 && at <= focusPos ? 1 : 0) : m_nFocusRow);
     return node;
+}
+
+bool CODListModel::IsNodeShown(const ODLCTreeNode* node) const
+{
+    for (const ODLCTreeNode* p = node->parent; p != nullptr && p != &m_root; p = p->parent)
+        if (!p->expanded)
+            return false;
+    return true;
+}
+
+// What rebuilding the order would do for a leaf just linked, without walking the tree: its
+// parent's row shows that it has children, and the leaf's row takes its place in the order,
+// before the node that follows it in the walk (or at the end). The position, or -2 when the
+// leaf is out of sight.
+int CODListModel::ShowNewLeaf(ODLCTreeNode* node)
+{
+    ODLCTreeNode* parent = node->parent;
+    if (parent != &m_root) {
+        if (!IsNodeShown(parent))
+            return -2;
+        ODLCRow& up = m_rows[size_t(parent->row)];
+        up.state = (up.state & ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED)) |
+                   (parent->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED);
+        if (!parent->expanded)
+            return -2;
+    }
+    const ODLCTreeNode* follower = nullptr;
+    for (const ODLCTreeNode* n = node; n != &m_root && follower == nullptr; n = n->parent)
+        follower = n->nextSibling;
+    int at = int(m_order.size());
+    if (follower != nullptr && !m_bRowMapDirty)
+        at = RowToPosition(follower->row);
+    else if (follower != nullptr)
+        at = int(std::find(m_order.begin(), m_order.end(), follower->row) - m_order.begin());
+    m_order.insert(m_order.begin() + at, node->row);
+    ++m_nRowCount;
+    if (at + 1 == int(m_order.size()) && !m_bRowMapDirty)
+        m_mapPos[node->row] = at;
+    else
+        m_bRowMapDirty = true;
+    return at;
 }
 
 ODLCTreeNode* CODListModel::InsertTreeItem(const char* text, uintptr_t parent, uintptr_t after, int sortKey)
@@ -66,6 +111,14 @@ void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t 
     node->parent = parent;
     ODLCTreeNode** link = &parent->firstChild;
     if (after == ODLC_LAST) {
+        // A tree filled in its order adds after the node linked last or one of its ancestors:
+        // the last child is found there without walking the siblings.
+        ODLCTreeNode* last = nullptr;
+        for (ODLCTreeNode* n = m_lastLinked; n != nullptr && last == nullptr; n = n->parent)
+            if (n->parent == parent)
+                last = n->nextSibling == nullptr ? n : nullptr;
+        if (last != nullptr)
+            link = &last->nextSibling;
         while (*link)
             link = &(*link)->nextSibling;
     } else if (after == ODLC_SORT) {
@@ -86,6 +139,7 @@ void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t 
     }
     node->nextSibling = *link;
     *link = node;
+    m_lastLinked = node;
 }
 
 void CODListModel::RebuildOrder()
@@ -177,7 +231,10 @@ void CODListModel::DeleteRowSet(const std::vector<int>& rows)
     }
     m_rows.resize(size_t(kept));
     auto moved = [&](int r) { return r >= 0 && r < count ? remap[size_t(r)] : r; };
-    m_selected.Remap(moved);
+    // Highest first: each deleted row lowers only the selected rows above it, all kept ones.
+    for (int r = count - 1; r >= 0; --r)
+        if (gone[size_t(r)])
+            m_selected.DeleteRow(r);
     if (!IsTree()) {
         std::vector<int> order;
         for (int r : m_order)
@@ -207,6 +264,7 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     if (*link)
         *link = node->nextSibling;
     DeleteRowSet(rows);
+    m_lastLinked = nullptr;
     FreeNodes(node);
     delete node;
     RebuildOrder();
@@ -219,6 +277,11 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
 {
     if (!IsTree() || !node || node == &m_root || code < 0 || code > 2)
         return false;
+    if (node->firstChild == nullptr) {
+        // Nothing shows or hides: the order, the focus and the selection stay.
+        node->expanded = code == 2 ? !node->expanded : uint32_t(code);
+        return true;
+    }
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     node->expanded = code == 2 ? !node->expanded : uint32_t(code);
@@ -231,9 +294,11 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
     m_nFocusRow = -2;
     SetFocusRow(RowToPosition(shown->row));
     // Rows that just went out of sight leave the selection.
+    if (node->expanded)
+        return true;
     m_selected.Remap([&](int r) {
         ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
-        if (!n || n == node || !IsUnder(n, node) || node->expanded)
+        if (!n || n == node || !IsUnder(n, node))
             return r;
         m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
         return -2;
@@ -241,18 +306,66 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
     return true;
 }
 
+// Expanding or collapsing every node of a branch sets their marks first and rebuilds the order
+// once: node by node, each would rebuild it.
 bool CODListModel::ExpandAll(ODLCTreeNode* node, int code, int maxDepth)
 {
     if (!IsTree() || !node)
         return false;
     if (maxDepth >= 0 && node->depth > maxDepth)
         return true;
+    if (code == 0 || code == 1) {
+        ExpandBranch(node, uint32_t(code), maxDepth);
+        return true;
+    }
     if (node != &m_root && !Expand(node, code))
         return false;
     for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling)
         if (c->firstChild)
             ExpandAll(c, code, maxDepth);
     return true;
+}
+
+void CODListModel::ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDepth)
+{
+    std::vector<ODLCTreeNode*> changed;
+    std::vector<ODLCTreeNode*> stack{node};
+    while (!stack.empty()) {
+        ODLCTreeNode* n = stack.back();
+        stack.pop_back();
+        if (maxDepth >= 0 && n->depth > maxDepth)
+            continue;
+        if (n != &m_root)
+            changed.push_back(n);
+        for (ODLCTreeNode* c = n->firstChild; c; c = c->nextSibling)
+            if (c->firstChild)
+                stack.push_back(c);
+    }
+    if (changed.empty())
+        return;
+    ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
+    for (ODLCTreeNode* n : changed)
+        n->expanded = expanded;
+    RebuildOrder();
+    m_nFocusRow = -2;
+    if (!focus)
+        return;
+    SetFocusRow(RowToPosition(ShownAncestor(focus)->row));
+    if (expanded)
+        return;
+    // Rows under a node that closed leave the selection.
+    const std::unordered_set<const ODLCTreeNode*> closed(changed.begin(), changed.end());
+    m_selected.Remap([&](int r) {
+        ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
+        for (const ODLCTreeNode* p = n ? n->parent : nullptr; p != nullptr; p = p->parent) {
+            if (closed.count(p) != 0) {
+                m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
+                return -2;
+            }
+        }
+        return r;
+    });
 }
 
 int CODListModel::GetChildCount(ODLCTreeNode* node, bool recursive) const

@@ -1,0 +1,595 @@
+// The list model's rows as rows come and go: the selected rows keep their selection and their
+// order through inserts and deletes above, below and among them; an owner-data list that grows or
+// shrinks keeps the selected rows it still has; appended rows take the last positions of plain and
+// sorted lists; a tree's new leaves, expanded branches and sorted children end where rebuilding
+// the whole order would put them. Each is checked against a plain copy kept beside the list.
+
+#include "odctrl/controls/ODListModel.h"
+#include "odctrl/controls/ODListSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small deterministic source of choices.
+class CChoices {
+public:
+    explicit CChoices(uint32_t seed) : m_state(seed) {}
+    int Below(int n)
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return n <= 0 ? 0 : int((m_state >> 8) % uint32_t(n));
+    }
+
+private:
+    uint32_t m_state;
+};
+
+// ---- The selection index alone ----
+
+// Every call of the index beside a plain list of its rows in their selection order.
+TEST(ListSelectionRenumber, MatchesAPlainListThroughEveryChange)
+{
+    CODListSelection sel;
+    std::vector<int> plain;
+    CChoices pick(7);
+    auto contains = [&](int r) { return std::find(plain.begin(), plain.end(), r) != plain.end(); };
+    for (int step = 0; step < 3000; ++step) {
+        const int row = pick.Below(120) - 1;
+        switch (pick.Below(6)) {
+        case 0:
+        case 1:
+            EXPECT_EQ(sel.Add(row), !contains(row));
+            if (!contains(row))
+                plain.push_back(row);
+            break;
+        case 2:
+            EXPECT_EQ(sel.Remove(row), contains(row));
+            plain.erase(std::remove(plain.begin(), plain.end(), row), plain.end());
+            break;
+        case 3: {
+            const int by = 1 + pick.Below(3);
+            sel.ShiftFrom(row, by);
+            for (int& r : plain)
+                r += r >= row ? by : 0;
+            break;
+        }
+        case 4:
+            sel.DeleteRow(row);
+            plain.erase(std::remove(plain.begin(), plain.end(), row), plain.end());
+            for (int& r : plain)
+                r -= r > row ? 1 : 0;
+            break;
+        default:
+            if (pick.Below(4) == 0) {
+                // A batch large enough to be placed in one pass, with rows given twice and rows
+                // selected already.
+                // Rows spread far apart are placed by sorting, rows close together by counting.
+                std::vector<int> batch;
+                const int spread = pick.Below(3) == 0 ? 50000 : 1;
+                for (int i = 64 + pick.Below(100); i > 0; --i)
+                    batch.push_back((pick.Below(160) - 1) * spread);
+                sel.AddMany(batch);
+                for (int r : batch)
+                    if (!contains(r))
+                        plain.push_back(r);
+            } else if (pick.Below(8) == 0) {
+                sel.DropFrom(row + 40);
+                plain.erase(std::remove_if(plain.begin(), plain.end(), [&](int r) { return r >= row + 40; }),
+                            plain.end());
+            }
+            break;
+        }
+        ASSERT_EQ(sel.InOrder(), plain) << "step " << step;
+        ASSERT_EQ(sel.Size(), int(plain.size()));
+        int next = -2;
+        for (int r : plain)
+            if (r > row && (next == -2 || r < next))
+                next = r;
+        ASSERT_EQ(sel.NextAfter(row), next) << "step " << step;
+        ASSERT_EQ(sel.Contains(row), contains(row));
+    }
+}
+
+// ---- Plain and sorted lists ----
+
+class ListRenumberTest : public ::testing::Test {
+protected:
+    void SetUp() override { m.InsertColumn(0, ODLCColumn{}); }
+    void Fill(int rows)
+    {
+        for (int i = 0; i < rows; ++i)
+            ASSERT_GE(m.InsertItem(("r" + std::to_string(i)).c_str(), -1, -1, -1), 0);
+    }
+    void InsertAt(int at, const std::string& text)
+    {
+        ODLCItem item;
+        item.mask = ODLCIF_TEXT;
+        item.iItem = at;
+        item.pszText = const_cast<char*>(text.c_str());
+        ASSERT_EQ(m.InsertItem(&item), at);
+    }
+    std::string TextOfRow(int row) { return m.GetItemText(m.RowToPosition(row), 0); }
+    // The selected rows' texts in their selection order.
+    std::vector<std::string> SelectedTexts()
+    {
+        std::vector<std::string> out;
+        for (int row : m.SelectedRows())
+            out.push_back(TextOfRow(row));
+        return out;
+    }
+    // The selected rows' texts by position, as GetSelectedItems finds them.
+    std::vector<std::string> SelectedByPosition()
+    {
+        std::vector<int> pos(size_t(m.GetItemCount()) + 1);
+        pos.resize(size_t(m.GetSelectedItems(pos.data(), int(pos.size()))));
+        std::vector<std::string> out;
+        for (int p : pos)
+            out.push_back(m.GetItemText(p, 0));
+        return out;
+    }
+
+    CODListModel m;
+};
+
+struct RenumberCase {
+    const char* name;
+    bool insert;  // insert a row at `at`, or delete the row at position `at`
+    int at;
+    std::vector<std::string> selected;  // in selection order afterwards
+};
+
+class ListRenumber : public ListRenumberTest, public ::testing::WithParamInterface<RenumberCase> {};
+
+// Ten rows r0..r9, r7, r2 and r5 selected in that order.
+TEST_P(ListRenumber, SelectedRowsKeepTheirSelectionAndOrder)
+{
+    Fill(10);
+    for (int pos : {7, 2, 5})
+        m.SelectRow(pos, true);
+    const RenumberCase& c = GetParam();
+    if (c.insert)
+        InsertAt(c.at, "new");
+    else
+        ASSERT_EQ(m.DeleteItem(c.at), 1);
+    EXPECT_EQ(SelectedTexts(), c.selected);
+    std::vector<std::string> byPosition = c.selected;
+    std::sort(byPosition.begin(), byPosition.end());
+    EXPECT_EQ(SelectedByPosition(), byPosition);
+    for (int p = 0; p < m.GetItemCount(); ++p) {
+        const std::string text = m.GetItemText(p, 0);
+        const bool selected = std::find(c.selected.begin(), c.selected.end(), text) != c.selected.end();
+        EXPECT_EQ((m.GetRowState(p) & ODLCIS_SELECTED) != 0, selected) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListRenumber,
+    ::testing::Values(RenumberCase{"InsertBelowAll", true, 0, {"r7", "r2", "r5"}},
+                      RenumberCase{"InsertAboveAll", true, 9, {"r7", "r2", "r5"}},
+                      RenumberCase{"InsertAcross", true, 4, {"r7", "r2", "r5"}},
+                      RenumberCase{"InsertOnASelectedRow", true, 5, {"r7", "r2", "r5"}},
+                      RenumberCase{"Append", true, 10, {"r7", "r2", "r5"}},
+                      RenumberCase{"DeleteBelowAll", false, 0, {"r7", "r2", "r5"}},
+                      RenumberCase{"DeleteAboveAll", false, 9, {"r7", "r2", "r5"}},
+                      RenumberCase{"DeleteAcross", false, 4, {"r7", "r2", "r5"}},
+                      RenumberCase{"DeleteTheLowestSelected", false, 2, {"r7", "r5"}},
+                      RenumberCase{"DeleteTheHighestSelected", false, 7, {"r2", "r5"}},
+                      RenumberCase{"DeleteAMiddleSelected", false, 5, {"r7", "r2"}}),
+    [](const ::testing::TestParamInfo<RenumberCase>& info) { return std::string(info.param.name); });
+
+// Random inserts, deletes, selections and sorts on a list, against a copy that keeps rows by
+// their text: the selection, its order, the positions and the reverse map agree after each step.
+TEST_F(ListRenumberTest, RandomChangesMatchAPlainCopy)
+{
+    std::vector<std::string> rows;  // by row index
+    std::vector<int> order;         // row index at each position
+    std::vector<std::string> selected;
+    int made = 0;
+    CChoices pick(11);
+    for (int step = 0; step < 600; ++step) {
+        const int count = int(rows.size());
+        const int choice = pick.Below(10);
+        if (choice < 4 || count < 5) {
+            // Often at the end: the appended row's path is the one most lists take.
+            const int at = choice == 0 ? count : pick.Below(count + 1);
+            const std::string text = "n" + std::to_string(made++);
+            InsertAt(at, text);
+            rows.insert(rows.begin() + at, text);
+            for (int& r : order)
+                r += r >= at ? 1 : 0;
+            order.insert(order.begin() + at, at);
+        } else if (choice < 7) {
+            const int pos = pick.Below(count);
+            const int row = order[size_t(pos)];
+            ASSERT_EQ(m.DeleteItem(pos), 1);
+            selected.erase(std::remove(selected.begin(), selected.end(), rows[size_t(row)]), selected.end());
+            rows.erase(rows.begin() + row);
+            order.erase(order.begin() + pos);
+            for (int& r : order)
+                r -= r > row ? 1 : 0;
+        } else if (choice < 9) {
+            const int pos = pick.Below(count);
+            const std::string& text = rows[size_t(order[size_t(pos)])];
+            m.SelectRow(pos, true);
+            if (std::find(selected.begin(), selected.end(), text) == selected.end())
+                selected.push_back(text);
+        } else {
+            const bool ascending = pick.Below(2) == 0;
+            ASSERT_TRUE(m.SortRows(0, ascending));
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return ascending ? rows[size_t(a)] < rows[size_t(b)] : rows[size_t(a)] > rows[size_t(b)];
+            });
+        }
+        ASSERT_EQ(m.GetItemCount(), int(rows.size()));
+        for (int p = 0; p < m.GetItemCount(); ++p) {
+            ASSERT_EQ(m.GetItemText(p, 0), rows[size_t(order[size_t(p)])]) << "step " << step;
+            ASSERT_EQ(m.RowToPosition(m.PositionToRow(p)), p) << "step " << step;
+        }
+        ASSERT_EQ(SelectedTexts(), selected) << "step " << step;
+        ASSERT_EQ(int(SelectedByPosition().size()), int(selected.size())) << "step " << step;
+    }
+}
+
+struct AppendCase {
+    const char* name;
+    bool sorted;  // sorted descending before the rows are appended
+    int appended;
+};
+
+class ListAppend : public ListRenumberTest, public ::testing::WithParamInterface<AppendCase> {};
+
+// Appended rows take the last positions; the rows before keep theirs, with their selection and
+// the focus, and every row is found where it shows.
+TEST_P(ListAppend, NewRowsTakeTheLastPositions)
+{
+    Fill(8);
+    if (GetParam().sorted) {
+        ASSERT_TRUE(m.SortRows(0, false));
+    }
+    m.SelectRow(3, true);
+    m.SelectRow(6, true);
+    m.SetFocusRow(5);
+    std::vector<std::string> shown;
+    for (int p = 0; p < m.GetItemCount(); ++p)
+        shown.push_back(m.GetItemText(p, 0));
+    const std::vector<std::string> selected = SelectedTexts();
+    // The reverse map in use before the appends, as a list that was looked at has it.
+    ASSERT_EQ(m.RowToPosition(m.PositionToRow(2)), 2);
+    for (int i = 0; i < GetParam().appended; ++i) {
+        const std::string text = "a" + std::to_string(i);
+        ASSERT_EQ(m.InsertItem(text.c_str(), -1, -1, -1), 8 + i);
+        shown.push_back(text);
+    }
+    ASSERT_EQ(m.GetItemCount(), int(shown.size()));
+    for (int p = 0; p < m.GetItemCount(); ++p) {
+        EXPECT_EQ(m.GetItemText(p, 0), shown[size_t(p)]);
+        EXPECT_EQ(m.RowToPosition(m.PositionToRow(p)), p);
+        ODLCFindInfo find;
+        find.flags = ODLCFI_TEXT;
+        find.text = shown[size_t(p)].c_str();
+        EXPECT_EQ(m.FindItem(&find, 0, -2), p);
+    }
+    EXPECT_EQ(SelectedTexts(), selected);
+    EXPECT_EQ(m.GetFocusRow(), 5);
+    EXPECT_NE(m.GetRowState(5) & ODLCIS_FOCUSED, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListAppend,
+                         ::testing::Values(AppendCase{"UnsortedOne", false, 1}, AppendCase{"UnsortedMany", false, 40},
+                                           AppendCase{"SortedOne", true, 1}, AppendCase{"SortedMany", true, 40}),
+                         [](const ::testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
+
+struct SpanCase {
+    const char* name;
+    bool topRow;  // the extra top row shown, and taken into the span
+    bool toggle;
+};
+
+class ListQuietSpan : public ListRenumberTest, public ::testing::WithParamInterface<SpanCase> {};
+
+// A span of thousands of rows of a sorted list selected (or inverted) at once, without notices:
+// the rows selected before keep their place or leave, the others join in the order of their
+// positions, and each row's state says so.
+TEST_P(ListQuietSpan, JoinsInPositionOrder)
+{
+    const SpanCase& c = GetParam();
+    m.SetListStyle(c.topRow ? ODLCS_TOPROW : 0);
+    Fill(6000);
+    ASSERT_TRUE(m.SortRows(0, false));
+    const std::vector<int> before{10, 4000, 77};
+    for (int pos : before)
+        m.SelectRow(pos, true);
+    std::vector<int> expected;
+    if (!c.toggle)
+        for (int pos : before)
+            expected.push_back(m.PositionToRow(pos));
+    const int from = c.topRow ? -1 : 0;
+    for (int pos = from; pos < m.GetItemCount(); ++pos)
+        if (std::find(before.begin(), before.end(), pos) == before.end())
+            expected.push_back(m.PositionToRow(pos));
+    m.SelectRange(from, m.GetItemCount() - 1, true, true, c.toggle, false);
+    EXPECT_EQ(m.SelectedRows(), expected);
+    for (int pos = from; pos < m.GetItemCount(); ++pos) {
+        const bool wasSelected = std::find(before.begin(), before.end(), pos) != before.end();
+        ASSERT_EQ((m.GetRowState(pos) & ODLCIS_SELECTED) != 0, !(c.toggle && wasSelected)) << pos;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListQuietSpan,
+                         ::testing::Values(SpanCase{"Select", false, false}, SpanCase{"Invert", false, true},
+                                           SpanCase{"SelectWithTopRow", true, false},
+                                           SpanCase{"InvertWithTopRow", true, true}),
+                         [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
+
+// ---- Owner data ----
+
+struct CountCase {
+    const char* name;
+    int count;
+    std::vector<int> selected;  // in selection order afterwards
+    int focus;
+};
+
+class ListOwnerDataCount : public ::testing::TestWithParam<CountCase> {};
+
+// Ten rows, 7, 2 and 5 selected in that order, the focus on 8 (the last selection's focus moved).
+TEST_P(ListOwnerDataCount, KeepsTheSelectedRowsBelowTheNewCount)
+{
+    CODListModel m;
+    m.SetListStyle(ODLCS_OWNERDATA);
+    m.InsertColumn(0, ODLCColumn{});
+    m.SetItemCount(10);
+    for (int pos : {7, 2, 5})
+        m.SelectRow(pos, true);
+    m.SetFocusRow(8);
+    m.SetItemCount(GetParam().count);
+    EXPECT_EQ(m.SelectedRows(), GetParam().selected);
+    std::vector<int> byPosition = GetParam().selected;
+    std::sort(byPosition.begin(), byPosition.end());
+    std::vector<int> found(11);
+    found.resize(size_t(m.GetSelectedItems(found.data(), int(found.size()))));
+    EXPECT_EQ(found, byPosition);
+    EXPECT_EQ(m.GetFocusRow(), GetParam().focus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListOwnerDataCount,
+                         ::testing::Values(CountCase{"Grows", 12, {7, 2, 5}, 8}, CountCase{"Same", 10, {7, 2, 5}, 8},
+                                           CountCase{"AboveEverySelected", 8, {7, 2, 5}, 7},
+                                           CountCase{"OnTheHighestSelected", 7, {2, 5}, 6},
+                                           CountCase{"BetweenSelected", 4, {2}, 3}, CountCase{"BelowAll", 2, {}, 1},
+                                           CountCase{"Empty", 0, {}, -2}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+// ---- Trees ----
+
+class ListTreeRenumber : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.SetListStyle(ODLCS_TREELINES);
+        m.InsertColumn(0, ODLCColumn{});
+    }
+    struct Picture {
+        std::vector<int> order;
+        std::vector<uint32_t> states;
+        std::vector<int> indents;
+        int focus;
+        std::vector<int> selected;
+        bool operator==(const Picture&) const = default;
+    };
+    Picture Take()
+    {
+        Picture p{m.GetRowOrder(), {}, {}, m.GetFocusRow(), m.SelectedRows()};
+        EXPECT_EQ(m.GetItemCount(), int(p.order.size()));
+        for (int pos = 0; pos < m.GetItemCount(); ++pos) {
+            p.states.push_back(m.GetRowState(pos));
+            p.indents.push_back(m.GetRowRecord(pos, 0)->indent);
+            EXPECT_EQ(m.RowToPosition(m.PositionToRow(pos)), pos);
+        }
+        return p;
+    }
+
+    CODListModel m;
+    std::vector<ODLCTreeNode*> nodes;
+};
+
+// Random leaves under random parents, in every place a leaf can be put, with branches opened and
+// closed between them: after each change the list shows what rebuilding the order from the tree
+// shows, and the focus stays on its node.
+TEST_F(ListTreeRenumber, NewLeavesLandWhereARebuildPutsThem)
+{
+    CChoices pick(5);
+    for (int step = 0; step < 400; ++step) {
+        const int choice = pick.Below(10);
+        ODLCTreeNode* focusNode = m.GetRowNode(m.GetFocusRow());
+        if (choice < 7 || nodes.empty()) {
+            const int parentAt = pick.Below(int(nodes.size()) + 2) - 2;
+            ODLCTreeNode* parent = parentAt < 0 ? nullptr : nodes[size_t(parentAt)];
+            const uintptr_t parentHandle = parent ? reinterpret_cast<uintptr_t>(parent) : ODLC_ROOT;
+            const uintptr_t places[] = {ODLC_FIRST, ODLC_LAST, ODLC_SORT};
+            uintptr_t after = places[pick.Below(3)];
+            if (parent && parent->firstChild && pick.Below(3) == 0)
+                after = reinterpret_cast<uintptr_t>(parent->firstChild);
+            const std::string text = "t" + std::to_string(pick.Below(50));
+            ODLCTreeNode* node = m.InsertTreeItem(text.c_str(), parentHandle, after);
+            ASSERT_NE(node, nullptr);
+            if (after == ODLC_LAST) {
+                EXPECT_EQ(node->nextSibling, nullptr) << "step " << step;
+            } else if (after == ODLC_FIRST) {
+                EXPECT_EQ((parent ? parent : m.Root())->firstChild, node) << "step " << step;
+            }
+            nodes.push_back(node);
+        } else if (choice < 9) {
+            ASSERT_TRUE(m.Expand(nodes[size_t(pick.Below(int(nodes.size())))], pick.Below(3)));
+        } else if (m.GetItemCount() > 0) {
+            const int pos = pick.Below(m.GetItemCount());
+            m.SelectRange(pos, pos, true, true, false, false);
+            focusNode = m.GetRowNode(pos);
+        }
+        const Picture now = Take();
+        if (choice < 7 && focusNode != nullptr) {
+            EXPECT_EQ(m.GetRowNode(m.GetFocusRow()), focusNode) << "step " << step;
+        }
+        m.RebuildOrder();
+        ASSERT_EQ(Take(), now) << "step " << step;
+    }
+}
+
+// Builds the same tree of three levels in a list: eight branches, some closed.
+void BuildBranches(CODListModel& m, std::vector<ODLCTreeNode*>* branches)
+{
+    for (int top = 0; top < 8; ++top) {
+        ODLCTreeNode* node = m.InsertTreeItem(("b" + std::to_string(top)).c_str(), ODLC_ROOT, ODLC_LAST);
+        branches->push_back(node);
+        for (int c = 0; c < 3; ++c) {
+            const uintptr_t under = reinterpret_cast<uintptr_t>(node);
+            ODLCTreeNode* child = m.InsertTreeItem(("c" + std::to_string(c)).c_str(), under, ODLC_LAST);
+            m.InsertTreeItem("leaf", reinterpret_cast<uintptr_t>(child), ODLC_LAST);
+            branches->push_back(child);
+        }
+        m.Expand(node, top % 3 == 0 ? 0 : 1);
+    }
+}
+
+struct ExpandAllCase {
+    const char* name;
+    int code;
+    int maxDepth;
+};
+
+class ListExpandAll : public ListTreeRenumber, public ::testing::WithParamInterface<ExpandAllCase> {};
+
+// Opening or closing a whole tree at once ends as opening or closing its nodes one by one: the same
+// rows shown, the focus on the same row, the same rows selected.
+TEST_P(ListExpandAll, EndsAsNodeByNode)
+{
+    CODListModel byNode;
+    byNode.SetListStyle(ODLCS_TREELINES);
+    byNode.InsertColumn(0, ODLCColumn{});
+    std::vector<ODLCTreeNode*> ours;
+    std::vector<ODLCTreeNode*> theirs;
+    BuildBranches(m, &ours);
+    BuildBranches(byNode, &theirs);
+    for (CODListModel* list : {&m, &byNode}) {
+        list->Expand(list == &m ? ours[5] : theirs[5], 1);
+        list->SelectRange(7, 7, true, true, false, false);
+        list->SelectRange(3, 3, true, true, false, false);
+    }
+    const ExpandAllCase& c = GetParam();
+    ASSERT_TRUE(m.ExpandAll(m.Root(), c.code, c.maxDepth));
+    // Node by node, parents before children, as the one-by-one walk goes.
+    std::vector<ODLCTreeNode*> stack;
+    for (ODLCTreeNode* n = byNode.Root()->firstChild; n; n = n->nextSibling)
+        stack.push_back(n);
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        ODLCTreeNode* n = stack.back();
+        stack.pop_back();
+        if (!n->firstChild || (c.maxDepth >= 0 && n->depth > c.maxDepth))
+            continue;
+        ASSERT_TRUE(byNode.Expand(n, c.code));
+        std::vector<ODLCTreeNode*> children;
+        for (ODLCTreeNode* k = n->firstChild; k; k = k->nextSibling)
+            children.push_back(k);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    std::vector<std::string> shown;
+    std::vector<std::string> shownByNode;
+    for (int p = 0; p < m.GetItemCount(); ++p)
+        shown.push_back(m.GetItemText(p, 0));
+    for (int p = 0; p < byNode.GetItemCount(); ++p)
+        shownByNode.push_back(byNode.GetItemText(p, 0));
+    EXPECT_EQ(shown, shownByNode);
+    EXPECT_EQ(m.GetFocusRow(), byNode.GetFocusRow());
+    EXPECT_EQ(m.SelectedRows(), byNode.SelectedRows());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListExpandAll,
+                         ::testing::Values(ExpandAllCase{"OpenAll", 1, -1}, ExpandAllCase{"CloseAll", 0, -1},
+                                           ExpandAllCase{"OpenTopLevel", 1, 1}, ExpandAllCase{"CloseTopLevel", 0, 1}),
+                         [](const ::testing::TestParamInfo<ExpandAllCase>& info) { return std::string(info.param.name); });
+
+// Siblings that compare equal keep the order they were inserted in, sorting either way.
+TEST_F(ListTreeRenumber, SortKeepsEqualSiblingsInTheirOrder)
+{
+    ODLCTreeNode* parent = m.InsertTreeItem("p", ODLC_ROOT, ODLC_LAST);
+    const uintptr_t under = reinterpret_cast<uintptr_t>(parent);
+    std::vector<ODLCTreeNode*> made;
+    for (const char* text : {"b", "a", "c", "a", "b", "a"})
+        made.push_back(m.InsertTreeItem(text, under, ODLC_LAST));
+    m.Expand(parent, 1);
+    auto children = [&] {
+        std::vector<int> at;
+        for (ODLCTreeNode* n = parent->firstChild; n; n = n->nextSibling)
+            at.push_back(int(std::find(made.begin(), made.end(), n) - made.begin()));
+        return at;
+    };
+    ASSERT_TRUE(m.SortRows(0, true));
+    EXPECT_EQ(children(), (std::vector<int>{1, 3, 5, 0, 4, 2}));
+    ASSERT_TRUE(m.SortRows(0, false));
+    EXPECT_EQ(children(), (std::vector<int>{2, 0, 4, 1, 3, 5}));
+}
+
+// ---- Sorting ----
+
+// A model whose rule compares every pair by asking the cells each time.
+class CPairwiseModel : public CODListModel {
+public:
+    int CompareCells(int rowA, int colA, int rowB, int colB) override
+    {
+        return CODListModel::CompareCells(rowA, colA, rowB, colB);
+    }
+};
+
+// Rows of texts, empty texts, no texts, checks and images, as a plain list and as a tree: sorted
+// either way, the list's own rule puts them where comparing each pair afresh puts them.
+TEST(ListSortKeys, SortAsComparingEachPair)
+{
+    for (const uint32_t style : {uint32_t(0), ODLCS_TREELINES}) {
+        CODListModel keyed;
+        CPairwiseModel pairwise;
+        CChoices pick(3);
+        std::vector<ODLCTreeNode*> keyedNodes;
+        std::vector<ODLCTreeNode*> pairwiseNodes;
+        for (CODListModel* m : {static_cast<CODListModel*>(&keyed), static_cast<CODListModel*>(&pairwise)}) {
+            m->SetListStyle(style);
+            m->InsertColumn(0, ODLCColumn{});
+        }
+        for (int i = 0; i < 300; ++i) {
+            ODLCItem item;
+            const int kind = pick.Below(4);
+            const std::string text = kind == 0 ? "" : "t" + std::to_string(pick.Below(40));
+            item.mask = (kind < 3 ? ODLCIF_TEXT : 0) | ODLCIF_CHECK | ODLCIF_IMAGE;
+            item.pszText = const_cast<char*>(text.c_str());
+            item.nCheck = pick.Below(4) - 1;
+            item.iImage = pick.Below(5) - 1;
+            const int parentAt = style ? pick.Below(int(keyedNodes.size()) + 1) - 1 : -1;
+            for (CODListModel* m : {static_cast<CODListModel*>(&keyed), static_cast<CODListModel*>(&pairwise)}) {
+                if (style == 0) {
+                    item.iItem = m->GetItemCount();
+                    ASSERT_GE(m->InsertItem(&item), 0);
+                    continue;
+                }
+                std::vector<ODLCTreeNode*>& nodes = m == &keyed ? keyedNodes : pairwiseNodes;
+                const uintptr_t parent = parentAt < 0 ? ODLC_ROOT : reinterpret_cast<uintptr_t>(nodes[size_t(parentAt)]);
+                ODLCTreeNode* node = m->InsertTreeItem(&item, parent, ODLC_LAST, -1);
+                ASSERT_NE(node, nullptr);
+                nodes.push_back(node);
+                m->Expand(node, 1);
+            }
+        }
+        for (const bool ascending : {true, false}) {
+            ASSERT_TRUE(keyed.SortRows(0, ascending));
+            ASSERT_TRUE(pairwise.SortRows(0, ascending));
+            EXPECT_EQ(keyed.GetRowOrder(), pairwise.GetRowOrder()) << "style " << style << " ascending " << ascending;
+        }
+    }
+}
+
+}  // namespace
