@@ -226,9 +226,14 @@ void CGameTable::SetTrustee(int seat, bool on, int kind)
     m_seats[seat].trusteeKind = on ? kind : 0;
     // An answer the seat still owes is the table's from now: its pace starts here.
     m_seats[seat].paceFrom = HostClock().TickCount();
+    AnnounceTrustee(seat);
+}
+
+void CGameTable::AnnounceTrustee(int seat)
+{
     CBodyWriter body;
     body.Text(m_seats[seat].name, 20);
-    Broadcast(*body.Frame(on ? kTrusteeOn : kTrusteeOff));
+    Broadcast(*body.Frame(m_seats[seat].trustee ? kTrusteeOn : kTrusteeOff));
     SendTrusteeState(seat);
 }
 

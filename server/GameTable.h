@@ -239,6 +239,8 @@ private:
     // The table's answer for the seat: its client's kept move, else the policy's.
     ComputerMove TableMove(int seat);
     void SendTrusteeState(int seat);
+    // Every client learns whether the table plays the seat (0x229 or 0x22A), the seat its state.
+    void AnnounceTrustee(int seat);
     // The chair goes back to a computer player; the others learn it from the player list.
     void FreeChair(int seat);
     void FreeLeftChairs();

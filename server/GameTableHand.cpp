@@ -107,6 +107,10 @@ void CGameTable::StartHand()
         if (!entry.ready) {
             entry.ready = true;
             SendReadyReply(seat);
+            // The reply clears the seat's trusteeship marks on every client; the table readied
+            // the seat and goes on playing it, which they learn again.
+            if (entry.trustee)
+                AnnounceTrustee(seat);
         }
         entry.dealAck = false;
         entry.offer = 0;

@@ -630,6 +630,9 @@ private:
     void AddHandToScores(const ServerMessage& message);
     // The trusteeship button's four state images (on: 4-7, off: 0-3) and its tooltip.
     void SetTrusteeshipButton(bool on);
+    // The button and its tooltip as the own player's trusteeship state bit stands: what a click
+    // on it asks for.
+    void ShowOwnTrusteeship();
     void ShowTableButton(int index, int show);
     void EnableTableButton(int index, BOOL enable);
 

@@ -179,6 +179,10 @@ void CMainFrame::OnReadyReply(ServerMessage& message)
             m_pResultWnd->Show(nullptr, 0);
         ClearInPlayAnimations();
         m_pGame->SetSeatReady(OwnChair(), 1);
+        // The reply cleared the seat's trusteeship marks: the button must not go on offering to
+        // leave a trusteeship that a click would ask to enter.
+        if (!theApp.m_bWatcher)
+            ShowOwnTrusteeship();
     }
     m_nPendingOption = 0;
     std::memset(m_aOptionBlock, 0, sizeof(m_aOptionBlock));
@@ -506,6 +510,14 @@ void CMainFrame::SetTrusteeshipButton(bool on)
         theApp.GetToolTipRelay().AddTool(button.GetSafeHwnd(), tip, nullptr);
         button.Invalidate(FALSE);
     }
+}
+
+void CMainFrame::ShowOwnTrusteeship()
+{
+    const CMahjongPlayer* own = m_pGame != nullptr ? m_pGame->GetSeatPlayer(OwnChair()) : nullptr;
+    const bool on = own != nullptr && (own->GetStatus() & kStatusTrusteeState) != 0;
+    m_nTrusteeTip = on ? kTrusteeOnTip : kTrusteeOffTip;
+    SetTrusteeshipButton(on);
 }
 
 void CMainFrame::ShowTableButton(int index, int show)

@@ -260,8 +260,22 @@ TEST_F(RobotTableTest, CountdownRunningOutPutsTheSeatInTrusteeship)
         return server->Table().IsFinished() && active.Hands().size() == 3;
     }));
     EXPECT_TRUE(server->Table().IsTrustee(1));
-    EXPECT_EQ(active.TrusteeNotices(), std::vector<DWORD>{kTrusteeOn});
-    EXPECT_EQ(silent.TrusteeNotices(), (std::vector<DWORD>{kTrusteeOn, kTrusteeshipState}));
+    // The table readied the seat for hand 3; the ready reply clears the seat's trusteeship marks on
+    // the clients, which then learn again that the table plays it.
+    EXPECT_EQ(active.TrusteeNotices(), (std::vector<DWORD>{kTrusteeOn, kTrusteeOn}));
+    EXPECT_EQ(silent.TrusteeNotices(),
+              (std::vector<DWORD>{kTrusteeOn, kTrusteeshipState, kTrusteeOn, kTrusteeshipState}));
+    for (const CRobotClient* robot : {&active, &silent}) {
+        // Whether the robot's last word on chair 1 was its ready reply, not a trusteeship notice.
+        bool marksCleared = false;
+        for (const FramePtr& f : robot->Received()) {
+            if (f->m_dwId == kReadyReply && CBodyReader(f.get()).U32Or(0) == 1)
+                marksCleared = true;
+            else if (f->m_dwId == (robot == &silent ? kTrusteeshipState : kTrusteeOn))
+                marksCleared = false;
+        }
+        EXPECT_FALSE(marksCleared) << robot->Seat();
+    }
     auto state = std::find_if(silent.Received().begin(), silent.Received().end(),
                               [](const FramePtr& f) { return f->m_dwId == kTrusteeshipState; });
     ASSERT_NE(state, silent.Received().end());
