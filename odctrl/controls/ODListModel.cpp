@@ -43,11 +43,20 @@ int CODListModel::InsertColumn(int col, const ODLCColumn& rec)
         c.width = m_nDefColumnWidth;
     if (!(c.fmt & 0x800))
         c.image = 0;
+    // Every row holds one entry per column: a column added after the last one is appended to
+    // each without reading the row's entries first.
+    const bool last = col == GetColumnCount();
     m_columns.insert(m_columns.begin() + col, c);
-    CellStrInsert(m_rowTop.cells, col, m_chSep, -1, -1, -1, -1, nullptr);
+    auto add = [&](std::string& cells) {
+        if (last)
+            CellStrAppendEmpty(cells, m_chSep);
+        else
+            CellStrInsert(cells, col, m_chSep, -1, -1, -1, -1, nullptr);
+    };
+    add(m_rowTop.cells);
     if (!IsOwnerData())
         for (ODLCRow& r : m_rows)
-            CellStrInsert(r.cells, col, m_chSep, -1, -1, -1, -1, nullptr);
+            add(r.cells);
     return col;
 }
 
