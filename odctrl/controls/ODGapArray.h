@@ -2,8 +2,9 @@
 // An array that keeps its free room where an element last came or went: inserting or erasing
 // moves only the elements between that place and the new one, so a run of changes walking
 // through the array (every tenth row deleted from the last up, rows inserted at the top one by
-// one) costs the distance walked, not the array's length each time. Elements in the free room
-// are default values or moved-from ones.
+// one) costs the distance walked, not the array's length each time. Each element lives in a
+// block of its own and only pointers move, so a change far from the last one (rows deleted in a
+// sorted list's order) moves eight bytes an element whatever the element's size.
 //
 //     CODGapArray<std::string> a;
 //     a.push_back("south");
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,8 +42,8 @@ public:
 
     size_t size() const { return m_slots.size() - m_gapLength; }
     bool empty() const { return size() == 0; }
-    T& operator[](size_t i) { return m_slots[Slot(i)]; }
-    const T& operator[](size_t i) const { return m_slots[Slot(i)]; }
+    T& operator[](size_t i) { return *m_slots[Slot(i)]; }
+    const T& operator[](size_t i) const { return *m_slots[Slot(i)]; }
     T& back() { return (*this)[size() - 1]; }
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, size()); }
@@ -54,14 +56,14 @@ public:
             Grow(at);
         else
             MoveGap(at);
-        m_slots[m_gapStart++] = std::move(value);
+        m_slots[m_gapStart++] = std::make_unique<T>(std::move(value));
         --m_gapLength;
     }
     void push_back(T&& value) { insert(size(), std::move(value)); }
     void erase(size_t at)
     {
         MoveGap(at);
-        m_slots[m_gapStart + m_gapLength] = T{};  // frees what the element held
+        m_slots[m_gapStart + m_gapLength].reset();
         ++m_gapLength;
     }
     void clear()
@@ -73,8 +75,10 @@ public:
     void resize(size_t count)
     {
         MoveGap(size());
-        m_slots.resize(m_gapStart);
+        const size_t kept = std::min(count, m_gapStart);
         m_slots.resize(count);
+        for (size_t i = kept; i < count; ++i)
+            m_slots[i] = std::make_unique<T>();
         m_gapStart = count;
         m_gapLength = 0;
     }
@@ -87,7 +91,7 @@ private:
         const auto start = std::ptrdiff_t(m_gapStart);
         const auto length = std::ptrdiff_t(m_gapLength);
         const auto to = std::ptrdiff_t(at);
-        // Without free room nothing moves (an element moved onto itself could be emptied).
+        // Without free room nothing moves (an element moved onto itself would be emptied).
         if (length > 0 && to < start)
             std::move_backward(base + to, base + start, base + start + length);
         else if (length > 0 && to > start)
@@ -98,16 +102,16 @@ private:
     void Grow(size_t at)
     {
         const size_t count = size();
-        std::vector<T> next(std::max<size_t>(16, count * 2));
+        std::vector<std::unique_ptr<T>> next(std::max<size_t>(16, count * 2));
         const size_t room = next.size() - count;
         for (size_t i = 0; i < count; ++i)
-            next[i < at ? i : i + room] = std::move((*this)[i]);
+            next[i < at ? i : i + room] = std::move(m_slots[Slot(i)]);
         m_slots.swap(next);
         m_gapStart = at;
         m_gapLength = room;
     }
 
-    std::vector<T> m_slots;
+    std::vector<std::unique_ptr<T>> m_slots;  // null in the free room
     size_t m_gapStart = 0;
     size_t m_gapLength = 0;
 };
