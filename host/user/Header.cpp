@@ -40,6 +40,11 @@ struct CHeaderState {
     int startWidth = 0;      // the tracked item's width when tracking began
     int trackWidth = 0;      // its width while tracked
     bool dragVetoed = false; // the parent refused HDN_BEGINDRAG
+    // The left edge of each position in the order, one longer for the right edge of the last:
+    // the first startsKnown are right, the rest summed again when asked, so an item added at
+    // the end costs no walk of the others. Stored widths only: a tracked width is not kept.
+    mutable std::vector<int> starts{0};
+    mutable size_t startsKnown = 1;
 };
 
 CHeaderState* State(HWND hwnd)
@@ -64,6 +69,9 @@ bool ValidIndex(const CHeaderState* s, int index)
 
 int PositionOf(const CHeaderState* s, int index)
 {
+    // Columns that were never reordered sit at their own index.
+    if (index >= 0 && index < int(s->order.size()) && s->order[size_t(index)] == index)
+        return index;
     auto it = std::find(s->order.begin(), s->order.end(), index);
     return it == s->order.end() ? -1 : int(it - s->order.begin());
 }
@@ -73,17 +81,49 @@ int Width(const CHeaderState* s, int index)
     return s->mode == CMode::Tracking && index == s->item ? s->trackWidth : s->items[size_t(index)].width;
 }
 
+// Everything from the position on changed place or width; the positions before it did not.
+void ForgetStarts(const CHeaderState* s, int position)
+{
+    s->startsKnown = std::min(s->startsKnown, size_t(std::max(position, 0)) + 1);
+}
+
+// The left edge of the position (0..count), from stored widths.
+int StartOf(const CHeaderState* s, int position)
+{
+    const size_t to = size_t(std::clamp(position, 0, int(s->order.size())));
+    s->starts.resize(s->order.size() + 1);
+    for (size_t p = s->startsKnown; p <= to; ++p)
+        s->starts[p] = s->starts[p - 1] + s->items[size_t(s->order[p - 1])].width;
+    s->startsKnown = std::max(s->startsKnown, to + 1);
+    return s->starts[to];
+}
+
+// The left edge of the position with the tracked item at its tracked width.
+int LeftOf(const CHeaderState* s, int position)
+{
+    int left = StartOf(s, position);
+    if (s->mode == CMode::Tracking && ValidIndex(s, s->item)) {
+        const int tracked = PositionOf(s, s->item);
+        if (tracked >= 0 && tracked < position)
+            left += s->trackWidth - s->items[size_t(s->item)].width;
+    }
+    return left;
+}
+
+RECT PositionRect(const CHeaderState* s, int position, const RECT& client)
+{
+    const int left = LeftOf(s, position);
+    return RECT{left, 0, left + Width(s, s->order[size_t(position)]), client.bottom};
+}
+
 RECT ItemRect(HWND hwnd, const CHeaderState* s, int index)
 {
+    const int position = PositionOf(s, index);
+    if (position < 0)
+        return RECT{};
     RECT client;
     GetClientRect(hwnd, &client);
-    int left = 0;
-    for (int i : s->order) {
-        if (i == index)
-            return RECT{left, 0, left + Width(s, i), client.bottom};
-        left += Width(s, i);
-    }
-    return RECT{};
+    return PositionRect(s, position, client);
 }
 
 // HDM_HITTEST: dividers first (the item whose right edge is near; a zero-width item right of
@@ -161,16 +201,22 @@ void FillItem(const CHeaderState* s, int index, HDITEMA* out)
 
 void MoveToPosition(CHeaderState* s, int index, int position)
 {
-    s->order.erase(std::find(s->order.begin(), s->order.end(), index));
-    position = std::clamp(position, 0, int(s->order.size()));
+    const int from = PositionOf(s, index);
+    position = std::clamp(position, 0, int(s->order.size()) - 1);
+    if (from == position)
+        return;
+    s->order.erase(s->order.begin() + from);
     s->order.insert(s->order.begin() + position, index);
+    ForgetStarts(s, std::min(from, position));
 }
 
 void ApplyItem(CHeaderState* s, int index, const HDITEMA* in)
 {
     CHeaderItem& item = s->items[size_t(index)];
-    if (in->mask & HDI_WIDTH)
+    if ((in->mask & HDI_WIDTH) && item.width != std::max(0, in->cxy)) {
         item.width = std::max(0, in->cxy);
+        ForgetStarts(s, PositionOf(s, index));
+    }
     if (in->mask & HDI_FORMAT)
         item.format = in->fmt;
     if (in->mask & HDI_LPARAM)
@@ -201,11 +247,13 @@ LRESULT InsertItem(HWND hwnd, CHeaderState* s, int index, const HDITEMA* in)
         return -1;
     }
     index = std::min(index, Count(s));
-    for (int& i : s->order)
-        if (i >= index)
-            ++i;
+    if (index < Count(s))
+        for (int& i : s->order)
+            i += i >= index ? 1 : 0;
     s->items.insert(s->items.begin() + index, CHeaderItem{});
-    s->order.insert(s->order.begin() + std::min(index, int(s->order.size())), index);
+    const int position = std::min(index, int(s->order.size()));
+    s->order.insert(s->order.begin() + position, index);
+    ForgetStarts(s, position);
     HDITEMA copy = *in;
     ApplyItem(s, index, &copy);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -218,8 +266,10 @@ LRESULT DeleteItem(HWND hwnd, CHeaderState* s, int index)
         LogRefusal("CHeader::DeleteItem", "no item " + std::to_string(index));
         return FALSE;
     }
+    const int position = PositionOf(s, index);
     s->items.erase(s->items.begin() + index);
-    s->order.erase(std::find(s->order.begin(), s->order.end(), index));
+    s->order.erase(s->order.begin() + position);
+    ForgetStarts(s, position);
     for (int& i : s->order)
         if (i > index)
             --i;
@@ -267,6 +317,7 @@ LRESULT SetOrderArray(HWND hwnd, CHeaderState* s, int count, const int* order)
             return FALSE;
         }
     s->order = std::move(next);
+    ForgetStarts(s, 0);
     InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
 }
@@ -313,10 +364,7 @@ int DropPosition(const CHeaderState* s, int x)
 // The left edge of the divider before the order position (the drop marker).
 int DividerX(const CHeaderState* s, int position)
 {
-    int x = 0;
-    for (int pos = 0; pos < position && pos < int(s->order.size()); ++pos)
-        x += s->items[size_t(s->order[size_t(pos)])].width;
-    return x;
+    return StartOf(s, position);
 }
 
 void ButtonDown(HWND hwnd, CHeaderState* s, POINT pt)
@@ -527,10 +575,10 @@ void Paint(HWND hwnd, CHeaderState* s, HDC dc)
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(s->font));
-    for (int index : s->order) {
-        RECT r = ItemRect(hwnd, s, index);
+    for (int position = 0; position < int(s->order.size()); ++position) {
+        RECT r = PositionRect(s, position, client);
         if (r.right > r.left)
-            PaintItem(hwnd, s, dc, index, r);
+            PaintItem(hwnd, s, dc, s->order[size_t(position)], r);
     }
     if (s->hotDivider >= 0) {
         RECT mark{DividerX(s, s->hotDivider) - 1, client.top, DividerX(s, s->hotDivider) + 1, client.bottom};

@@ -154,6 +154,11 @@ bool CellStrInsert(std::string& cells, int index, char sep, int a, int b, int c,
     return true;
 }
 
+void CellStrAppendEmpty(std::string& cells, char sep)
+{
+    cells += FormatEntry(-1, -1, -1, -1, nullptr, sep);
+}
+
 bool CellStrDelete(std::string& cells, int index, char sep)
 {
     EntrySpan e{};

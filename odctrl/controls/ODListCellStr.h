@@ -33,6 +33,9 @@ int CellStrGetText(const std::string& cells, int index, char sep, char* buffer, 
 // Inserts an entry before the index-th one (at the end when index >= count). A null text
 // makes a cell without text. FALSE for a negative index.
 bool CellStrInsert(std::string& cells, int index, char sep, int a, int b, int c, int d, const char* text);
+// Adds an empty cell after the last entry without reading the entries: for a string known to
+// hold no more entries than the place it is added at.
+void CellStrAppendEmpty(std::string& cells, char sep);
 bool CellStrDelete(std::string& cells, int index, char sep);
 // Replaces the index-th entry (insert, then delete the old one).
 bool CellStrSet(std::string& cells, int index, char sep, int a, int b, int c, int d, const char* text);

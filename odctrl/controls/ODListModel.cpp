@@ -43,11 +43,20 @@ int CODListModel::InsertColumn(int col, const ODLCColumn& rec)
         c.width = m_nDefColumnWidth;
     if (!(c.fmt & 0x800))
         c.image = 0;
+    // Every row holds one entry per column: a column added after the last one is appended to
+    // each without reading the row's entries first.
+    const bool last = col == GetColumnCount();
     m_columns.insert(m_columns.begin() + col, c);
-    CellStrInsert(m_rowTop.cells, col, m_chSep, -1, -1, -1, -1, nullptr);
+    auto add = [&](std::string& cells) {
+        if (last)
+            CellStrAppendEmpty(cells, m_chSep);
+        else
+            CellStrInsert(cells, col, m_chSep, -1, -1, -1, -1, nullptr);
+    };
+    add(m_rowTop.cells);
     if (!IsOwnerData())
         for (ODLCRow& r : m_rows)
-            CellStrInsert(r.cells, col, m_chSep, -1, -1, -1, -1, nullptr);
+            add(r.cells);
     return col;
 }
 
@@ -144,19 +153,26 @@ int CODListModel::InsertItem(const ODLCItem* item)
     // An appended row is above every row kept: no order entry and no selected row moves, and
     // the reverse map only gains the new position.
     const bool append = at == int(m_rows.size());
-    m_rows.insert(m_rows.begin() + at, std::move(rec));
-    if (!append)
-        for (int& r : m_order)
-            r += r >= at ? 1 : 0;
-    const int pos = std::min(at, int(m_order.size()));
-    m_order.insert(m_order.begin() + pos, at);
+    m_rows.insert(size_t(at), std::move(rec));
     m_selected.ShiftFrom(at, 1);
     if (m_nEditRow >= at)
         ++m_nEditRow;
-    if (append && pos + 1 == int(m_order.size()) && !m_bRowMapDirty)
-        m_mapPos[at] = pos;
-    else
+    if (OrderIsRows()) {
+        // The rows from `at` on move up one place each, and so do their positions.
+        // The reverse map is not read while that holds.
+        m_order.push_back(int(m_order.size()));
         m_bRowMapDirty = true;
+    } else {
+        if (!append)
+            for (int& r : m_order)
+                r += r >= at ? 1 : 0;
+        const int pos = std::min(at, int(m_order.size()));
+        m_order.insert(m_order.begin() + pos, at);
+        if (append && pos + 1 == int(m_order.size()) && !m_bRowMapDirty)
+            m_mapPos[at] = pos;
+        else
+            m_bRowMapDirty = true;
+    }
     ++m_nRowCount;
     if (m_nFocusRow >= at)
         ++m_nFocusRow;
@@ -184,7 +200,7 @@ void CODListModel::DeleteRowCore(int row, int pos)
     n.data = m_rows[size_t(row)].data;
     n.node = m_rows[size_t(row)].node;
     Notify(n);
-    m_rows.erase(m_rows.begin() + row);
+    m_rows.erase(size_t(row));
     // Only tree rows have nodes that know their row.
     for (size_t i = size_t(row); m_root.firstChild != nullptr && i < m_rows.size(); ++i)
         if (m_rows[i].node)
@@ -203,6 +219,11 @@ void CODListModel::DeleteRowCore(int row, int pos)
 // every entry above the row is lowered by one.
 void CODListModel::EraseFromOrder(int row, int pos)
 {
+    if (OrderIsRows()) {
+        if (row >= 0 && row < int(m_order.size()))
+            m_order.pop_back();
+        return;
+    }
     if (pos < 0 || pos >= int(m_order.size()) || m_order[size_t(pos)] != row)
         pos = int(std::find(m_order.begin(), m_order.end(), row) - m_order.begin());
     const size_t count = m_order.size();
@@ -258,6 +279,7 @@ int CODListModel::DeleteAllItems()
         }
     }
     m_order.clear();
+    m_bOrderIsRows = true;
     m_rows.clear();
     m_selected.Clear();
     m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED | ODLCIS_FOCUSED);  // the focus goes with the rows
@@ -515,6 +537,8 @@ int CODListModel::RowToPosition(int row)
         return row;
     if (m_order.empty())
         return -2;
+    if (OrderIsRows())
+        return row >= 0 && row < int(m_order.size()) ? row : -2;
     if (m_bRowMapDirty)
         RebuildMap();
     auto it = m_mapPos.find(row);
@@ -535,6 +559,7 @@ bool CODListModel::SetRowOrder(const std::vector<int>& order)
     }
     int focusRow = PositionToRow(m_nFocusRow);
     m_order = order;
+    m_bOrderIsRows = false;
     m_bRowMapDirty = true;
     if (m_nFocusRow >= 0)
         m_nFocusRow = RowToPosition(focusRow);
@@ -546,6 +571,7 @@ bool CODListModel::MoveRowUp(int pos)
     if (IsOwnerData() || pos < 1 || pos >= int(m_order.size()))
         return false;
     std::swap(m_order[size_t(pos)], m_order[size_t(pos - 1)]);
+    m_bOrderIsRows = false;
     m_bRowMapDirty = true;
     if (m_nFocusRow == pos)
         m_nFocusRow = pos - 1;

@@ -13,11 +13,11 @@
 //
 // UI thread only (it belongs to one list control).
 
+#include "odctrl/controls/ODGapArray.h"
 #include "odctrl/controls/ODListCellStr.h"
 #include "odctrl/controls/ODListSelection.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -316,6 +316,7 @@ protected:
     ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
     void RequestRowData(int pos, int col, ODLCRow* rec);
     void RebuildMap();
+    bool OrderIsRows() const { return m_bOrderIsRows && !IsTree(); }
     // Whether the row at the position is selected, without asking an owner-data parent.
     bool IsSelected(int pos);
     ODLCRow* RowAtPosition(int pos);
@@ -325,11 +326,14 @@ protected:
     char m_chSep2 = '\t';
     std::string m_strIndent = "  ";
     std::vector<ODLCColumn> m_columns;
-    // A deque: a row inserted or deleted near either end moves only the rows on that side.
-    std::deque<ODLCRow> m_rows;
+    // A row inserted or deleted moves only the rows between it and the last row that came or went.
+    CODGapArray<ODLCRow> m_rows;
     std::vector<int> m_order;
     std::unordered_map<int, int> m_mapPos;
     bool m_bRowMapDirty = false;
+    // Every row shows at its own index (no sort, move or tree has reordered them): a row
+    // inserted or deleted then leaves the order and the reverse map as they are, save the end.
+    bool m_bOrderIsRows = true;
     int m_nRowCount = 0;
     CODListSelection m_selected;  // row indices
     int m_nFocusRow = -2;

@@ -473,6 +473,7 @@ bool CODListModel::SortRows(int col, bool ascending)
         RebuildOrder();
     } else if (m_nRowCount > 0) {
         SortRange(SortCompare(col), 0, m_nRowCount - 1, ascending);
+        m_bOrderIsRows = false;
         m_bRowMapDirty = true;
     }
     if (m_nFocusRow >= 0)

@@ -90,6 +90,7 @@ int CODListModel::ShowNewLeaf(ODLCTreeNode* node)
     else if (follower != nullptr)
         at = int(std::find(m_order.begin(), m_order.end(), follower->row) - m_order.begin());
     m_order.insert(m_order.begin() + at, node->row);
+    m_bOrderIsRows = false;
     ++m_nRowCount;
     if (at + 1 == int(m_order.size()) && !m_bRowMapDirty)
         m_mapPos[node->row] = at;
@@ -146,6 +147,7 @@ void CODListModel::RebuildOrder()
 {
     m_nRowCount = 0;
     m_order.clear();
+    m_bOrderIsRows = false;
     WalkOrder(&m_root);
     m_bRowMapDirty = true;
 }

@@ -3,6 +3,8 @@
 #include "host/user/commctrl.h"
 #include "host/user/input.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,4 +246,110 @@ TEST_F(HeaderTest, OwnerDrawnItemsAreDrawnByTheParent)
     InvalidateRect(m_header, nullptr, TRUE);
     UpdateWindow(m_header);
     EXPECT_EQ(g_notes, (std::vector<std::string>{"draw:100:1:1234:100"}));
+}
+
+// Every item's rectangle after each kind of change equals that of a header built afresh with the
+// same widths and order, so no edge summed before a change is used after it.
+TEST_F(HeaderTest, ItemRectsFollowEveryChangeOfTheItems)
+{
+    std::vector<int> widths{40, 55, 30, 70};  // by item index
+    std::vector<int> order{0, 1, 2, 3};
+    HWND header = Make(0, widths);
+    auto insert = [&](int index, int width) {
+        HDITEMA item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = width;
+        ASSERT_EQ(SendMessage(header, HDM_INSERTITEMA, index, reinterpret_cast<LPARAM>(&item)), index);
+        for (int& i : order)
+            i += i >= index ? 1 : 0;
+        order.insert(order.begin() + index, index);
+        widths.insert(widths.begin() + index, width);
+    };
+    auto set = [&](int index, UINT mask, int width, int position) {
+        HDITEMA item{};
+        item.mask = mask;
+        item.cxy = width;
+        item.iOrder = position;
+        ASSERT_TRUE(SendMessage(header, HDM_SETITEMA, index, reinterpret_cast<LPARAM>(&item)));
+        if (mask & HDI_WIDTH)
+            widths[size_t(index)] = width;
+        if (mask & HDI_ORDER) {
+            order.erase(std::find(order.begin(), order.end(), index));
+            order.insert(order.begin() + position, index);
+        }
+    };
+    auto track = [&](int fromX, int toX, bool release) {
+        MoveTo(fromX, 10);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        PumpReady();
+        MoveTo(toX, 10);
+        if (release) {
+            InputMouseButton(VK_LBUTTON, FALSE);
+            PumpReady();
+        }
+    };
+    auto rightOfPosition = [&](int position) {
+        int x = 0;
+        for (int p = 0; p <= position; ++p)
+            x += widths[size_t(order[size_t(p)])];
+        return x;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"append", [&] { insert(4, 25); }},
+        {"insert first", [&] { insert(0, 35); }},
+        {"insert in the middle", [&] { insert(3, 45); }},
+        {"wider", [&] { set(2, HDI_WIDTH, 80, 0); }},
+        {"moved to the front", [&] { set(5, HDI_ORDER, 0, 0); }},
+        {"moved back", [&] { set(5, HDI_ORDER, 0, 4); }},
+        {"reversed order", [&] {
+             std::reverse(order.begin(), order.end());
+             ASSERT_TRUE(SendMessage(header, HDM_SETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data())));
+         }},
+        {"append after a reorder", [&] { insert(int(widths.size()), 20); }},
+        {"delete in the middle", [&] {
+             const int gone = order[3];
+             ASSERT_TRUE(SendMessage(header, HDM_DELETEITEM, gone, 0));
+             order.erase(order.begin() + 3);
+             widths.erase(widths.begin() + gone);
+             for (int& i : order)
+                 i -= i > gone ? 1 : 0;
+         }},
+        {"first shown item emptied", [&] { set(order[0], HDI_WIDTH, 0, 0); }},
+        {"divider tracked", [&] {
+             // The second shown item's divider, 20 pixels to the right: while the button is
+             // down the header shows the tracked width.
+             const int right = rightOfPosition(1);
+             track(right, right + 20, false);
+             widths[size_t(order[1])] += 20;
+         }},
+        {"tracking ended", [&] {
+             InputMouseButton(VK_LBUTTON, FALSE);
+             PumpReady();
+         }},
+        {"divider tracked and released", [&] {
+             const int right = rightOfPosition(3);
+             track(right, right - 10, true);
+             widths[size_t(order[3])] -= 10;
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        HWND made = m_header;
+        HWND fresh = Make(0, widths);
+        ASSERT_TRUE(SendMessage(fresh, HDM_SETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data())));
+        m_header = made;
+        ASSERT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), LRESULT(widths.size())) << step.name;
+        for (int i = 0; i < int(widths.size()); ++i) {
+            RECT got{}, want{};
+            ASSERT_TRUE(SendMessage(header, HDM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&got)));
+            ASSERT_TRUE(SendMessage(fresh, HDM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&want)));
+            EXPECT_TRUE(EqualRect(&got, &want)) << step.name << ", item " << i << ": " << got.left << ".." << got.right
+                                                << " against " << want.left << ".." << want.right;
+        }
+        DestroyWindow(fresh);
+    }
 }
