@@ -609,6 +609,38 @@ void BM_HeaderFill(benchmark::State& state)
     HeaderFinish(state);
 }
 
+// Every column of a list of 100 rows deleted at once, each time from a list filled afresh.
+void BM_HeaderDeleteAllColumns(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<CWideList>(int(state.range(0)));
+        state.ResumeTiming();
+        w->list.DeleteAllColumns();
+        state.PauseTiming();
+        if (w->list.GetHeaderCtrl()->GetItemCount() != 0)
+            state.SkipWithError("columns were left in the header");
+        w.reset();
+        state.ResumeTiming();
+    }
+    HeaderFinish(state);
+}
+
+// The first of many columns deleted, and put back outside the timing.
+void BM_HeaderDeleteFirstColumn(benchmark::State& state)
+{
+    CWideList w(int(state.range(0)));
+    for (auto _ : state) {
+        w.list.DeleteColumn(0);
+        state.PauseTiming();
+        w.list.InsertColumn(0, "col 0", 30);
+        state.ResumeTiming();
+    }
+    if (w.list.GetHeaderCtrl()->GetItemCount() != w.columns)
+        state.SkipWithError("the header lost a column");
+    HeaderFinish(state);
+}
+
 void BM_HeaderPaint(benchmark::State& state)
 {
     CWideList w(int(state.range(0)));
@@ -739,6 +771,8 @@ BENCHMARK_CAPTURE(BM_ListKeyHome, tree, Kind::kTree) LIST_SIZES;
 BENCHMARK_CAPTURE(BM_ListKeyHome, sorted, Kind::kSorted) LIST_SIZES;
 #define HEADER_SIZES ->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_HeaderFill) HEADER_SIZES;
+BENCHMARK(BM_HeaderDeleteAllColumns) HEADER_SIZES;
+BENCHMARK(BM_HeaderDeleteFirstColumn) HEADER_SIZES;
 BENCHMARK(BM_HeaderPaint) HEADER_SIZES;
 BENCHMARK(BM_HeaderScrollToEnd) HEADER_SIZES;
 BENCHMARK(BM_HeaderClickFirst) HEADER_SIZES;

@@ -453,16 +453,23 @@ int CODListCtrl::InsertColumn(int col, const ODLCColumn& rec)
     // A column added after the others leaves every header item's column where it was.
     if (at == m_model.GetColumnCount() - 1)
         return at;
+    RenumberHeaderColumns(at, 1);
+    SyncColumnOrder();
+    return at;
+}
+
+void CODListCtrl::RenumberHeaderColumns(int from, int delta)
+{
+    m_bRenumbering = TRUE;
     for (int pos = 0; pos < m_wndHeader.GetItemCount(); ++pos) {
         HDITEMA hd{};
         hd.mask = HDI_LPARAM;
-        if (m_wndHeader.GetItem(pos, &hd) && hd.lParam >= at) {
-            hd.lParam += 1;
+        if (m_wndHeader.GetItem(pos, &hd) && hd.lParam >= from) {
+            hd.lParam += delta;
             m_wndHeader.SetItem(pos, &hd);
         }
     }
-    SyncColumnOrder();
-    return at;
+    m_bRenumbering = FALSE;
 }
 
 int CODListCtrl::InsertColumn(int col, const char* title, int width, UINT fmt)
@@ -483,14 +490,7 @@ BOOL CODListCtrl::DeleteColumn(int col)
         return FALSE;
     HideColumn(col);
     m_model.DeleteColumnRecord(col);
-    for (int pos = 0; pos < m_wndHeader.GetItemCount(); ++pos) {
-        HDITEMA hd{};
-        hd.mask = HDI_LPARAM;
-        if (m_wndHeader.GetItem(pos, &hd) && hd.lParam > col) {
-            hd.lParam -= 1;
-            m_wndHeader.SetItem(pos, &hd);
-        }
-    }
+    RenumberHeaderColumns(col + 1, -1);
     SyncColumnOrder();
     Invalidate(FALSE);
     return TRUE;

@@ -451,6 +451,8 @@ protected:
 
 private:
     int InsertHeaderItem(int col, int headerPos);
+    // Header items naming column `from` or later are moved by delta, quietly: no column changed.
+    void RenumberHeaderColumns(int from, int delta);
     // The width a column takes on screen, the gutter included.
     int ColumnSpan(int col) const
     {
@@ -553,6 +555,7 @@ private:
     BOOL m_bInLayout = FALSE;
     BOOL m_bInBarShow = FALSE;
     BOOL m_bRefitPosted = FALSE;  // a divider drag changed the widths: refit once it ends
+    BOOL m_bRenumbering = FALSE;  // the header's items are being given their columns' new indices
     BOOL m_bColumnOrderDirty = FALSE;
     std::string m_strEmptyText;
     std::string m_strSortTip = "Sort by: %s";

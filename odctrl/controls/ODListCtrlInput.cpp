@@ -662,6 +662,8 @@ void CODListCtrl::OnKillFocus(CWnd* next)
 
 void CODListCtrl::OnHeaderItemChanged(NMHEADERA* nm)
 {
+    if (m_bRenumbering)
+        return;
     EndEdit(TRUE, nullptr);
     HDITEMA hd{};
     hd.mask = HDI_LPARAM;

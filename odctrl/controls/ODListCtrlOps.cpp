@@ -226,11 +226,21 @@ BOOL CODListCtrl::HideAllColumns()
     return TRUE;
 }
 
+// All at once, not column by column: each column deleted renumbers every column after it.
 BOOL CODListCtrl::DeleteAllColumns()
 {
-    while (m_model.GetColumnCount() > 0)
-        if (!DeleteColumn(0))
-            return FALSE;
+    RemoveGutter();
+    if (m_wndHeader.m_hWnd != nullptr) {
+        m_wndHeader.SetSortColumn(-1, TRUE);
+        for (int index = m_wndHeader.GetItemCount() - 1; index >= 0; --index)
+            m_wndHeader.DeleteItem(index);
+    }
+    m_model.DeleteAllColumnRecords();
+    SyncColumnOrder();
+    if (m_hWnd != nullptr) {
+        RefitScroll();
+        Invalidate(FALSE);
+    }
     return TRUE;
 }
 

@@ -72,6 +72,15 @@ bool CODListModel::DeleteColumnRecord(int col)
     return true;
 }
 
+void CODListModel::DeleteAllColumnRecords()
+{
+    m_columns.clear();
+    m_rowTop.cells.clear();
+    if (!IsOwnerData())
+        for (ODLCRow& r : m_rows)
+            r.cells.clear();
+}
+
 const ODLCColumn* CODListModel::GetColumn(int col) const
 {
     return col >= 0 && col < GetColumnCount() ? &m_columns[size_t(col)] : nullptr;

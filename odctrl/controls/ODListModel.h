@@ -167,6 +167,7 @@ public:
     // ---- Columns (records only; the control shows them in its header) ----
     int InsertColumn(int col, const ODLCColumn& rec);
     bool DeleteColumnRecord(int col);
+    void DeleteAllColumnRecords();
     int GetColumnCount() const { return int(m_columns.size()); }
     const ODLCColumn* GetColumn(int col) const;
     bool SetColumnRecord(int col, const ODLCColumn& rec);
@@ -228,7 +229,8 @@ public:
     // keeps the focus where it moved to.
     bool ExpandAncestors(ODLCTreeNode* node);
     ODLCTreeNode* Root() { return &m_root; }
-    void RebuildOrder();
+    // A sort only reorders siblings (shapeChanged false): the rows' depths and branch marks stay.
+    void RebuildOrder(bool shapeChanged = true);
 
     // ---- State, focus and selection ----
     void SetPositionState(int pos, uint32_t value, uint32_t mask);
@@ -307,8 +309,9 @@ protected:
     bool ChangeSelection(int pos, bool select, bool notify);
     void SelectQuietly(int pos);
     void SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined);
+    void SelectQuietRows(int first, int last, bool toggle, std::vector<int>* joined);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
-    void WalkOrder(ODLCTreeNode* node);
+    void WalkOrder(ODLCTreeNode* node, bool shapeChanged);
     // Whether every node above this one (the root aside) is expanded.
     bool IsNodeShown(const ODLCTreeNode* node) const;
     int ShowNewLeaf(ODLCTreeNode* node);
@@ -320,6 +323,10 @@ protected:
     // Whether the row at the position is selected, without asking an owner-data parent.
     bool IsSelected(int pos);
     ODLCRow* RowAtPosition(int pos);
+    bool RowMatches(const ODLCRow* rec, const ODLCFindInfo* info, int col) const;
+    // Whether each row (index into m_rows) matches, read in the rows' own order.
+    std::vector<char> MatchEveryRow(const ODLCFindInfo* info, int col);
+    static constexpr int kFindRowsInDisplayOrder = 4096;
 
     uint32_t m_dwListStyle = 0;
     char m_chSep = '|';

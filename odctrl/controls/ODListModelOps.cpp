@@ -193,6 +193,7 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
     if (!notify && !IsOwnerData() && last - first > kRowsReadInOrder) {
         if (first < 0)
             change(first);  // the extra top row
+        joined.reserve(size_t(last - std::max(first, 0) + 1));
         SelectQuietSpan(std::max(first, 0), last, toggle, &joined);
     } else {
         for (int p = first; p <= last; ++p)
@@ -223,8 +224,13 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
 // in the rows' own order, one pass each: after a sort the positions jump about the rows.
 void CODListModel::SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined)
 {
-    std::vector<char> selected(m_rows.size());
-    for (size_t r = 0; r < m_rows.size(); ++r)
+    if (OrderIsRows()) {
+        SelectQuietRows(first, last, toggle, joined);
+        return;
+    }
+    // With nothing selected yet (selecting every row) no state needs reading first.
+    std::vector<char> selected(m_rows.size(), 0);
+    for (size_t r = 0; r < m_rows.size() && !m_selected.Empty(); ++r)
         selected[r] = (m_rows[r].state & ODLCIS_SELECTED) != 0 ? 1 : 0;
     std::vector<char> joins(m_rows.size(), 0);
     for (int p = first; p <= last; ++p) {
@@ -244,6 +250,21 @@ void CODListModel::SelectQuietSpan(int first, int last, bool toggle, std::vector
     for (size_t r = 0; r < m_rows.size(); ++r)
         if (joins[r])
             m_rows[r].state |= ODLCIS_SELECTED;
+}
+
+// The positions are the rows' own indices: one pass in the rows' order reads and writes each.
+void CODListModel::SelectQuietRows(int first, int last, bool toggle, std::vector<int>* joined)
+{
+    const int end = std::min(last, int(m_rows.size()) - 1);
+    for (int row = first; row <= end; ++row) {
+        ODLCRow& rec = m_rows[size_t(row)];
+        if ((rec.state & ODLCIS_SELECTED) == 0) {
+            rec.state |= ODLCIS_SELECTED;
+            joined->push_back(row);
+        } else if (toggle) {
+            ChangeSelection(row, false, false);
+        }
+    }
 }
 
 // Selected without moving the focus and without notices (finding rows by text or data).
@@ -308,6 +329,16 @@ int CODListModel::FindItem(const ODLCFindInfo* info, int col, int start)
     int step = (info->flags & ODLCFI_BACKWARD) ? -1 : 1;
     bool wrap = (info->flags & ODLCFI_WRAP) != 0;
     int low = (m_dwListStyle & ODLCS_TOPROW) ? -1 : 0;
+    // After a sort, display order jumps about the rows' memory: past the first stretch every row
+    // is tested once in its own order and the walk goes on reading the answers.
+    std::vector<char> matched;
+    auto matches = [&](int pos) {
+        if (pos >= 0 && !matched.empty()) {
+            const int row = PositionToRow(pos);
+            return row >= 0 && row < int(matched.size()) && matched[size_t(row)] != 0;
+        }
+        return RowMatches(RowAtPosition(pos), info, col);
+    };
     // -2 starts before the first row (after the last, searching backwards).
     int pos = start == -2 ? (step > 0 ? low - 1 : m_nRowCount) : start;
     for (int guard = 0; guard <= m_nRowCount + 2; ++guard) {
@@ -323,25 +354,38 @@ int CODListModel::FindItem(const ODLCFindInfo* info, int col, int start)
         }
         if (pos == start)
             return -2;
-        ODLCRow* rec = RowAtPosition(pos);
-        ODLCCell cell;
-        if (!rec || !CellStrGet(rec->cells, col, m_chSep, &cell))
-            continue;
-        uint32_t f = info->flags;
-        if ((f & ODLCFI_TEXT) && (cell.length < 0 || !info->text))
-            continue;
-        if ((f & ODLCFI_TEXT) && ((f & ODLCFI_PARTIAL) ? std::strncmp(cell.text.c_str(), info->text, std::strlen(info->text))
-                                                       : std::strcmp(cell.text.c_str(), info->text)) != 0)
-            continue;
-        if ((f & ODLCFI_IMAGE) && (cell.image == -1 || cell.image != info->iImage))
-            continue;
-        if ((f & ODLCFI_CHECK) && (cell.check == -1 || cell.check != info->nCheck))
-            continue;
-        if ((f & ODLCFI_PARAM) && rec->data != info->lParam)
-            continue;
-        return pos;
+        if (guard == kFindRowsInDisplayOrder && !OrderIsRows())
+            matched = MatchEveryRow(info, col);
+        if (matches(pos))
+            return pos;
     }
     return -2;
+}
+
+std::vector<char> CODListModel::MatchEveryRow(const ODLCFindInfo* info, int col)
+{
+    std::vector<char> matched(m_rows.size(), 0);
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        matched[r] = RowMatches(&m_rows[r], info, col) ? 1 : 0;
+    return matched;
+}
+
+bool CODListModel::RowMatches(const ODLCRow* rec, const ODLCFindInfo* info, int col) const
+{
+    ODLCCell cell;
+    if (!rec || !CellStrGet(rec->cells, col, m_chSep, &cell))
+        return false;
+    const uint32_t f = info->flags;
+    if ((f & ODLCFI_TEXT) && (cell.length < 0 || !info->text))
+        return false;
+    if ((f & ODLCFI_TEXT) && ((f & ODLCFI_PARTIAL) ? std::strncmp(cell.text.c_str(), info->text, std::strlen(info->text))
+                                                   : std::strcmp(cell.text.c_str(), info->text)) != 0)
+        return false;
+    if ((f & ODLCFI_IMAGE) && (cell.image == -1 || cell.image != info->iImage))
+        return false;
+    if ((f & ODLCFI_CHECK) && (cell.check == -1 || cell.check != info->nCheck))
+        return false;
+    return !(f & ODLCFI_PARAM) || rec->data == info->lParam;
 }
 
 // ---- Compare and sort ----
@@ -426,19 +470,21 @@ void CODListModel::SortRange(const std::function<int(int, int)>& compare, int fi
 void CODListModel::SortChildren(const std::function<int(int, int)>& compare, ODLCTreeNode* node, bool ascending,
                                 bool recursive)
 {
-    std::vector<ODLCTreeNode*> nodes;
+    // Each child's row beside it: the compares read no node.
+    using Child = std::pair<int, ODLCTreeNode*>;
+    std::vector<Child> nodes;
     for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
         if (recursive && c->firstChild)
             SortChildren(compare, c, ascending, true);
-        nodes.push_back(c);
+        nodes.emplace_back(c->row, c);
     }
     // A later sibling goes before an earlier one only when the earlier compares after it.
-    auto before = [&](const ODLCTreeNode* later, const ODLCTreeNode* earlier) {
-        const int r = compare(earlier->row, later->row);
+    auto before = [&](const Child& later, const Child& earlier) {
+        const int r = compare(earlier.first, later.first);
         return ascending ? r > 0 : r < 0;
     };
     const size_t count = nodes.size();
-    std::vector<ODLCTreeNode*> merged(count);
+    std::vector<Child> merged(count);
     for (size_t width = 1; width < count; width *= 2) {
         for (size_t low = 0; low < count; low += 2 * width) {
             const size_t mid = std::min(low + width, count);
@@ -456,9 +502,9 @@ void CODListModel::SortChildren(const std::function<int(int, int)>& compare, ODL
         nodes.swap(merged);
     }
     ODLCTreeNode** link = &node->firstChild;
-    for (ODLCTreeNode* c : nodes) {
-        *link = c;
-        link = &c->nextSibling;
+    for (const Child& c : nodes) {
+        *link = c.second;
+        link = &c.second->nextSibling;
     }
     *link = nullptr;
 }
@@ -470,7 +516,7 @@ bool CODListModel::SortRows(int col, bool ascending)
     int focusRow = PositionToRow(m_nFocusRow);
     if (IsTree()) {
         SortChildren(SortCompare(col), &m_root, ascending, true);
-        RebuildOrder();
+        RebuildOrder(false);
     } else if (m_nRowCount > 0) {
         SortRange(SortCompare(col), 0, m_nRowCount - 1, ascending);
         m_bOrderIsRows = false;

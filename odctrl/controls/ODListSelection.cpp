@@ -4,19 +4,25 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 bool CODListSelection::Add(int row)
 {
     if (Contains(row))
         return false;
+    m_root = Insert(m_root, Append(row));
+    return true;
+}
+
+CODListSelection::Node* CODListSelection::Append(int row)
+{
     Node* node = NewNode(row);
-    m_root = Insert(m_root, node);
     node->prev = m_last;
     (m_last ? m_last->next : m_first) = node;
     m_last = node;
     ++m_count;
-    return true;
+    return node;
 }
 
 void CODListSelection::AddMany(const std::vector<int>& rows)
@@ -27,6 +33,8 @@ void CODListSelection::AddMany(const std::vector<int>& rows)
             Add(row);
         return;
     }
+    if (m_root == nullptr && AddToEmpty(rows))
+        return;
     const std::vector<Node*> kept = Sorted(m_root);
     const std::vector<std::pair<int, size_t>> fresh = FirstMentions(rows);
     std::vector<Node*> made(rows.size(), nullptr);
@@ -53,6 +61,33 @@ void CODListSelection::AddMany(const std::vector<int>& rows)
         ++m_count;
     }
     m_root = Build(all);
+}
+
+// Selecting every row lands here: rows given in ascending order are already the tree's order,
+// others are placed through a table over their span. Nothing is sorted and no row is read twice.
+bool CODListSelection::AddToEmpty(const std::vector<int>& rows)
+{
+    if (std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) == rows.end()) {
+        std::vector<Node*> sorted;
+        sorted.reserve(rows.size());
+        for (int row : rows)
+            sorted.push_back(Append(row));
+        m_root = BuildBalanced(sorted);
+        return true;
+    }
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    const long long span = (long long)*high - *low + 1;
+    if (span > 4 * (long long)rows.size() + 1024)
+        return false;
+    std::vector<Node*> at(size_t(span), nullptr);
+    for (int row : rows) {
+        Node*& slot = at[size_t((long long)row - *low)];
+        if (slot == nullptr)
+            slot = Append(row);
+    }
+    at.erase(std::remove(at.begin(), at.end(), nullptr), at.end());
+    m_root = BuildBalanced(at);
+    return true;
 }
 
 // Each row given, once, in row order, with the place where it was first given. Rows from a list
@@ -104,7 +139,8 @@ bool CODListSelection::Remove(int row)
 
 void CODListSelection::Clear()
 {
-    m_pool.clear();
+    m_filling = 0;
+    m_usedInFilling = 0;
     m_free = nullptr;
     m_root = m_first = m_last = nullptr;
     m_count = 0;
@@ -117,7 +153,14 @@ CODListSelection::Node* CODListSelection::NewNode(int row)
         m_free = node->next;
         *node = Node{};
     } else {
-        node = &m_pool.emplace_back();
+        if (m_usedInFilling == kBlockNodes) {
+            ++m_filling;
+            m_usedInFilling = 0;
+        }
+        if (m_filling == m_blocks.size())
+            m_blocks.push_back(std::make_unique<Node[]>(kBlockNodes));
+        node = &m_blocks[m_filling][m_usedInFilling++];
+        *node = Node{};
     }
     node->row = row;
     node->priority = NextPriority();
@@ -312,6 +355,19 @@ CODListSelection::Node* CODListSelection::Build(const std::vector<Node*>& sorted
         spine.push_back(node);
     }
     return spine.empty() ? nullptr : spine.front();
+}
+
+// Nodes given in row order get priorities that shape them into a balanced tree: the node at
+// in-order place i ranks by the trailing zeros of i + 1 (so between two of one rank there is
+// always a higher one), random below that. Building then follows a pattern the processor can
+// foresee, and the tree's height is its least.
+CODListSelection::Node* CODListSelection::BuildBalanced(const std::vector<Node*>& sorted)
+{
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const uint32_t rank = uint32_t(__builtin_ctzll((unsigned long long)i + 1));
+        sorted[i]->priority = (rank << 26) | (NextPriority() >> 6);
+    }
+    return Build(sorted);
 }
 
 // Every pending shift handed down to the leaves, so that each node holds its own row.

@@ -18,8 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -75,20 +75,30 @@ private:
     static Node* Merge(Node* low, Node* high);
     static Node* Insert(Node* tree, Node* node);
     static std::vector<std::pair<int, size_t>> FirstMentions(const std::vector<int>& rows);
+    // Fills an empty index; false (and nothing added) when the rows are too far apart for it.
+    bool AddToEmpty(const std::vector<int>& rows);
+    // A new node for the row, last in the order.
+    Node* Append(int row);
     // The nodes in row order, every pending shift handed down.
     static std::vector<Node*> Sorted(Node* tree);
     // A tree of nodes given in row order, shaped by their priorities.
     static Node* Build(const std::vector<Node*>& sorted);
+    Node* BuildBalanced(const std::vector<Node*>& sorted);
     static void Settle(Node* tree);
     void Unlink(Node* node);
     void DropTree(Node* tree);
     uint32_t NextPriority();
     // Nodes come from blocks of the pool and go back to its free list: selecting many rows
-    // asks the heap for a block at a time, not a node at a time.
+    // asks the heap for a block at a time, not a node at a time. Clearing keeps the blocks for
+    // the next selection (selecting every row again is common), so the pool holds as many nodes
+    // as the most rows ever selected at once.
     Node* NewNode(int row);
     void FreeNode(Node* node);
 
-    std::deque<Node> m_pool;
+    static constexpr size_t kBlockNodes = 1024;
+    std::vector<std::unique_ptr<Node[]>> m_blocks;
+    size_t m_filling = 0;  // the block nodes are taken from next
+    size_t m_usedInFilling = 0;
     Node* m_free = nullptr;  // linked through `next`
     Node* m_root = nullptr;
     Node* m_first = nullptr;

@@ -143,27 +143,29 @@ void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t 
     m_lastLinked = node;
 }
 
-void CODListModel::RebuildOrder()
+void CODListModel::RebuildOrder(bool shapeChanged)
 {
     m_nRowCount = 0;
     m_order.clear();
     m_bOrderIsRows = false;
-    WalkOrder(&m_root);
+    WalkOrder(&m_root, shapeChanged);
     m_bRowMapDirty = true;
 }
 
-void CODListModel::WalkOrder(ODLCTreeNode* node)
+void CODListModel::WalkOrder(ODLCTreeNode* node, bool shapeChanged)
 {
     for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
-        ODLCRow& rec = m_rows[size_t(c->row)];
         m_order.push_back(c->row);
         ++m_nRowCount;
-        rec.state &= ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED);
-        rec.indent = c->depth;
-        if (c->firstChild)
-            rec.state |= c->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED;
+        if (shapeChanged) {
+            ODLCRow& rec = m_rows[size_t(c->row)];
+            rec.state &= ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED);
+            rec.indent = c->depth;
+            if (c->firstChild)
+                rec.state |= c->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED;
+        }
         if (c->expanded)
-            WalkOrder(c);
+            WalkOrder(c, shapeChanged);
     }
 }
 

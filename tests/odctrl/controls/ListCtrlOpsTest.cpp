@@ -498,6 +498,60 @@ TEST_F(ListOps, PagesAndColumnWideOperations)
     EXPECT_EQ(m_list.Model().GetColumnCount(), 0);
 }
 
+// Deleting every column at once (one hidden, one sorted by) ends as deleting them one by one:
+// no column in the model or the header, no sort column, and rows whose cells start afresh.
+TEST_F(ListOps, DeletingEveryColumnAtOnceEndsAsDeletingEachInTurn)
+{
+    for (bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        Make(0, 4);
+        ASSERT_EQ(m_list.InsertColumn(2, "Hidden", 40), 2);
+        ASSERT_TRUE(m_list.SetItemText(1, 2, "kept out of sight"));
+        ASSERT_TRUE(m_list.HideColumn(2));
+        ASSERT_TRUE(m_list.SortItems(1, FALSE));
+        if (atOnce) {
+            ASSERT_TRUE(m_list.DeleteAllColumns());
+        } else {
+            for (int col = m_list.Model().GetColumnCount() - 1; col >= 0; --col)
+                ASSERT_TRUE(m_list.DeleteColumn(col));
+        }
+        EXPECT_EQ(m_list.Model().GetColumnCount(), 0);
+        EXPECT_EQ(m_list.GetHeaderCtrl()->GetItemCount(), 0);
+        EXPECT_EQ(m_list.GetShownColumnCount(), 0);
+        int col = 5;
+        EXPECT_FALSE(m_list.GetSortInfo(&col));
+        ASSERT_EQ(m_list.InsertColumn(0, "New", 60), 0);
+        EXPECT_EQ(m_list.GetHeaderCtrl()->GetItemCount(), 1);
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(m_list.Model().GetItemText(row, 0), "") << row;
+        ASSERT_TRUE(m_list.SetItemText(2, 0, "fresh"));
+        EXPECT_EQ(m_list.Model().GetItemText(2, 0), "fresh");
+        Paint();
+        m_list.DestroyWindow();
+        m_parent.DestroyWindow();
+    }
+}
+
+// A column inserted or deleted before others renumbers the header's items quietly: the parent
+// hears of no column changing, and each header item still names its own column.
+TEST_F(ListOps, ColumnsRenumberedByAnInsertOrDeleteAreNotReportedAsChanged)
+{
+    Make(0, 2);
+    ASSERT_EQ(m_list.InsertColumn(2, "Third", 50), 2);
+    m_parent.codes.clear();
+    ASSERT_EQ(m_list.InsertColumn(0, "First", 50), 0);
+    ASSERT_TRUE(m_list.DeleteColumn(1));
+    EXPECT_EQ(m_parent.Count(-2054), 0);
+    std::vector<std::string> titles;
+    for (int index = 0; index < m_list.GetHeaderCtrl()->GetItemCount(); ++index) {
+        HDITEMA hd{};
+        hd.mask = HDI_LPARAM;
+        ASSERT_TRUE(m_list.GetHeaderCtrl()->GetItem(index, &hd));
+        titles.push_back(m_list.Model().GetColumn(int(hd.lParam))->text);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Score", "Third", "First"}));
+}
+
 // A column dragged off the header and dropped nowhere sorts by it with ODLCS_DRAGCLICK; without
 // the style the drop changes nothing.
 TEST_F(ListOps, DragDroppedOutsideActsAsAClickWithTheStyle)

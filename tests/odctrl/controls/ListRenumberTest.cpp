@@ -289,19 +289,22 @@ struct SpanCase {
     const char* name;
     bool topRow;  // the extra top row shown, and taken into the span
     bool toggle;
+    bool sorted = true;  // else the rows stand in their own order
 };
 
 class ListQuietSpan : public ListRenumberTest, public ::testing::WithParamInterface<SpanCase> {};
 
-// A span of thousands of rows of a sorted list selected (or inverted) at once, without notices:
-// the rows selected before keep their place or leave, the others join in the order of their
-// positions, and each row's state says so.
+// A span of thousands of rows of a sorted or unsorted list selected (or inverted) at once,
+// without notices: the rows selected before keep their place or leave, the others join in the
+// order of their positions, and each row's state says so.
 TEST_P(ListQuietSpan, JoinsInPositionOrder)
 {
     const SpanCase& c = GetParam();
     m.SetListStyle(c.topRow ? ODLCS_TOPROW : 0);
     Fill(6000);
-    ASSERT_TRUE(m.SortRows(0, false));
+    if (c.sorted) {
+        ASSERT_TRUE(m.SortRows(0, false));
+    }
     const std::vector<int> before{10, 4000, 77};
     for (int pos : before)
         m.SelectRow(pos, true);
@@ -324,8 +327,59 @@ TEST_P(ListQuietSpan, JoinsInPositionOrder)
 INSTANTIATE_TEST_SUITE_P(Cases, ListQuietSpan,
                          ::testing::Values(SpanCase{"Select", false, false}, SpanCase{"Invert", false, true},
                                            SpanCase{"SelectWithTopRow", true, false},
-                                           SpanCase{"InvertWithTopRow", true, true}),
+                                           SpanCase{"InvertWithTopRow", true, true},
+                                           SpanCase{"SelectUnsorted", false, false, false},
+                                           SpanCase{"InvertUnsortedWithTopRow", true, true, false}),
                          [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
+
+// Selecting every row, from nothing selected, in each kind of order: the index built in one pass
+// answers as one built row by row, and keeps doing so through the renumbering that follows.
+TEST(ListSelectionRenumber, AnIndexFilledAtOnceAnswersAsOneFilledRowByRow)
+{
+    struct Fill {
+        const char* name;
+        std::vector<int> rows;
+    };
+    std::vector<Fill> fills{{"ascending", {}}, {"scrambled with repeats", {}}, {"far apart", {}}};
+    for (int r = 0; r < 3000; ++r) {
+        fills[0].rows.push_back(r);
+        fills[1].rows.push_back(int((long long)r * 7919 % 2500));
+        fills[2].rows.push_back(r % 2 == 0 ? r : r * 1000);
+    }
+    for (const Fill& fill : fills) {
+        SCOPED_TRACE(fill.name);
+        CODListSelection sel;
+        sel.Add(5);
+        sel.Clear();
+        sel.AddMany(fill.rows);
+        CODListSelection oneByOne;
+        for (int r : fill.rows)
+            oneByOne.Add(r);
+        ASSERT_EQ(sel.InOrder(), oneByOne.InOrder());
+        CChoices pick(11);
+        for (int step = 0; step < 400; ++step) {
+            const int row = pick.Below(3000);
+            switch (pick.Below(4)) {
+            case 0:
+                sel.DeleteRow(row), oneByOne.DeleteRow(row);
+                break;
+            case 1:
+                sel.ShiftFrom(row, 2), oneByOne.ShiftFrom(row, 2);
+                break;
+            case 2:
+                ASSERT_EQ(sel.Remove(row), oneByOne.Remove(row));
+                break;
+            default:
+                ASSERT_EQ(sel.Add(row), oneByOne.Add(row));
+                break;
+            }
+            ASSERT_EQ(sel.Contains(row), oneByOne.Contains(row)) << step;
+            ASSERT_EQ(sel.NextAfter(row), oneByOne.NextAfter(row)) << step;
+        }
+        EXPECT_EQ(sel.InOrder(), oneByOne.InOrder());
+        EXPECT_EQ(sel.Size(), oneByOne.Size());
+    }
+}
 
 // ---- Owner data ----
 
@@ -593,3 +647,70 @@ TEST(ListSortKeys, SortAsComparingEachPair)
 }
 
 }  // namespace
+
+// ---- Finding a row in a long sorted list ----
+
+struct LongFindCase {
+    const char* name;
+    uint32_t flags;
+    const char* text;
+    int start;  // a position, or -2
+};
+
+class ListLongFind : public ListRenumberTest, public ::testing::WithParamInterface<LongFindCase> {};
+
+// Past the first few thousand positions a search tests the rows in their own order; the answer is
+// still the first match in display order from the start: each case against a walk of the shown
+// texts.
+TEST_P(ListLongFind, AnswersAsAWalkOfTheShownTexts)
+{
+    const LongFindCase& c = GetParam();
+    m.SetListStyle(ODLCS_TOPROW);
+    Fill(12000);
+    ASSERT_TRUE(m.SortRows(0, false));
+    ODLCItem top;
+    top.iItem = -1;
+    top.mask = ODLCIF_TEXT;
+    top.pszText = const_cast<char*>("r1");
+    ASSERT_TRUE(m.SetItem(&top));
+    const int count = m.GetItemCount();
+    auto matches = [&](int pos) {
+        const std::string text = m.GetItemText(pos, 0);
+        return (c.flags & ODLCFI_PARTIAL) ? text.rfind(c.text, 0) == 0 : text == c.text;
+    };
+    const int step = (c.flags & ODLCFI_BACKWARD) ? -1 : 1;
+    const bool wrap = (c.flags & ODLCFI_WRAP) != 0;
+    int expected = -2;
+    for (int k = 1; k <= count + 1; ++k) {
+        int pos = (c.start == -2 ? (step > 0 ? -2 : count) : c.start) + k * step;
+        if (pos >= count || pos < -1) {
+            if (!wrap)
+                break;
+            pos = step > 0 ? pos - count - 1 : pos + count + 1;
+        }
+        if (pos == c.start)
+            break;
+        if (matches(pos)) {
+            expected = pos;
+            break;
+        }
+    }
+    ODLCFindInfo info;
+    info.flags = ODLCFI_TEXT | c.flags;
+    info.text = c.text;
+    EXPECT_EQ(m.FindItem(&info, 0, c.start), expected);
+    if (c.start == -2 && !(c.flags & ODLCFI_PARTIAL)) {
+        EXPECT_NE(expected, -2) << "the case should find its row";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListLongFind,
+    ::testing::Values(LongFindCase{"DeepFromTheTop", 0, "r5", -2},
+                      LongFindCase{"BackwardFromTheEnd", ODLCFI_BACKWARD, "r9999", -2},
+                      LongFindCase{"PrefixPastTheMiddle", ODLCFI_PARTIAL, "r10", 6000},
+                      LongFindCase{"PrefixWrappingToTheTopRow", ODLCFI_PARTIAL | ODLCFI_WRAP, "r1", 11990},
+                      LongFindCase{"BackwardWrapping", ODLCFI_BACKWARD | ODLCFI_WRAP, "r11999", 100},
+                      LongFindCase{"NothingMatches", ODLCFI_WRAP, "r12000", 7000},
+                      LongFindCase{"NothingAfterTheStart", 0, "r9999", 9000}),
+    [](const ::testing::TestParamInfo<LongFindCase>& info) { return std::string(info.param.name); });
