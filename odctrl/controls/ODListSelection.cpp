@@ -11,18 +11,9 @@ bool CODListSelection::Add(int row)
 {
     if (Contains(row))
         return false;
-    m_root = Insert(m_root, Append(row));
-    return true;
-}
-
-CODListSelection::Node* CODListSelection::Append(int row)
-{
-    Node* node = NewNode(row);
-    node->prev = m_last;
-    (m_last ? m_last->next : m_first) = node;
-    m_last = node;
+    m_root = Insert(m_root, NewNode(row, TakeSeqs(1)));
     ++m_count;
-    return node;
+    return true;
 }
 
 void CODListSelection::AddMany(const std::vector<int>& rows)
@@ -37,56 +28,54 @@ void CODListSelection::AddMany(const std::vector<int>& rows)
         return;
     const std::vector<Node*> kept = Sorted(m_root);
     const std::vector<std::pair<int, size_t>> fresh = FirstMentions(rows);
-    std::vector<Node*> made(rows.size(), nullptr);
-    std::vector<Node*> all;
-    all.reserve(kept.size() + rows.size());
+    const uint32_t first = TakeSeqs(rows.size());
+    CSpine spine;
+    size_t placed = 0;
+    auto place = [&](Node* node) {
+        node->priority = BalancedPriority(placed++);
+        spine.Push(node);
+    };
     size_t k = 0;
-    for (size_t f = 0; f < fresh.size(); ++f) {
-        const int row = fresh[f].first;
+    for (const auto& [row, mention] : fresh) {
         while (k < kept.size() && kept[k]->row < row)
-            all.push_back(kept[k++]);
+            place(kept[k++]);
         if (k < kept.size() && kept[k]->row == row)
             continue;
-        Node* node = NewNode(row);
-        made[fresh[f].second] = node;
-        all.push_back(node);
-    }
-    all.insert(all.end(), kept.begin() + std::ptrdiff_t(k), kept.end());
-    for (Node* node : made) {
-        if (node == nullptr)
-            continue;
-        node->prev = m_last;
-        (m_last ? m_last->next : m_first) = node;
-        m_last = node;
+        place(NewNode(row, first + uint32_t(mention)));
         ++m_count;
     }
-    m_root = Build(all);
+    while (k < kept.size())
+        place(kept[k++]);
+    m_root = spine.Root();
 }
 
-// Selecting every row lands here: rows given in ascending order are already the tree's order,
-// others are placed through a table over their span. Nothing is sorted and no row is read twice.
+// Selecting every row lands here. Rows given in ascending order are already the tree's order;
+// others are counted into a table over their span first. Either way each node is made in row
+// order and placed in the tree at once, and nothing is sorted.
 bool CODListSelection::AddToEmpty(const std::vector<int>& rows)
 {
-    if (std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) == rows.end()) {
-        std::vector<Node*> sorted;
-        sorted.reserve(rows.size());
-        for (int row : rows)
-            sorted.push_back(Append(row));
-        m_root = BuildBalanced(sorted);
-        return true;
-    }
+    const bool ascending = std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) == rows.end();
     const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
     const long long span = (long long)*high - *low + 1;
-    if (span > 4 * (long long)rows.size() + 1024)
+    if (!ascending && span > 4 * (long long)rows.size() + 1024)
         return false;
-    std::vector<Node*> at(size_t(span), nullptr);
-    for (int row : rows) {
-        Node*& slot = at[size_t((long long)row - *low)];
-        if (slot == nullptr)
-            slot = Append(row);
+    const uint32_t first = TakeSeqs(rows.size());
+    CSpine spine;
+    size_t placed = 0;
+    auto place = [&](int row, size_t mention) { Place(&spine, row, first + uint32_t(mention), placed++); };
+    if (ascending) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            place(rows[i], i);
+    } else {
+        std::vector<uint32_t> mention(size_t(span), UINT32_MAX);
+        for (size_t i = rows.size(); i-- > 0;)
+            mention[size_t((long long)rows[i] - *low)] = uint32_t(i);
+        for (size_t at = 0; at < mention.size(); ++at)
+            if (mention[at] != UINT32_MAX)
+                place(int(*low + (long long)at), mention[at]);
     }
-    at.erase(std::remove(at.begin(), at.end(), nullptr), at.end());
-    m_root = BuildBalanced(at);
+    m_count = int(placed);
+    m_root = spine.Root();
     return true;
 }
 
@@ -132,8 +121,8 @@ bool CODListSelection::Remove(int row)
     else
         node = rest;
     m_root = Merge(low, high);
-    Unlink(node);
     FreeNode(node);
+    --m_count;
     return true;
 }
 
@@ -142,16 +131,16 @@ void CODListSelection::Clear()
     m_filling = 0;
     m_usedInFilling = 0;
     m_free = nullptr;
-    m_root = m_first = m_last = nullptr;
+    m_root = nullptr;
     m_count = 0;
+    m_nextSeq = 0;
 }
 
-CODListSelection::Node* CODListSelection::NewNode(int row)
+CODListSelection::Node* CODListSelection::NewNode(int row, uint32_t seq)
 {
     Node* node = m_free;
     if (node != nullptr) {
-        m_free = node->next;
-        *node = Node{};
+        m_free = node->left;
     } else {
         if (m_usedInFilling == kBlockNodes) {
             ++m_filling;
@@ -160,17 +149,34 @@ CODListSelection::Node* CODListSelection::NewNode(int row)
         if (m_filling == m_blocks.size())
             m_blocks.push_back(std::make_unique<Node[]>(kBlockNodes));
         node = &m_blocks[m_filling][m_usedInFilling++];
-        *node = Node{};
     }
+    *node = Node{};
     node->row = row;
+    node->seq = seq;
     node->priority = NextPriority();
     return node;
 }
 
 void CODListSelection::FreeNode(Node* node)
 {
-    node->next = m_free;
+    node->seq = kFreeSeq;
+    node->right = nullptr;
+    node->left = m_free;
     m_free = node;
+}
+
+uint32_t CODListSelection::TakeSeqs(size_t count)
+{
+    if (count >= kFreeSeq - m_nextSeq) {
+        std::vector<Node*> live = LiveNodes();
+        std::sort(live.begin(), live.end(), [](const Node* a, const Node* b) { return a->seq < b->seq; });
+        m_nextSeq = 0;
+        for (Node* node : live)
+            node->seq = m_nextSeq++;
+    }
+    const uint32_t first = m_nextSeq;
+    m_nextSeq += uint32_t(count);
+    return first;
 }
 
 int CODListSelection::NextAfter(int row) const
@@ -234,12 +240,50 @@ void CODListSelection::Remap(const std::function<int(int)>& to)
 
 std::vector<int> CODListSelection::InOrder() const
 {
-    Settle(m_root);
+    const std::vector<Node*> live = LiveNodes();
     std::vector<int> rows;
-    rows.reserve(size_t(m_count));
-    for (const Node* node = m_first; node != nullptr; node = node->next)
-        rows.push_back(node->row);
+    rows.reserve(live.size());
+    if (live.empty())
+        return rows;
+    const auto [low, high] = std::minmax_element(live.begin(), live.end(),
+                                                 [](const Node* a, const Node* b) { return a->seq < b->seq; });
+    const size_t span = size_t((*high)->seq - (*low)->seq) + 1;
+    if (span <= 4 * live.size() + 1024) {
+        // Numbers close together are counted into place.
+        std::vector<const Node*> bySeq(span, nullptr);
+        for (const Node* node : live)
+            bySeq[node->seq - (*low)->seq] = node;
+        for (const Node* node : bySeq)
+            if (node != nullptr)
+                rows.push_back(node->row);
+        return rows;
+    }
+    std::vector<std::pair<uint32_t, int>> pairs;
+    pairs.reserve(live.size());
+    for (const Node* node : live)
+        pairs.emplace_back(node->seq, node->row);
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& pair : pairs)
+        rows.push_back(pair.second);
     return rows;
+}
+
+// A selection much smaller than the pool is found through the tree; otherwise the pool is read
+// in its own order.
+std::vector<CODListSelection::Node*> CODListSelection::LiveNodes() const
+{
+    Settle(m_root);
+    if (size_t(m_count) * 8 < PoolUsed())
+        return Sorted(m_root);
+    std::vector<Node*> live;
+    live.reserve(size_t(m_count));
+    for (size_t b = 0; b <= m_filling && b < m_blocks.size(); ++b) {
+        const size_t used = b < m_filling ? kBlockNodes : m_usedInFilling;
+        for (size_t i = 0; i < used; ++i)
+            if (m_blocks[b][i].seq != kFreeSeq)
+                live.push_back(&m_blocks[b][i]);
+    }
+    return live;
 }
 
 const CODListSelection::Node* CODListSelection::Find(int row) const
@@ -336,38 +380,32 @@ std::vector<CODListSelection::Node*> CODListSelection::Sorted(Node* tree)
     return out;
 }
 
-// The right spine of the tree built so far stays on a stack: each node takes the lower-priority
-// part of the spine as its left subtree and becomes the spine's new end.
-CODListSelection::Node* CODListSelection::Build(const std::vector<Node*>& sorted)
+void CODListSelection::CSpine::Push(Node* node)
 {
-    std::vector<Node*> spine;
-    for (Node* node : sorted) {
-        node->left = node->right = nullptr;
-        node->pending = 0;
-        Node* below = nullptr;
-        while (!spine.empty() && spine.back()->priority < node->priority) {
-            below = spine.back();
-            spine.pop_back();
-        }
-        node->left = below;
-        if (!spine.empty())
-            spine.back()->right = node;
-        spine.push_back(node);
+    node->left = node->right = nullptr;
+    node->pending = 0;
+    Node* below = nullptr;
+    while (!m_spine.empty() && m_spine.back()->priority < node->priority) {
+        below = m_spine.back();
+        m_spine.pop_back();
     }
-    return spine.empty() ? nullptr : spine.front();
+    node->left = below;
+    if (!m_spine.empty())
+        m_spine.back()->right = node;
+    m_spine.push_back(node);
 }
 
-// Nodes given in row order get priorities that shape them into a balanced tree: the node at
-// in-order place i ranks by the trailing zeros of i + 1 (so between two of one rank there is
-// always a higher one), random below that. Building then follows a pattern the processor can
-// foresee, and the tree's height is its least.
-CODListSelection::Node* CODListSelection::BuildBalanced(const std::vector<Node*>& sorted)
+void CODListSelection::Place(CSpine* spine, int row, uint32_t seq, size_t place)
 {
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        const uint32_t rank = uint32_t(__builtin_ctzll((unsigned long long)i + 1));
-        sorted[i]->priority = (rank << 26) | (NextPriority() >> 6);
-    }
-    return Build(sorted);
+    Node* node = NewNode(row, seq);
+    node->priority = BalancedPriority(place);
+    spine->Push(node);
+}
+
+uint32_t CODListSelection::BalancedPriority(size_t place)
+{
+    const uint32_t rank = uint32_t(__builtin_ctzll((unsigned long long)place + 1));
+    return (rank << 26) | (NextPriority() >> 6);
 }
 
 // Every pending shift handed down to the leaves, so that each node holds its own row.
@@ -386,13 +424,6 @@ void CODListSelection::Settle(Node* tree)
     }
 }
 
-void CODListSelection::Unlink(Node* node)
-{
-    (node->prev ? node->prev->next : m_first) = node->next;
-    (node->next ? node->next->prev : m_last) = node->prev;
-    --m_count;
-}
-
 void CODListSelection::DropTree(Node* tree)
 {
     std::vector<Node*> stack;
@@ -404,8 +435,8 @@ void CODListSelection::DropTree(Node* tree)
         for (Node* child : {node->left, node->right})
             if (child != nullptr)
                 stack.push_back(child);
-        Unlink(node);
         FreeNode(node);
+        --m_count;
     }
 }
 

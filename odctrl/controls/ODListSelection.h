@@ -57,14 +57,28 @@ public:
     std::vector<int> InOrder() const;
 
 private:
+    // The selection order is each node's sequence number, not a list through the nodes: nodes
+    // placed in row order never need their neighbours in the order, so filling the index in one
+    // pass writes each node once, where it lies.
     struct Node {
         int row = 0;      // the row, less the shifts pending in the nodes above
         int pending = 0;  // a shift owed to both subtrees (this node's own row has it already)
         uint32_t priority = 0;
-        Node* left = nullptr;
+        uint32_t seq = 0;  // when it was selected; kFreeSeq while on the free list
+        Node* left = nullptr;  // the next free node while on the free list
         Node* right = nullptr;
-        Node* prev = nullptr;  // the selection order
-        Node* next = nullptr;
+    };
+    static constexpr uint32_t kFreeSeq = UINT32_MAX;
+
+    // A tree built from nodes given in row order, one at a time: the right spine of the tree so
+    // far stays on a stack and each node takes the lower-priority part of it as its left subtree.
+    class CSpine {
+    public:
+        void Push(Node* node);
+        Node* Root() const { return m_spine.empty() ? nullptr : m_spine.front(); }
+
+    private:
+        std::vector<Node*> m_spine;
     };
 
     const Node* Find(int row) const;
@@ -77,32 +91,37 @@ private:
     static std::vector<std::pair<int, size_t>> FirstMentions(const std::vector<int>& rows);
     // Fills an empty index; false (and nothing added) when the rows are too far apart for it.
     bool AddToEmpty(const std::vector<int>& rows);
-    // A new node for the row, last in the order.
-    Node* Append(int row);
     // The nodes in row order, every pending shift handed down.
     static std::vector<Node*> Sorted(Node* tree);
-    // A tree of nodes given in row order, shaped by their priorities.
-    static Node* Build(const std::vector<Node*>& sorted);
-    Node* BuildBalanced(const std::vector<Node*>& sorted);
+    // Priorities that shape nodes given in row order into a balanced tree: the node at in-order
+    // place i ranks by the trailing zeros of i + 1 (between two of one rank there is always a
+    // higher one), random below that.
+    uint32_t BalancedPriority(size_t place);
+    // A new node at in-order place `place` of a tree being built in row order.
+    void Place(CSpine* spine, int row, uint32_t seq, size_t place);
     static void Settle(Node* tree);
-    void Unlink(Node* node);
     void DropTree(Node* tree);
     uint32_t NextPriority();
+    // `count` sequence numbers in a row, the first returned; numbers run out only after billions
+    // of rows selected without a clear, and are then given again from 0 in the order's order.
+    uint32_t TakeSeqs(size_t count);
+    // Every selected node, settled, in no particular order.
+    std::vector<Node*> LiveNodes() const;
     // Nodes come from blocks of the pool and go back to its free list: selecting many rows
     // asks the heap for a block at a time, not a node at a time. Clearing keeps the blocks for
     // the next selection (selecting every row again is common), so the pool holds as many nodes
     // as the most rows ever selected at once.
-    Node* NewNode(int row);
+    Node* NewNode(int row, uint32_t seq);
     void FreeNode(Node* node);
+    size_t PoolUsed() const { return m_filling * kBlockNodes + m_usedInFilling; }
 
     static constexpr size_t kBlockNodes = 1024;
     std::vector<std::unique_ptr<Node[]>> m_blocks;
     size_t m_filling = 0;  // the block nodes are taken from next
     size_t m_usedInFilling = 0;
-    Node* m_free = nullptr;  // linked through `next`
+    Node* m_free = nullptr;  // linked through `left`
     Node* m_root = nullptr;
-    Node* m_first = nullptr;
-    Node* m_last = nullptr;
     int m_count = 0;
+    uint32_t m_nextSeq = 0;
     uint32_t m_seed = 0x9E3779B9u;
 };
