@@ -446,7 +446,7 @@ BOOL CODListCtrl::BeginEdit(int pos, int headerPos, UINT firstChar)
     if (rec == nullptr || (rec->state & 0x8))
         return FALSE;
     const bool hasText = CellStrGet(rec->cells, col, m_model.GetSeparator(), &cell) && cell.length >= 0;
-    const UINT state = rec->state;
+    const UINT state = m_model.IsOwnerData() ? rec->state : m_model.GetRowState(pos);
     RECT rc{};
     if (!GetRowRect(pos, headerPos, &rc))
         return FALSE;

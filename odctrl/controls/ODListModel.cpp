@@ -421,7 +421,7 @@ bool CODListModel::GetItem(ODLCItem* item)
     item->nRowValue = rec->rowValue;
     item->nExtraHeight = rec->extraHeight;
     item->nIndent = rec->indent;
-    item->state = rec->state;
+    item->state = IsOwnerData() ? rec->state : GetRowState(item->iItem);
     item->lParam = rec->data;
     item->mask |= (rec->rowValue != -1 ? ODLCIF_ROWVALUE : 0) | (rec->extraHeight != 0 ? ODLCIF_EXTRAHEIGHT : 0) |
                   (rec->indent != -1 ? ODLCIF_INDENT : 0);

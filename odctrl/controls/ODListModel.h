@@ -309,7 +309,6 @@ protected:
     bool ChangeSelection(int pos, bool select, bool notify);
     void SelectQuietly(int pos);
     void SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined);
-    void SelectQuietRows(int first, int last, bool toggle, std::vector<int>* joined);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
     void WalkOrder(ODLCTreeNode* node, bool shapeChanged);
     // Whether every node above this one (the root aside) is expanded.
@@ -322,6 +321,7 @@ protected:
     bool OrderIsRows() const { return m_bOrderIsRows && !IsTree(); }
     // Whether the row at the position is selected, without asking an owner-data parent.
     bool IsSelected(int pos);
+    int SelectedPositions(int* buffer, int size);
     ODLCRow* RowAtPosition(int pos);
     bool RowMatches(const ODLCRow* rec, const ODLCFindInfo* info, int col) const;
     // Whether each row (index into m_rows) matches, read in the rows' own order.

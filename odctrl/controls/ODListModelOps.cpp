@@ -64,8 +64,11 @@ uint32_t CODListModel::GetRowState(int pos)
         uint32_t state = rec ? rec->state & ~uint32_t(ODLCIS_SELECTED) : 0;
         return state | (m_selected.Contains(pos) ? ODLCIS_SELECTED : 0) | (pos == m_nFocusRow ? ODLCIS_FOCUSED : 0);
     }
+    // The selection lives in the index alone: selecting every row touches no row.
     ODLCRow* rec = pos >= -1 && pos < m_nRowCount ? RowAtPosition(pos) : nullptr;
-    return rec ? rec->state : 0;
+    if (rec == nullptr)
+        return 0;
+    return (rec->state & ~uint32_t(ODLCIS_SELECTED)) | (m_selected.Contains(PositionToRow(pos)) ? ODLCIS_SELECTED : 0);
 }
 
 void CODListModel::SetFocusRow(int pos)
@@ -84,9 +87,7 @@ void CODListModel::SetFocusRow(int pos)
 
 bool CODListModel::IsSelected(int pos)
 {
-    if (IsOwnerData())
-        return pos >= -1 && pos < m_nRowCount && m_selected.Contains(pos);
-    return (GetRowState(pos) & ODLCIS_SELECTED) != 0;
+    return pos >= -1 && pos < m_nRowCount && m_selected.Contains(PositionToRow(pos));
 }
 
 int CODListModel::GetNextSelected(int pos)
@@ -97,10 +98,16 @@ int CODListModel::GetNextSelected(int pos)
         const int next = m_selected.NextAfter(from);
         return next < m_nRowCount ? next : -2;
     }
+    if (OrderIsRows()) {
+        int next = m_selected.NextAfter(from);
+        if (next == -1 && !(m_dwListStyle & ODLCS_TOPROW))
+            next = m_selected.NextAfter(-1);
+        return next < m_nRowCount ? next : -2;
+    }
     for (int p = from + 1; p < m_nRowCount; ++p) {
         if (p == -1 && !(m_dwListStyle & ODLCS_TOPROW))
             continue;
-        if (GetRowState(p) & ODLCIS_SELECTED)
+        if (IsSelected(p))
             return p;
     }
     return -2;
@@ -108,6 +115,8 @@ int CODListModel::GetNextSelected(int pos)
 
 int CODListModel::GetSelectedItems(int* buffer, int size)
 {
+    if (!IsOwnerData() && !OrderIsRows())
+        return SelectedPositions(buffer, size);
     int n = 0;
     for (int p = GetFirstSelected(); p != -2; p = GetNextSelected(p)) {
         if (buffer && n < size)
@@ -117,14 +126,24 @@ int CODListModel::GetSelectedItems(int* buffer, int size)
     return n;
 }
 
+// Rows out of their own order (sorted, moved, a tree): the selected rows' positions found from
+// the selection, not by asking each position in turn.
+int CODListModel::SelectedPositions(int* buffer, int size)
+{
+    std::vector<int> positions;
+    for (int row : m_selected.InOrder()) {
+        const int pos = RowToPosition(row);
+        if (pos >= 0 || (pos == -1 && (m_dwListStyle & ODLCS_TOPROW)))
+            positions.push_back(pos);
+    }
+    std::sort(positions.begin(), positions.end());
+    for (size_t i = 0; buffer != nullptr && i < positions.size() && int(i) < size; ++i)
+        buffer[i] = positions[i];
+    return int(positions.size());
+}
+
 void CODListModel::ClearSelection()
 {
-    for (int row : IsOwnerData() ? std::vector<int>() : m_selected.InOrder()) {
-        if (row == -1)
-            m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED);
-        else if (row >= 0 && row < int(m_rows.size()))
-            m_rows[size_t(row)].state &= ~uint32_t(ODLCIS_SELECTED);
-    }
     m_selected.Clear();
     if (IsOwnerData())
         InvalidateRowCache(-1);
@@ -151,7 +170,7 @@ bool CODListModel::ChangeSelection(int pos, bool select, bool notify)
         m_selected.Add(row);
     else
         m_selected.Remove(row);
-    SetPositionState(pos, select ? ODLCIS_SELECTED : 0, ODLCIS_SELECTED);
+    InvalidateRowCache(row);
     if (notify) {
         n.code = kNotifyChanged;
         Notify(n);
@@ -188,7 +207,7 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
             return;
         }
         joined.push_back(PositionToRow(p));
-        SetPositionState(p, ODLCIS_SELECTED, ODLCIS_SELECTED);
+        InvalidateRowCache(PositionToRow(p));
     };
     if (!notify && !IsOwnerData() && last - first > kRowsReadInOrder) {
         if (first < 0)
@@ -210,8 +229,6 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
             continue;
         if (p == -2) {
             // No longer on display (a collapsed branch): dropped without a notice.
-            if (row >= 0 && row < int(m_rows.size()) && !IsOwnerData())
-                m_rows[size_t(row)].state &= ~uint32_t(ODLCIS_SELECTED);
             m_selected.Remove(row);
             continue;
         }
@@ -220,50 +237,22 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
 }
 
 // The positions' rows change their selection without notices; those that join are added to
-// `joined` and left for the caller to put into the index. The rows' states are read and written
-// in the rows' own order, one pass each: after a sort the positions jump about the rows.
+// `joined` and left for the caller to put into the index. What was selected before is read from
+// the index once, not asked row by row.
 void CODListModel::SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined)
 {
-    if (OrderIsRows()) {
-        SelectQuietRows(first, last, toggle, joined);
-        return;
-    }
-    // With nothing selected yet (selecting every row) no state needs reading first.
     std::vector<char> selected(m_rows.size(), 0);
-    for (size_t r = 0; r < m_rows.size() && !m_selected.Empty(); ++r)
-        selected[r] = (m_rows[r].state & ODLCIS_SELECTED) != 0 ? 1 : 0;
-    std::vector<char> joins(m_rows.size(), 0);
+    for (int row : m_selected.InOrder())
+        if (row >= 0 && row < int(m_rows.size()))
+            selected[size_t(row)] = 1;
     for (int p = first; p <= last; ++p) {
         const int row = PositionToRow(p);
         if (row < 0 || row >= int(m_rows.size()))
             continue;
-        const bool is = selected[size_t(row)] != 0;
-        if (is && !toggle)
-            continue;
-        if (is) {
-            ChangeSelection(p, false, false);
-            continue;
-        }
-        joins[size_t(row)] = 1;
-        joined->push_back(row);
-    }
-    for (size_t r = 0; r < m_rows.size(); ++r)
-        if (joins[r])
-            m_rows[r].state |= ODLCIS_SELECTED;
-}
-
-// The positions are the rows' own indices: one pass in the rows' order reads and writes each.
-void CODListModel::SelectQuietRows(int first, int last, bool toggle, std::vector<int>* joined)
-{
-    const int end = std::min(last, int(m_rows.size()) - 1);
-    for (int row = first; row <= end; ++row) {
-        ODLCRow& rec = m_rows[size_t(row)];
-        if ((rec.state & ODLCIS_SELECTED) == 0) {
-            rec.state |= ODLCIS_SELECTED;
+        if (selected[size_t(row)] == 0)
             joined->push_back(row);
-        } else if (toggle) {
-            ChangeSelection(row, false, false);
-        }
+        else if (toggle)
+            ChangeSelection(p, false, false);
     }
 }
 

@@ -304,7 +304,6 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
         ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
         if (!n || n == node || !IsUnder(n, node))
             return r;
-        m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
         return -2;
     });
     return true;
@@ -363,10 +362,8 @@ void CODListModel::ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDe
     m_selected.Remap([&](int r) {
         ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
         for (const ODLCTreeNode* p = n ? n->parent : nullptr; p != nullptr; p = p->parent) {
-            if (closed.count(p) != 0) {
-                m_rows[size_t(r)].state &= ~uint32_t(ODLCIS_SELECTED);
+            if (closed.count(p) != 0)
                 return -2;
-            }
         }
         return r;
     });

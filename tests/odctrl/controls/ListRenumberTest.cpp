@@ -714,3 +714,80 @@ INSTANTIATE_TEST_SUITE_P(
                       LongFindCase{"NothingMatches", ODLCFI_WRAP, "r12000", 7000},
                       LongFindCase{"NothingAfterTheStart", 0, "r9999", 9000}),
     [](const ::testing::TestParamInfo<LongFindCase>& info) { return std::string(info.param.name); });
+
+// ---- Where a row's selection is read ----
+
+struct DoorCase {
+    const char* name;
+    bool sorted;
+    bool moved;   // one row moved down, so the order is no longer the rows' own
+    bool topRow;  // the extra top row shown and selected
+};
+
+class ListSelectionDoors : public ListRenumberTest, public ::testing::WithParamInterface<DoorCase> {};
+
+// The row state, the item, the list of selected positions and the walk from one selected row to
+// the next all agree on which rows are selected, after a span, single rows, a toggle and a clear.
+TEST_P(ListSelectionDoors, EveryWayOfAskingAgrees)
+{
+    const DoorCase& c = GetParam();
+    m.SetListStyle(c.topRow ? ODLCS_TOPROW : 0);
+    Fill(6000);
+    if (c.sorted) {
+        ASSERT_TRUE(m.SortRows(0, false));
+    }
+    if (c.moved) {
+        ASSERT_TRUE(m.MoveRowDown(3));
+    }
+    auto check = [&](const std::vector<int>& expected, const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<int> byState;
+        std::vector<int> byItem;
+        for (int pos = c.topRow ? -1 : 0; pos < m.GetItemCount(); ++pos) {
+            if (m.GetRowState(pos) & ODLCIS_SELECTED)
+                byState.push_back(pos);
+            ODLCItem item;
+            item.iItem = pos;
+            ASSERT_TRUE(m.GetItem(&item));
+            if (item.state & ODLCIS_SELECTED)
+                byItem.push_back(pos);
+        }
+        std::vector<int> listed(size_t(m.GetItemCount()) + 2);
+        listed.resize(size_t(m.GetSelectedItems(listed.data(), int(listed.size()))));
+        std::vector<int> walked;
+        for (int pos = m.GetFirstSelected(); pos != -2; pos = m.GetNextSelected(pos))
+            walked.push_back(pos);
+        EXPECT_EQ(byState, expected);
+        EXPECT_EQ(byItem, expected);
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(walked, expected);
+    };
+    m.SelectRange(10, 5009, true, false, false, false);
+    std::vector<int> expected;
+    for (int pos = 10; pos <= 5009; ++pos)
+        expected.push_back(pos);
+    check(expected, "a span");
+    m.SelectRange(5008, 5020, true, true, true, false);  // toggles 5008 and 5009 off, 5010..5020 on
+    expected.erase(expected.end() - 2, expected.end());
+    for (int pos = 5010; pos <= 5020; ++pos)
+        expected.push_back(pos);
+    if (c.topRow) {
+        m.SelectRow(-1, true);
+        expected.insert(expected.begin(), -1);
+    }
+    check(expected, "a toggle and the top row");
+    m.SelectAll();
+    expected.clear();
+    for (int pos = 0; pos < m.GetItemCount(); ++pos)
+        expected.push_back(pos);
+    check(expected, "every row");
+    m.ClearSelection();
+    check({}, "cleared");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListSelectionDoors,
+                         ::testing::Values(DoorCase{"Plain", false, false, false}, DoorCase{"Sorted", true, false, false},
+                                           DoorCase{"Moved", false, true, false},
+                                           DoorCase{"SortedWithTopRow", true, false, true},
+                                           DoorCase{"PlainWithTopRow", false, false, true}),
+                         [](const ::testing::TestParamInfo<DoorCase>& info) { return std::string(info.param.name); });
