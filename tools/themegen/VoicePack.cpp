@@ -20,6 +20,7 @@ extern char** environ;
 namespace {
 
 constexpr int kRate = 22050;
+constexpr const char* kDefaultPackName = "普通话";
 
 struct Voice {
     std::string section;  // "02-000", "04-001", "01-10001"
@@ -221,7 +222,9 @@ bool Speak(const std::string& gbk, const std::string& path)
 bool WriteIni(const std::string& path, const std::vector<Voice>& list)
 {
     std::ofstream ini(path, std::ios::binary);
-    ini << "; The default voice pack: one section per voice event, tile kind and quick phrase.\r\n";
+    ini << "; The default voice pack: its name for the options dialog, then one section per voice event,\r\n"
+           "; tile kind and quick phrase.\r\n";
+    ini << "[config]\r\nname=" << kDefaultPackName << "\r\n";
     for (const Voice& v : list) {
         ini << "[" << v.section << "]\r\n";
         if (!v.phraseText.empty())

@@ -126,6 +126,15 @@ TEST(VoicePacks, ListAndSelection)
     EXPECT_TRUE(ListVoicePacks(folder.File("missing")).empty());
 }
 
+// The voice pack that comes with the game has a name, so the options dialog lists it.
+TEST(VoicePacks, TheShippedPackIsListed)
+{
+    const std::vector<VoicePack> packs = ListVoicePacks(std::string(TORVA_SHARE_DIR) + "/Sound");
+    ASSERT_EQ(packs.size(), 1u);
+    EXPECT_EQ(packs[0].number, 0);
+    EXPECT_EQ(packs[0].name, "普通话");
+}
+
 TEST_F(VoicePackDlgTest, ListsThePacksAndSelectsTheLanguage)
 {
     settings.Language = 3;
