@@ -357,7 +357,11 @@ DWORD CODButton::SetIcons(UINT idIn, UINT idOut)
         out = reinterpret_cast<HICON>(INT_PTR(outCode));
     else if (idOut != 0)
         out = static_cast<HICON>(::LoadImage(module, MAKEINTRESOURCE(idOut), IMAGE_ICON, 0, 0, 0));
-    if (in == nullptr) {
+    // A second icon asked for and not read fails the call as a missing first one does.
+    const bool outMissing = outCode > 0 && out == nullptr;
+    if (in == nullptr || outMissing) {
+        if (in != nullptr)
+            ::DestroyIcon(in);
         if (out != nullptr && outCode >= 0)
             ::DestroyIcon(out);
         FreePictures();
@@ -378,7 +382,11 @@ DWORD CODButton::SetIcons(UINT idIn, int cxIn, int cyIn, UINT idOut, int cxOut, 
     else if (idOut != 0)
         out = static_cast<HICON>(
             ::LoadImage(module, MAKEINTRESOURCE(idOut), IMAGE_ICON, std::max(cxOut, 0), std::max(cyOut, 0), 0));
-    if (in == nullptr) {
+    // A second icon asked for and not read fails the call as a missing first one does.
+    const bool outMissing = outCode > 0 && out == nullptr;
+    if (in == nullptr || outMissing) {
+        if (in != nullptr)
+            ::DestroyIcon(in);
         if (out != nullptr && outCode >= 0)
             ::DestroyIcon(out);
         FreePictures();

@@ -610,6 +610,9 @@ void CODHeaderCtrl::OnLButtonDown(UINT flags, CPoint point)
         m_nPressed = info.iItem;
     }
     CHeaderCtrl::DefWindowProc(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+    // A parent that refused the track (HDN_BEGINTRACK) leaves the header without the mouse.
+    if (m_bTracking && ::GetCapture() != m_hWnd)
+        m_bTracking = FALSE;
 }
 
 void CODHeaderCtrl::OnMouseMove(UINT flags, CPoint point)

@@ -315,9 +315,11 @@ int CODListBox::InsertItem(int index, const ODLISTITEM* item)
         MeasureItem(&mis);
         copy->height = int(mis.itemHeight);
     }
-    // The highlighted row moves down with the rows below the new one.
+    // The highlighted row and the anchor of a range move down with the rows below the new one.
     if (m_nCurrent >= at)
         ++m_nCurrent;
+    if (m_nAnchor >= at)
+        ++m_nAnchor;
     ForgetTopsFrom(at);
     ResizeCanvas();
     return GetCount() - 1;
@@ -337,6 +339,8 @@ int CODListBox::DeleteString(int index)
     ForgetTopsFrom(index);
     if (m_nAnchor == index)
         m_nAnchor = -1;
+    else if (m_nAnchor > index)
+        --m_nAnchor;
     // The highlighted row stays with its row: gone with it, or one up when a row above goes.
     if (m_nCurrent == index)
         m_nCurrent = -1;

@@ -91,6 +91,15 @@ struct ODLCNotify {
     ODLCItem* item = nullptr;
 };
 
+// What a sort by the list's own rule compares two cells by: the text when either has one, else
+// the check state when either has one, else the image.
+struct ODLCSortKey {
+    std::string text;
+    bool hasText = false;
+    int check = -1;
+    int image = -1;
+};
+
 struct ODLCCacheSlot {
     int row = -2;
     ODLCRow rec;
@@ -296,6 +305,12 @@ protected:
     std::function<int(int, int)> SortCompare(int col);
     void SortRange(const std::function<int(int, int)>& compare, int first, int last, bool ascending);
     void SortChildren(const std::function<int(int, int)>& compare, ODLCTreeNode* node, bool ascending, bool recursive);
+    // Whether sorts go by the list's own rule (no caller compare, no override of CompareCells).
+    bool SortsByOwnRule() const;
+    // Every row's key for the column, by row index, read in the rows' order.
+    std::vector<ODLCSortKey> ReadSortKeys(int col);
+    // Each node's children sorted (and theirs), the keys taken out of `keys` as they are used.
+    void SortChildrenByKeys(std::vector<ODLCSortKey>& keys, ODLCTreeNode* node, bool ascending);
     bool GetRowCell(int row, int col, ODLCCell* cell);
     // The row at `pos` (a display position, or -2 when not known) leaves the rows, the order and
     // the selection.

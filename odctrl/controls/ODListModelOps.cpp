@@ -23,14 +23,7 @@ int Sign(int v)
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-// What two cells are compared by: the text when either has one, else the check state when either
-// has one, else the image.
-struct SortKey {
-    std::string text;
-    bool hasText = false;
-    int check = -1;
-    int image = -1;
-};
+using SortKey = ODLCSortKey;
 
 int CompareKeys(const SortKey& a, const SortKey& b)
 {
@@ -39,6 +32,31 @@ int CompareKeys(const SortKey& a, const SortKey& b)
     if (a.check != -1 || b.check != -1)
         return Sign(a.check - b.check);
     return Sign(a.image - b.image);
+}
+
+// A stable bottom-up merge sort: `before(later, earlier)` says whether a later item goes before an
+// earlier one, as inserting each after the items that do not compare after it would place them.
+template <typename T, typename Before>
+void MergeSortStable(std::vector<T>* items, Before before)
+{
+    const size_t count = items->size();
+    std::vector<T> merged(count);
+    for (size_t width = 1; width < count; width *= 2) {
+        for (size_t low = 0; low < count; low += 2 * width) {
+            const size_t mid = std::min(low + width, count);
+            const size_t high = std::min(low + 2 * width, count);
+            size_t i = low;
+            size_t j = mid;
+            size_t k = low;
+            while (i < mid && j < high)
+                merged[k++] = before((*items)[j], (*items)[i]) ? (*items)[j++] : (*items)[i++];
+            while (i < mid)
+                merged[k++] = (*items)[i++];
+            while (j < high)
+                merged[k++] = (*items)[j++];
+        }
+        items->swap(merged);
+    }
 }
 
 }  // namespace
@@ -410,20 +428,31 @@ int CODListModel::CompareItems(const ODLCItem* a, const ODLCItem* b)
     return Sign(a->iImage - b->iImage);
 }
 
-std::function<int(int, int)> CODListModel::SortCompare(int col)
+bool CODListModel::SortsByOwnRule() const
 {
-    if (m_pfnCompare != nullptr || typeid(*this) != typeid(CODListModel))
-        return [this, col](int rowA, int rowB) { return CompareCells(rowA, col, rowB, col); };
-    auto keys = std::make_shared<std::vector<SortKey>>(m_rows.size());
+    return m_pfnCompare == nullptr && typeid(*this) == typeid(CODListModel);
+}
+
+std::vector<ODLCSortKey> CODListModel::ReadSortKeys(int col)
+{
+    std::vector<SortKey> keys(m_rows.size());
     for (size_t r = 0; r < m_rows.size(); ++r) {
         ODLCCell cell;
         GetRowCell(int(r), col, &cell);
-        SortKey& key = (*keys)[r];
+        SortKey& key = keys[r];
         key.hasText = cell.length >= 0;
         key.text = std::move(cell.text);
         key.check = cell.check;
         key.image = cell.image;
     }
+    return keys;
+}
+
+std::function<int(int, int)> CODListModel::SortCompare(int col)
+{
+    if (!SortsByOwnRule())
+        return [this, col](int rowA, int rowB) { return CompareCells(rowA, col, rowB, col); };
+    auto keys = std::make_shared<std::vector<SortKey>>(ReadSortKeys(col));
     return [keys](int rowA, int rowB) {
         const bool known = rowA >= 0 && rowB >= 0 && size_t(rowA) < keys->size() && size_t(rowB) < keys->size();
         return known ? CompareKeys((*keys)[size_t(rowA)], (*keys)[size_t(rowB)]) : 0;
@@ -467,33 +496,44 @@ void CODListModel::SortChildren(const std::function<int(int, int)>& compare, ODL
             SortChildren(compare, c, ascending, true);
         nodes.emplace_back(c->row, c);
     }
-    // A later sibling goes before an earlier one only when the earlier compares after it.
-    auto before = [&](const Child& later, const Child& earlier) {
+    MergeSortStable(&nodes, [&](const Child& later, const Child& earlier) {
         const int r = compare(earlier.first, later.first);
         return ascending ? r > 0 : r < 0;
-    };
-    const size_t count = nodes.size();
-    std::vector<Child> merged(count);
-    for (size_t width = 1; width < count; width *= 2) {
-        for (size_t low = 0; low < count; low += 2 * width) {
-            const size_t mid = std::min(low + width, count);
-            const size_t high = std::min(low + 2 * width, count);
-            size_t i = low;
-            size_t j = mid;
-            size_t k = low;
-            while (i < mid && j < high)
-                merged[k++] = before(nodes[j], nodes[i]) ? nodes[j++] : nodes[i++];
-            while (i < mid)
-                merged[k++] = nodes[i++];
-            while (j < high)
-                merged[k++] = nodes[j++];
-        }
-        nodes.swap(merged);
-    }
+    });
     ODLCTreeNode** link = &node->firstChild;
     for (const Child& c : nodes) {
         *link = c.second;
         link = &c.second->nextSibling;
+    }
+    *link = nullptr;
+}
+
+// As SortChildren with the list's own rule, but the siblings' keys are first moved out beside
+// them: the merges read one small array instead of keys spread over every row's.
+void CODListModel::SortChildrenByKeys(std::vector<ODLCSortKey>& keys, ODLCTreeNode* node, bool ascending)
+{
+    std::vector<ODLCTreeNode*> nodes;
+    std::vector<SortKey> local;
+    std::vector<char> known;
+    for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
+        if (c->firstChild)
+            SortChildrenByKeys(keys, c, ascending);
+        nodes.push_back(c);
+        const bool have = c->row >= 0 && size_t(c->row) < keys.size();
+        local.push_back(have ? std::move(keys[size_t(c->row)]) : SortKey{});
+        known.push_back(have ? 1 : 0);
+    }
+    std::vector<uint32_t> order(nodes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    MergeSortStable(&order, [&](uint32_t later, uint32_t earlier) {
+        const int r = known[earlier] && known[later] ? CompareKeys(local[earlier], local[later]) : 0;
+        return ascending ? r > 0 : r < 0;
+    });
+    ODLCTreeNode** link = &node->firstChild;
+    for (uint32_t i : order) {
+        *link = nodes[i];
+        link = &nodes[i]->nextSibling;
     }
     *link = nullptr;
 }
@@ -504,7 +544,12 @@ bool CODListModel::SortRows(int col, bool ascending)
         return false;
     int focusRow = PositionToRow(m_nFocusRow);
     if (IsTree()) {
-        SortChildren(SortCompare(col), &m_root, ascending, true);
+        if (SortsByOwnRule()) {
+            std::vector<SortKey> keys = ReadSortKeys(col);
+            SortChildrenByKeys(keys, &m_root, ascending);
+        } else {
+            SortChildren(SortCompare(col), &m_root, ascending, true);
+        }
         RebuildOrder(false);
     } else if (m_nRowCount > 0) {
         SortRange(SortCompare(col), 0, m_nRowCount - 1, ascending);

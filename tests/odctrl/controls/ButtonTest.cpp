@@ -626,6 +626,21 @@ TEST_F(ButtonTest, TheSizedIconFormLoadsAtTheSizesAsked)
     button.GetWindowRect(&r);
     EXPECT_EQ(r.right - r.left, 32);
     EXPECT_EQ(button.SetIcons(4321, 16, 16, 0, 0, 0), DWORD(CODButton::BTNST_INVALIDRESOURCE));
+    // A second icon asked for and missing fails both forms and leaves the button without icons:
+    // fitting it to its icon no longer changes its size.
+    auto widthAfterFit = [&] {
+        button.SetWindowPos(nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
+        button.FitToPicture(FALSE);
+        button.GetWindowRect(&r);
+        return r.right - r.left;
+    };
+    ASSERT_EQ(button.SetIcons(9, 16, 16, 0, 0, 0), 0u);
+    ASSERT_EQ(widthAfterFit(), 16);
+    EXPECT_EQ(button.SetIcons(9, 16, 16, 4321, 16, 16), DWORD(CODButton::BTNST_INVALIDRESOURCE));
+    EXPECT_EQ(widthAfterFit(), 50);
+    ASSERT_EQ(button.SetIcons(9, 16, 16, 0, 0, 0), 0u);
+    EXPECT_EQ(button.SetIcons(9, 4321), DWORD(CODButton::BTNST_INVALIDRESOURCE));
+    EXPECT_EQ(widthAfterFit(), 50);
     button.DestroyWindow();
     ODCtrlSetInstanceHandle(previous);
     ::FreeLibrary(module);

@@ -34,6 +34,7 @@ public:
         LPARAM data;
     };
     std::vector<Notice> notices;
+    bool refuseTrack = false;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -41,6 +42,8 @@ protected:
         if (message == WM_NOTIFY) {
             const auto* nm = reinterpret_cast<const NMHEADERA*>(lParam);
             const int code = int(nm->hdr.code);
+            if (code == int(HDN_BEGINTRACKA))
+                return refuseTrack ? 1 : 0;
             if ((code == int(HDN_BEGINDRAG) || code == int(HDN_ENDDRAG)) && nm->pitem != nullptr)
                 notices.push_back(Notice{code, nm->iItem, nm->pitem->cxy,
                                          nm->pitem->pszText != nullptr ? nm->pitem->pszText : "", nm->pitem->lParam});
@@ -110,6 +113,25 @@ protected:
     CDragParent m_parent;
     CODHeaderCtrl m_header;
 };
+
+// A track the parent refuses does not start: the header is not tracking and the mouse moves no
+// divider.
+TEST_F(HeaderTrackTest, ATrackTheParentRefusesNeverStarts)
+{
+    m_parent.refuseTrack = true;
+    Press(199);
+    EXPECT_FALSE(m_header.IsTracking());
+    MoveTo(250);
+    EXPECT_EQ(Width(1), 100);
+    Release();
+    m_parent.refuseTrack = false;
+    Press(99);  // elsewhere: a second press on the same place would be a double click
+    EXPECT_TRUE(m_header.IsTracking());
+    MoveTo(150);
+    Release();
+    EXPECT_FALSE(m_header.IsTracking());
+    EXPECT_GT(Width(0), 100);
+}
 
 // With the columns' widths following the divider as it moves, the limit stays the one worked
 // out at the press: the width grows steadily up to what the columns after it leave.

@@ -156,6 +156,24 @@ TEST_F(ListBoxTest, ClicksSelectByModeAndNotifyInOrder)
     }
 }
 
+// The anchor of a shift-click range stays on its row when rows above it go or come.
+TEST_F(ListBoxTest, TheAnchorStaysWithItsRowThroughDeletesAndInsertsAbove)
+{
+    CODListBox list;
+    Make(list, LBS_EXTENDEDSEL, 8);
+    ClickRow(4);  // the anchor: "row 4"
+    ASSERT_EQ(list.DeleteString(1), 7);  // "row 4" is now at 3
+    ASSERT_GE(list.InsertString(0, "new first"), 0);  // and back at 4
+    ASSERT_EQ(list.DeleteString(0), 7);  // at 3 again
+    InputKey(VK_SHIFT, TRUE);
+    ClickRow(5);
+    InputKey(VK_SHIFT, FALSE);
+    EXPECT_EQ(Selected(list), (std::vector<int>{3, 4, 5}));
+    CString text;
+    list.GetText(3, text);
+    EXPECT_EQ(std::string(LPCSTR(text)), "row 4");
+}
+
 TEST_F(ListBoxTest, ShiftClickWithoutAnchorSelectsFromTheFirstRow)
 {
     CODListBox list;
