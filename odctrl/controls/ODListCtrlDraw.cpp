@@ -89,7 +89,16 @@ void CODListCtrl::SetBarInfo(int bar, SCROLLINFO* si, BOOL show)
         }
         return;
     }
-    ::SetScrollInfo(m_hWnd, bar, si, TRUE);
+    // A changed bar is drawn with the rows at the next paint, not at once: rows added one at a
+    // time then draw it once, not once for each row.
+    SCROLLINFO before{sizeof before, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    const BOOL known = ::GetScrollInfo(m_hWnd, bar, &before);
+    ::SetScrollInfo(m_hWnd, bar, si, FALSE);
+    SCROLLINFO after{sizeof after, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(m_hWnd, bar, &after);
+    if (!known || before.nMin != after.nMin || before.nMax != after.nMax || before.nPage != after.nPage ||
+        before.nPos != after.nPos)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
     ::ShowScrollBar(m_hWnd, bar, show);
 }
 

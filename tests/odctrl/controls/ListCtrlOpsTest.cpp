@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -474,6 +475,42 @@ TEST_F(ListOps, CellImagesChecksAndResort)
     EXPECT_EQ(col, 0);
     EXPECT_FALSE(ascending);
     EXPECT_EQ(m_list.Model().GetItemText(0, 0), "row 9");
+}
+
+// Many count changes in a row draw the vertical bar once, at the next paint, and it then looks as
+// the bar of a list given its final count at once.
+TEST_F(ListOps, ABarAfterManyCountChangesIsDrawnAsForTheFinalCount)
+{
+    Make(ODLCS_OWNERDATA, 0);
+    CODListCtrl other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 10, ODLCS_OWNERDATA));
+    other.InsertColumn(0, "Name", 120);
+    m_list.SetItemCount(10);
+    Pump();
+    ::UpdateWindow(m_list.GetSafeHwnd());
+    for (int count = 11; count <= 110; ++count)
+        m_list.SetItemCount(count);
+    other.SetItemCount(110);
+    ::UpdateWindow(m_list.GetSafeHwnd());
+    ::UpdateWindow(other.GetSafeHwnd());
+    auto barColumn = [](CWnd& list) {
+        RECT window{};
+        list.GetWindowRect(&window);
+        HDC dc = ::GetWindowDC(list.GetSafeHwnd());
+        std::vector<COLORREF> column;
+        const int x = window.right - window.left - ::GetSystemMetrics(SM_CXVSCROLL) / 2;
+        for (int y = 0; y < window.bottom - window.top; ++y)
+            column.push_back(::GetPixel(dc, x, y));
+        ::ReleaseDC(list.GetSafeHwnd(), dc);
+        return column;
+    };
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(::GetScrollInfo(m_list.GetSafeHwnd(), SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 109);
+    const std::vector<COLORREF> grown = barColumn(m_list);
+    EXPECT_EQ(grown, barColumn(other));
+    EXPECT_GT(std::set<COLORREF>(grown.begin(), grown.end()).size(), 2u) << "no bar was drawn";
+    other.DestroyWindow();
 }
 
 // Pages move by the rows that fit; hiding and deleting every column empties the header.
