@@ -340,7 +340,9 @@ void ListSelectAll(benchmark::State& state, Kind kind)
 }
 
 // Every row selected; 1,000 of them deleted one at a time, from the lowest position up or from
-// the highest down.
+// the highest down. The rows are put back, selected, at the end they were taken from, so each
+// direction deletes rows it put back itself (in a sorted list, rows put back lie together in
+// memory; the rows of the sorted order do not).
 void ListDeleteSelected(benchmark::State& state, Kind kind, bool lowestFirst)
 {
     CLongList l(kind, int(state.range(0)));
@@ -350,9 +352,17 @@ void ListDeleteSelected(benchmark::State& state, Kind kind, bool lowestFirst)
             l.list.DeleteItem(lowestFirst ? 0 : l.list.GetItemCount() - 1);
         state.PauseTiming();
         const int kept = l.list.GetItemCount();
-        for (int i = 0; i < 1000; ++i)
-            l.list.InsertItem("again");
-        l.list.Model().SelectRange(kept, l.rows - 1, true, true, false, false);
+        for (int i = 0; i < 1000; ++i) {
+            ODLCItem item;
+            item.mask = ODLCIF_TEXT;
+            item.iItem = lowestFirst ? 0 : l.list.GetItemCount();
+            item.pszText = const_cast<char*>("again");
+            l.list.InsertItem(&item);
+        }
+        if (lowestFirst)
+            l.list.Model().SelectRange(0, 999, true, true, false, false);
+        else
+            l.list.Model().SelectRange(kept, l.rows - 1, true, true, false, false);
         if (l.list.Model().GetSelectedItems(nullptr, 0) != l.rows)
             state.SkipWithError("the rows kept lost their selection");
         state.ResumeTiming();
