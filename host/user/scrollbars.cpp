@@ -148,7 +148,6 @@ void DrawBar(HDC dc, const CBarGeometry& g, UINT disabled)
 int SetInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw)
 {
     bool frameChanged = false;
-    bool moved = false;
     int pos = 0;
     {
         Lock lock(WM().Lock());
@@ -156,7 +155,6 @@ int SetInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw)
         if (!rec || !ValidBar(bar))
             return 0;
         CScrollBarState& s = rec->scroll[bar];
-        const CScrollBarState before = s;
         if (info.fMask & SIF_RANGE) {
             s.min = info.nMin;
             s.max = std::max(info.nMax, info.nMin);
@@ -167,14 +165,12 @@ int SetInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw)
             s.pos = info.nPos;
         Clamp(s);
         pos = s.pos;
-        moved = s.min != before.min || s.max != before.max || s.page != before.page || s.pos != before.pos;
         if (info.fMask & (SIF_RANGE | SIF_PAGE))
             frameChanged = FollowRange(*rec, bar, (info.fMask & SIF_DISABLENOSCROLL) != 0);
     }
-    // A bar whose range, page and position stay as they were is not drawn again.
     if (frameChanged)
         FrameChanged(hwnd);
-    else if (redraw && moved)
+    else if (redraw)
         RepaintBars(hwnd);
     return pos;
 }
