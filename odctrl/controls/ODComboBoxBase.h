@@ -106,6 +106,9 @@ protected:
     void TakeSelection();
     // A chosen text shown the way the kind wants it: a drop-list's face or the edit field.
     void ShowChoice(const char* text);
+    // The chosen row was deleted: a drop-list's face and its field no longer show it. A
+    // drop-down's field keeps its text, which the user may have typed over.
+    void ChoiceGone();
     // A negative item index sets the field height (the client height kept by the combo).
     int SetFieldHeight(UINT height);
     // Destroys the children and the window; a derived destructor calls it while the popup,

@@ -173,6 +173,12 @@ void CODComboBoxBase::ShowChoice(const char* text)
         SetEditText(text);
 }
 
+void CODComboBoxBase::ChoiceGone()
+{
+    if (IsDropList())
+        SetSelectionText("");
+}
+
 void CODComboBoxBase::TakeSelection()
 {
     const int row = GetCurSel();
@@ -196,8 +202,13 @@ BOOL CODComboBoxBase::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT code = HIWORD(wParam);
     if (LOWORD(wParam) == ID_BUTTON && code == BN_CLICKED && HWND(lParam) == m_button.GetSafeHwnd()) {
+        // The button's own click handling, which takes the focus, runs first: the drop-down,
+        // opened after it, keeps the focus (losing it would close it at once).
+        const BOOL handled = CODNcMgrWnd::OnCommand(wParam, lParam);
         ToggleDropDown(FALSE);
-    } else if (OnListCommand(code, HWND(lParam))) {
+        return handled;
+    }
+    if (OnListCommand(code, HWND(lParam))) {
     } else if (code == 7 && m_edit.GetSafeHwnd() != nullptr) {
         m_edit.Invalidate(TRUE);
     } else if (code == EN_CHANGE && HWND(lParam) == m_edit.GetSafeHwnd() && !m_bSettingText) {

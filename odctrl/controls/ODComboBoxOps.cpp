@@ -37,14 +37,24 @@ int CODComboBox::InsertItem(int index, const ODLISTITEM* item)
 int CODComboBox::DeleteString(int index)
 {
     CODListBox* list = ListBox();
-    return list != nullptr ? list->DeleteString(index) : -1;
+    if (list == nullptr)
+        return -1;
+    const int chosen = list->GetCurSel();
+    const int left = list->DeleteString(index);
+    // A row above or below the choice moves it or leaves it: the face stays as it is.
+    if (left != LB_ERR && index == chosen)
+        ChoiceGone();
+    return left;
 }
 
 void CODComboBox::ResetContent()
 {
     if (CODListBox* list = ListBox()) {
+        const BOOL hadChoice = list->GetCurSel() >= 0;
         list->ResetContent();
         list->ScrollToDevicePosition(0, 0);
+        if (hadChoice)
+            ChoiceGone();
     }
 }
 

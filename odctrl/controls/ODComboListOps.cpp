@@ -96,7 +96,14 @@ int CODComboList::InsertString(int index, const char* text)
 int CODComboList::DeleteString(int index)
 {
     CODListCtrl* list = ListCtrl();
-    return list != nullptr ? list->DeleteItem(index) : -1;
+    if (list == nullptr)
+        return -1;
+    const int chosen = GetCurSel();
+    const int result = list->DeleteItem(index);
+    // A row above or below the choice moves it or leaves it: the face stays as it is.
+    if (result == 1 && index == chosen)
+        ChoiceGone();
+    return result;
 }
 
 int CODComboList::GetCount()
@@ -206,12 +213,15 @@ void CODComboList::ResetContent()
     CODListCtrl* list = ListCtrl();
     if (list == nullptr)
         return;
+    const BOOL hadChoice = GetCurSel() >= 0;
     {
         CQuietList quiet(list);
         list->Model().DeleteAllItems();
     }
     list->Refresh();
     list->ScrollTo(SB_VERT, 0);
+    if (hadChoice)
+        ChoiceGone();
 }
 
 int CODComboList::GetTopIndex()
@@ -231,9 +241,15 @@ int CODComboList::SetTopIndex(int index)
 
 // ---- Drop-down -----------------------------------------------------------------------------
 
+// The drop-down opens on the chosen row, at its top as the combo box's does.
 BOOL CODComboList::BeforeDropDown()
 {
-    return ListCtrl() != nullptr;
+    if (ListCtrl() == nullptr)
+        return FALSE;
+    const int sel = GetCurSel();
+    if (sel >= 0)
+        SetTopIndex(sel);
+    return TRUE;
 }
 
 void CODComboList::FocusDropDown(BOOL dropped)

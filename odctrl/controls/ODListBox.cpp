@@ -2,6 +2,7 @@
 
 #include "host/afx/MessageMap.h"
 #include "host/afx/PaintDC.h"
+#include "odctrl/controls/ODScrollBarCtrl.h"
 #include "odctrl/core/ODBroadcast.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
@@ -607,11 +608,13 @@ void CODListBox::SetTopIndex(int index)
 {
     if (m_hWnd == nullptr || index < 0 || index >= GetCount())
         return;
-    CWnd* bar = GetScrollBarCtrl(SB_VERT);
+    // A list whose rows all fit has its bar hidden and stays at the top. The bar's own shown
+    // flag says so: its window is never visible inside a drop-down that is not open yet.
+    auto* bar = dynamic_cast<CODScrollBarCtrl*>(GetScrollBarCtrl(SB_VERT));
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_POS;
-    info.nPos = (bar != nullptr && !bar->IsWindowVisible()) ? 0 : RowTop(index);
+    info.nPos = (bar != nullptr && !bar->IsBarVisible()) ? 0 : RowTop(index);
     SetScrollInfo(SB_VERT, &info, TRUE);
     m_nTopIndex = -1;
     Repaint(FALSE);

@@ -1,7 +1,8 @@
 // What the combo box and the combo list do alike, run on both: the skin loader's slot, opening
 // below the face, choosing a row with the mouse, the arrows while open and Escape, the selection
-// text and the refused indices, the typed text, the field height, and a dialog's combo replaced
-// through DDX_ODControl. Each kind's own behaviour is in ComboBoxTest.cpp and ComboListTest.cpp.
+// text and the refused indices, the typed text, the field height, a dialog's combo replaced
+// through DDX_ODControl, opening on the chosen row, and a drop-list's face when its chosen row
+// goes. Each kind's own behaviour is in ComboBoxTest.cpp and ComboListTest.cpp.
 
 #include "odctrl/controls/ODComboBox.h"
 #include "odctrl/controls/ODComboList.h"
@@ -26,6 +27,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,12 @@ struct BoxKind {
     {
         return combo.GetListWnd()->GetListBox()->GetColor(CODListBox::CLR_NORMALTEXT);
     }
+    // Whether the row shows whole in the open drop-down.
+    static bool RowShown(Combo& combo, int row)
+    {
+        RECT r{};
+        return combo.GetListWnd()->GetListBox()->GetItemRect(row, &r, FALSE) != FALSE;
+    }
 };
 
 // The combo list: a list control in its drop-down, which has the focus and takes the keys.
@@ -88,6 +96,13 @@ struct ListKind {
     // refused, never kept cut.
     static constexpr bool kWholeTexts = false;
     static COLORREF TextColor(Combo& combo) { return combo.GetListWnd()->GetListCtrl()->GetColor(4); }
+    static bool RowShown(Combo& combo, int row)
+    {
+        CODListCtrl* list = combo.GetListWnd()->GetListCtrl();
+        RECT r{}, client{};
+        list->GetClientRect(&client);
+        return list->GetRowRect(row, 0, &r) && r.top >= client.top && r.bottom <= client.bottom;
+    }
 };
 
 template <typename Kind>
@@ -114,6 +129,41 @@ protected:
     }
     CComboParent m_parent{kComboId};
 };
+
+// A user's click on the combo's drop button.
+void ClickDropButton(CODComboBoxBase& combo)
+{
+    RECT r{};
+    combo.GetButtonWnd()->GetWindowRect(&r);
+    InputMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    Pump();
+}
+
+int Distance(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+// The pixels of the face left of the drop button nearer the text colour than the face's own, as
+// the face shows now (smoothed text has pixels between the two).
+int InkedPixels(CODComboBoxBase& combo, COLORREF ink)
+{
+    RECT c{}, button{};
+    combo.GetClientRect(&c);
+    combo.GetButtonWnd()->GetWindowRect(&button);
+    combo.ScreenToClient(&button);
+    HDC dc = ::GetDC(combo.GetSafeHwnd());
+    const COLORREF back = ::GetPixel(dc, 1, 1);  // left of where the text starts
+    int n = 0;
+    for (int y = c.top; y < c.bottom; ++y)
+        for (int x = c.left; x < button.left; ++x)
+            n += Distance(::GetPixel(dc, x, y), ink) < Distance(::GetPixel(dc, x, y), back) ? 1 : 0;
+    ::ReleaseDC(combo.GetSafeHwnd(), dc);
+    return n;
+}
 
 using Kinds = ::testing::Types<BoxKind, ListKind>;
 TYPED_TEST_SUITE(ComboShared, Kinds);
@@ -385,12 +435,6 @@ TYPED_TEST(ComboShared, ADropDownFilledWhileClosedOpensWithItsBar)
     }
 }
 
-int Distance(COLORREF a, COLORREF b)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
-           std::abs(GetBValue(a) - GetBValue(b));
-}
-
 // A drop-list's face shows the chosen row's text in the list's text colour (smoothed at its
 // edges), and nothing while no row is chosen.
 TYPED_TEST(ComboShared, ADropListsFaceShowsTheChosenText)
@@ -398,23 +442,10 @@ TYPED_TEST(ComboShared, ADropListsFaceShowsTheChosenText)
     typename TypeParam::Combo combo;
     this->Make(combo, CBS_DROPDOWNLIST);
     const COLORREF ink = TypeParam::TextColor(combo);
-    // Pixels nearer the text colour than the face's own.
     auto inked = [&] {
         combo.Invalidate(TRUE);
         combo.UpdateWindow();
-        RECT c{};
-        combo.GetClientRect(&c);
-        RECT button{};
-        combo.GetButtonWnd()->GetWindowRect(&button);
-        combo.ScreenToClient(&button);
-        HDC dc = ::GetDC(combo.GetSafeHwnd());
-        const COLORREF back = ::GetPixel(dc, 1, 1);  // left of where the text starts
-        int n = 0;
-        for (int y = c.top; y < c.bottom; ++y)
-            for (int x = c.left; x < button.left; ++x)
-                n += Distance(::GetPixel(dc, x, y), ink) < Distance(::GetPixel(dc, x, y), back) ? 1 : 0;
-        ::ReleaseDC(combo.GetSafeHwnd(), dc);
-        return n;
+        return InkedPixels(combo, ink);
     };
     EXPECT_EQ(inked(), 0);
     ASSERT_EQ(combo.SetCurSel(2), 2);
@@ -512,6 +543,86 @@ TYPED_TEST(ComboShared, TheFaceShowsTheBackgroundPictureAndTheButtonDoesNotShift
     const COLORREF face = ::GetPixel(dc, 40, 10);
     ::ReleaseDC(combo.GetSafeHwnd(), dc);
     EXPECT_EQ(face, RGB(41, 162, 41)) << "the picture, in 16 bits a pixel";
+}
+
+// A choice past the first page: the drop-down opens with the chosen row in view, at its first
+// opening and at the next with another choice, as a user opens it with the drop button.
+TYPED_TEST(ComboShared, TheDropDownOpensOnTheChosenRow)
+{
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWNLIST);
+    for (int i = 4; i < 60; ++i)
+        ASSERT_GE(combo.AddString(("第" + std::to_string(i) + "局").c_str()), 0);
+    ASSERT_EQ(combo.SetCurSel(45), 45);
+    this->m_parent.codes.clear();
+    ClickDropButton(combo);
+    EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_DROPDOWN}) << "open, and staying open";
+    ASSERT_TRUE(combo.GetDroppedState());
+    EXPECT_TRUE(TypeParam::RowShown(combo, 45));
+    EXPECT_FALSE(TypeParam::RowShown(combo, 0));
+    EXPECT_GT(combo.GetTopIndex(), 29) << "a page or less above the chosen row";
+    ::RedrawWindow(combo.GetListWnd()->GetSafeHwnd(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas shot(200, 260, RGB(236, 240, 246));
+    HDC screen = ::GetDC(nullptr);  // the drop-down is a window of its own
+    ::BitBlt(shot.Dc(), 0, 0, 200, 260, screen, 0, 0, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(shot.Save("odctrl_combo_open_on_row45_" + std::to_string(TypeParam::kSlot)));
+    ClickDropButton(combo);
+    ASSERT_FALSE(combo.GetDroppedState());
+    ASSERT_EQ(combo.SetCurSel(30), 30);
+    ClickDropButton(combo);
+    ASSERT_TRUE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetTopIndex(), 30);
+    EXPECT_TRUE(TypeParam::RowShown(combo, 30));
+    ClickDropButton(combo);
+    EXPECT_FALSE(combo.GetDroppedState());
+}
+
+// When the chosen row goes, by a delete or a reset, a drop-list's face, its text and WM_GETTEXT
+// show no choice (a refill chooses nothing); a row going or coming elsewhere leaves the face as
+// it is, and the choice on its row.
+TYPED_TEST(ComboShared, ADropListsFaceForgetsADeletedChoice)
+{
+    const struct {
+        const char* name;
+        std::function<void(typename TypeParam::Combo&)> change;
+        int sel;
+        const char* text;
+    } cases[] = {
+        {"the chosen row deleted", [](auto& c) { EXPECT_GE(c.DeleteString(2), 0); }, -1, ""},
+        {"emptied and filled again",
+         [](auto& c) {
+             c.ResetContent();
+             for (const char* seat : {"东家", "南家", "西家", "北家"})
+                 EXPECT_GE(c.AddString(seat), 0);
+         },
+         -1, ""},
+        {"a row above deleted", [](auto& c) { EXPECT_GE(c.DeleteString(0), 0); }, 1, "西家"},
+        {"a row below deleted", [](auto& c) { EXPECT_GE(c.DeleteString(3), 0); }, 2, "西家"},
+        {"a row inserted above", [](auto& c) { EXPECT_GE(c.InsertString(0, "庄家"), 0); }, 3, "西家"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typename TypeParam::Combo combo;
+        this->Make(combo, CBS_DROPDOWNLIST);
+        ASSERT_EQ(combo.SetCurSel(2), 2);
+        combo.UpdateWindow();
+        const COLORREF ink = TypeParam::TextColor(combo);
+        ASSERT_GT(InkedPixels(combo, ink), 20) << "西家 on the face";
+        c.change(combo);
+        EXPECT_EQ(combo.GetCurSel(), c.sel);
+        EXPECT_STREQ(combo.GetText(), c.text);
+        char text[32] = {'#'};
+        EXPECT_EQ(combo.SendMessage(WM_GETTEXT, sizeof(text), LPARAM(text)), LRESULT(std::strlen(c.text)));
+        EXPECT_STREQ(text, c.text);
+        combo.UpdateWindow();  // what the change left to repaint, and nothing more
+        if (c.sel < 0)
+            EXPECT_EQ(InkedPixels(combo, ink), 0);
+        else
+            EXPECT_GT(InkedPixels(combo, ink), 20);
+        combo.DestroyWindow();
+    }
 }
 
 }  // namespace
