@@ -447,8 +447,21 @@ int CODListBox::SelectString(int start, LPCTSTR text)
 
 void CODListBox::SortItems(PFNCOMPARE compare)
 {
+    // The highlighted row and the anchor of a range go where their rows go.
+    const ODLISTITEM* current = m_items.At(m_nCurrent);
+    const ODLISTITEM* anchor = m_items.At(m_nAnchor);
     if (GetCount() > 1)
         std::qsort(m_items.Data(), size_t(GetCount()), sizeof(ODLISTITEM*), compare != nullptr ? compare : CompareTexts);
+    for (int i = 0; i < GetCount() && (current != nullptr || anchor != nullptr); ++i) {
+        if (m_items.At(i) == current) {
+            m_nCurrent = i;
+            current = nullptr;
+        }
+        if (m_items.At(i) == anchor) {
+            m_nAnchor = i;
+            anchor = nullptr;
+        }
+    }
     m_nSelLow = 0;
     ForgetTopsFrom(0);
     if (m_hWnd != nullptr && IsWindowVisible())

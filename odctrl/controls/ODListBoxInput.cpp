@@ -71,13 +71,14 @@ void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     (void)repeat, (void)flags;
     Default();
+    // Only the arrows move the selection: Ctrl, Shift and the keys the list has no use for leave
+    // a multiple selection, or none, as it is.
+    if (key != VK_UP && key != VK_DOWN)
+        return;
     const int cur = GetCurSel();
     ClearSelection();
-    int next = cur, step = 0;
-    if (key == VK_UP)
-        next = cur - 1, step = -2;
-    else if (key == VK_DOWN)
-        next = cur + 1, step = 2;
+    const int step = key == VK_UP ? -2 : 2;
+    int next = key == VK_UP ? cur - 1 : cur + 1;
     const int count = GetCount();
     if (count == 0)
         return;

@@ -174,6 +174,73 @@ TEST_F(ListBoxTest, TheAnchorStaysWithItsRowThroughDeletesAndInsertsAbove)
     EXPECT_EQ(std::string(LPCSTR(text)), "row 4");
 }
 
+int Descending(const void* a, const void* b)
+{
+    return std::strcmp((*static_cast<ODLISTITEM* const*>(b))->text, (*static_cast<ODLISTITEM* const*>(a))->text);
+}
+
+// A sort takes the anchor of a shift-click range along with its row.
+TEST_F(ListBoxTest, TheAnchorGoesWithItsRowThroughASort)
+{
+    CODListBox list;
+    Make(list, LBS_EXTENDEDSEL, 8);
+    ClickRow(2);  // the anchor: "row 2"
+    list.SortItems(Descending);  // "row 7" .. "row 0": "row 2" is at 5
+    InputKey(VK_SHIFT, TRUE);
+    ClickRow(7);
+    InputKey(VK_SHIFT, FALSE);
+    Pump();
+    EXPECT_EQ(Selected(list), (std::vector<int>{5, 6, 7}));
+    CString text;
+    list.GetText(5, text);
+    EXPECT_EQ(std::string(LPCSTR(text)), "row 2");
+}
+
+// Over a list with several rows selected (clicks in one style, Ctrl-clicks in the other), or
+// none, the modifiers and the keys the list has no use for change nothing and report nothing;
+// the arrows still move to one row.
+TEST_F(ListBoxTest, OnlyTheArrowsChangeAMultipleSelectionFromTheKeys)
+{
+    const UINT idle[] = {VK_CONTROL, VK_SHIFT, 'A', VK_SPACE, VK_TAB, VK_F2, VK_CAPITAL};
+    for (const DWORD style : {DWORD(LBS_MULTIPLESEL), DWORD(LBS_EXTENDEDSEL)}) {
+        SCOPED_TRACE(style);
+        CODListBox list;
+        Make(list, style, 6);
+        m_parent.SetFocus();  // Ctrl goes down elsewhere; the first click gives the list the focus
+        Pump();
+        InputKey(VK_CONTROL, TRUE);
+        for (int row : {1, 3, 5})
+            ClickRow(row);
+        InputKey(VK_CONTROL, FALSE);
+        Pump();
+        ASSERT_EQ(::GetFocus(), list.GetSafeHwnd());
+        ASSERT_EQ(Selected(list), (std::vector<int>{1, 3, 5}));
+        m_parent.codes.clear();
+        for (UINT vk : idle) {
+            InputKey(vk, TRUE);
+            InputKey(vk, FALSE);
+            Pump();
+            EXPECT_EQ(Selected(list), (std::vector<int>{1, 3, 5})) << vk;
+        }
+        EXPECT_TRUE(m_parent.codes.empty());
+        // With nothing selected they select nothing.
+        list.ClearSelection();
+        for (UINT vk : idle) {
+            InputKey(vk, TRUE);
+            InputKey(vk, FALSE);
+            Pump();
+            EXPECT_TRUE(Selected(list).empty()) << vk;
+        }
+        EXPECT_TRUE(m_parent.codes.empty());
+        InputKey(VK_DOWN, TRUE);
+        InputKey(VK_DOWN, FALSE);
+        Pump();
+        EXPECT_EQ(Selected(list), std::vector<int>{0});
+        EXPECT_EQ(m_parent.codes, std::vector<UINT>{LBN_SELCHANGE});
+        list.DestroyWindow();
+    }
+}
+
 TEST_F(ListBoxTest, ShiftClickWithoutAnchorSelectsFromTheFirstRow)
 {
     CODListBox list;
@@ -349,6 +416,7 @@ TEST_F(ListBoxTest, TheHighlightStaysWithTheSelectedRow)
         {"row below deleted", [](CODListBox& l) { l.DeleteString(5); }, {3}},
         {"selected row deleted", [](CODListBox& l) { l.DeleteString(3); }, {}},
         {"row inserted above", [](CODListBox& l) { l.InsertString(0, "new"); }, {4}},
+        {"rows sorted", [](CODListBox& l) { l.SortItems(Descending); }, {2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
