@@ -348,11 +348,32 @@ void CSBContainerWnd::SetClient(CWnd* client)
 {
     m_pClient = client;
     m_hClient = client != nullptr ? client->GetSafeHwnd() : nullptr;
+    m_bToldNoClient = FALSE;
 }
 
-BOOL CSBContainerWnd::ClientAlive() const
+BOOL CSBContainerWnd::ClientAlive()
 {
-    return m_pClient != nullptr && m_hClient != nullptr && ::IsWindow(m_hClient);
+    if (m_pClient == nullptr)
+        return FALSE;
+    if (m_hClient != nullptr && ::IsWindow(m_hClient))
+        return TRUE;
+    // The client's window came after it was set, or was made again: the child window whose
+    // object the client is. Only the handle map is asked, so a freed client is never touched.
+    m_hClient = nullptr;
+    for (HWND child = m_hWnd != nullptr ? ::GetWindow(m_hWnd, GW_CHILD) : nullptr; child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (CWnd::FromHandlePermanent(child) == m_pClient) {
+            m_hClient = child;
+            m_bToldNoClient = FALSE;
+            return TRUE;
+        }
+    }
+    if (!m_bToldNoClient) {
+        m_bToldNoClient = TRUE;
+        TheLog().Printf("【CSBContainerWnd::ClientAlive】the client has no window in the container: nothing is laid "
+                        "out or passed on until it has");
+    }
+    return FALSE;
 }
 
 BOOL CSBContainerWnd::HorzShown() const

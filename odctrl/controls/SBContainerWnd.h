@@ -34,8 +34,9 @@ public:
     static void ResetClassSkin();
     void ApplySkin();
 
-    // Set once the client's window exists. The container keeps its handle too and never reaches
-    // through the object once that window is gone, so an owner may free the client first.
+    // The client may be told before its window exists, or make its window again: the container
+    // takes the handle of its child window that belongs to the client object when it next needs
+    // it. It never reaches through the object for it, so an owner may free the client first.
     void SetClient(CWnd* client);
     CWnd* GetClient() const { return m_pClient; }
     virtual CODScrollBarCtrl* GetScrollBar(int nBar);
@@ -91,7 +92,8 @@ protected:
 
 private:
     BOOL BarsExist() const;
-    BOOL ClientAlive() const;
+    // Whether the client has a window now; takes its handle when it has a new one.
+    BOOL ClientAlive();
     // The bars as the container shows them: a bar's own flag, which a hidden popup or a client's
     // frozen redraw leaves as it is, unlike the window's visibility.
     BOOL HorzShown() const;
@@ -111,4 +113,5 @@ private:
     int m_lastSize[2] = {-1, -1};
     BOOL m_bCreating = FALSE;
     BOOL m_bPassingWheel = FALSE;
+    BOOL m_bToldNoClient = FALSE;  // the log has said the client has no window
 };

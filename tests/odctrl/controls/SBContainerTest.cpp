@@ -171,6 +171,35 @@ TEST_F(SBContainerTest, AClientFreedBeforeTheContainerIsNotReachedAgain)
     EXPECT_EQ(m_client.got[0].message, UINT(WM_VSCROLL));
 }
 
+// A client set before its window exists, or whose window is destroyed and made again on the
+// same object, is laid out and hears its bars once it has the window.
+TEST_F(SBContainerTest, AClientWhoseWindowComesLaterIsLaidOutAndReached)
+{
+    CSBContainerWnd box;
+    ASSERT_TRUE(box.Create(RECT{10, 10, 90, 90}, &m_parent, 5, WS_CHILD | WS_VISIBLE));
+    box.SetClient(&m_client);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(m_client.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50,
+                                      box.GetSafeHwnd(), HMENU(INT_PTR(9))));
+        box.MoveWindow(10, 10, 100 + 10 * round, 100, TRUE);
+        EXPECT_EQ(B(ChildRect(box, m_client)), (Box{0, 0, 87 + 10 * round, 87}));
+        EXPECT_EQ(B(ChildRect(box, *box.GetScrollBar(SB_VERT))), (Box{87 + 10 * round, 0, 100 + 10 * round, 87}));
+        m_client.got.clear();
+        box.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+        EXPECT_EQ(box.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0), TRUE);
+        NMHDR header{m_client.GetSafeHwnd(), 9, UINT(-2)};
+        m_parent.got.clear();
+        box.SendMessage(WM_NOTIFY, 9, LPARAM(&header));
+        ASSERT_EQ(m_client.got.size(), 2u);
+        EXPECT_EQ(m_client.got[0].message, UINT(WM_VSCROLL));
+        EXPECT_EQ(m_client.got[1].message, UINT(WM_MOUSEWHEEL));
+        ASSERT_EQ(m_parent.got.size(), 1u);
+        EXPECT_EQ(m_parent.got[0].message, UINT(WM_NOTIFY));
+        m_client.DestroyWindow();
+    }
+}
+
 TEST_F(SBContainerTest, BarNoticesGoToTheClientAndItsCommandsToTheParent)
 {
     CSBContainerWnd box;
