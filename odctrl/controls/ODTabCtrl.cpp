@@ -210,21 +210,20 @@ LRESULT CODTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CTabCtrl::DefWindowProc(message, wParam, lParam);
 }
 
-// The system makes its up-down child only when the tabs overflow; until then this runs again on
-// every size change and insertion.
+// The system makes its up-down child only when the tabs overflow, and destroys it when they fit
+// again (the spin button's window goes with it); while the skinned arrows have no window this
+// runs again on every size change and insertion, and takes each new up-down.
 void CODTabCtrl::ReplaceArrows()
 {
-    if (m_bArrowsReplaced || m_hWnd == nullptr)
+    if (m_spin.GetSafeHwnd() != nullptr || m_hWnd == nullptr)
         return;
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
         char name[17] = {};
         ::GetClassName(child, name, 17);
         if (std::strncmp(name, "msctls_updown32", 16) != 0)
             continue;
-        if (m_spin.SubclassWindow(child)) {
-            m_bArrowsReplaced = TRUE;
+        if (m_spin.SubclassWindow(child))
             SkinArrows();
-        }
         return;
     }
 }

@@ -39,7 +39,8 @@ public:
     void SetFont(const LOGFONT* font, BOOL redraw);
     void GetFont(LOGFONT* font) const;
     BOOL GetItemRect(int item, RECT* rect) const;
-    BOOL ArrowsReplaced() const { return m_bArrowsReplaced; }
+    // Whether the system's arrows shown now are the skinned ones.
+    BOOL ArrowsReplaced() const { return m_spin.GetSafeHwnd() != nullptr; }
     CODSpinButtonCtrl& FlipArrows() { return m_spin; }
     // Paints the whole control into dc (what WM_PAINT draws).
     void PaintTo(CDC* dc);
@@ -71,7 +72,6 @@ private:
     COLORREF m_colors[COLOR_COUNT];
     int m_nDefBkImage = 0;
     CODSkinImage m_imgBk;
-    BOOL m_bArrowsReplaced = FALSE;
     CODSpinButtonCtrl m_spin;
     LOGFONT m_font{};
     HFONT m_hFont = nullptr;  // handed to the system control so it sizes the tabs for our text

@@ -6,6 +6,7 @@
 #include "odctrl/controls/ODTabCtrl.h"
 
 #include "host/afx/WinApp.h"
+#include "host/user/input.h"
 #include "odctrl/core/ODCtrl.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODWindowProps.h"
@@ -13,10 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+void PumpAll()
+{
+    MSG msg;
+    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        ::DispatchMessage(&msg);
+}
 
 class SpinTabTest : public ::testing::Test {
 protected:
@@ -202,6 +211,79 @@ TEST_F(TabTest, OverflowArrowsAreReplacedOnceTheyAppear)
     Click(spin.GetButton(1));
     tabs.GetItemRect(0, &after);
     EXPECT_LT(after.left, before.left);
+}
+
+// The tab control's up-down child, or null.
+HWND UpDownOf(CODTabCtrl& tabs)
+{
+    for (HWND child = ::GetWindow(tabs.GetSafeHwnd(), GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = {};
+        ::GetClassName(child, name, sizeof(name));
+        if (std::string(name) == UPDOWN_CLASSA)
+            return child;
+    }
+    return nullptr;
+}
+
+// Tabs that stop overflowing lose the system's up-down with the skinned arrows on it; when they
+// overflow again, by an insertion or a narrower control, the new up-down gets skinned arrows too,
+// and a click on one scrolls the row.
+TEST_F(TabTest, TheArrowsOfEachNewOverflowAreReplaced)
+{
+    const struct {
+        const char* name;
+        std::function<void(CODTabCtrl&)> fit, overflow;
+    } ways[] = {
+        {"deleted and inserted tabs",
+         [](CODTabCtrl& t) {
+             while (t.GetItemCount() > 1)
+                 t.DeleteItem(t.GetItemCount() - 1);
+         },
+         [](CODTabCtrl& t) {
+             for (int i = 1; i < 12; ++i)
+                 t.InsertItem(i, "Another tab");
+         }},
+        {"a wider and a narrower control", [](CODTabCtrl& t) { t.MoveWindow(0, 0, 3000, 80); },
+         [](CODTabCtrl& t) { t.MoveWindow(0, 0, 200, 80); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        CODTabCtrl tabs;
+        MakeTabs(tabs, RECT{0, 0, 200, 80});
+        for (int i = 0; i < 12; ++i)
+            tabs.InsertItem(i, i == 0 ? "One" : "Another tab");
+        ASSERT_NE(UpDownOf(tabs), nullptr);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            way.fit(tabs);
+            EXPECT_EQ(UpDownOf(tabs), nullptr);
+            EXPECT_FALSE(tabs.ArrowsReplaced());
+            way.overflow(tabs);
+            const HWND upDown = UpDownOf(tabs);
+            ASSERT_NE(upDown, nullptr);
+            EXPECT_TRUE(tabs.ArrowsReplaced());
+            EXPECT_EQ(tabs.FlipArrows().GetSafeHwnd(), upDown);
+            CODButton* right = tabs.FlipArrows().GetButton(1);
+            ASSERT_NE(right->GetSafeHwnd(), nullptr);
+            EXPECT_EQ(::GetParent(right->GetSafeHwnd()), upDown);
+            char text[8] = {"x"};
+            right->GetWindowText(text, sizeof(text));
+            EXPECT_STREQ(text, "");
+            RECT before{}, after{}, arrow{};
+            tabs.GetItemRect(0, &before);
+            right->GetWindowRect(&arrow);
+            InputMouseMove((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2);
+            InputMouseButton(VK_LBUTTON, TRUE);
+            InputMouseButton(VK_LBUTTON, FALSE);
+            PumpAll();
+            tabs.GetItemRect(0, &after);
+            EXPECT_LT(after.left, before.left) << "the row scrolled";
+            InputMouseMove(390, 290);
+            PumpAll();
+        }
+        tabs.DestroyWindow();
+    }
 }
 
 // Records the order the hooks run in.
