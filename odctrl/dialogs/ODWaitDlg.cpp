@@ -258,6 +258,11 @@ BOOL CODWaitDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) != UINT(m_ids[ID_BUTTON]) || m_button.GetSafeHwnd() == nullptr)
         return CODDialog::OnCommand(wParam, lParam);
+    // A dialog shown without its button offers no cancel: Escape or Enter, which the dialog
+    // turns into the button's command, does nothing then. The button's own style tells, as the
+    // dialog may not be visible itself.
+    if ((m_button.GetStyle() & WS_VISIBLE) == 0)
+        return TRUE;
     m_bCancelled = TRUE;
     HWND target = ::IsWindow(m_hNotify) ? m_hNotify : (m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr);
     if (target != nullptr)

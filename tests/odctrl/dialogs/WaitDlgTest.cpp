@@ -2,6 +2,9 @@
 // notice, the self-moving progress bar on the manual clock, and its picture.
 
 #include "odctrl/dialogs/ODWaitDlg.h"
+
+#include "host/afx/WinThread.h"
+#include "host/user/input.h"
 #include "tests/odctrl/dialogs/DialogFixture.h"
 
 #include <string>
@@ -190,6 +193,49 @@ TEST_F(WaitDlgTest, EmptyButtonCaptionHidesTheButtonAndNullKeepsTheStoredOne)
     CString caption;
     wait.Button().GetWindowText(caption);
     EXPECT_EQ(std::string(caption), "关闭");
+}
+
+// A key pressed over the dialog, through the program's loop (the dialog's own key handling
+// turns Escape and Enter into commands). Only key messages are taken from the queue, so a posted
+// cancel notice stays there to be looked for.
+void PressKey(UINT vk)
+{
+    InputKey(vk, TRUE);
+    InputKey(vk, FALSE);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        if (AfxPreTranslateMessage(&msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+// Shown without its button the dialog offers no cancel: Escape and Enter leave it up, uncancelled
+// and without a notice. With the button shown, either cancels it.
+TEST_F(WaitDlgTest, EscapeAndEnterCancelOnlyWhileTheButtonIsShown)
+{
+    CODWaitDlg wait;
+    ASSERT_TRUE(wait.Create(&m_owner, TRUE, ""));
+    for (const UINT vk : {UINT(VK_ESCAPE), UINT(VK_RETURN)}) {
+        SCOPED_TRACE(vk);
+        wait.Show("自动保存中……", nullptr, 0, "请稍候");
+        ASSERT_FALSE(wait.Button().IsWindowVisible());
+        ASSERT_TRUE(wait.IsWindowVisible());
+        PressKey(vk);
+        EXPECT_TRUE(wait.IsWindowVisible());
+        EXPECT_FALSE(wait.IsCancelled());
+        EXPECT_FALSE(TakeCancelNotice(m_owner.GetSafeHwnd()));
+    }
+    for (const UINT vk : {UINT(VK_ESCAPE), UINT(VK_RETURN)}) {
+        SCOPED_TRACE(vk);
+        wait.Show(nullptr, "取消", 0, nullptr);
+        ASSERT_TRUE(wait.Button().IsWindowVisible());
+        PressKey(vk);
+        EXPECT_FALSE(wait.IsWindowVisible());
+        EXPECT_TRUE(wait.IsCancelled());
+        EXPECT_TRUE(TakeCancelNotice(m_owner.GetSafeHwnd()));
+    }
 }
 
 TEST_F(WaitDlgTest, ShowBeforeCreateDoesNothing)
