@@ -33,7 +33,8 @@ void RegisterClassOnce()
     HINSTANCE instance = ::GetModuleHandle(nullptr);
     if (::GetClassInfo(instance, kClassName, &wc))
         return;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
+    // Double clicks too: the second press of one selects the whole text.
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = ::DefWindowProc;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);

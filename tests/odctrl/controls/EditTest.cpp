@@ -370,6 +370,7 @@ TEST_F(EditTest, ShiftLeftPastTheAnchorTurnsTheSelectionAround)
 
 TEST_F(EditTest, DraggingSelectsAndAClickInsideACharacterPutsTheCaretBeforeIt)
 {
+    CManualClock clock;  // the second press comes when the test says, not a double click
     CODEdit edit;
     Make(edit);
     edit.SetText(("ab" + kDong + kFeng + "cd").c_str());
@@ -390,7 +391,9 @@ TEST_F(EditTest, DraggingSelectsAndAClickInsideACharacterPutsTheCaretBeforeIt)
     EXPECT_EQ(selected, kDong + kFeng + "c");
     EXPECT_EQ(edit.GetCaretPos(), 7);
     EXPECT_EQ(::GetCapture(), nullptr);
-    // Dragging back left of the anchor selects to the left of it.
+    // Dragging back left of the anchor selects to the left of it: a new press, after the
+    // double-click time.
+    clock.Advance(::GetDoubleClickTime() + 1);
     const POINT back = PointAt(edit, 0, 1);
     InputMouseMove(mid.x, mid.y);
     InputMouseButton(VK_LBUTTON, TRUE);
@@ -483,15 +486,35 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"ScrolledPastTheEnd", kLongLine, 0, true, 496, 62}),
     [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
 
+// Two presses at one place within the double-click time select the whole text; two further
+// apart in time are two clicks, the second putting the caret where it lands.
 TEST_F(EditTest, ADoubleClickSelectsAll)
 {
+    CManualClock clock;
     CODEdit edit;
     Make(edit);
     edit.SetText("东南西北");
-    edit.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 10));
+    const POINT at = PointAt(edit, 2, 4);
+    InputMouseMove(at.x, at.y);
+    auto press = [] {
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+    };
+    press();
+    clock.Advance(::GetDoubleClickTime());
+    press();
     std::string selected;
     edit.GetSelText(selected);
     EXPECT_EQ(selected, "东南西北");
+    EXPECT_EQ(::GetCapture(), nullptr);
+    clock.Advance(::GetDoubleClickTime() + 1);
+    press();
+    clock.Advance(::GetDoubleClickTime() + 1);
+    press();
+    edit.GetSelText(selected);
+    EXPECT_EQ(selected, "");
+    EXPECT_EQ(edit.GetCaretPos(), 2);
 }
 
 // ---- Clipboard and undo ----------------------------------------------------------------------
