@@ -403,6 +403,9 @@ struct CRecordingTip : IODButtonTip {
 
 TEST_F(ButtonTest, TipTextGoesThroughTheTipSeam)
 {
+    // The recorder's counts outlive a run: a repeated run starts them again.
+    CRecordingTip::made = 0;
+    CRecordingTip::balloon = FALSE;
     CODButton plain;
     Make(plain, BS_PUSHBUTTON, "x", 52);
     EXPECT_EQ(plain.SetTipText("without a tip window", TRUE), 0u);

@@ -369,8 +369,6 @@ TEST_F(MenuWndTest, PointerHoversRowsAndTheLeaveResetsThem)
     EXPECT_EQ(menu.GetSafeHwnd(), nullptr);
 }
 
-// A sub-menu opens half a second after its row is hovered, beside the row, and closes half a
-// second after the pointer leaves the row for another.
 // Rows of both heights follow each other down each column: the pointer at an item row's top and
 // bottom edges hovers that row, at a separator's middle none, and a click on the last row runs it.
 TEST_F(MenuWndTest, ThePointerFindsEveryRowAtItsEdges)
@@ -409,6 +407,8 @@ TEST_F(MenuWndTest, ThePointerFindsEveryRowAtItsEdges)
     EXPECT_EQ(m_owner.ids[0], 110u);
 }
 
+// A sub-menu opens half a second after its row is hovered, beside the row, and closes half a
+// second after the pointer leaves the row for another.
 TEST_F(MenuWndTest, HoveredSubMenuOpensAndClosesOnTheClock)
 {
     CODMenuWnd menu;
