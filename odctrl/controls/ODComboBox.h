@@ -48,7 +48,7 @@ public:
     int SetItemHeight(int index, UINT height);
     int GetItemHeight(int index);
     int GetTopIndex();
-    int SetTopIndex(int index);
+    int SetTopIndex(int index) override;
     // The drop-down no taller than its rows.
     void FitDropHeight();
     // Gives the drop-down's list box a copy of the images: rows with OD_LIF_IMAGE show theirs, and

@@ -59,6 +59,8 @@ public:
     int GetLBText(int index, char* buffer);
     virtual int GetCurSel() = 0;
     virtual int SetCurSel(int index) = 0;
+    // Scrolls the drop-down's rows so that the row is the first shown (as far as the rows go).
+    virtual int SetTopIndex(int index) = 0;
 
     // ---- Drop-down ----
     BOOL GetDroppedState() const { return m_bDropped; }
@@ -91,7 +93,7 @@ protected:
     virtual CSBContainerWnd* GetListContainer() = 0;
     // Runs once the popup's window is made (a list control gets its column here).
     virtual void InitListWnd() {}
-    // Whether the popup can drop down now; may ready it (bring the selection into view).
+    // Whether the popup can drop down now (it holds its list).
     virtual BOOL BeforeDropDown() = 0;
     // Called with FALSE right after the popup shows and with TRUE once the combo is dropped: the
     // window that should have the focus while open takes it at one of the two.

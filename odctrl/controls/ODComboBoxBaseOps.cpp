@@ -97,6 +97,10 @@ void CODComboBoxBase::DropDown()
         return;
     GetListWnd()->SetWindowPos(&CWnd::wndNoTopMost, r.left, r.top, r.right - r.left, r.bottom - r.top,
                                SWP_SHOWWINDOW);
+    // The chosen row first, scrolled once the drop-down has the size it opens at and shows: a
+    // page and a bar measured before would be those of its last size.
+    if (const int sel = GetCurSel(); sel >= 0)
+        SetTopIndex(sel);
     FocusDropDown(FALSE);
     // The dialog's caption keeps looking active while the popup has the focus.
     if (CWnd* top = GetTopLevelParent(); top != nullptr && top != this) {

@@ -187,12 +187,7 @@ void CODComboBox::FitDropHeight()
 
 BOOL CODComboBox::BeforeDropDown()
 {
-    if (ListBox() == nullptr)
-        return FALSE;
-    const int sel = GetCurSel();
-    if (sel >= 0)
-        SetTopIndex(sel);
-    return TRUE;
+    return ListBox() != nullptr;
 }
 
 void CODComboBox::FocusDropDown(BOOL dropped)

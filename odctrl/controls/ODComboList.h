@@ -53,7 +53,7 @@ public:
     int FindStringExact(int startAfter, const char* text);
     int SelectString(int startAfter, const char* text);
     int GetTopIndex();
-    int SetTopIndex(int index);
+    int SetTopIndex(int index) override;
     void SetColumnName(const char* name) { m_strColumnName = name != nullptr ? name : ""; }
 
 protected:

@@ -241,15 +241,9 @@ int CODComboList::SetTopIndex(int index)
 
 // ---- Drop-down -----------------------------------------------------------------------------
 
-// The drop-down opens on the chosen row, at its top as the combo box's does.
 BOOL CODComboList::BeforeDropDown()
 {
-    if (ListCtrl() == nullptr)
-        return FALSE;
-    const int sel = GetCurSel();
-    if (sel >= 0)
-        SetTopIndex(sel);
-    return TRUE;
+    return ListCtrl() != nullptr;
 }
 
 void CODComboList::FocusDropDown(BOOL dropped)

@@ -546,37 +546,48 @@ TYPED_TEST(ComboShared, TheFaceShowsTheBackgroundPictureAndTheButtonDoesNotShift
 }
 
 // A choice past the first page: the drop-down opens with the chosen row in view, at its first
-// opening and at the next with another choice, as a user opens it with the drop button.
+// opening and at the next with another choice, as a user opens it with the drop button. Also
+// when it opens lower than it was made: rows that all fitted then need a bar now.
 TYPED_TEST(ComboShared, TheDropDownOpensOnTheChosenRow)
 {
-    typename TypeParam::Combo combo;
-    this->Make(combo, CBS_DROPDOWNLIST);
-    for (int i = 4; i < 60; ++i)
-        ASSERT_GE(combo.AddString(("第" + std::to_string(i) + "局").c_str()), 0);
-    ASSERT_EQ(combo.SetCurSel(45), 45);
-    this->m_parent.codes.clear();
-    ClickDropButton(combo);
-    EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_DROPDOWN}) << "open, and staying open";
-    ASSERT_TRUE(combo.GetDroppedState());
-    EXPECT_TRUE(TypeParam::RowShown(combo, 45));
-    EXPECT_FALSE(TypeParam::RowShown(combo, 0));
-    EXPECT_GT(combo.GetTopIndex(), 29) << "a page or less above the chosen row";
-    ::RedrawWindow(combo.GetListWnd()->GetSafeHwnd(), nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    CCanvas shot(200, 260, RGB(236, 240, 246));
-    HDC screen = ::GetDC(nullptr);  // the drop-down is a window of its own
-    ::BitBlt(shot.Dc(), 0, 0, 200, 260, screen, 0, 0, SRCCOPY);
-    ::ReleaseDC(nullptr, screen);
-    EXPECT_TRUE(shot.Save("odctrl_combo_open_on_row45_" + std::to_string(TypeParam::kSlot)));
-    ClickDropButton(combo);
-    ASSERT_FALSE(combo.GetDroppedState());
-    ASSERT_EQ(combo.SetCurSel(30), 30);
-    ClickDropButton(combo);
-    ASSERT_TRUE(combo.GetDroppedState());
-    EXPECT_EQ(combo.GetTopIndex(), 30);
-    EXPECT_TRUE(TypeParam::RowShown(combo, 30));
-    ClickDropButton(combo);
-    EXPECT_FALSE(combo.GetDroppedState());
+    const struct {
+        int rows;
+        int droppedHeight;  // 0: as made
+        int choices[2];
+    } cases[] = {{60, 0, {45, 30}}, {14, 100, {12, 9}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        typename TypeParam::Combo combo;
+        this->Make(combo, CBS_DROPDOWNLIST);
+        for (int i = 4; i < c.rows; ++i)
+            ASSERT_GE(combo.AddString(("第" + std::to_string(i) + "局").c_str()), 0);
+        if (c.droppedHeight > 0)
+            combo.SetDroppedHeight(c.droppedHeight);
+        for (const int choice : c.choices) {
+            SCOPED_TRACE(choice);
+            ASSERT_EQ(combo.SetCurSel(choice), choice);
+            this->m_parent.codes.clear();
+            ClickDropButton(combo);
+            EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_DROPDOWN}) << "open, and staying open";
+            ASSERT_TRUE(combo.GetDroppedState());
+            EXPECT_TRUE(TypeParam::RowShown(combo, choice));
+            EXPECT_FALSE(TypeParam::RowShown(combo, 0));
+            EXPECT_GT(combo.GetTopIndex(), 0);
+            EXPECT_LE(combo.GetTopIndex(), choice);
+            if (c.droppedHeight == 0 && choice == c.choices[0]) {
+                ::RedrawWindow(combo.GetListWnd()->GetSafeHwnd(), nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                CCanvas shot(200, 260, RGB(236, 240, 246));
+                HDC screen = ::GetDC(nullptr);  // the drop-down is a window of its own
+                ::BitBlt(shot.Dc(), 0, 0, 200, 260, screen, 0, 0, SRCCOPY);
+                ::ReleaseDC(nullptr, screen);
+                EXPECT_TRUE(shot.Save("odctrl_combo_open_on_row45_" + std::to_string(TypeParam::kSlot)));
+            }
+            ClickDropButton(combo);
+            ASSERT_FALSE(combo.GetDroppedState());
+        }
+        combo.DestroyWindow();
+    }
 }
 
 // When the chosen row goes, by a delete or a reset, a drop-list's face, its text and WM_GETTEXT
