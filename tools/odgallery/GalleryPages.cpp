@@ -124,11 +124,13 @@ void BuildLists(CGalleryPage* page)
         list->SetCurSel(2);
         page->Keep(std::move(list), "listbox");
     }
+    // Eight rows to a page and the choice on the second: the drop-down opens on it.
     auto combo = std::make_unique<CODComboBox>();
     if (combo->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST, RECT{240, 120, 420, 144}, page, 302)) {
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 14; ++i)
             combo->AddString(kSeats[i]);
-        combo->SetCurSel(0);
+        combo->SetDroppedHeight(8 * 12 + 2);
+        combo->SetCurSel(10);
         page->Keep(std::move(combo), "combo");
     }
     auto editable = std::make_unique<CODComboBox>();

@@ -97,8 +97,6 @@ void WalkLists(CGalleryPage* page)
         RECT r{};
         combo->GetClientRect(&r);
         Click(OnScreen(combo, r.right - 8, r.bottom / 2));
-        if (!combo->GetDroppedState())
-            combo->ToggleDropDown(FALSE);
         PumpMessages();
     }
 }
