@@ -37,9 +37,9 @@ void CHtmlTextRenderer::StartLine()
         return;
     }
     m_line = size_t(m_lineIndex) < m_lines.size() ? m_lines[size_t(m_lineIndex)] : HtmlLine{};
+    // The line is aligned by what moves along it, as measured; a rule in percent moves nothing and
+    // is placed in the area on its own (DoRule).
     int areaWidth = m_area.right - m_area.left;
-    if (m_line.percentWidth != 0)
-        m_line.width += HtmlMulDiv(areaWidth, m_line.percentWidth, 100);
     if (m_line.align == 1)
         m_area.shift = (areaWidth - m_line.width) / 2;
     else if (m_line.align == 2)
@@ -268,8 +268,15 @@ void CHtmlTextRenderer::DoRule(const std::string& attributes)
         return;
     }
     m_area.hasContent = true;
-    int width = percent != 0 ? HtmlMulDiv(m_area.right - m_area.left, percent, 100) : absolute;
+    const int areaWidth = m_area.right - m_area.left;
+    int width = percent != 0 ? HtmlMulDiv(areaWidth, percent, 100) : absolute;
     int left = m_area.x + m_area.shift;
+    // A share of the area on a centred or right-aligned line is centred or flush right in it,
+    // whatever stands beside it on the line.
+    if (percent != 0 && m_line.align == 1)
+        left = m_area.left + (areaWidth - width) / 2;
+    else if (percent != 0 && m_line.align == 2)
+        left = m_area.right - width;
     int middle = m_area.y + m_line.height / 2;
     m_painter.DrawLine(m_dc, left, middle, left + width, middle, color, 1, thickness);
     // As measured: a width in percent moves nothing after it along the line.

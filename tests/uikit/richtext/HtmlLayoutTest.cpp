@@ -128,6 +128,47 @@ TEST_F(RichTextTest, TextAfterARuleIsDrawnWhereItWasMeasured)
     EXPECT_LT(rightmostText, size.cx);
 }
 
+TEST_F(RichTextTest, AlignedLinesWithARuleInPercentKeepTheirTextWhereItWasMeasured)
+{
+    // Drawn in 0..100. The text is aligned by its own width (a rule in percent moves nothing on the
+    // line); the rule is placed in the area by the line's alignment. Test glyphs ink x + 1 .. x + 6;
+    // a rule two pixels thick inks from one pixel before its start to one before its end.
+    struct Case {
+        const char* markup;
+        int textLeft, textRight;  // -1: no text
+        int ruleLeft, ruleRight;
+    } cases[] = {
+        {"<right>xyz<hr size=2 color=red>end</right>", 53, 98, 0, 99},
+        {"<center>xyz<hr width=50% size=2 color=red>end</center>", 27, 72, 24, 74},
+        {"<right>ab<hr width=30% size=2 color=red></right>", 85, 98, 69, 99},
+        {"<center><hr width=50% size=2 color=red></center>", -1, -1, 24, 74},
+        // A rule of pixels moves the text after it, in both passes.
+        {"<right><hr width=40 size=2 color=red>ab</right>", 85, 98, 43, 83},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        m_canvas.Fill32(0x00FFFFFF);
+        Measure(c.markup);
+        Draw(0, 0, 100, 40);
+        int textLeft = -1, textRight = -1, ruleLeft = -1, ruleRight = -1;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < m_canvas.width(); ++x) {
+                if (!Inked(x, y))
+                    continue;
+                const bool rule = (m_canvas.Px32(x, y) & 0xFFFFFF) == 0x00FF0000;
+                int& left = rule ? ruleLeft : textLeft;
+                int& right = rule ? ruleRight : textRight;
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        EXPECT_EQ(textLeft, c.textLeft);
+        EXPECT_EQ(textRight, c.textRight);
+        EXPECT_EQ(ruleLeft, c.ruleLeft);
+        EXPECT_EQ(ruleRight, c.ruleRight);
+    }
+}
+
 class CTestBitmap {
 public:
     CTestBitmap(int w, int h)
