@@ -58,7 +58,7 @@ void CKQSocket::Reset()
     m_bReadPending = FALSE;
     m_nHold = 0;
     m_assembler.Reset();
-    m_pending.clear();
+    ClearQueue();
     m_bStreamBroken = FALSE;
     m_nStreamError = 0;
     m_bPendingPosted = FALSE;

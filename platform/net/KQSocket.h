@@ -104,6 +104,16 @@ public:
     DWORD GetBufferedSize(DWORD* expectedTotal) const;
     // Bytes of the whole frames read and not handed on yet, as they are held (packed ones packed).
     DWORD GetQueuedBytes() const;
+    // What the frames waiting to be handed on take in memory: their bytes and each one's
+    // bookkeeping (kFrameOverhead).
+    DWORD GetQueuedCost() const { return m_nQueuedCost; }
+    // Reading stops while the waiting frames and the frame under way would take more than this;
+    // what the server sends meanwhile stays with the system, whose flow control holds the server
+    // back, and is read as the queue drains.
+    static constexpr DWORD kQueueBound = 0x100000;
+    // A waiting frame's memory beside its bytes: the heap block's header and rounding, its slot in
+    // the queue. Small frames cost mostly this.
+    static constexpr DWORD kFrameOverhead = 64;
 
     int SetReplyTimeout(int seconds);
     // An outside flag whose non-zero value cancels a wait (setting it clears the flag).
@@ -203,8 +213,14 @@ protected:
     // stream check: the end is told only after the frames before it.
     BOOL DeferNotification(LPARAM lParam) override;
     BOOL CanDeliver() const { return m_bEventsOn && m_nHold == 0; }
-    // Reads what the socket holds now and queues the whole frames. FALSE when the socket closed.
+    // Reads what the socket holds now, as far as the queue's bound allows, and queues the whole
+    // frames. FALSE when the socket closed.
     BOOL ReadAvailable();
+    // How many bytes may be read now without the queue passing its bound, whatever frames they
+    // hold.
+    DWORD ReadAllowance() const;
+    void QueueFrame(FramePtr frame);
+    void ClearQueue();
     // Hands the waiting frames on, one per handler call, while notifications stay on.
     void DeliverPending();
     // The next waiting frame, unpacked; null (the queue emptied, the stream broken) when it does
@@ -247,12 +263,15 @@ protected:
 
     // The notification switch.
     BOOL m_bEventsOn = TRUE;
+    // Data waits in the socket that no notification announces again: it came while notifications
+    // were off, or the queue was full when it could have been read.
     BOOL m_bReadPending = FALSE;
     int m_nHold = 0;
     CFrameAssembler m_assembler{CFrameAssembler::Packing::Keep};
     // Whole frames read but not handed on yet, still packed: behind the one being handled, or held
     // by a pause.
     std::deque<FramePtr> m_pending;
+    DWORD m_nQueuedCost = 0;  // what m_pending takes, as GetQueuedCost counts it
     std::vector<BYTE> m_readBuffer;
     // The stream broke after the waiting frames: the socket closes with this error once they are
     // handed on.

@@ -3,7 +3,9 @@
 // the frames are handed on one per handler call: to the reply slots, then to the dispatcher for
 // what no request keeps. A frame waits in the queue as the wire carried it and is unpacked only
 // when its turn comes, so the queue never holds more than the bytes read. A pause stops the
-// handing on between two frames.
+// handing on between two frames. A server that sends faster than the frames are handled (each may
+// pause input for an animation or a notice) fills the queue only up to its bound: past it nothing
+// more is read until the queue drains, and the system's flow control holds the server back.
 
 #include "platform/net/KQSocket.h"
 
@@ -21,6 +23,8 @@ constexpr DWORD kReadChunk = 0x10000;
 // At most this much is read per notification; what is left is announced again, so a flood of
 // frames cannot keep the thread from its other messages for long.
 constexpr DWORD kReadLimit = 0x40000;
+// The smallest frame: a header without body. The bytes read may all be such frames.
+constexpr DWORD kSmallestFrame = 8;
 
 } // namespace
 
@@ -42,6 +46,7 @@ void CKQSocket::OnReceive(int nErrorCode)
 
 BOOL CKQSocket::ReadAvailable()
 {
+    m_bReadPending = FALSE;
     if (m_bStreamBroken)
         return TRUE;  // nothing after the fault can be trusted; the socket closes once the queue is empty
     DWORD available = 0;
@@ -52,7 +57,10 @@ BOOL CKQSocket::ReadAvailable()
         }
         return TRUE;
     }
-    available = std::min(available, kReadLimit);
+    const DWORD allowance = ReadAllowance();
+    if (allowance < available)
+        m_bReadPending = TRUE;  // the rest is read as the queue drains (DeliverPending)
+    available = std::min({available, kReadLimit, allowance});
     if (m_readBuffer.size() < kReadChunk)
         m_readBuffer.resize(kReadChunk);
     while (available > 0) {
@@ -71,7 +79,7 @@ BOOL CKQSocket::ReadAvailable()
         available -= std::min(available, DWORD(got));
         CFrameAssembler::Result cut = m_assembler.Append(m_readBuffer.data(), size_t(got));
         for (FramePtr& frame : cut.frames)
-            m_pending.push_back(std::move(frame));
+            QueueFrame(std::move(frame));
         if (cut.error != CFrameAssembler::Error::None) {
             m_bStreamBroken = TRUE;
             m_nStreamError = cut.error == CFrameAssembler::Error::TooLarge ? WSAEMSGSIZE : 0;
@@ -81,13 +89,37 @@ BOOL CKQSocket::ReadAvailable()
     return TRUE;
 }
 
+DWORD CKQSocket::ReadAllowance() const
+{
+    // Held: the waiting frames, the frame under way and the bookkeeping it will need. Bytes read
+    // become at most one frame per kSmallestFrame bytes, each with its overhead.
+    const ULONGLONG held = ULONGLONG(m_nQueuedCost) + m_assembler.Buffered() + kFrameOverhead;
+    if (held >= kQueueBound)
+        return 0;
+    return DWORD((kQueueBound - held) * kSmallestFrame / (kSmallestFrame + kFrameOverhead));
+}
+
+void CKQSocket::QueueFrame(FramePtr frame)
+{
+    m_nQueuedCost += DWORD(frame->TotalSize()) + kFrameOverhead;
+    m_pending.push_back(std::move(frame));
+}
+
+void CKQSocket::ClearQueue()
+{
+    m_pending.clear();
+    m_nQueuedCost = 0;
+}
+
 void CKQSocket::DeliverPending()
 {
     while (!m_pending.empty() && CanDeliver() && IsOpen()) {
         FramePtr frame = TakePending();
         if (!frame)
             break;
-        if (!m_pending.empty())
+        // Frames still waiting, or data left in the socket for want of room: a read notification
+        // takes them in after this handler, or inside a message loop it runs.
+        if (!m_pending.empty() || m_bReadPending)
             PostReadNotification();
         // A reply goes back to its waiting request before anything behind it: the request may
         // switch notifications off as soon as it has its answer (the login does).
@@ -104,10 +136,11 @@ FramePtr CKQSocket::TakePending()
 {
     FramePtr frame = std::move(m_pending.front());
     m_pending.pop_front();
+    m_nQueuedCost -= std::min(m_nQueuedCost, DWORD(frame->TotalSize()) + kFrameOverhead);
     if (CFrameAssembler::Unpack(frame, "CKQSocket::DeliverPending") == CFrameAssembler::Error::None)
         return frame;
     // Nothing behind a frame that does not unpack can be trusted, as with a fault the assembler finds.
-    m_pending.clear();
+    ClearQueue();
     m_bStreamBroken = TRUE;
     m_nStreamError = 0;
     return nullptr;

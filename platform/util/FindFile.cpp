@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -79,33 +80,32 @@ bool ListFolder(const std::string& hostFolder, std::vector<FolderEntry>& entries
     return true;
 }
 
-// The folders from the start down to the one being searched: a link back to any of them would
-// lead round the same loop again.
-using FolderPath = std::vector<FolderId>;
-
-bool IsOnPath(const FolderPath& path, const FolderId& id)
-{
-    return std::find(path.begin(), path.end(), id) != path.end();
-}
+// Every folder searched so far, by device and inode: a folder reached again, through a link back
+// up or a second link to it, was searched once already, so each is listed once however many paths
+// lead there.
+struct FolderIdHash {
+    size_t operator()(const FolderId& id) const
+    {
+        return std::hash<ino_t>()(id.inode) * 31 + std::hash<dev_t>()(id.device);
+    }
+};
+using SearchedFolders = std::unordered_set<FolderId, FolderIdHash>;
 
 // TRUE when the search stopped at a match.
-bool Search(const std::string& folder, KQFindFileTest test, LPCSTR fileName, void* context, bool recurse,
-            FolderPath& path, bool* readable)
+bool Search(const std::string& folder, KQFindFileTest test, LPCSTR fileName, void* context, bool recurse, int depth,
+            SearchedFolders& searched, bool* readable)
 {
     std::vector<FolderEntry> entries;
     if (!ListFolder(HostPath(folder), entries)) {
         *readable = false;
         return false;
     }
-    if (recurse && int(path.size()) <= kMaxDepth) {
+    if (recurse && depth < kMaxDepth) {
         for (const FolderEntry& entry : entries) {
-            if (!entry.directory || entry.name[0] == '.' || IsOnPath(path, entry.id))
+            if (!entry.directory || entry.name[0] == '.' || !searched.insert(entry.id).second)
                 continue;
             bool ignored = true;
-            path.push_back(entry.id);
-            const bool stopped = Search(folder + "\\" + entry.name, test, fileName, context, true, path, &ignored);
-            path.pop_back();
-            if (stopped)
+            if (Search(folder + "\\" + entry.name, test, fileName, context, true, depth + 1, searched, &ignored))
                 return true;
         }
     }
@@ -137,11 +137,11 @@ BOOL FindFileInTree(LPCSTR folder, KQFindFileTest test, LPCSTR fileName, void* c
     while (start.size() > 1 && (start.back() == '\\' || start.back() == '/'))
         start.pop_back();
     bool readable = true;
-    FolderPath path;
+    SearchedFolders searched;
     struct stat st {};
     if (stat(HostPath(start).c_str(), &st) == 0)
-        path.push_back(FolderId{st.st_dev, st.st_ino});
-    const bool stopped = Search(start, test, fileName, context, recurse != FALSE, path, &readable);
+        searched.insert(FolderId{st.st_dev, st.st_ino});
+    const bool stopped = Search(start, test, fileName, context, recurse != FALSE, 0, searched, &readable);
     if (!readable) {
         TheLog().Printf("【FindFileInTree】folder %s cannot be read", folder);
         return FALSE;

@@ -16,7 +16,8 @@ struct KQFINDRECORD {
 using KQFindFileTest = int (*)(LPCSTR folder, const KQFINDRECORD* record, void* context);
 
 // Looks for fileName in folder and, with recurse, depth-first in its sub-folders before the
-// folder's own files (sub-folders in name order; names starting with "." are passed over). With
+// folder's own files (sub-folders in name order; names starting with "." are passed over; a folder
+// that several links lead to is searched once, under the first path that reaches it). With
 // no callback the first match stops the search. *found (may be null) tells whether the search
 // stopped at a match. FALSE for bad arguments or a folder that cannot be read.
 BOOL FindFileInTree(LPCSTR folder, KQFindFileTest test, LPCSTR fileName, void* context, BOOL recurse, BOOL* found);

@@ -37,9 +37,9 @@ void CHtmlTextRenderer::StartLine()
         return;
     }
     m_line = size_t(m_lineIndex) < m_lines.size() ? m_lines[size_t(m_lineIndex)] : HtmlLine{};
+    // The line is aligned by what moves along it, as measured; a rule in percent moves nothing and
+    // is placed in the area on its own (DoRule).
     int areaWidth = m_area.right - m_area.left;
-    if (m_line.percentWidth != 0)
-        m_line.width += HtmlMulDiv(areaWidth, m_line.percentWidth, 100);
     if (m_line.align == 1)
         m_area.shift = (areaWidth - m_line.width) / 2;
     else if (m_line.align == 2)
@@ -111,6 +111,14 @@ SIZE CHtmlTextRenderer::TextSize(const std::string& text) const
     return size;
 }
 
+int CHtmlTextRenderer::TextWidth(const std::string& text, size_t from, size_t to) const
+{
+    SIZE size{0, 0};
+    if (to > from)
+        GetTextExtentPoint32(m_dc, text.c_str() + from, int(to - from), &size);
+    return size.cx;
+}
+
 void CHtmlTextRenderer::LayoutRun(const std::string& run)
 {
     if (run.empty())
@@ -119,60 +127,97 @@ void CHtmlTextRenderer::LayoutRun(const std::string& run)
         PutPiece(run);
         return;
     }
-    std::string rest = run;
-    while (!rest.empty()) {
+    size_t pos = 0;
+    while (pos < run.size()) {
         std::string piece;
-        size_t before = rest.size();
-        bool whole = CutPiece(rest, &piece);
+        const size_t before = pos;
+        const bool whole = CutPiece(run, pos, &piece);
         if (!piece.empty())
             PutPiece(piece);
-        else if (rest.size() == before)
+        else if (pos == before)
             EndLine(0, 1);  // nothing fits after what the line holds: the run goes on below
-        if (!whole && !piece.empty() && !rest.empty())
+        if (!whole && !piece.empty() && pos < run.size())
             EndLine(0, 1);
     }
 }
 
-// Cuts the next piece from the run; true when the whole run was taken.
-bool CHtmlTextRenderer::CutPiece(std::string& run, std::string* piece)
+// The end of the shortest stretch of the run from pos, grown by doubling, that is wider than
+// room, and whether the whole rest fits instead. A text grows no narrower as characters are added,
+// so nothing reaching past that end fits the line: only this stretch is measured, however long
+// the run.
+CHtmlTextRenderer::FitWindow CHtmlTextRenderer::MeasureWindow(const std::string& run, size_t pos, int room) const
 {
-    int room = m_area.wrapRight - m_area.x;
-    if (TextSize(run).cx <= room) {
-        *piece = run;
-        run.clear();
+    size_t end = pos;
+    for (size_t step = 64;; step *= 2) {
+        const size_t target = std::min(run.size(), pos + step);
+        while (end < target)
+            end += HtmlText::CharLength(run, end);  // never half of a double-byte character
+        if (TextWidth(run, pos, end) > room)
+            return {end, false};
+        if (end >= run.size())
+            return {run.size(), true};
+    }
+}
+
+// Of the ends given in increasing order, the index of the last whose text from pos fits the
+// room; -1 when none does.
+int CHtmlTextRenderer::LastFitting(const std::string& run, size_t pos, const std::vector<size_t>& ends,
+                                   int room) const
+{
+    int low = 0, high = int(ends.size()) - 1, found = -1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        if (TextWidth(run, pos, ends[size_t(middle)]) <= room) {
+            found = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return found;
+}
+
+// Cuts the next piece of the run from pos and moves pos past it (and past the spaces after a
+// break); true when the whole rest was taken. Only the text that may go on this line is measured.
+bool CHtmlTextRenderer::CutPiece(const std::string& run, size_t& pos, std::string* piece)
+{
+    const int room = m_area.wrapRight - m_area.x;
+    const FitWindow window = MeasureWindow(run, pos, room);
+    if (window.whole) {
+        piece->assign(run, pos, std::string::npos);
+        pos = run.size();
         return true;
     }
-    size_t lastFit = std::string::npos;
-    for (size_t i = 0; i < run.size(); i += HtmlText::CharLength(run, i)) {
-        if (HtmlText::CharLength(run, i) != 1 || std::strchr(kBreakChars, run[i]) == nullptr)
-            continue;
-        if (TextSize(run.substr(0, i + 1)).cx > room)
-            break;
-        lastFit = i;
+    // The line may end after any break character: the last one whose text up to it fits.
+    std::vector<size_t> breaks;
+    for (size_t i = pos; i < window.end; i += HtmlText::CharLength(run, i)) {
+        if (HtmlText::CharLength(run, i) == 1 && std::strchr(kBreakChars, run[i]) != nullptr)
+            breaks.push_back(i + 1);
     }
-    if (lastFit != std::string::npos) {
-        std::string head = run.substr(0, lastFit + 1);
-        while (!head.empty() && head.back() == ' ')
-            head.pop_back();
-        size_t restStart = run.find_first_not_of(' ', lastFit + 1);
-        run = restStart == std::string::npos ? std::string() : run.substr(restStart);
-        *piece = head;
+    const int lastFit = LastFitting(run, pos, breaks, room);
+    if (lastFit >= 0) {
+        size_t headEnd = breaks[size_t(lastFit)];
+        size_t next = headEnd;
+        while (headEnd > pos && run[headEnd - 1] == ' ')
+            --headEnd;
+        piece->assign(run, pos, headEnd - pos);
+        while (next < run.size() && run[next] == ' ')
+            ++next;
+        pos = next;
         return false;
     }
     piece->clear();
     if (m_area.hasContent)
         return false;
     // An empty line always takes at least one character, never half of a double-byte one.
-    size_t take = HtmlText::CharLength(run, 0);
-    for (size_t i = take; i < run.size();) {
-        size_t next = i + HtmlText::CharLength(run, i);
-        if (TextSize(run.substr(0, next)).cx > room)
-            break;
-        take = next;
-        i = next;
+    std::vector<size_t> ends;
+    for (size_t i = pos; i < window.end;) {
+        i += HtmlText::CharLength(run, i);
+        ends.push_back(i);
     }
-    *piece = run.substr(0, take);
-    run.erase(0, take);
+    const size_t take = ends[size_t(std::max(LastFitting(run, pos, ends, room), 0))];
+    piece->assign(run, pos, take - pos);
+    pos = take;
     return false;
 }
 
@@ -268,8 +313,15 @@ void CHtmlTextRenderer::DoRule(const std::string& attributes)
         return;
     }
     m_area.hasContent = true;
-    int width = percent != 0 ? HtmlMulDiv(m_area.right - m_area.left, percent, 100) : absolute;
+    const int areaWidth = m_area.right - m_area.left;
+    int width = percent != 0 ? HtmlMulDiv(areaWidth, percent, 100) : absolute;
     int left = m_area.x + m_area.shift;
+    // A share of the area on a centred or right-aligned line is centred or flush right in it,
+    // whatever stands beside it on the line.
+    if (percent != 0 && m_line.align == 1)
+        left = m_area.left + (areaWidth - width) / 2;
+    else if (percent != 0 && m_line.align == 2)
+        left = m_area.right - width;
     int middle = m_area.y + m_line.height / 2;
     m_painter.DrawLine(m_dc, left, middle, left + width, middle, color, 1, thickness);
     // As measured: a width in percent moves nothing after it along the line.

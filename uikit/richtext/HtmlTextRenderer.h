@@ -131,9 +131,17 @@ private:
     int PlaceTop(int height, bool image) const;
     void RecordHeight(int height, bool image);
     void LayoutRun(const std::string& run);
-    bool CutPiece(std::string& run, std::string* piece);
+    struct FitWindow {
+        size_t end;  // where the stretch measured ends
+        bool whole;  // the whole rest of the run fits
+    };
+    FitWindow MeasureWindow(const std::string& run, size_t pos, int room) const;
+    int LastFitting(const std::string& run, size_t pos, const std::vector<size_t>& ends, int room) const;
+    bool CutPiece(const std::string& run, size_t& pos, std::string* piece);
     void PutPiece(const std::string& piece);
     SIZE TextSize(const std::string& text) const;
+    // Width of text[from, to).
+    int TextWidth(const std::string& text, size_t from, size_t to) const;
     void DoBreak(const std::string& attributes);
     void DoTab(const std::string& attributes);
     void DoRule(const std::string& attributes);

@@ -87,10 +87,10 @@ TEST_F(FindFile, BadArgumentsAndMissingFolders)
     EXPECT_FALSE(FindFileInTree(m_dir.Path().c_str(), nullptr, nullptr, nullptr, TRUE, nullptr));
 }
 
-TEST_F(FindFile, LinksBackToAFolderOnTheWayAreNotFollowed)
+TEST_F(FindFile, LinksToAFolderSearchedAlreadyAreNotFollowed)
 {
-    // loop holds two links to itself and one to the start above it; its link to b leads off the
-    // way and is searched.
+    // loop holds two links to itself and one to the start above it; its link to b leads to a folder
+    // searched before it, whose matches are not reported again under a second name.
     std::filesystem::create_directories(m_dir.Path() + "/loop");
     m_dir.Write("loop/x.txt", "666666");
     std::filesystem::create_directory_symlink(".", m_dir.Path() + "/loop/again");
@@ -101,6 +101,40 @@ TEST_F(FindFile, LinksBackToAFolderOnTheWayAreNotFollowed)
     BOOL found = TRUE;
     ASSERT_TRUE(FindFileInTree(m_dir.Path().c_str(), Record, "x.txt", &m_seen, TRUE, &found));
     EXPECT_FALSE(found);
-    EXPECT_EQ(m_seen.matches, (std::vector<std::string>{"b\\deep|x.txt|3", "b|X.TXT|2", "loop\\side\\deep|x.txt|3",
-                                                        "loop\\side|X.TXT|2", "loop|x.txt|6", ".|x.txt|1"}));
+    EXPECT_EQ(m_seen.matches,
+              (std::vector<std::string>{"b\\deep|x.txt|3", "b|X.TXT|2", "loop|x.txt|6", ".|x.txt|1"}));
+}
+
+TEST_F(FindFile, EveryFolderIsSearchedOnceHoweverManyLinksLeadToIt)
+{
+    // A diamond 22 levels deep: the start and each level link twice to the next level, so 2^22
+    // paths lead to the last one. Each level holds one match; the levels themselves lie in a folder
+    // the search passes over, so it reaches them only through the links.
+    constexpr int kLevels = 22;
+    const std::string store = m_dir.Path() + "/.levels";
+    for (int level = 1; level <= kLevels; ++level) {
+        const std::string folder = store + "/" + std::to_string(level);
+        std::filesystem::create_directories(folder);
+        m_dir.Write(".levels/" + std::to_string(level) + "/level.txt", std::string(size_t(level), 'x'));
+    }
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string from = level == 0 ? m_dir.Path() : store + "/" + std::to_string(level);
+        const std::string to = store + "/" + std::to_string(level + 1);
+        std::filesystem::create_directory_symlink(to, from + "/left");
+        std::filesystem::create_directory_symlink(to, from + "/right");
+    }
+    m_seen.stopAt = 1000;  // a search that lists a level twice stops here instead of running on
+    BOOL found = TRUE;
+    ASSERT_TRUE(FindFileInTree(m_dir.Path().c_str(), Record, "level.txt", &m_seen, TRUE, &found));
+    EXPECT_FALSE(found);
+    ASSERT_EQ(m_seen.matches.size(), size_t(kLevels)) << "first: " << m_seen.matches.front();
+    // Depth first down the left links, each level reported once, the deepest first.
+    std::vector<std::string> want;
+    for (int level = kLevels; level >= 1; --level) {
+        std::string where = "left";
+        for (int i = 1; i < level; ++i)
+            where += "\\left";
+        want.push_back(where + "|level.txt|" + std::to_string(level));
+    }
+    EXPECT_EQ(m_seen.matches, want);
 }

@@ -4,23 +4,12 @@
 
 #include "host/gdi/gdi.h"
 #include "host/gdi/png.h"
+#include "tests/uikit/PictureFolder.h"
 #include "uikit/images/ImageLoaders.h"
 #include "uikit/images/KQMemBitmap.h"
 
 #include <cstdlib>
 #include <string>
-
-// Where the PNGs of a test go: TORVA_PNG_DIR when set (kept for looking at), else the test
-// home (or /tmp), one file per name.
-inline std::string PicturePath(const std::string& name)
-{
-    if (const char* keep = std::getenv("TORVA_PNG_DIR"); keep && *keep)
-        return std::string(keep) + "/" + name + ".png";
-    const char* home = std::getenv("TORVA_HOME");
-    std::string folder = home && *home ? std::string(home) : std::string("/tmp");
-    std::system(("mkdir -p '" + folder + "/pictures'").c_str());
-    return folder + "/pictures/" + name + ".png";
-}
 
 // Pixel (x, y) = seed + x * 37 + y * 101, a pattern no two neighbours share.
 inline void FillPattern(CKQMemBitmap& bitmap, int seed)

@@ -1,6 +1,9 @@
 #include "RichTextFixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +53,125 @@ TEST_F(RichTextTest, WrappingCases)
     }
     EXPECT_EQ(Measure("well-known", 60).cx, 41);
     EXPECT_EQ(Measure("well-known", 60).cy, 33);
+}
+
+// The wrapping rules written out plainly for the test font (8 px a single-byte character, 16 a
+// double-byte one), measuring the whole rest of the run for every piece: the line widths and
+// justify flags a long text must get.
+struct RefLine {
+    int width;
+    int justify;
+    bool operator==(const RefLine& other) const { return width == other.width && justify == other.justify; }
+};
+
+std::ostream& operator<<(std::ostream& out, const RefLine& line)
+{
+    return out << line.width << (line.justify ? "j" : "");
+}
+
+std::vector<RefLine> ReferenceWrap(const std::string& run, int maxWidth)
+{
+    auto charLength = [&](size_t i) {
+        return i + 1 < run.size() && static_cast<unsigned char>(run[i]) >= 0x81 &&
+                       static_cast<unsigned char>(run[i]) <= 0xFE
+                   ? size_t(2)
+                   : size_t(1);
+    };
+    auto width = [&](size_t from, size_t to) {
+        int w = 0;
+        for (size_t i = from; i < to; i += charLength(i))
+            w += charLength(i) == 2 ? 16 : 8;
+        return w;
+    };
+    std::vector<RefLine> lines;
+    int x = 0;
+    size_t pos = 0;
+    auto endLine = [&](int justify) {
+        lines.push_back({x, justify});
+        x = 0;
+    };
+    while (pos < run.size()) {
+        const int room = maxWidth - x;
+        if (width(pos, run.size()) <= room) {
+            x += width(pos, run.size());
+            break;
+        }
+        size_t lastFit = std::string::npos;
+        for (size_t i = pos; i < run.size(); i += charLength(i)) {
+            if (charLength(i) != 1 || std::strchr(" -.,!:;)}]?", run[i]) == nullptr)
+                continue;
+            if (width(pos, i + 1) > room)
+                break;
+            lastFit = i;
+        }
+        if (lastFit != std::string::npos) {
+            // The piece up to the break without its spaces; the spaces after it are dropped.
+            size_t headEnd = lastFit + 1;
+            while (headEnd > pos && run[headEnd - 1] == ' ')
+                --headEnd;
+            const bool piece = headEnd > pos;
+            x += width(pos, headEnd);
+            pos = std::min(run.find_first_not_of(' ', lastFit + 1), run.size());
+            if (piece && pos < run.size())
+                endLine(1);
+            continue;
+        }
+        if (x > 0) {
+            endLine(1);
+            continue;
+        }
+        size_t take = charLength(pos);
+        for (size_t i = pos + take; i < run.size();) {
+            const size_t next = i + charLength(i);
+            if (width(pos, next) > room)
+                break;
+            take = next - pos;
+            i = next;
+        }
+        x += width(pos, pos + take);
+        pos += take;
+        if (pos < run.size())
+            endLine(1);
+    }
+    if (x > 0)
+        endLine(0);
+    return lines;
+}
+
+TEST_F(RichTextTest, ALongTextWrapsByTheRulesAtEveryWidth)
+{
+    // About 4,000 bytes: words of one to twelve letters between spaces, double spaces, hyphens and
+    // punctuation, two-byte words, and now and then a word longer than the line.
+    std::string text;
+    unsigned seed = 12345;
+    auto next = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    while (text.size() < 4000) {
+        const unsigned kind = next(20);
+        if (kind == 0) {
+            text += std::string(40 + next(30), char('a' + next(26)));
+        } else if (kind < 3) {
+            for (unsigned i = 0, n = 1 + next(4); i < n; ++i)
+                text += "\xD6\xD0";
+        } else {
+            for (unsigned i = 0, n = 1 + next(12); i < n; ++i)
+                text += char('a' + next(26));
+        }
+        static const char* const kSeparators[] = {" ", " ", " ", "  ", "-", ", ", ". ", "!", "?)"};
+        text += kSeparators[next(9)];
+    }
+    for (int maxWidth : {300, 96, 77, 16, 9}) {
+        SCOPED_TRACE(maxWidth);
+        Measure(text, maxWidth);
+        std::vector<RefLine> got;
+        for (const HtmlLine& line : m_renderer.Lines())
+            got.push_back({line.width, line.justify});
+        const std::vector<RefLine> want = ReferenceWrap(text, maxWidth);
+        ASSERT_GT(want.size(), 10u);
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST_F(RichTextTest, JustifiedLinesReachTheWidthButNotTheLastLine)
@@ -126,6 +248,47 @@ TEST_F(RichTextTest, TextAfterARuleIsDrawnWhereItWasMeasured)
     EXPECT_EQ(rightmostText, 78);
     EXPECT_GT(textInRuleSpan, 0);
     EXPECT_LT(rightmostText, size.cx);
+}
+
+TEST_F(RichTextTest, AlignedLinesWithARuleInPercentKeepTheirTextWhereItWasMeasured)
+{
+    // Drawn in 0..100. The text is aligned by its own width (a rule in percent moves nothing on the
+    // line); the rule is placed in the area by the line's alignment. Test glyphs ink x + 1 .. x + 6;
+    // a rule two pixels thick inks from one pixel before its start to one before its end.
+    struct Case {
+        const char* markup;
+        int textLeft, textRight;  // -1: no text
+        int ruleLeft, ruleRight;
+    } cases[] = {
+        {"<right>xyz<hr size=2 color=red>end</right>", 53, 98, 0, 99},
+        {"<center>xyz<hr width=50% size=2 color=red>end</center>", 27, 72, 24, 74},
+        {"<right>ab<hr width=30% size=2 color=red></right>", 85, 98, 69, 99},
+        {"<center><hr width=50% size=2 color=red></center>", -1, -1, 24, 74},
+        // A rule of pixels moves the text after it, in both passes.
+        {"<right><hr width=40 size=2 color=red>ab</right>", 85, 98, 43, 83},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        m_canvas.Fill32(0x00FFFFFF);
+        Measure(c.markup);
+        Draw(0, 0, 100, 40);
+        int textLeft = -1, textRight = -1, ruleLeft = -1, ruleRight = -1;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < m_canvas.width(); ++x) {
+                if (!Inked(x, y))
+                    continue;
+                const bool rule = (m_canvas.Px32(x, y) & 0xFFFFFF) == 0x00FF0000;
+                int& left = rule ? ruleLeft : textLeft;
+                int& right = rule ? ruleRight : textRight;
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        EXPECT_EQ(textLeft, c.textLeft);
+        EXPECT_EQ(textRight, c.textRight);
+        EXPECT_EQ(ruleLeft, c.ruleLeft);
+        EXPECT_EQ(ruleRight, c.ruleRight);
+    }
 }
 
 class CTestBitmap {

@@ -1,6 +1,8 @@
 #include "uikit/skin/ActionItem.h"
 #include "uikit/skin/TilePickerItem.h"
 
+#include "tests/uikit/PictureFolder.h"
+
 #include "host/gdi/gdi.h"
 #include "host/gdi/text.h"
 #include "host/user/screen.h"
@@ -228,8 +230,7 @@ TEST_F(ActionItems, TilePickerOpensWhereAskedPicture)
     EXPECT_EQ(r.top, 70);
     UpdateWindow(picker);
     UpdateWindow(m_owner.GetSafeHwnd());
-    const char* folder = std::getenv("TORVA_PNG_DIR");
-    if (folder && *folder)
-        SaveScreenPng((std::string(folder) + "/tile-picker-item.png").c_str());
+    if (const std::string folder = KeptPictureFolder(); !folder.empty())
+        SaveScreenPng((folder + "/tile-picker-item.png").c_str());
     EXPECT_EQ(TakePosted(m_owner.GetSafeHwnd()), (std::vector<Posted>{{0x465, 1, 0}}));
 }

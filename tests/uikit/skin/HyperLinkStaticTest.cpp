@@ -317,9 +317,8 @@ TEST_F(HyperLinkStaticTest, ChineseTextWithLinksPicture)
     HDC dc = GetDC(label.GetSafeHwnd());
     EXPECT_EQ(GetPixel(dc, 279, 109), RGB(0xF4, 0xF0, 0xE6));
     ReleaseDC(label.GetSafeHwnd(), dc);
-    const char* folder = std::getenv("TORVA_PNG_DIR");
-    if (folder && *folder)
-        SaveWindowPng(m_parent, (std::string(folder) + "/hyperlink-static.png").c_str());
+    if (const std::string folder = KeptPictureFolder(); !folder.empty())
+        SaveWindowPng(m_parent, (folder + "/hyperlink-static.png").c_str());
     // A shorter text leaves nothing of the old one behind.
     label.SetWindowText("短");
     UpdateWindow(m_parent);

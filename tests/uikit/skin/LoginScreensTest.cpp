@@ -3,6 +3,7 @@
 // box. Both are saved as PNG (into TORVA_PNG_DIR when set) for a person to look at.
 
 #include "tests/support/FakeGameServer.h"
+#include "tests/uikit/PictureFolder.h"
 #include "tests/uikit/skin/MsgBoxScene.h"
 #include "tests/uikit/skin/SkinFixture.h"
 #include "uikit/skin/MsgBoxState.h"
@@ -47,9 +48,9 @@ protected:
         SkinFixture::SetUp();
         // The screens the player sees: the default skin the build draws.
         ASSERT_TRUE(InitGamePathsFor((m_dir.Path() + "/torva.exe").c_str(), "TORVA", FALSE, TORVA_DEFAULT_SKIN_DIR));
-        m_folder = m_dir.Path();
-        if (const char* out = std::getenv("TORVA_PNG_DIR"))
-            m_folder = out;
+        m_folder = KeptPictureFolder();
+        if (m_folder.empty())
+            m_folder = m_dir.Path();
         m_ui.m_shotPath = m_folder + "/login-wait.png";
         SetPlatformUi(&m_ui);
     }

@@ -1,4 +1,5 @@
 #include "tests/uikit/skin/MsgBoxScene.h"
+#include "tests/uikit/PictureFolder.h"
 #include "tests/uikit/skin/SkinFixture.h"
 #include "uikit/skin/MsgBoxDlg.h"
 #include "uikit/skin/SkinMsgBox.h"
@@ -294,9 +295,9 @@ TEST_F(MsgBoxTest, LayoutFollowsTheTextIconAndButtons)
 
 TEST_F(MsgBoxTest, PlainAndSkinnedBoxesLookRight)
 {
-    std::string folder = m_dir.Path();
-    if (const char* out = std::getenv("TORVA_PNG_DIR"))
-        folder = out;
+    std::string folder = KeptPictureFolder();
+    if (folder.empty())
+        folder = m_dir.Path();
     for (bool skinned : {false, true}) {
         std::string path = folder + (skinned ? "/msgbox-skinned.png" : "/msgbox-plain.png");
         bool saved = false;

@@ -2,6 +2,7 @@
 // Helpers of the skin picture tests: PNG bytes with alpha, and where PNGs for looking at go.
 
 #include "host/gdi/png.h"
+#include "tests/uikit/PictureFolder.h"
 
 #include <png.h>
 
@@ -34,7 +35,7 @@ inline std::string MakeArgbPng(int w, int h, const std::vector<uint32_t>& argb)
 // what was drawn); otherwise nothing is written.
 inline void SaveSkinPicture(HDC dc, const std::string& name)
 {
-    const char* folder = std::getenv("TORVA_PNG_DIR");
-    if (folder && *folder)
-        GdiSaveDCPng(dc, (std::string(folder) + "/" + name + ".png").c_str());
+    const std::string folder = KeptPictureFolder();
+    if (!folder.empty())
+        GdiSaveDCPng(dc, (folder + "/" + name + ".png").c_str());
 }

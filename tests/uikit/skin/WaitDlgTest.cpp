@@ -1,4 +1,5 @@
 #include "tests/uikit/skin/MsgBoxScene.h"
+#include "tests/uikit/PictureFolder.h"
 #include "tests/uikit/skin/SkinFixture.h"
 #include "uikit/skin/SkinWaitDlg.h"
 #include "uikit/skin/WaitDlg.h"
@@ -184,9 +185,9 @@ TEST_F(WaitTest, ConstructedWithATextShowsAtOnceAndGoesWithTheObject)
 // with its icon, its dark text and its button picture; the plain one with its icon and text.
 TEST_F(WaitTest, NoticesLookRight)
 {
-    std::string folder = m_dir.Path();
-    if (const char* out = std::getenv("TORVA_PNG_DIR"))
-        folder = out;
+    std::string folder = KeptPictureFolder();
+    if (folder.empty())
+        folder = m_dir.Path();
     auto inWindow = [](HWND window, const RECT& client) {
         RECT r = client;
         ::MapWindowPoints(window, nullptr, reinterpret_cast<LPPOINT>(&r), 2);
