@@ -576,6 +576,80 @@ TEST_F(ListBoxTest, VariableRowTopsMatchPlainSumsThroughRandomChanges)
     }
 }
 
+// Rows of their own heights drawn by their owner as bands: a black line on top, then the colour
+// their data picks.
+class CBandRows : public CODListBox {
+public:
+    static int HeightOf(DWORD data) { return 8 + 6 * int(data % 3); }
+    static COLORREF ColourOf(DWORD data)
+    {
+        const COLORREF colours[] = {RGB(230, 90, 80), RGB(90, 200, 110), RGB(80, 120, 230)};
+        return colours[data % 3];
+    }
+    std::vector<int> drawn;
+
+protected:
+    void MeasureItem(MEASUREITEMSTRUCT* mis) override { mis->itemHeight = UINT(HeightOf(DWORD(mis->itemData))); }
+    void DrawItem(DRAWITEMSTRUCT* dis) override
+    {
+        if (dis->itemAction != ODA_SELECT)
+            return;
+        drawn.push_back(int(dis->itemID));
+        Band(dis->hDC, dis->rcItem, ColourOf(DWORD(dis->itemData)));
+        RECT line = dis->rcItem;
+        line.bottom = line.top + 1;
+        Band(dis->hDC, line, RGB(0, 0, 0));
+    }
+
+private:
+    static void Band(HDC dc, const RECT& r, COLORREF colour)
+    {
+        HBRUSH brush = ::CreateSolidBrush(colour);
+        ::FillRect(dc, &r, brush);
+        ::DeleteObject(brush);
+    }
+};
+
+// After a hundred rows go from the top of a long list and it scrolls down, the rows are painted
+// from the top row on, each where the plain sum of the heights above it says.
+TEST_F(ListBoxTest, RowsOfTheirOwnHeightsArePaintedWhereTheirTopsLie)
+{
+    CBandRows list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE, RECT{0, 0, 120, 120},
+                            &m_parent, 12));
+    for (int i = 0; i < 300; ++i)
+        list.AddString("x", DWORD(i));
+    for (int i = 0; i < 100; ++i)
+        list.DeleteString(0);
+    list.SetTopIndex(50);
+    list.drawn.clear();
+    list.Invalidate(FALSE);
+    list.UpdateWindow();
+    CCanvas canvas(120, 120);
+    HDC window = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 120, 120, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listbox_variable_rows"));
+    const int pos = list.GetDeviceScrollPosition().y;
+    int top = 0;
+    for (int row = 0; row < 50; ++row)
+        top += CBandRows::HeightOf(DWORD(100 + row));
+    EXPECT_EQ(pos, top);
+    ASSERT_FALSE(list.drawn.empty());
+    EXPECT_EQ(list.drawn.front(), 50);
+    // Every row that starts in view: its line, then its colour below it.
+    int checked = 0;
+    for (int row = 50; top - pos < 118; ++row) {
+        const DWORD data = DWORD(100 + row);
+        const int y = top - pos;
+        EXPECT_EQ(canvas.At(20, y), RGB(0, 0, 0)) << "row " << row;
+        EXPECT_EQ(canvas.At(20, y + 1), CBandRows::ColourOf(data)) << "row " << row;
+        top += CBandRows::HeightOf(data);
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+}
+
 // A list with no background colour shows the picture the window was given behind its rows.
 TEST_F(ListBoxTest, TheBackgroundPictureShowsBehindUnfilledRows)
 {
