@@ -1,8 +1,9 @@
 // The edit with one long line (ASCII with a two-byte character in every eight bytes), at 2 000
 // and 100 000 bytes, scrolled to its end: a click, a drag of five moves and a double click there,
 // the Home and End keys, Left and Right at the end, and one paint. Each gesture measures the line
-// at most a few times, so its cost grows with the line's length and no faster; a click at the end
-// costs less than painting the edit once.
+// at most a few times and takes no fresh memory that grows with it (fresh pages cost a fault
+// each, far more on some machines), so its cost grows with the line's length and no faster; a
+// click at the end costs less than painting the edit once.
 
 #include "odctrl/controls/ODEdit.h"
 

@@ -10,6 +10,7 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cmath>
@@ -197,11 +198,16 @@ public:
 
     const CGlyph& Glyph(char32_t code) override
     {
+        // Most text is ASCII: those glyphs are found by their code without hashing.
+        if (code < m_ascii.size() && m_ascii[code] != nullptr)
+            return *m_ascii[code];
         auto it = m_glyphs.find(code);
         if (it != m_glyphs.end())
             return it->second;
-        CGlyph& g = m_glyphs[code];
+        CGlyph& g = m_glyphs[code];  // stays where it is while the map grows
         Render(code, g);
+        if (code < m_ascii.size())
+            m_ascii[code] = &g;
         return g;
     }
 
@@ -239,6 +245,7 @@ private:
         if (m_logFont.lfWidth > 0 && m_logFont.lfWidth != natural) {
             m_xScale = double(m_logFont.lfWidth) / natural;
             m_glyphs.clear();
+            m_ascii.fill(nullptr);
             natural = m_logFont.lfWidth;
         }
         tm.tmAveCharWidth = natural;
@@ -300,6 +307,7 @@ private:
     double m_em = 12;
     double m_xScale = 1;
     std::unordered_map<char32_t, CGlyph> m_glyphs;
+    std::array<const CGlyph*, 0x80> m_ascii{};  // into m_glyphs
 };
 
 std::string CacheKey(const LOGFONT& lf)
@@ -344,24 +352,18 @@ CFontInstance* RealizeFont(const LOGFONT& logFont)
 
 std::mutex& FontLock() { return g_fontLock; }
 
-void SplitGbk(const char* text, int length, std::vector<CGbkChar>& out)
+CGbkChar GbkCharAt(const char* text, int length, int i)
 {
-    out.clear();
-    for (int i = 0; i < length;) {
-        BYTE b = BYTE(text[i]);
-        if (b >= 0x81 && b <= 0xFE && i + 1 < length && text[i + 1] != 0) {
-            static std::unordered_map<WORD, char32_t> codes;  // under FontLock()
-            WORD pair = WORD(b << 8 | BYTE(text[i + 1]));
-            auto found = codes.find(pair);
-            if (found == codes.end()) {
-                std::u32string cp = GbkToUtf32(std::string_view(text + i, 2));
-                found = codes.emplace(pair, cp.size() == 1 ? cp[0] : char32_t('?')).first;
-            }
-            out.push_back(CGbkChar{2, found->second});
-            i += 2;
-            continue;
+    const BYTE b = BYTE(text[i]);
+    if (b >= 0x81 && b <= 0xFE && i + 1 < length && text[i + 1] != 0) {
+        static std::unordered_map<WORD, char32_t> codes;  // under FontLock()
+        const WORD pair = WORD(b << 8 | BYTE(text[i + 1]));
+        auto found = codes.find(pair);
+        if (found == codes.end()) {
+            std::u32string cp = GbkToUtf32(std::string_view(text + i, 2));
+            found = codes.emplace(pair, cp.size() == 1 ? cp[0] : char32_t('?')).first;
         }
-        out.push_back(CGbkChar{1, b < 0x80 ? char32_t(b) : char32_t('?')});
-        ++i;
+        return CGbkChar{2, found->second};
     }
+    return CGbkChar{1, b < 0x80 ? char32_t(b) : char32_t('?')};
 }

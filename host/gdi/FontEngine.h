@@ -51,4 +51,7 @@ struct CGbkChar {
     int bytes;
     char32_t code;
 };
-void SplitGbk(const char* text, int length, std::vector<CGbkChar>& out);
+// The character that starts at byte i of text (i below length); a lead byte without a trail (or
+// followed by a zero) stands alone. Callers hold FontLock(). Text is read one character at a time
+// so that measuring or drawing a long line needs no memory that grows with it.
+CGbkChar GbkCharAt(const char* text, int length, int i);

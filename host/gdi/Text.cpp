@@ -77,23 +77,49 @@ int TextLength(LPCSTR text, int length)
     return length < 0 ? int(std::strlen(text)) : length;
 }
 
-// Advance of every character, with character extra and justification applied.
-void Advances(CDeviceContext* dc, CFontInstance* font, const std::vector<CGbkChar>& chars, std::vector<int>& out)
-{
-    out.resize(chars.size());
-    const CDCState& s = dc->m_state;
-    int breaks = s.breakCount, extra = s.breakExtra;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        out[i] = font->Glyph(chars[i].code).advance + s.charExtra;
-        if (chars[i].code == ' ' && breaks > 0) {
-            // The extra space is spread over the break characters, the remainder first.
-            int share = extra / breaks;
-            out[i] += share;
-            extra -= share;
-            --breaks;
-        }
+// The characters of a text run in turn with their advances: the glyph's, or the caller's widths
+// per byte (a double-byte character takes the sum of its two), with character extra and
+// justification applied. One pass holds no more than the character at hand, so a long line costs
+// its length and no memory that grows with it.
+class CRunReader {
+public:
+    CRunReader(CDeviceContext* dc, CFontInstance* font, LPCSTR text, int length, const INT* dx)
+        : m_font(font), m_text(text), m_length(length), m_dx(dx), m_charExtra(dc->m_state.charExtra),
+          m_breaks(dc->m_state.breakCount), m_breakExtra(dc->m_state.breakExtra)
+    {
     }
-}
+    bool AtEnd() const { return m_at >= m_length; }
+    // The next character; advance receives its advance.
+    CGbkChar Next(int& advance)
+    {
+        const CGbkChar c = GbkCharAt(m_text, m_length, m_at);
+        if (m_dx != nullptr) {
+            advance = m_dx[m_at] + (c.bytes == 2 ? m_dx[m_at + 1] : 0);
+        } else {
+            advance = m_font->Glyph(c.code).advance + m_charExtra;
+            if (c.code == ' ' && m_breaks > 0) {
+                // The extra space is spread over the break characters, the remainder first.
+                const int share = m_breakExtra / m_breaks;
+                advance += share;
+                m_breakExtra -= share;
+                --m_breaks;
+            }
+        }
+        m_at += c.bytes;
+        return c;
+    }
+    int Offset() const { return m_at; }
+
+private:
+    CFontInstance* m_font;
+    LPCSTR m_text;
+    int m_length;
+    const INT* m_dx;
+    int m_charExtra;
+    int m_breaks;
+    int m_breakExtra;
+    int m_at = 0;
+};
 
 // Blends one glyph at pen position (x, y) on the baseline, in target pixels.
 void DrawGlyph(CDeviceContext* dc, const CGlyph& g, LONG x, LONG y, COLORREF color, const RECT* clip)
@@ -179,26 +205,25 @@ BOOL GetTextExtentExPoint(HDC handle, LPCSTR text, int length, int maxExtent, LP
     }
     std::lock_guard<std::mutex> guard(FontLock());
     CFontInstance* font = FontOfDC(dc);
-    std::vector<CGbkChar> chars;
-    SplitGbk(text, length, chars);
-    std::vector<int> adv;
-    Advances(dc, font, chars, adv);
-    int x = 0, bytes = 0, fitted = 0;
+    CRunReader run(dc, font, text, length, nullptr);
+    int x = 0, fitted = 0;
     bool stop = false;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        x += adv[i];
+    while (!run.AtEnd()) {
+        const int start = run.Offset();
+        int advance = 0;
+        const CGbkChar c = run.Next(advance);
+        x += advance;
         if (!stop && maxExtent >= 0 && x > maxExtent)
             stop = true;
         if (!stop)
-            fitted = bytes + chars[i].bytes;
-        for (int b = 0; b < chars[i].bytes; ++b) {
-            if (dx != nullptr)
-                dx[bytes + b] = x;
+            fitted = start + c.bytes;
+        if (dx != nullptr) {
+            for (int b = 0; b < c.bytes; ++b)
+                dx[start + b] = x;
         }
-        bytes += chars[i].bytes;
     }
     if (fit != nullptr)
-        *fit = maxExtent < 0 ? bytes : fitted;
+        *fit = maxExtent < 0 ? length : fitted;
     *size = SIZE{x, font->Metrics().tmHeight};
     return TRUE;
 }
@@ -271,21 +296,13 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
     CFontInstance* font = FontOfDC(dc);
     const TEXTMETRIC& tm = font->Metrics();
     CDCState& s = dc->m_state;
-    std::vector<CGbkChar> chars;
-    SplitGbk(text, int(length), chars);
-    std::vector<int> adv;
-    Advances(dc, font, chars, adv);
-    if (dx != nullptr) {
-        // Caller widths are per byte; a double-byte character takes the sum of its two.
-        size_t b = 0;
-        for (size_t i = 0; i < chars.size(); ++i) {
-            adv[i] = dx[b] + (chars[i].bytes == 2 ? dx[b + 1] : 0);
-            b += size_t(chars[i].bytes);
-        }
-    }
+    // Two passes over the run: its width places it, then its glyphs are drawn.
     long width = 0;
-    for (int a : adv)
-        width += a;
+    for (CRunReader run(dc, font, text, int(length), dx); !run.AtEnd();) {
+        int advance = 0;
+        run.Next(advance);
+        width += advance;
+    }
     if (s.textAlign & TA_UPDATECP) {
         x = s.position.x;
         y = s.position.y;
@@ -311,10 +328,12 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
         FillTargetRect(dc, clipped ? RectIntersect(cell, clipRect) : cell, s.bkColor);
     }
     double pen = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
+    for (CRunReader run(dc, font, text, int(length), dx); !run.AtEnd();) {
         LONG gx = LONG(std::lround(bx + ux * pen)), gy = LONG(std::lround(by + uy * pen));
-        DrawGlyph(dc, font->Glyph(chars[i].code), gx, gy, s.textColor, clipped ? &clipRect : nullptr);
-        pen += adv[i];
+        int advance = 0;
+        const CGbkChar c = run.Next(advance);
+        DrawGlyph(dc, font->Glyph(c.code), gx, gy, s.textColor, clipped ? &clipRect : nullptr);
+        pen += advance;
     }
     LONG left = LONG(std::lround(bx)), base = LONG(std::lround(by));
     if (font->LogFont().lfUnderline && font->Escapement() == 0) {

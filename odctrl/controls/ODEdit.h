@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The context menu seam the popup-menu window fills: shown at a screen point, it posts the chosen
 // item's id back to the edit as WM_COMMAND. A disabled item is shown greyed and cannot be chosen.
@@ -210,7 +211,9 @@ private:
     void OnPaint();
 
     // Drawing.
-    std::string DisplayText() const;
+    // The text as shown: the text itself, or for a password edit masked filled with the password
+    // character, one a byte.
+    const std::string& DisplayText(std::string& masked) const;
     int MeasureWidth(const std::string& text, int length);
     void DrawCaret(HDC dc, int x, int top, int height);
 
@@ -255,4 +258,7 @@ private:
     CODParentBkgnd m_parentBkgnd;
     CODSkinImage m_imgBk;
     CODSkinImage m_imgPwd;
+    // The right edge of each byte's character, as a hit test last measured them; kept so that the
+    // clicks and drag moves on a long line reuse one block instead of taking fresh memory each.
+    std::vector<int> m_byteRights;
 };

@@ -69,12 +69,15 @@ private:
 
 // The width of every prefix of a text, from one measurement of the whole. Measured on its own, a
 // prefix splits into the same characters as the whole text, except that one ending on the lead
-// byte of a two-byte character (0x81..0xFE and a byte after it) measures that byte alone.
+// byte of a two-byte character (0x81..0xFE and a byte after it) measures that byte alone. The
+// widths go into a block the caller keeps, so that measuring a long line again and again reuses
+// the same memory.
 class CPrefixWidths {
 public:
-    CPrefixWidths(HDC dc, const std::string& text)
-        : m_dc(dc), m_text(text), m_ends(text.size(), 0), m_pairLead(text.size(), false)
+    CPrefixWidths(HDC dc, const std::string& text, std::vector<int>& ends)
+        : m_dc(dc), m_text(text), m_ends(ends), m_pairLead(text.size(), false)
     {
+        m_ends.assign(text.size(), 0);
         SIZE size{};
         if (!m_ends.empty() &&
             !::GetTextExtentExPoint(dc, text.data(), int(text.size()), -1, nullptr, m_ends.data(), &size))
@@ -102,7 +105,7 @@ public:
 private:
     HDC m_dc;
     const std::string& m_text;
-    std::vector<int> m_ends;  // the right edge of the character each byte belongs to
+    std::vector<int>& m_ends;  // the right edge of the character each byte belongs to
     std::vector<bool> m_pairLead;
 };
 
@@ -124,11 +127,12 @@ RECT CODEdit::GetTextArea() const
     return r;
 }
 
-std::string CODEdit::DisplayText() const
+const std::string& CODEdit::DisplayText(std::string& masked) const
 {
     if (!IsPassword())
         return m_text;
-    return std::string(m_text.size(), m_szPwdChar.value[0] != '\0' ? m_szPwdChar.value[0] : '*');
+    masked.assign(m_text.size(), m_szPwdChar.value[0] != '\0' ? m_szPwdChar.value[0] : '*');
+    return masked;
 }
 
 int CODEdit::GetPwdCellWidth() const
@@ -150,7 +154,8 @@ int CODEdit::GetCaretX()
     const int tail = m_nLeftMargin + m_nCaretWidth.value + 1;
     if (const int cell = GetPwdCellWidth())
         return cell * m_nCaret + tail;
-    return MeasureWidth(DisplayText(), m_nCaret) + tail;
+    std::string masked;
+    return MeasureWidth(DisplayText(masked), m_nCaret) + tail;
 }
 
 void CODEdit::ScrollToCaretForward()
@@ -184,8 +189,9 @@ int CODEdit::HitTest(int x)
     const int cell = GetPwdCellWidth();
     CMeasureDC dc(m_hWnd);
     CFontInDC font(dc.Get(), m_font);
-    const std::string shown = cell != 0 ? std::string() : DisplayText();
-    const CPrefixWidths widths(dc.Get(), shown);
+    std::string masked;
+    const std::string& shown = cell != 0 ? masked : DisplayText(masked);
+    const CPrefixWidths widths(dc.Get(), shown, m_byteRights);
     int k = 0;
     while (k < length) {
         const int step = static_cast<unsigned char>(m_text[size_t(k)]) >= 0x80 && k + 1 < length ? 2 : 1;
@@ -276,7 +282,8 @@ void CODEdit::DrawPlainText(CDC* dc, const RECT* rect)
     const int height = font.Height();
     const int y = rect->top + (rect->bottom - rect->top - height) / 2;
     const int x0 = rect->left + m_nLeftMargin - m_nOffset;
-    const std::string shown = DisplayText();
+    std::string masked;
+    const std::string& shown = DisplayText(masked);
     const COLORREF text = IsWindowEnabled() ? m_crText.value : m_crDisableText.value;
     ::SetBkMode(hdc, TRANSPARENT);
     ::SetTextColor(hdc, text);

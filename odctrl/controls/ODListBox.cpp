@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -308,20 +309,28 @@ int CODListBox::InsertItem(int index, const ODLISTITEM* item)
         std::free(copy);
         return -1;
     }
-    if (IsVariable()) {
+    const BOOL variable = IsVariable();
+    // Rows of their own heights keep their tops in step; other lists never read them.
+    if (variable && at <= m_tops.GetCount())
+        m_tops.Insert(at, copy->height);
+    else
+        ForgetTopsFrom(at);
+    if (variable) {
         MEASUREITEMSTRUCT mis{};
         mis.CtlType = ODT_LISTBOX;
         mis.itemID = UINT(GetCount() - 1);
         mis.itemData = copy->data;
         MeasureItem(&mis);
         copy->height = int(mis.itemHeight);
+        // Set after the measure: a MeasureItem that asks for a row's place finds the new row.
+        if (at < m_tops.GetCount())
+            m_tops.SetHeight(at, copy->height);
     }
     // The highlighted row and the anchor of a range move down with the rows below the new one.
     if (m_nCurrent >= at)
         ++m_nCurrent;
     if (m_nAnchor >= at)
         ++m_nAnchor;
-    ForgetTopsFrom(at);
     ResizeCanvas();
     return GetCount() - 1;
 }
@@ -337,7 +346,7 @@ int CODListBox::DeleteString(int index)
         --m_nSelLow;
     std::free(item->text);
     std::free(item);
-    ForgetTopsFrom(index);
+    m_tops.Remove(index);  // nothing when its top was never asked for
     if (m_nAnchor == index)
         m_nAnchor = -1;
     else if (m_nAnchor > index)
@@ -558,21 +567,43 @@ int CODListBox::RowTop(int index) const
 {
     if (!IsVariable())
         return index * m_nItemHeight;
-    // Variable rows: the sums of the heights above each row, made as far as asked and kept until
-    // a row above changes.
+    // Variable rows: the heights of the rows are taken into m_tops as far as asked, and kept there
+    // through later changes.
     const int count = GetCount();
     index = std::clamp(index, 0, count);
-    m_rowTops.resize(size_t(count) + 1);
-    m_nTopsKnown = std::min(m_nTopsKnown, count);
-    for (int k = m_nTopsKnown; k < index; ++k)
-        m_rowTops[size_t(k) + 1] = m_rowTops[size_t(k)] + m_items.At(k)->height;
-    m_nTopsKnown = std::max(m_nTopsKnown, index);
-    return m_rowTops[size_t(index)];
+    const int known = std::min(m_tops.GetCount(), count);
+    m_tops.Truncate(known);
+    if (known < index) {
+        std::vector<int> heights;
+        heights.reserve(size_t(index - known));
+        for (int k = known; k < index; ++k)
+            heights.push_back(m_items.At(k)->height);
+        m_tops.Append(heights);
+    }
+    return int(std::min<int64_t>(m_tops.Top(index), INT_MAX));
+}
+
+int CODListBox::RowEndingBelow(int y) const
+{
+    if (IsVariable()) {
+        RowTop(GetCount());  // every row's height taken in
+        return m_tops.RowEndingBelow(y);
+    }
+    // The rows are in order: a binary search.
+    int lo = 0, hi = GetCount();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (RowTop(mid + 1) > y)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
 }
 
 void CODListBox::ForgetTopsFrom(int row)
 {
-    m_nTopsKnown = std::min(m_nTopsKnown, std::max(row, 0));
+    m_tops.Truncate(row);
 }
 
 int CODListBox::TotalHeight() const
@@ -600,7 +631,7 @@ int CODListBox::SetItemHeight(int index, int height)
         if (item == nullptr)
             return LB_ERR;
         item->height = height;
-        ForgetTopsFrom(index);
+        m_tops.SetHeight(index, height);  // nothing when its top was never asked for
     } else {
         m_nItemHeight = height;
         m_line.cy = height;
@@ -660,17 +691,9 @@ int CODListBox::GetTopIndex()
     GetClientRect(&client);
     const int viewTop = GetDeviceScrollPosition().y;
     const int viewBottom = viewTop + int(client.bottom - client.top);
-    // The rows are in order: a binary search for the first whose bottom lies below the view's top,
-    // then the first from there that shows at least partly.
-    int lo = 0, hi = count;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (RowTop(mid + 1) > viewTop)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    for (int i = lo; i < count && RowTop(i) < viewBottom; ++i) {
+    // The first row whose bottom lies below the view's top, then the first from there that shows
+    // at least partly.
+    for (int i = RowEndingBelow(viewTop); i < count && RowTop(i) < viewBottom; ++i) {
         RECT r{};
         if (GetItemRect(i, &r, TRUE)) {
             m_nTopIndex = i;
@@ -684,20 +707,13 @@ int CODListBox::ItemFromPoint(int x, int y)
 {
     const POINT pos = m_hWnd != nullptr ? GetDeviceScrollPosition() : POINT{0, 0};
     const POINT pt{x + pos.x, y + pos.y};
-    // Rows are in order: a binary search on their spans.
-    int lo = 0, hi = GetCount() - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        RECT r{};
-        GetItemRect(mid, &r, TRUE);
-        if (pt.y < r.top)
-            hi = mid - 1;
-        else if (pt.y >= r.bottom)
-            lo = mid + 1;
-        else
-            return ::PtInRect(&r, pt) ? mid : -1;
-    }
-    return -1;
+    // The only row whose span can hold the point: the first whose bottom lies below it.
+    const int row = RowEndingBelow(pt.y);
+    if (row >= GetCount())
+        return -1;
+    RECT r{};
+    GetItemRect(row, &r, TRUE);
+    return ::PtInRect(&r, pt) ? row : -1;
 }
 
 void CODListBox::SetHorizontalExtent(int cx)

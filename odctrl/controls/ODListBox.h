@@ -13,9 +13,8 @@
 // UI thread only.
 
 #include "host/base/CString.h"
+#include "odctrl/controls/ODRowTops.h"
 #include "odctrl/controls/ODScrollCtrl.h"
-
-#include <vector>
 
 class CImageList;
 class CMemImageList;
@@ -166,7 +165,10 @@ protected:
 private:
     BOOL IsVariable() const;
     int RowTop(int index) const;
-    // The tops of rows past row are to be summed again (a row at or above it changed).
+    // The first row whose bottom lies below canvas y, or the count when none does.
+    int RowEndingBelow(int y) const;
+    // The tops of rows past row are to be taken from the records again (the rows from row on were
+    // reordered or measured again).
     void ForgetTopsFrom(int row);
     int TotalHeight() const;
     void ResizeCanvas();
@@ -194,10 +196,9 @@ private:
     LOGFONT m_font{};
     BOOL m_keep[CLR_COUNT] = {};
     BOOL m_bNotify = TRUE;
-    // With LBS_OWNERDRAWVARIABLE: the top of each row and, last, the canvas height; the first
-    // m_nTopsKnown + 1 entries are up to date.
-    mutable std::vector<int> m_rowTops{0};
-    mutable int m_nTopsKnown = 0;
+    // With LBS_OWNERDRAWVARIABLE: the heights of the first rows, as far as a top was asked for,
+    // kept in step with inserts, deletes and height changes so that finding a top stays cheap.
+    mutable CODRowTops m_tops;
     // The rows selected, and a row at or above the first selected one: finding or clearing a
     // single selection reads the rows from there, not the whole list.
     int m_nSelCount = 0;

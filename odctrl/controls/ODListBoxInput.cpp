@@ -105,7 +105,6 @@ void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
 
 void CODListBox::Remeasure()
 {
-    ForgetTopsFrom(0);
     for (int i = 0; i < GetCount(); ++i) {
         MEASUREITEMSTRUCT mis{};
         mis.CtlType = ODT_LISTBOX;
@@ -114,6 +113,8 @@ void CODListBox::Remeasure()
         MeasureItem(&mis);
         m_items.At(i)->height = int(mis.itemHeight);
     }
+    // After the loop: a MeasureItem that asks for a row's place must not leave old heights kept.
+    ForgetTopsFrom(0);
 }
 
 void CODListBox::OnSize(UINT type, int cx, int cy)

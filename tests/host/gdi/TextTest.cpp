@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,48 @@ TEST_F(TextFixture, TestFontHasFixedMetricsAndExtents)
     GetTextExtentPoint32(canvas.dc(), "a b c", 5, &size);
     EXPECT_EQ(size.cx, 40 + 5);
     SetTextJustification(canvas.dc(), 0, 0);
+}
+
+// Text is read a character at a time: a lead byte of 0x81..0xFE pairs with the byte after it,
+// 0x80 and 0xFF stand alone (drawn as '?'), and so does a lead byte at the end.
+TEST_F(TextFixture, EveryByteOfAMixedLineGetsTheRightEdgeOfItsCharacter)
+{
+    const char text[] = "a\x80" "b\xFF" "中\xD6";
+    const int length = int(sizeof text) - 1;
+    int dx[length] = {};
+    int fit = 0;
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentExPoint(canvas.dc(), text, length, 47, &fit, dx, &size));
+    const int rights[length] = {8, 16, 24, 32, 48, 48, 56};
+    for (int i = 0; i < length; ++i)
+        EXPECT_EQ(dx[i], rights[i]) << "byte " << i;
+    EXPECT_EQ(fit, 4);  // 中 would end at 48
+    EXPECT_EQ(size.cx, 56);
+    // A long line of the same measures as its pieces add up.
+    std::string line;
+    for (int i = 0; i < 5000; ++i)
+        line.append(text, size_t(length - 1));
+    line += "\xD6";
+    std::vector<int> ends(line.size());
+    ASSERT_TRUE(GetTextExtentExPoint(canvas.dc(), line.data(), int(line.size()), -1, &fit, ends.data(), &size));
+    EXPECT_EQ(fit, int(line.size()));
+    EXPECT_EQ(size.cx, 5000 * 48 + 8);
+    EXPECT_EQ(ends[line.size() - 2], 5000 * 48);
+    EXPECT_EQ(ends[6 * 4999 + 4], 4999 * 48 + 48);
+}
+
+// Widths given per byte place the characters; a two-byte character takes the sum of its two.
+TEST_F(TextFixture, CallerWidthsPlaceEachCharacter)
+{
+    const int dx[] = {20, 10, 10, 12, 9};
+    ASSERT_TRUE(ExtTextOut(canvas.dc(), 0, 20, 0, nullptr, "a中b\xD6", 5, dx));
+    // Ink fills columns 1..6 of a narrow cell and 1..14 of a wide one: a at 0, 中 at 20, b at 40,
+    // the lone lead byte at 52.
+    const int y = 25;
+    for (int x : {1, 6, 21, 34, 41, 46, 53, 58})
+        EXPECT_EQ(canvas.Px32(x, y), 0u) << x;
+    for (int x : {7, 20, 35, 40, 47, 52, 59})
+        EXPECT_EQ(canvas.Px32(x, y), 0x00FFFFFFu) << x;
 }
 
 TEST_F(TextFixture, TextOutPlacesGlyphCellsByAlignment)

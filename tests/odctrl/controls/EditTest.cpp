@@ -960,6 +960,49 @@ TEST_F(EditPaintTest, APasswordEditWithoutItsImageShowsPasswordCharacters)
     EXPECT_TRUE(canvas.Save("odctrl_edit_password_chars"));
 }
 
+// A password edit lays out its password characters, not its text: the caret, a click and the
+// painted characters follow the width of the password character. In the edit's own font a W is
+// wider than a star.
+TEST_F(EditPaintTest, APasswordEditLaysOutItsPasswordCharactersNotItsText)
+{
+    CODEdit edit;
+    Make(edit, ES_PASSWORD);
+    Type("WWWWWW");
+    auto width = [&](const char* text) {
+        HDC dc = ::GetDC(nullptr);
+        HFONT font = ::CreateFontIndirect(&edit.GetLogFont());
+        HGDIOBJ old = ::SelectObject(dc, font);
+        SIZE size{};
+        ::GetTextExtentPoint32(dc, text, int(std::strlen(text)), &size);
+        ::SelectObject(dc, old);
+        ::DeleteObject(font);
+        ::ReleaseDC(nullptr, dc);
+        return int(size.cx);
+    };
+    ASSERT_LT(width("*"), width("W"));
+    const int end = edit.GetCaretX();
+    Key(VK_HOME);
+    EXPECT_EQ(end - edit.GetCaretX(), width("******"));
+    EXPECT_EQ(edit.HitTest(edit.GetLeftMargin() + width("***")), 3);
+    // The ink ends with the sixth star (no caret: the edit has lost the focus).
+    ::SetFocus(nullptr);
+    Pump();
+    RECT client{};
+    edit.GetClientRect(&client);
+    CCanvas canvas(client.right, client.bottom);
+    Paint(edit, canvas);
+    const RECT area = edit.GetTextArea();
+    const COLORREF ground = canvas.At(area.right - 2, (area.top + area.bottom) / 2);
+    int rightInk = -1;
+    for (int x = area.left; x < area.right; ++x)
+        for (int y = area.top; y < area.bottom; ++y)
+            if (canvas.At(x, y) != ground)
+                rightInk = x;
+    const int x0 = area.left + edit.GetLeftMargin();
+    EXPECT_GT(rightInk, x0 + width("*****"));
+    EXPECT_LT(rightInk, x0 + width("******"));
+}
+
 TEST_F(EditPaintTest, TheSelectionIsPaintedOnItsBackgroundColour)
 {
     CODEdit edit;

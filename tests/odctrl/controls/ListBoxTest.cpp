@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -529,6 +530,192 @@ TEST_F(ListBoxTest, TheTopRowOfALongVariableListFollowsEditsAboveIt)
     list.GetItemRect(2990, &r, TRUE);
     EXPECT_EQ(r.top, top(2990) + 95);
     EXPECT_EQ(list.GetTotalSize().cy, rows / 3 * 45 + 95);
+}
+
+// Rows whose heights come from their data; measuring asks for the last row's place, as a list
+// that lays out its rows while they are measured might.
+class CDataHeightRows : public CODListBox {
+public:
+    static int HeightOf(DWORD data) { return 3 + int(data % 11) * 2; }
+    bool remeasured = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZE && int(LOWORD(lParam)) != m_width) {
+            m_width = int(LOWORD(lParam));
+            remeasured = true;
+        }
+        return CODListBox::WindowProc(message, wParam, lParam);
+    }
+    void MeasureItem(MEASUREITEMSTRUCT* mis) override
+    {
+        RECT r{};
+        if (GetCount() > 0)
+            GetItemRect(GetCount() - 1, &r, TRUE);
+        mis->itemHeight = UINT(HeightOf(DWORD(mis->itemData)));
+    }
+
+private:
+    int m_width = -1;
+};
+
+// Rows of their own heights keep their tops through any mix of inserts, deletes, height changes,
+// sorts, re-measures and emptying: after each step every row's rectangle, the canvas, the top row
+// and the row under the pointer are those summed afresh from a plain array of heights.
+TEST_F(ListBoxTest, VariableRowTopsMatchPlainSumsThroughRandomChanges)
+{
+    CDataHeightRows list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE, RECT{0, 0, 100, 100},
+                            &m_parent, 12));
+    struct Row {
+        DWORD data;
+        int height;
+    };
+    std::vector<Row> model;
+    uint32_t state = 73;
+    auto below = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return n <= 0 ? 0 : int((state >> 8) % uint32_t(n));
+    };
+    int width = 100;
+    for (int step = 0; step < 700; ++step) {
+        const int count = int(model.size());
+        const int row = below(10) < 3 ? 0 : below(count);  // the first row often: the costly case
+        const int choice = below(40);
+        const DWORD data = DWORD(1000 + step);  // unique, so a sort has one answer
+        if (choice < 14 || count == 0) {
+            const int at = below(4) == 0 ? count : std::min(row, count);
+            const ODLISTITEM item{0, const_cast<char*>("x"), data, 0, OD_LIF_TEXT, -1, 0};
+            ASSERT_GE(list.InsertItem(at, &item), 0);
+            model.insert(model.begin() + at, Row{data, CDataHeightRows::HeightOf(data)});
+        } else if (choice < 26) {
+            list.DeleteString(row);
+            model.erase(model.begin() + row);
+        } else if (choice < 33) {
+            const int height = 1 + below(30);
+            ASSERT_EQ(list.SetItemHeight(row, height), 0);
+            model[size_t(row)].height = height;
+        } else if (choice < 35) {
+            list.SortItems([](const void* a, const void* b) {
+                const DWORD x = (*static_cast<ODLISTITEM* const*>(a))->data;
+                const DWORD y = (*static_cast<ODLISTITEM* const*>(b))->data;
+                return x < y ? 1 : (x > y ? -1 : 0);
+            });
+            std::sort(model.begin(), model.end(), [](const Row& a, const Row& b) { return a.data > b.data; });
+        } else if (choice < 37) {
+            width = width == 100 ? 110 : 100;  // a new width measures every row again
+            list.SetWindowPos(nullptr, 0, 0, width, 100, SWP_NOMOVE | SWP_NOZORDER);
+        } else if (choice < 39) {
+            list.SetTopIndex(row);
+        } else if (below(4) == 0) {
+            list.ResetContent();
+            model.clear();
+        }
+        // A new client width (the window's, or the vertical bar coming or going) measures every
+        // row again, after the change.
+        if (list.remeasured) {
+            list.remeasured = false;
+            for (Row& r : model)
+                r.height = CDataHeightRows::HeightOf(r.data);
+        }
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_EQ(list.GetCount(), int(model.size()));
+        std::vector<int> tops(1, 0);
+        for (const Row& r : model)
+            tops.push_back(tops.back() + r.height);
+        ASSERT_EQ(list.GetTotalSize().cy, tops.back());
+        for (int i = 0; i < int(model.size()); ++i) {
+            RECT r{};
+            list.GetItemRect(i, &r, TRUE);
+            ASSERT_EQ(r.top, tops[size_t(i)]) << "row " << i;
+            ASSERT_EQ(r.bottom, tops[size_t(i) + 1]) << "row " << i;
+            ASSERT_EQ(list.GetItemHeight(i), model[size_t(i)].height) << "row " << i;
+        }
+        // The first row reaching below the view's top, and the rows under two points.
+        const int pos = list.GetDeviceScrollPosition().y;
+        const auto firstBelow = std::upper_bound(tops.begin() + 1, tops.end(), pos);
+        const int topRow = firstBelow == tops.end() ? -1 : int(firstBelow - tops.begin()) - 1;
+        ASSERT_EQ(list.GetTopIndex(), topRow);
+        for (int y : {1, 57}) {
+            const auto under = std::upper_bound(tops.begin() + 1, tops.end(), pos + y);
+            ASSERT_EQ(list.ItemFromPoint(5, y), under == tops.end() ? -1 : int(under - tops.begin()) - 1) << y;
+        }
+    }
+}
+
+// Rows of their own heights drawn by their owner as bands: a black line on top, then the colour
+// their data picks.
+class CBandRows : public CODListBox {
+public:
+    static int HeightOf(DWORD data) { return 8 + 6 * int(data % 3); }
+    static COLORREF ColourOf(DWORD data)
+    {
+        const COLORREF colours[] = {RGB(230, 90, 80), RGB(90, 200, 110), RGB(80, 120, 230)};
+        return colours[data % 3];
+    }
+    std::vector<int> drawn;
+
+protected:
+    void MeasureItem(MEASUREITEMSTRUCT* mis) override { mis->itemHeight = UINT(HeightOf(DWORD(mis->itemData))); }
+    void DrawItem(DRAWITEMSTRUCT* dis) override
+    {
+        if (dis->itemAction != ODA_SELECT)
+            return;
+        drawn.push_back(int(dis->itemID));
+        Band(dis->hDC, dis->rcItem, ColourOf(DWORD(dis->itemData)));
+        RECT line = dis->rcItem;
+        line.bottom = line.top + 1;
+        Band(dis->hDC, line, RGB(0, 0, 0));
+    }
+
+private:
+    static void Band(HDC dc, const RECT& r, COLORREF colour)
+    {
+        HBRUSH brush = ::CreateSolidBrush(colour);
+        ::FillRect(dc, &r, brush);
+        ::DeleteObject(brush);
+    }
+};
+
+// After a hundred rows go from the top of a long list and it scrolls down, the rows are painted
+// from the top row on, each where the plain sum of the heights above it says.
+TEST_F(ListBoxTest, RowsOfTheirOwnHeightsArePaintedWhereTheirTopsLie)
+{
+    CBandRows list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE, RECT{0, 0, 120, 120},
+                            &m_parent, 12));
+    for (int i = 0; i < 300; ++i)
+        list.AddString("x", DWORD(i));
+    for (int i = 0; i < 100; ++i)
+        list.DeleteString(0);
+    list.SetTopIndex(50);
+    list.drawn.clear();
+    list.Invalidate(FALSE);
+    list.UpdateWindow();
+    CCanvas canvas(120, 120);
+    HDC window = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 120, 120, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listbox_variable_rows"));
+    const int pos = list.GetDeviceScrollPosition().y;
+    int top = 0;
+    for (int row = 0; row < 50; ++row)
+        top += CBandRows::HeightOf(DWORD(100 + row));
+    EXPECT_EQ(pos, top);
+    ASSERT_FALSE(list.drawn.empty());
+    EXPECT_EQ(list.drawn.front(), 50);
+    // Every row that starts in view: its line, then its colour below it.
+    int checked = 0;
+    for (int row = 50; top - pos < 118; ++row) {
+        const DWORD data = DWORD(100 + row);
+        const int y = top - pos;
+        EXPECT_EQ(canvas.At(20, y), RGB(0, 0, 0)) << "row " << row;
+        EXPECT_EQ(canvas.At(20, y + 1), CBandRows::ColourOf(data)) << "row " << row;
+        top += CBandRows::HeightOf(data);
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
 }
 
 // A list with no background colour shows the picture the window was given behind its rows.
