@@ -67,62 +67,6 @@ BOOL Overlaps(const RECT& a, const RECT& b)
 
 }  // namespace
 
-// ---- Pointer array -------------------------------------------------------------------------
-
-CODPtrArray::~CODPtrArray()
-{
-    std::free(m_pData);
-}
-
-void CODPtrArray::MoveRoomTo(int i)
-{
-    const int room = Room();
-    if (room > 0 && i < m_nGapStart)
-        std::memmove(m_pData + i + room, m_pData + i, sizeof(ODLISTITEM*) * size_t(m_nGapStart - i));
-    else if (room > 0 && i > m_nGapStart)
-        std::memmove(m_pData + m_nGapStart, m_pData + m_nGapStart + room,
-                     sizeof(ODLISTITEM*) * size_t(i - m_nGapStart));
-    m_nGapStart = i;
-}
-
-BOOL CODPtrArray::InsertAt(int i, ODLISTITEM* item)
-{
-    if (m_nCount == m_nCapacity) {
-        // Full, so the records lie in order; the block doubles and the new room goes behind them.
-        const long long capacity = (long long)m_nCapacity + std::max(m_nGrowBy, m_nCapacity);
-        if (capacity > INT_MAX)
-            return FALSE;
-        void* grown = std::realloc(m_pData, sizeof(ODLISTITEM*) * size_t(capacity));
-        if (grown == nullptr)
-            return FALSE;
-        m_pData = static_cast<ODLISTITEM**>(grown);
-        m_nCapacity = int(capacity);
-        m_nGapStart = m_nCount;
-    }
-    i = std::clamp(i, 0, m_nCount);
-    MoveRoomTo(i);
-    m_pData[i] = item;
-    ++m_nGapStart;
-    ++m_nCount;
-    return TRUE;
-}
-
-ODLISTITEM* CODPtrArray::RemoveAt(int i)
-{
-    if (i < 0 || i >= m_nCount)
-        return nullptr;
-    MoveRoomTo(i);
-    ODLISTITEM* item = m_pData[i + Room()];
-    --m_nCount;  // the room grows over the record's place
-    return item;
-}
-
-ODLISTITEM** CODPtrArray::Data()
-{
-    MoveRoomTo(m_nCount);
-    return m_pData;
-}
-
 // ---- List box ------------------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CODListBox, CODScrollCtrl)
@@ -404,6 +348,7 @@ void CODListBox::SetItemText(int index, LPCTSTR text)
         return;
     std::free(item->text);
     item->text = CopyText(text);
+    m_items.TextChanged(index);
     Repaint(TRUE);
 }
 
@@ -436,12 +381,8 @@ int CODListBox::FindStringExact(int start, LPCTSTR text) const
 {
     if (text == nullptr || start >= GetCount() - 1)
         return LB_ERR;
-    for (int i = std::max(start, -1) + 1; i < GetCount(); ++i) {
-        const char* t = m_items.At(i)->text;
-        if (t != nullptr && std::strcmp(t, text) == 0)
-            return i;
-    }
-    return LB_ERR;
+    const int row = m_items.FindText(std::max(start, -1), text);
+    return row >= 0 ? row : LB_ERR;
 }
 
 int CODListBox::SelectString(int start, LPCTSTR text)
@@ -459,8 +400,7 @@ void CODListBox::SortItems(PFNCOMPARE compare)
     // The highlighted row and the anchor of a range go where their rows go.
     const ODLISTITEM* current = m_items.At(m_nCurrent);
     const ODLISTITEM* anchor = m_items.At(m_nAnchor);
-    if (GetCount() > 1)
-        std::qsort(m_items.Data(), size_t(GetCount()), sizeof(ODLISTITEM*), compare != nullptr ? compare : CompareTexts);
+    m_items.Sort(compare != nullptr ? compare : CompareTexts);
     for (int i = 0; i < GetCount() && (current != nullptr || anchor != nullptr); ++i) {
         if (m_items.At(i) == current) {
             m_nCurrent = i;

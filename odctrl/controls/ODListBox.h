@@ -13,64 +13,12 @@
 // UI thread only.
 
 #include "host/base/CString.h"
+#include "odctrl/controls/ODPtrArray.h"
 #include "odctrl/controls/ODRowTops.h"
 #include "odctrl/controls/ODScrollCtrl.h"
 
 class CImageList;
 class CMemImageList;
-
-struct ODLISTITEM {
-    int height;
-    char* text;
-    DWORD data;
-    UINT state;      // OD_LIS_SELECTED
-    UINT mask;       // OD_LIF_TEXT, OD_LIF_IMAGE
-    int image;
-    int imagePos;    // 0 image left of the text, 1 text over the image
-};
-constexpr UINT OD_LIS_SELECTED = 0x02;
-constexpr UINT OD_LIF_TEXT = 0x01;
-constexpr UINT OD_LIF_IMAGE = 0x02;
-
-// A growable array of record pointers; it frees its block, never the records. Its free room
-// stays where the last insert or removal was, so a run of them that moves through the rows (a
-// selection deleted from its highest row down, rows put in one after another at the top) moves
-// each pointer about once instead of moving the whole tail each time.
-class CODPtrArray {
-public:
-    CODPtrArray() = default;
-    virtual ~CODPtrArray();
-    CODPtrArray(const CODPtrArray&) = delete;
-    CODPtrArray& operator=(const CODPtrArray&) = delete;
-
-    int GetCount() const { return m_nCount; }
-    ODLISTITEM* At(int i) const
-    {
-        if (i < 0 || i >= m_nCount)
-            return nullptr;
-        return m_pData[i < m_nGapStart ? i : i + Room()];
-    }
-    // FALSE, array unchanged, when the block cannot grow.
-    BOOL InsertAt(int i, ODLISTITEM* item);
-    ODLISTITEM* RemoveAt(int i);
-    void RemoveAll()
-    {
-        m_nCount = 0;
-        m_nGapStart = 0;
-    }
-    // The records in order in one block (the free room moved behind them).
-    ODLISTITEM** Data();
-
-private:
-    int Room() const { return m_nCapacity - m_nCount; }
-    void MoveRoomTo(int i);
-
-    int m_nGrowBy = 10;
-    int m_nCapacity = 0;
-    int m_nCount = 0;
-    int m_nGapStart = 0;  // where the free room begins: the records before it, then the room, then the rest
-    ODLISTITEM** m_pData = nullptr;
-};
 
 class CODListBox : public CODScrollCtrl {
     DECLARE_DYNCREATE(CODListBox)
