@@ -331,6 +331,8 @@ protected:
     int ShowNewLeaf(ODLCTreeNode* node);
     void ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDepth);
     ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
+    // After the order changed: the focus back on the extra top row, or on the node's row.
+    void RestoreFocus(bool topRow, ODLCTreeNode* node);
     void RequestRowData(int pos, int col, ODLCRow* rec);
     void RebuildMap();
     bool OrderIsRows() const { return m_bOrderIsRows && !IsTree(); }

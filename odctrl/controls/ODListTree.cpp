@@ -169,6 +169,14 @@ void CODListModel::WalkOrder(ODLCTreeNode* node, bool shapeChanged)
     }
 }
 
+// The extra top row belongs to no branch: its focus stays. A row's focus goes to where its node,
+// or the nearest ancestor on display, now shows.
+void CODListModel::RestoreFocus(bool topRow, ODLCTreeNode* node)
+{
+    m_nFocusRow = -2;
+    SetFocusRow(topRow ? -1 : (node != nullptr ? RowToPosition(ShownAncestor(node)->row) : -2));
+}
+
 ODLCTreeNode* CODListModel::FocusSurvivor(ODLCTreeNode* gone)
 {
     if (gone->nextSibling)
@@ -257,6 +265,7 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
         reinterpret_cast<uintptr_t>(node) == ODLC_ROOT)
         return false;
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    const bool topRowFocus = m_nFocusRow == -1;
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     if (focus && IsUnder(focus, node))
         focus = FocusSurvivor(node);
@@ -272,8 +281,7 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     FreeNodes(node);
     delete node;
     RebuildOrder();
-    m_nFocusRow = -2;
-    SetFocusRow(focus ? RowToPosition(ShownAncestor(focus)->row) : -2);
+    RestoreFocus(topRowFocus, focus);
     return true;
 }
 
@@ -287,16 +295,13 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
         return true;
     }
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    const bool topRowFocus = m_nFocusRow == -1;
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     node->expanded = code == 2 ? !node->expanded : uint32_t(code);
     RebuildOrder();
-    if (!focus) {
-        m_nFocusRow = -2;
+    RestoreFocus(topRowFocus, focus);
+    if (!focus)
         return true;
-    }
-    ODLCTreeNode* shown = ShownAncestor(focus);
-    m_nFocusRow = -2;
-    SetFocusRow(RowToPosition(shown->row));
     // Rows that just went out of sight leave the selection.
     if (node->expanded)
         return true;
@@ -347,15 +352,13 @@ void CODListModel::ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDe
     if (changed.empty())
         return;
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    const bool topRowFocus = m_nFocusRow == -1;
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     for (ODLCTreeNode* n : changed)
         n->expanded = expanded;
     RebuildOrder();
-    m_nFocusRow = -2;
-    if (!focus)
-        return;
-    SetFocusRow(RowToPosition(ShownAncestor(focus)->row));
-    if (expanded)
+    RestoreFocus(topRowFocus, focus);
+    if (!focus || expanded)
         return;
     // Rows under a node that closed leave the selection.
     const std::unordered_set<const ODLCTreeNode*> closed(changed.begin(), changed.end());
