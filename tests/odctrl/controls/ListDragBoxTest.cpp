@@ -8,6 +8,7 @@
 
 #include "host/afx/WinApp.h"
 #include "host/user/input.h"
+#include "tests/odctrl/core/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,12 @@ TEST_F(ListDragBoxTest, AHiddenColumnAddedLaterIsOfferedAndCanBeDraggedIn)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"座位", "状态", "风圈"}));
     ASSERT_EQ(m_list.InsertColumn(5, "番数", 40), 5);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"座位", "状态", "风圈"}));
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(420, 220);
+    HDC window = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 420, 220, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listctrl_chooser"));
     Drag(2, Divider(1));
     EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{0, 4, 1, 5}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"座位", "状态"}));
