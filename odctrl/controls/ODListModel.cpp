@@ -273,7 +273,7 @@ void CODListModel::DeleteOrderedRow(int pos)
     else if (m_nEditRow > row)
         --m_nEditRow;
     if (positionsKnown)
-        SelectedPositionGone(pos);
+        SelectedPositionsGone(pos, 1);
     // Closing the gaps costs a pass over the rows: once for a share of them gone.
     if (m_gone.size() > std::max<size_t>(64, m_rows.size() / 32))
         Settle();

@@ -384,7 +384,7 @@ protected:
     int SelectedPositions(int* buffer, int size);
     // The positions of the selected rows (the extra top row aside), ascending, in a list whose
     // order is not its rows' own: found once, then kept until the selection or the order changes
-    // other than by DeleteItem, which keeps them up to date itself.
+    // other than by DeleteItem or DeleteTreeItem, which keep them up to date themselves.
     struct CSelectedPositions {
         std::vector<int> positions;  // each less `shift`
         size_t first = 0;            // those before it are gone
@@ -394,8 +394,8 @@ protected:
     };
     bool SelectedPositionsKnown() const;
     void FindSelectedPositions();
-    // The kept positions after the row at `pos` went.
-    void SelectedPositionGone(int pos);
+    // The kept positions after the rows at `count` positions from `pos` went (none shown: -2).
+    void SelectedPositionsGone(int pos, int count);
     ODLCRow* RowAtPosition(int pos);
     bool RowMatches(const ODLCRow* rec, const ODLCFindInfo* info, int col) const;
     // Whether each row (index into m_rows) matches, read in the rows' own order.

@@ -187,29 +187,31 @@ void CODListModel::FindSelectedPositions()
     kept.orderVersion = m_order.Version();
 }
 
-// The row at `pos` is gone: its position leaves the kept ones and those above it move down one.
-// Deleting the first selected row, or the last, as callers walking a selection do, costs the
-// same whatever the selection's size.
-void CODListModel::SelectedPositionGone(int pos)
+// The `count` positions from `pos` are gone: they leave the kept ones and those above them move
+// down. Deleting the first selected rows, or the last, as callers walking a selection do, costs
+// the same whatever the selection's size.
+void CODListModel::SelectedPositionsGone(int pos, int count)
 {
     CSelectedPositions& kept = m_selectedPositions;
     std::vector<int>& v = kept.positions;
-    const int at = pos - kept.shift;
-    auto begin = v.begin() + long(kept.first);
-    auto hit = std::lower_bound(begin, v.end(), at);
-    if (hit != v.end() && *hit == at) {
-        if (hit == begin)
-            ++kept.first;
+    if (pos >= 0 && count > 0) {
+        const int low = pos - kept.shift;
+        const int high = low + count;
+        auto begin = v.begin() + long(kept.first);
+        auto from = std::lower_bound(begin, v.end(), low);
+        auto to = std::lower_bound(from, v.end(), high);
+        if (from == begin)
+            kept.first += size_t(to - from);
         else
-            v.erase(hit);
+            v.erase(from, to);
+        begin = v.begin() + long(kept.first);
+        auto above = std::lower_bound(begin, v.end(), high);
+        if (above == begin)
+            kept.shift -= count;
+        else
+            for (; above != v.end(); ++above)
+                *above -= count;
     }
-    begin = v.begin() + long(kept.first);
-    auto above = std::upper_bound(begin, v.end(), at);
-    if (above == begin)
-        --kept.shift;
-    else
-        for (; above != v.end(); ++above)
-            --*above;
     kept.selectionVersion = m_selected.Version();
     kept.orderVersion = m_order.Version();
 }

@@ -321,13 +321,14 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     if (*link)
         *link = node->nextSibling;
     const std::vector<int> going = AnnounceRowsGoing(rows);
-    if (first >= 0) {
-        const int shown = CountShownRows(node);
-        m_order.EraseRange(first, shown);
-        m_nRowCount -= shown;
-    }
+    const bool positionsKnown = SelectedPositionsKnown();
+    const int shown = first >= 0 ? CountShownRows(node) : 0;
+    m_order.EraseRange(first, shown);
+    m_nRowCount -= shown;
     // Taken out where they are: no other row of the order moves, none is walked again.
     RemoveRows(going);
+    if (positionsKnown)
+        SelectedPositionsGone(first, shown);
     m_lastLinked = nullptr;
     ForgetBranches(node);
     FreeNodes(node);

@@ -615,10 +615,13 @@ TEST_F(ListTreeRenumber, ChangesEndWhereARebuildPutsThem)
                 twin.SelectRange(pos, pos, true, true, false, false);
             }
         } else if (choice < 11) {
-            // A leaf most often, a whole branch sometimes.
+            // A leaf most often, a whole branch sometimes, or the first selected row's node, as
+            // callers walking a selection delete.
             size_t at = size_t(pick.Below(int(nodes.size())));
             for (int tries = 0; tries < 3 && nodes[at]->firstChild != nullptr && choice == 9; ++tries)
                 at = size_t(pick.Below(int(nodes.size())));
+            if (choice == 10 && m.GetFirstSelected() >= 0)
+                at = size_t(std::find(nodes.begin(), nodes.end(), m.GetRowNode(m.GetFirstSelected())) - nodes.begin());
             std::vector<bool> going(nodes.size(), false);
             for (size_t i = 0; i < nodes.size(); ++i)
                 for (const ODLCTreeNode* n = nodes[i]; n != nullptr; n = n->parent)
@@ -653,6 +656,16 @@ TEST_F(ListTreeRenumber, ChangesEndWhereARebuildPutsThem)
         ASSERT_EQ(selectedTexts(m, nodes), selectedTexts(twin, twins)) << "step " << step;
         for (size_t i = 0; i < nodes.size(); ++i)
             ASSERT_EQ(m.GetNodeRow(nodes[i]) >= 0 ? m.GetItemText(m.GetNodeRow(nodes[i]), 0) : texts[i], texts[i]);
+        // The selected rows on display, walked as callers do (kept from one step to the next).
+        std::vector<int> expected;
+        for (int row : m.SelectedRows())
+            if (m.RowToPosition(row) >= 0)
+                expected.push_back(m.RowToPosition(row));
+        std::sort(expected.begin(), expected.end());
+        std::vector<int> walked;
+        for (int pos = m.GetFirstSelected(); pos != -2 && walked.size() <= nodes.size(); pos = m.GetNextSelected(pos))
+            walked.push_back(pos);
+        ASSERT_EQ(walked, expected) << "step " << step;
         const Picture now = Take();
         m.RebuildOrder();
         ASSERT_EQ(Take(), now) << "step " << step;
