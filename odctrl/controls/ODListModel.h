@@ -6,7 +6,9 @@
 //  - a row deleted from a list whose order is not its rows' own (sorted or moved) leaves its
 //    record in place until enough have gone to close the gaps in one pass; until then row
 //    indices are counted past the records that are gone;
-//  - a tree list links one node per row under m_root and rebuilds the order from the tree;
+//  - a tree list links one node per row under m_root (nodes from a pool of its own); a new leaf
+//    or a deleted node changes the order where it stands, an expand or collapse walks the order
+//    afresh from the tree;
 //  - an owner-data list keeps no rows: the parent fills a 128-slot cache on demand (-2056).
 // Positions are display positions; -1 is the extra top row, -2 "none".
 //
