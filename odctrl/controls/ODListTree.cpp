@@ -310,8 +310,6 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     if (focus && IsUnder(focus, node))
         focus = FocusSurvivor(node);
-    // The node's rows on display lie together: its own, then those shown below it.
-    const int first = IsNodeShown(node) ? m_order.PositionOf(node->row) : -2;
     std::vector<int> rows;
     CollectSubtreeRows(node, &rows);
     ODLCTreeNode* parent = node->parent;
@@ -321,6 +319,9 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     if (*link)
         *link = node->nextSibling;
     const std::vector<int> going = AnnounceRowsGoing(rows);
+    // Found after the notices, which the parent may answer by changing the list. The node's rows
+    // on display lie together: its own, then those shown below it.
+    const int first = IsNodeShown(node) ? m_order.PositionOf(node->row) : -2;
     const bool positionsKnown = SelectedPositionsKnown();
     const int shown = first >= 0 ? CountShownRows(node) : 0;
     m_order.EraseRange(first, shown);
