@@ -66,6 +66,29 @@ public:
         m_slots[m_gapStart + m_gapLength].reset();
         ++m_gapLength;
     }
+    // The elements at the indices (ascending, each once, all below size()) go in one pass; the
+    // free room they leave joins the room at the end.
+    void erase_sorted(const std::vector<int>& at)
+    {
+        if (at.empty())
+            return;
+        const size_t count = size();
+        MoveGap(count);
+        size_t kept = size_t(at[0]);
+        size_t k = 0;
+        for (size_t i = kept; i < count; ++i) {
+            if (k < at.size() && size_t(at[k]) == i) {
+                m_slots[i].reset();
+                ++k;
+                continue;
+            }
+            if (kept != i)
+                m_slots[kept] = std::move(m_slots[i]);
+            ++kept;
+        }
+        m_gapStart = kept;
+        m_gapLength += count - kept;
+    }
     void clear()
     {
         m_slots.clear();

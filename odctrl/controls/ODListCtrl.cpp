@@ -293,6 +293,9 @@ BOOL CODListCtrl::InitControl()
         return FALSE;
     }
     m_wndHeader.ApplySkin();
+    // A chooser attached before this window was made becomes the new header's drop target.
+    if (m_pChooser != nullptr)
+        m_wndHeader.SetOption(5, DWORD(reinterpret_cast<uintptr_t>(m_pChooser->GetSafeHwnd())));
     m_model.SetListStyle(m_model.GetListStyle() | (CWnd::GetStyle() & 0xFFFF));
     if (CWnd* parent = GetParent()) {
         HFONT font = reinterpret_cast<HFONT>(parent->SendMessage(WM_GETFONT, 0, 0));
@@ -450,9 +453,12 @@ int CODListCtrl::InsertColumn(int col, const ODLCColumn& rec)
     int at = m_model.InsertColumn(col, rec);
     if (at < 0)
         return -1;
-    // A column added after the others leaves every header item's column where it was.
-    if (at == m_model.GetColumnCount() - 1)
+    // A column added after the others leaves every header item's column where it was; the new
+    // column is hidden until shown, so the chooser offers it.
+    if (at == m_model.GetColumnCount() - 1) {
+        RefillChooser();
         return at;
+    }
     RenumberHeaderColumns(at, 1);
     SyncColumnOrder();
     return at;
@@ -531,6 +537,8 @@ int CODListCtrl::InsertHeaderItem(int col, int headerPos)
     m_wndHeader.SetColumnRecord(index, &rec);
     if (hd.iOrder != GetShownColumnCount() || !AppendColumnOrder(index))
         SyncColumnOrder();
+    else
+        RefillChooser();
     RefitScroll();
     return index;
 }
@@ -601,6 +609,11 @@ void CODListCtrl::SyncColumnOrder()
     if (focusCol >= 0 && GetHeaderPosOfColumn(focusCol) >= 0)
         m_nFocusColumn = GetHeaderPosOfColumn(focusCol);
     m_bColumnOrderDirty = FALSE;
+    RefillChooser();
+}
+
+void CODListCtrl::RefillChooser()
+{
     if (m_pChooser != nullptr && m_pChooser->GetListCtrl() == this)
         m_pChooser->Fill();
 }
@@ -675,8 +688,8 @@ BOOL CODListCtrl::SetColumn(int col, const ODLCColumn& rec, BOOL refillChooser)
     // The width goes to the header first: any change of a header item reads its width back.
     const BOOL done = StoreColumnWidth(col, m_model.GetColumn(col)->width);
     UpdateHeaderItem(col);
-    if (refillChooser && m_pChooser != nullptr && m_pChooser->GetListCtrl() == this)
-        m_pChooser->Fill();
+    if (refillChooser)
+        RefillChooser();
     ApplyGutter();
     Invalidate(FALSE);
     return done;

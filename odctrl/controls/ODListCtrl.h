@@ -482,6 +482,8 @@ private:
     int FirstOfPageEndingAt(int last);
     int VScrollTarget(UINT code);
     void DetachChooser(BOOL listGoing);
+    // The chooser follows every change of the columns.
+    void RefillChooser();
     LRESULT NotifyHit(int code, const ODLCHitTestInfo& info);
     int KeySideways(UINT key, int focus);
     void MoveFocusColumn(int step);

@@ -3,6 +3,8 @@
 #include "odctrl/controls/ODHeaderDragWnd.h"
 #include "odctrl/controls/ODListCtrl.h"
 
+#include <vector>
+
 CODListDragBox::CODListDragBox() = default;
 
 CODListDragBox::~CODListDragBox()
@@ -146,8 +148,13 @@ void CODListDragBox::Fill()
     if (m_pList == nullptr)
         return;
     CODListModel& model = m_pList->Model();
+    // The shown columns marked once: the list refills its chooser at every column change.
+    std::vector<char> shown(size_t(model.GetColumnCount()), 0);
+    for (int col : m_pList->GetShownColumns())
+        if (col >= 0 && col < model.GetColumnCount())
+            shown[size_t(col)] = 1;
     for (int col = 0; col < model.GetColumnCount(); ++col) {
-        if (m_pList->IsColumnShown(col) || !IncludeColumn(col))
+        if (shown[size_t(col)] != 0 || !IncludeColumn(col))
             continue;
         const int row = AddString(model.GetColumn(col)->text.c_str());
         if (row >= 0)

@@ -10,20 +10,51 @@ CODListModel::CODListModel() : m_cache(ODLC_CACHE_SLOTS)
     m_root.expanded = 1;
 }
 
-CODListModel::~CODListModel()
-{
-    FreeNodes(&m_root);
-}
+CODListModel::~CODListModel() = default;
 
 void CODListModel::FreeNodes(ODLCTreeNode* node)
 {
     for (ODLCTreeNode* child = node->firstChild; child;) {
         ODLCTreeNode* next = child->nextSibling;
         FreeNodes(child);
-        delete child;
+        FreeNode(child);
         child = next;
     }
     node->firstChild = nullptr;
+}
+
+ODLCTreeNode* CODListModel::NewNode()
+{
+    ODLCTreeNode* node = m_freeNodes;
+    if (node != nullptr) {
+        m_freeNodes = node->nextSibling;
+    } else {
+        if (m_nodesUsed == kNodeBlock) {
+            ++m_nodeBlock;
+            m_nodesUsed = 0;
+        }
+        if (m_nodeBlock == m_nodeBlocks.size())
+            m_nodeBlocks.push_back(std::make_unique<ODLCTreeNode[]>(kNodeBlock));
+        node = &m_nodeBlocks[m_nodeBlock][m_nodesUsed++];
+    }
+    *node = ODLCTreeNode{};
+    return node;
+}
+
+void CODListModel::FreeNode(ODLCTreeNode* node)
+{
+    *node = ODLCTreeNode{};
+    node->nextSibling = m_freeNodes;
+    m_freeNodes = node;
+}
+
+// Every node is free: the blocks are handed out again from the first, in order.
+void CODListModel::FreeAllNodes()
+{
+    m_root.firstChild = nullptr;
+    m_freeNodes = nullptr;
+    m_nodeBlock = 0;
+    m_nodesUsed = 0;
 }
 
 long CODListModel::Notify(ODLCNotify& n)
@@ -37,6 +68,7 @@ int CODListModel::InsertColumn(int col, const ODLCColumn& rec)
 {
     if (col < 0)
         return -1;
+    Settle();
     col = std::min(col, GetColumnCount());
     ODLCColumn c = rec;
     if (c.width < 0)
@@ -64,6 +96,7 @@ bool CODListModel::DeleteColumnRecord(int col)
 {
     if (col < 0 || col >= GetColumnCount())
         return false;
+    Settle();
     m_columns.erase(m_columns.begin() + col);
     CellStrDelete(m_rowTop.cells, col, m_chSep);
     if (!IsOwnerData())
@@ -74,6 +107,7 @@ bool CODListModel::DeleteColumnRecord(int col)
 
 void CODListModel::DeleteAllColumnRecords()
 {
+    Settle();
     m_columns.clear();
     m_rowTop.cells.clear();
     if (!IsOwnerData())
@@ -152,6 +186,7 @@ int CODListModel::InsertItem(const ODLCItem* item)
         return -2;
     if (item->iItem < 0 || item->iSubItem < 0 || item->iSubItem >= GetColumnCount())
         return -1;
+    Settle();
     // A position past the end appends: rows are never left without a place in the order.
     int at = std::min(item->iItem, int(m_rows.size()));
     ODLCRow rec;
@@ -167,20 +202,13 @@ int CODListModel::InsertItem(const ODLCItem* item)
     if (m_nEditRow >= at)
         ++m_nEditRow;
     if (OrderIsRows()) {
-        // The rows from `at` on move up one place each, and so do their positions.
-        // The reverse map is not read while that holds.
-        m_order.push_back(int(m_order.size()));
-        m_bRowMapDirty = true;
+        // The rows from `at` on move up one place each, and so do their positions: the order
+        // stays the rows' own.
+        m_order.PushBack(m_order.Size());
     } else {
         if (!append)
-            for (int& r : m_order)
-                r += r >= at ? 1 : 0;
-        const int pos = std::min(at, int(m_order.size()));
-        m_order.insert(m_order.begin() + pos, at);
-        if (append && pos + 1 == int(m_order.size()) && !m_bRowMapDirty)
-            m_mapPos[at] = pos;
-        else
-            m_bRowMapDirty = true;
+            m_order.InsertSlot(at);
+        m_order.Insert(std::min(at, m_order.Size()), at);
     }
     ++m_nRowCount;
     if (m_nFocusRow >= at)
@@ -193,7 +221,7 @@ int CODListModel::InsertItem(const char* text, int image, int check, int valueD)
     ODLCItem item;
     item.mask = ODLCIF_TEXT | (valueD >= 0 ? ODLCIF_VALUED : 0) | (image >= 0 ? ODLCIF_IMAGE : 0) |
                 (check >= 0 ? ODLCIF_CHECK : 0);
-    item.iItem = int(m_rows.size());
+    item.iItem = RowCount();
     item.pszText = const_cast<char*>(text);
     item.iImage = image;
     item.nCheck = check;
@@ -209,41 +237,79 @@ void CODListModel::DeleteRowCore(int row, int pos)
     n.data = m_rows[size_t(row)].data;
     n.node = m_rows[size_t(row)].node;
     Notify(n);
+    // The order stays the rows' own: it loses its last position.
     m_rows.erase(size_t(row));
-    // Only tree rows have nodes that know their row.
-    for (size_t i = size_t(row); m_root.firstChild != nullptr && i < m_rows.size(); ++i)
-        if (m_rows[i].node)
-            m_rows[i].node->row = int(i);
-    if (!IsTree())
-        EraseFromOrder(row, pos);
+    if (pos >= 0 && pos < m_order.Size())
+        m_order.PopBack();
     m_selected.DeleteRow(row);
     if (m_nEditRow == row)
         m_nEditRow = -2;
     else if (m_nEditRow > row)
         --m_nEditRow;
-    m_bRowMapDirty = true;
 }
 
-// One pass, whichever end the row is at: the entries after its position move down a place, and
-// every entry above the row is lowered by one.
-void CODListModel::EraseFromOrder(int row, int pos)
+// In an order of the list's own the rows deleted one after another lie scattered through m_rows:
+// each record stays, marked gone, so that no row above it moves, and rows are counted past the
+// records gone until enough of them are let go at once.
+void CODListModel::DeleteOrderedRow(int pos)
 {
-    if (OrderIsRows()) {
-        if (row >= 0 && row < int(m_order.size()))
-            m_order.pop_back();
+    ODLCNotify n;
+    n.code = ODLC_NOTIFY_DELETING;
+    n.row = PositionToRow(pos);
+    n.data = m_rows[size_t(m_order.At(pos))].data;
+    Notify(n);
+    // Read after the notice: the parent may have asked for anything meanwhile.
+    if (pos >= m_order.Size())
         return;
+    const bool positionsKnown = SelectedPositionsKnown();
+    const int slot = m_order.At(pos);
+    const int row = RowOfSlot(slot);
+    m_order.Erase(pos);
+    m_rows[size_t(slot)] = ODLCRow{};
+    m_gone.insert(std::upper_bound(m_gone.begin(), m_gone.end(), slot), slot);
+    m_selected.DeleteRow(row);
+    if (m_nEditRow == row)
+        m_nEditRow = -2;
+    else if (m_nEditRow > row)
+        --m_nEditRow;
+    if (positionsKnown)
+        SelectedPositionsGone(pos, 1);
+    // Closing the gaps costs a pass over the rows: once for a share of them gone.
+    if (m_gone.size() > std::max<size_t>(64, m_rows.size() / 32))
+        Settle();
+}
+
+void CODListModel::Settle()
+{
+    if (m_gone.empty())
+        return;
+    std::vector<int> gone;
+    gone.swap(m_gone);
+    RemoveRowRecords(gone);
+}
+
+int CODListModel::RowOfSlot(int slot) const
+{
+    if (m_gone.empty() || slot < 0)
+        return slot;
+    return slot - int(std::lower_bound(m_gone.begin(), m_gone.end(), slot) - m_gone.begin());
+}
+
+// The row'th record not gone: past each gone record at or below it, one further up.
+int CODListModel::SlotOfRow(int row) const
+{
+    if (m_gone.empty() || row < 0)
+        return row;
+    size_t low = 0;
+    size_t high = m_gone.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (m_gone[mid] - int(mid) <= row)
+            low = mid + 1;
+        else
+            high = mid;
     }
-    if (pos < 0 || pos >= int(m_order.size()) || m_order[size_t(pos)] != row)
-        pos = int(std::find(m_order.begin(), m_order.end(), row) - m_order.begin());
-    const size_t count = m_order.size();
-    if (size_t(pos) >= count)
-        return;
-    int* order = m_order.data();
-    for (size_t i = 0; i < size_t(pos); ++i)
-        order[i] -= order[i] > row ? 1 : 0;
-    for (size_t i = size_t(pos); i + 1 < count; ++i)
-        order[i] = order[i + 1] - (order[i + 1] > row ? 1 : 0);
-    m_order.pop_back();
+    return row + int(low);
 }
 
 int CODListModel::DeleteItem(int pos)
@@ -253,8 +319,11 @@ int CODListModel::DeleteItem(int pos)
     if (pos < 0 || pos >= m_nRowCount)
         return 0;
     const bool focusGone = m_nFocusRow == pos;
-    DeleteRowCore(PositionToRow(pos), pos);
-    --m_nRowCount;
+    if (OrderIsRows())
+        DeleteRowCore(PositionToRow(pos), pos);
+    else
+        DeleteOrderedRow(pos);
+    m_nRowCount = m_order.Size();
     // The row that takes the deleted one's place keeps the focus; past the end, the last row.
     if (m_nFocusRow > pos)
         --m_nFocusRow;
@@ -269,15 +338,19 @@ int CODListModel::DeleteAllItems()
 {
     if (IsOwnerData())
         return 0;
+    Settle();
     if (IsTree()) {
         // In one pass: deleting the top-level nodes one by one would rebuild the order and
         // close the row array's gap once per node.
         std::vector<int> rows;
         for (ODLCTreeNode* c = m_root.firstChild; c; c = c->nextSibling)
             CollectSubtreeRows(c, &rows);
-        DeleteRowSet(rows);
+        const std::vector<int> going = AnnounceRowsGoing(rows);
+        m_order.Clear();
+        RemoveRows(going);
         m_lastLinked = nullptr;
-        FreeNodes(&m_root);
+        m_branches.clear();
+        FreeAllNodes();
     } else {
         for (size_t i = 0; i < m_rows.size(); ++i) {
             ODLCNotify n;
@@ -287,14 +360,13 @@ int CODListModel::DeleteAllItems()
             Notify(n);
         }
     }
-    m_order.clear();
+    m_order.Clear();
     m_bOrderIsRows = true;
     m_rows.clear();
     m_selected.Clear();
     m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED | ODLCIS_FOCUSED);  // the focus goes with the rows
     if (m_nEditRow >= 0)
         m_nEditRow = -2;
-    m_bRowMapDirty = true;
     m_nRowCount = 0;
     m_nFocusRow = -2;
     return 1;
@@ -304,8 +376,10 @@ ODLCRow* CODListModel::RowAtPosition(int pos)
 {
     if (pos == -1)
         return &m_rowTop;
-    int row = PositionToRow(pos);
-    return row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
+    if (IsOwnerData() || pos < 0 || pos >= m_order.Size())
+        return nullptr;
+    const int slot = m_order.At(pos);
+    return slot >= 0 && slot < int(m_rows.size()) ? &m_rows[size_t(slot)] : nullptr;
 }
 
 ODLCRow* CODListModel::GetRowRecord(int pos, int col)
@@ -392,6 +466,7 @@ void CODListModel::SetSeparator(char sep)
 {
     if (sep == m_chSep)
         return;
+    Settle();
     for (ODLCRow& r : m_rows)
         CellStrResep(r.cells, m_chSep, sep);
     for (ODLCCacheSlot& s : m_cache)
@@ -529,47 +604,42 @@ int CODListModel::PositionToRow(int pos) const
 {
     if (IsOwnerData() || pos == -1 || pos == -2)
         return pos;
-    return pos >= 0 && pos < int(m_order.size()) ? m_order[size_t(pos)] : -2;
-}
-
-void CODListModel::RebuildMap()
-{
-    m_mapPos.clear();
-    for (size_t i = 0; i < m_order.size(); ++i)
-        m_mapPos[m_order[i]] = int(i);
-    m_bRowMapDirty = false;
+    return pos >= 0 && pos < m_order.Size() ? RowOfSlot(m_order.At(pos)) : -2;
 }
 
 int CODListModel::RowToPosition(int row)
 {
     if (row == -1 || IsOwnerData())
         return row;
-    if (m_order.empty())
+    if (m_order.Empty() || row < 0 || row >= RowCount())
         return -2;
     if (OrderIsRows())
-        return row >= 0 && row < int(m_order.size()) ? row : -2;
-    if (m_bRowMapDirty)
-        RebuildMap();
-    auto it = m_mapPos.find(row);
-    return it == m_mapPos.end() ? -2 : it->second;
+        return row < m_order.Size() ? row : -2;
+    return m_order.PositionOf(SlotOfRow(row));
+}
+
+const std::vector<int>& CODListModel::GetRowOrder()
+{
+    Settle();
+    return m_order.Flat();
 }
 
 bool CODListModel::SetRowOrder(const std::vector<int>& order)
 {
-    if (IsOwnerData() || order.size() != m_order.size())
+    Settle();
+    if (IsOwnerData() || int(order.size()) != m_order.Size())
         return false;
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
-    std::vector<int> current = m_order;
+    std::vector<int> current = m_order.Flat();
     std::sort(current.begin(), current.end());
     if (sorted != current) {
         TheLog().Printf("【CODListModel::SetRowOrder】the order is not a permutation of the rows on display");
         return false;
     }
     int focusRow = PositionToRow(m_nFocusRow);
-    m_order = order;
+    m_order.Edit() = order;
     m_bOrderIsRows = false;
-    m_bRowMapDirty = true;
     if (m_nFocusRow >= 0)
         m_nFocusRow = RowToPosition(focusRow);
     return true;
@@ -577,11 +647,10 @@ bool CODListModel::SetRowOrder(const std::vector<int>& order)
 
 bool CODListModel::MoveRowUp(int pos)
 {
-    if (IsOwnerData() || pos < 1 || pos >= int(m_order.size()))
+    if (IsOwnerData() || pos < 1 || pos >= m_order.Size())
         return false;
-    std::swap(m_order[size_t(pos)], m_order[size_t(pos - 1)]);
+    m_order.Swap(pos, pos - 1);
     m_bOrderIsRows = false;
-    m_bRowMapDirty = true;
     if (m_nFocusRow == pos)
         m_nFocusRow = pos - 1;
     else if (m_nFocusRow == pos - 1)

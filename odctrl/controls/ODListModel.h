@@ -2,8 +2,13 @@
 // The data of the owner-drawn list control, kept apart from its window so that every rule of
 // rows, columns, display order, tree and owner data can be checked without painting:
 //  - rows live in m_rows in insertion order; display positions map to rows through m_order,
-//    rows back to positions through a map rebuilt only when marked dirty;
-//  - a tree list links one node per row under m_root and rebuilds the order from the tree;
+//    which also knows where each row shows;
+//  - a row deleted from a list whose order is not its rows' own (sorted or moved) leaves its
+//    record in place until enough have gone to close the gaps in one pass; until then row
+//    indices are counted past the records that are gone;
+//  - a tree list links one node per row under m_root (nodes from a pool of its own); a new leaf
+//    or a deleted node changes the order where it stands, an expand or collapse walks the order
+//    afresh from the tree;
 //  - an owner-data list keeps no rows: the parent fills a 128-slot cache on demand (-2056).
 // Positions are display positions; -1 is the extra top row, -2 "none".
 //
@@ -15,12 +20,14 @@
 
 #include "odctrl/controls/ODGapArray.h"
 #include "odctrl/controls/ODListCellStr.h"
+#include "odctrl/controls/ODListOrder.h"
 #include "odctrl/controls/ODListSelection.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using ODLCCompare = int (*)(int rowA, int colA, int rowB, int colB, uint32_t data);
@@ -162,7 +169,11 @@ public:
     // The parent's answer to a notification; none set means "not sent" (0).
     std::function<long(ODLCNotify&)> m_notify;
 
-    void SetListStyle(uint32_t style) { m_dwListStyle = style; }
+    void SetListStyle(uint32_t style)
+    {
+        Settle();
+        m_dwListStyle = style;
+    }
     uint32_t GetListStyle() const { return m_dwListStyle; }
     bool IsTree() const { return (m_dwListStyle & 0xC000) != 0; }
     bool IsOwnerData() const { return (m_dwListStyle & ODLCS_OWNERDATA) != 0; }
@@ -208,7 +219,8 @@ public:
     bool SetRowOrder(const std::vector<int>& order);
     bool MoveRowUp(int pos);
     bool MoveRowDown(int pos);
-    const std::vector<int>& GetRowOrder() const { return m_order; }
+    // The row index at each position.
+    const std::vector<int>& GetRowOrder();
 
     // ---- Owner data ----
     void SetItemCount(int count);
@@ -238,7 +250,9 @@ public:
     // keeps the focus where it moved to.
     bool ExpandAncestors(ODLCTreeNode* node);
     ODLCTreeNode* Root() { return &m_root; }
-    // A sort only reorders siblings (shapeChanged false): the rows' depths and branch marks stay.
+    // The order walked afresh from the tree. Every row keeps its branch mark as its node gains or
+    // loses children and opens or closes; with shapeChanged the shown rows' marks and depths are
+    // written again as well.
     void RebuildOrder(bool shapeChanged = true);
 
     // ---- State, focus and selection ----
@@ -299,11 +313,18 @@ public:
 protected:
     long Notify(ODLCNotify& n);
     static void FillRecord(ODLCRow& rec, const ODLCItem* item, char sep);
-    static void FreeNodes(ODLCTreeNode* node);
+    // The nodes below `node` go back to the pool.
+    void FreeNodes(ODLCTreeNode* node);
+    // Nodes come from blocks handed out in order, so that a tree filled in its order lies in
+    // memory as it is walked; freed nodes are linked through nextSibling for reuse.
+    ODLCTreeNode* NewNode();
+    void FreeNode(ODLCTreeNode* node);
+    void FreeAllNodes();
     // How a sort compares two rows (indices into m_rows) by one column: the cells read once
     // beforehand when the list's own rule compares them, else CompareCells for each pair.
     std::function<int(int, int)> SortCompare(int col);
-    void SortRange(const std::function<int(int, int)>& compare, int first, int last, bool ascending);
+    void SortRange(const std::function<int(int, int)>& compare, std::vector<int>& order, int first, int last,
+                   bool ascending);
     void SortChildren(const std::function<int(int, int)>& compare, ODLCTreeNode* node, bool ascending, bool recursive);
     // Whether sorts go by the list's own rule (no caller compare, no override of CompareCells).
     bool SortsByOwnRule() const;
@@ -312,31 +333,71 @@ protected:
     // Each node's children sorted (and theirs), the keys taken out of `keys` as they are used.
     void SortChildrenByKeys(std::vector<ODLCSortKey>& keys, ODLCTreeNode* node, bool ascending);
     bool GetRowCell(int row, int col, ODLCCell* cell);
-    // The row at `pos` (a display position, or -2 when not known) leaves the rows, the order and
-    // the selection.
-    void DeleteRowCore(int row, int pos = -2);
-    void EraseFromOrder(int row, int pos);
-    // Deletes the rows (indices into m_rows) in one pass, reported (-2055) highest first: each
-    // notice's index is the row's index in the list as it stands then, and a tree's children
-    // (always above their parent) go before it.
+    // The row at `pos` of a list in its rows' own order leaves the rows, the order and the
+    // selection.
+    void DeleteRowCore(int row, int pos);
+    // A row of a list whose order is not its rows' own leaves the order and the selection; its
+    // record stays, marked gone, until Settle.
+    void DeleteOrderedRow(int pos);
+    // Tells the parent of the rows (indices into m_rows) going, highest first: each notice's
+    // index is the row's index in the list as it stands then, and a tree's children (always
+    // above their parent) go before it. The rows come back ascending, each once.
+    std::vector<int> AnnounceRowsGoing(const std::vector<int>& rows);
+    // The records (ascending, each once, none of them shown) leave m_rows in one pass: the rows
+    // above them, their tree nodes and the order close up. The selection is the caller's.
+    void RemoveRowRecords(const std::vector<int>& rows);
+    // The rows (ascending, each once, none of them shown) leave the list: records, selection and
+    // the row an editor writes to.
+    void RemoveRows(const std::vector<int>& rows);
+    // Deletes the rows (indices into m_rows) in one pass, reported (-2055) as AnnounceRowsGoing.
     void DeleteRowSet(const std::vector<int>& rows);
+    // The records of deleted rows still held are let go: afterwards each row's index is its
+    // record's index in m_rows again.
+    void Settle();
+    // A row's record index, counted past the records gone (and back).
+    int SlotOfRow(int row) const;
+    int RowOfSlot(int slot) const;
+    // The rows the list holds (m_rows less the records gone).
+    int RowCount() const { return int(m_rows.size() - m_gone.size()); }
     static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows);
     bool ChangeSelection(int pos, bool select, bool notify);
     void SelectQuietly(int pos);
     void SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
-    void WalkOrder(ODLCTreeNode* node, bool shapeChanged);
+    void WalkOrder(ODLCTreeNode* node, bool shapeChanged, std::vector<int>& order);
     // Whether every node above this one (the root aside) is expanded.
     bool IsNodeShown(const ODLCTreeNode* node) const;
     int ShowNewLeaf(ODLCTreeNode* node);
-    void ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDepth);
+    // Opens (1), closes (0) or toggles (2) the node (the root aside) and its branches below,
+    // down to maxDepth, as Expand would one by one, with the order rebuilt once.
+    void ExpandBranch(ODLCTreeNode* node, int code, int maxDepth);
+    // The node's row and the rows shown below it.
+    int CountShownRows(const ODLCTreeNode* node) const;
     ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
+    // After the order changed: the focus back on the extra top row, or on the node's row.
+    void RestoreFocus(bool topRow, ODLCTreeNode* node);
+    // The node's row shows whether the node has children, open or closed.
+    void MarkBranch(const ODLCTreeNode* node);
+    void ForgetBranches(ODLCTreeNode* node);
     void RequestRowData(int pos, int col, ODLCRow* rec);
-    void RebuildMap();
     bool OrderIsRows() const { return m_bOrderIsRows && !IsTree(); }
     // Whether the row at the position is selected, without asking an owner-data parent.
     bool IsSelected(int pos);
     int SelectedPositions(int* buffer, int size);
+    // The positions of the selected rows (the extra top row aside), ascending, in a list whose
+    // order is not its rows' own: found once, then kept until the selection or the order changes
+    // other than by DeleteItem or DeleteTreeItem, which keep them up to date themselves.
+    struct CSelectedPositions {
+        std::vector<int> positions;  // each less `shift`
+        size_t first = 0;            // those before it are gone
+        int shift = 0;
+        uint64_t selectionVersion = UINT64_MAX;
+        uint64_t orderVersion = UINT64_MAX;
+    };
+    bool SelectedPositionsKnown() const;
+    void FindSelectedPositions();
+    // The kept positions after the rows at `count` positions from `pos` went (none shown: -2).
+    void SelectedPositionsGone(int pos, int count);
     ODLCRow* RowAtPosition(int pos);
     bool RowMatches(const ODLCRow* rec, const ODLCFindInfo* info, int col) const;
     // Whether each row (index into m_rows) matches, read in the rows' own order.
@@ -350,9 +411,12 @@ protected:
     std::vector<ODLCColumn> m_columns;
     // A row inserted or deleted moves only the rows between it and the last row that came or went.
     CODGapArray<ODLCRow> m_rows;
-    std::vector<int> m_order;
-    std::unordered_map<int, int> m_mapPos;
-    bool m_bRowMapDirty = false;
+    // The index into m_rows of the row at each position.
+    CODListOrder m_order;
+    // Records of deleted rows kept in m_rows (ascending): a list in an order of its own deletes
+    // rows scattered through m_rows, and closing each gap at once would move every row above it.
+    std::vector<int> m_gone;
+    CSelectedPositions m_selectedPositions;
     // Every row shows at its own index (no sort, move or tree has reordered them): a row
     // inserted or deleted then leaves the order and the reverse map as they are, save the end.
     bool m_bOrderIsRows = true;
@@ -364,6 +428,13 @@ protected:
     int m_nDefColumnWidth = 200;
     ODLCTreeNode m_root;
     ODLCTreeNode* m_lastLinked = nullptr;  // the node linked last; none once nodes are freed
+    // The nodes with children (the root aside), each row marked as such whether shown or not.
+    std::unordered_set<ODLCTreeNode*> m_branches;
+    static constexpr size_t kNodeBlock = 1024;
+    std::vector<std::unique_ptr<ODLCTreeNode[]>> m_nodeBlocks;
+    size_t m_nodeBlock = 0;  // the block nodes are taken from next
+    size_t m_nodesUsed = 0;
+    ODLCTreeNode* m_freeNodes = nullptr;
     ODLCRow m_rowTop;
     bool m_bTopRowValid = false;
     bool m_bCacheRows = true;

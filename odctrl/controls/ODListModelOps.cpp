@@ -122,13 +122,15 @@ int CODListModel::GetNextSelected(int pos)
             next = m_selected.NextAfter(-1);
         return next < m_nRowCount ? next : -2;
     }
-    for (int p = from + 1; p < m_nRowCount; ++p) {
-        if (p == -1 && !(m_dwListStyle & ODLCS_TOPROW))
-            continue;
-        if (IsSelected(p))
-            return p;
-    }
-    return -2;
+    // Rows out of their own order (sorted, moved, a tree): the selected rows' positions are
+    // found once and kept, not asked for position by position.
+    if (from < -1 && (m_dwListStyle & ODLCS_TOPROW) && m_selected.Contains(-1))
+        return -1;
+    if (!SelectedPositionsKnown())
+        FindSelectedPositions();
+    const CSelectedPositions& kept = m_selectedPositions;
+    auto next = std::upper_bound(kept.positions.begin() + long(kept.first), kept.positions.end(), from - kept.shift);
+    return next == kept.positions.end() ? -2 : *next + kept.shift;
 }
 
 int CODListModel::GetSelectedItems(int* buffer, int size)
@@ -144,20 +146,74 @@ int CODListModel::GetSelectedItems(int* buffer, int size)
     return n;
 }
 
-// Rows out of their own order (sorted, moved, a tree): the selected rows' positions found from
-// the selection, not by asking each position in turn.
+// Rows out of their own order: the kept positions, after the extra top row when it is selected.
 int CODListModel::SelectedPositions(int* buffer, int size)
 {
-    std::vector<int> positions;
+    if (!SelectedPositionsKnown())
+        FindSelectedPositions();
+    const CSelectedPositions& kept = m_selectedPositions;
+    int n = 0;
+    auto put = [&](int pos) {
+        if (buffer != nullptr && n < size)
+            buffer[n] = pos;
+        ++n;
+    };
+    if ((m_dwListStyle & ODLCS_TOPROW) && m_selected.Contains(-1))
+        put(-1);
+    for (size_t i = kept.first; i < kept.positions.size(); ++i)
+        put(kept.positions[i] + kept.shift);
+    return n;
+}
+
+bool CODListModel::SelectedPositionsKnown() const
+{
+    return m_selectedPositions.selectionVersion == m_selected.Version() &&
+           m_selectedPositions.orderVersion == m_order.Version();
+}
+
+void CODListModel::FindSelectedPositions()
+{
+    CSelectedPositions& kept = m_selectedPositions;
+    kept.positions.clear();
+    kept.first = 0;
+    kept.shift = 0;
     for (int row : m_selected.InOrder()) {
-        const int pos = RowToPosition(row);
-        if (pos >= 0 || (pos == -1 && (m_dwListStyle & ODLCS_TOPROW)))
-            positions.push_back(pos);
+        const int pos = row >= 0 ? RowToPosition(row) : -2;
+        if (pos >= 0)
+            kept.positions.push_back(pos);
     }
-    std::sort(positions.begin(), positions.end());
-    for (size_t i = 0; buffer != nullptr && i < positions.size() && int(i) < size; ++i)
-        buffer[i] = positions[i];
-    return int(positions.size());
+    std::sort(kept.positions.begin(), kept.positions.end());
+    kept.selectionVersion = m_selected.Version();
+    kept.orderVersion = m_order.Version();
+}
+
+// The `count` positions from `pos` are gone: they leave the kept ones and those above them move
+// down. Deleting the first selected rows, or the last, as callers walking a selection do, costs
+// the same whatever the selection's size.
+void CODListModel::SelectedPositionsGone(int pos, int count)
+{
+    CSelectedPositions& kept = m_selectedPositions;
+    std::vector<int>& v = kept.positions;
+    if (pos >= 0 && count > 0) {
+        const int low = pos - kept.shift;
+        const int high = low + count;
+        auto begin = v.begin() + long(kept.first);
+        auto from = std::lower_bound(begin, v.end(), low);
+        auto to = std::lower_bound(from, v.end(), high);
+        if (from == begin)
+            kept.first += size_t(to - from);
+        else
+            v.erase(from, to);
+        begin = v.begin() + long(kept.first);
+        auto above = std::lower_bound(begin, v.end(), high);
+        if (above == begin)
+            kept.shift -= count;
+        else
+            for (; above != v.end(); ++above)
+                *above -= count;
+    }
+    kept.selectionVersion = m_selected.Version();
+    kept.orderVersion = m_order.Version();
 }
 
 void CODListModel::ClearSelection()
@@ -198,6 +254,7 @@ bool CODListModel::ChangeSelection(int pos, bool select, bool notify)
 
 void CODListModel::SelectRange(int focus, int other, bool select, bool keepOthers, bool toggle, bool notify)
 {
+    Settle();
     const int lowest = (m_dwListStyle & ODLCS_TOPROW) ? -1 : 0;
     if (focus < -2 || focus >= m_nRowCount)
         return;
@@ -306,6 +363,7 @@ void CODListModel::SelectAll()
 
 int CODListModel::SelectByText(const char* pattern, bool keep)
 {
+    Settle();
     if (!keep)
         ClearSelection();
     int n = 0;
@@ -317,6 +375,7 @@ int CODListModel::SelectByText(const char* pattern, bool keep)
 
 int CODListModel::SelectByData(uint32_t value, bool keep)
 {
+    Settle();
     if (!keep)
         ClearSelection();
     int n = 0;
@@ -333,6 +392,7 @@ int CODListModel::FindItem(const ODLCFindInfo* info, int col, int start)
     // Owner data has nothing to search; -2 says "not found" (0 would name a row).
     if (!info || IsOwnerData() || col < 0 || col >= GetColumnCount())
         return -2;
+    Settle();
     int step = (info->flags & ODLCFI_BACKWARD) ? -1 : 1;
     bool wrap = (info->flags & ODLCFI_WRAP) != 0;
     int low = (m_dwListStyle & ODLCS_TOPROW) ? -1 : 0;
@@ -400,7 +460,7 @@ bool CODListModel::RowMatches(const ODLCRow* rec, const ODLCFindInfo* info, int 
 bool CODListModel::GetRowCell(int row, int col, ODLCCell* cell)
 {
     *cell = ODLCCell{};
-    ODLCRow* rec = row == -1 ? &m_rowTop : (row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr);
+    ODLCRow* rec = row == -1 ? &m_rowTop : (row >= 0 && row < RowCount() ? &m_rows[size_t(SlotOfRow(row))] : nullptr);
     return rec && CellStrGet(rec->cells, col, m_chSep, cell);
 }
 
@@ -459,28 +519,29 @@ std::function<int(int, int)> CODListModel::SortCompare(int col)
     };
 }
 
-void CODListModel::SortRange(const std::function<int(int, int)>& compare, int first, int last, bool ascending)
+void CODListModel::SortRange(const std::function<int(int, int)>& compare, std::vector<int>& order, int first, int last,
+                             bool ascending)
 {
     if (first >= last)
         return;
-    int pivot = m_order[size_t((first + last) / 2)];
+    int pivot = order[size_t((first + last) / 2)];
     int i = first;
     int j = last;
     auto cmp = [&](int row) { return ascending ? compare(row, pivot) : compare(pivot, row); };
     while (i <= j) {
         // Bounded scans: an inconsistent caller compare cannot run them off the range.
-        while (i < last && cmp(m_order[size_t(i)]) < 0)
+        while (i < last && cmp(order[size_t(i)]) < 0)
             ++i;
-        while (j > first && cmp(m_order[size_t(j)]) > 0)
+        while (j > first && cmp(order[size_t(j)]) > 0)
             --j;
         if (i <= j) {
-            std::swap(m_order[size_t(i)], m_order[size_t(j)]);
+            std::swap(order[size_t(i)], order[size_t(j)]);
             ++i;
             --j;
         }
     }
-    SortRange(compare, first, j, ascending);
-    SortRange(compare, i, last, ascending);
+    SortRange(compare, order, first, j, ascending);
+    SortRange(compare, order, i, last, ascending);
 }
 
 // A merge sort of each node's children: stable, as inserting each child after the siblings that
@@ -542,6 +603,7 @@ bool CODListModel::SortRows(int col, bool ascending)
 {
     if (IsOwnerData() || col < 0 || col >= GetColumnCount())
         return false;
+    Settle();
     int focusRow = PositionToRow(m_nFocusRow);
     if (IsTree()) {
         if (SortsByOwnRule()) {
@@ -552,9 +614,8 @@ bool CODListModel::SortRows(int col, bool ascending)
         }
         RebuildOrder(false);
     } else if (m_nRowCount > 0) {
-        SortRange(SortCompare(col), 0, m_nRowCount - 1, ascending);
+        SortRange(SortCompare(col), m_order.Edit(), 0, m_nRowCount - 1, ascending);
         m_bOrderIsRows = false;
-        m_bRowMapDirty = true;
     }
     if (m_nFocusRow >= 0)
         m_nFocusRow = RowToPosition(focusRow);

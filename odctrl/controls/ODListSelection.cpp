@@ -13,11 +13,13 @@ bool CODListSelection::Add(int row)
         return false;
     m_root = Insert(m_root, NewNode(row, TakeSeqs(1)));
     ++m_count;
+    ++m_version;
     return true;
 }
 
 void CODListSelection::AddMany(const std::vector<int>& rows)
 {
+    ++m_version;
     // A few rows go in one by one; more than a share of the tree rebuild it around them.
     if (rows.size() < size_t(m_count) / 4 + 64) {
         for (int row : rows)
@@ -123,11 +125,13 @@ bool CODListSelection::Remove(int row)
     m_root = Merge(low, high);
     FreeNode(node);
     --m_count;
+    ++m_version;
     return true;
 }
 
 void CODListSelection::Clear()
 {
+    ++m_version;
     m_filling = 0;
     m_usedInFilling = 0;
     m_free = nullptr;
@@ -200,6 +204,7 @@ void CODListSelection::ShiftFrom(int from, int delta)
 {
     if (delta == 0)
         return;
+    ++m_version;
     Node* low = nullptr;
     Node* high = nullptr;
     Split(m_root, from, &low, &high);
@@ -219,6 +224,7 @@ void CODListSelection::DeleteRow(int row)
 
 void CODListSelection::DropFrom(int from)
 {
+    ++m_version;
     Node* low = nullptr;
     Node* high = nullptr;
     Split(m_root, from, &low, &high);

@@ -55,6 +55,8 @@ public:
     void Remap(const std::function<int(int)>& to);
     // The rows in the order they were selected.
     std::vector<int> InOrder() const;
+    // Changes with every change of the rows selected or of their indices.
+    uint64_t Version() const { return m_version; }
 
 private:
     // The selection order is each node's sequence number, not a list through the nodes: nodes
@@ -124,4 +126,5 @@ private:
     int m_count = 0;
     uint32_t m_nextSeq = 0;
     uint32_t m_seed = 0x9E3779B9u;
+    uint64_t m_version = 0;
 };

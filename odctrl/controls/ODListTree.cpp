@@ -36,7 +36,7 @@ ODLCTreeNode* CODListModel::InsertTreeItem(const ODLCItem* item, uintptr_t paren
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
     const int focusPos = m_nFocusRow;
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
-    auto* node = new ODLCTreeNode;
+    ODLCTreeNode* node = NewNode();
     ODLCRow rec;
     CellStrInit(rec.cells, GetColumnCount(), m_chSep);
     m_rows.push_back(std::move(rec));
@@ -73,29 +73,21 @@ int CODListModel::ShowNewLeaf(ODLCTreeNode* node)
 {
     ODLCTreeNode* parent = node->parent;
     if (parent != &m_root) {
-        if (!IsNodeShown(parent))
-            return -2;
-        ODLCRow& up = m_rows[size_t(parent->row)];
-        up.state = (up.state & ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED)) |
-                   (parent->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED);
-        if (!parent->expanded)
+        // Every row's branch mark is kept, shown or not: a branch opened later needs no walk to
+        // mark the rows it shows.
+        MarkBranch(parent);
+        if (!IsNodeShown(parent) || !parent->expanded)
             return -2;
     }
     const ODLCTreeNode* follower = nullptr;
     for (const ODLCTreeNode* n = node; n != &m_root && follower == nullptr; n = n->parent)
         follower = n->nextSibling;
-    int at = int(m_order.size());
-    if (follower != nullptr && !m_bRowMapDirty)
-        at = RowToPosition(follower->row);
-    else if (follower != nullptr)
-        at = int(std::find(m_order.begin(), m_order.end(), follower->row) - m_order.begin());
-    m_order.insert(m_order.begin() + at, node->row);
+    int at = follower != nullptr ? m_order.PositionOf(follower->row) : -2;
+    if (at < 0)
+        at = m_order.Size();
+    m_order.Insert(at, node->row);
     m_bOrderIsRows = false;
     ++m_nRowCount;
-    if (at + 1 == int(m_order.size()) && !m_bRowMapDirty)
-        m_mapPos[node->row] = at;
-    else
-        m_bRowMapDirty = true;
     return at;
 }
 
@@ -109,6 +101,8 @@ ODLCTreeNode* CODListModel::InsertTreeItem(const char* text, uintptr_t parent, u
 
 void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after)
 {
+    if (parent->firstChild == nullptr && parent != &m_root)
+        m_branches.insert(parent);
     node->parent = parent;
     ODLCTreeNode** link = &parent->firstChild;
     if (after == ODLC_LAST) {
@@ -145,18 +139,17 @@ void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t 
 
 void CODListModel::RebuildOrder(bool shapeChanged)
 {
-    m_nRowCount = 0;
-    m_order.clear();
+    std::vector<int>& order = m_order.Edit();
+    order.clear();
     m_bOrderIsRows = false;
-    WalkOrder(&m_root, shapeChanged);
-    m_bRowMapDirty = true;
+    WalkOrder(&m_root, shapeChanged, order);
+    m_nRowCount = int(order.size());
 }
 
-void CODListModel::WalkOrder(ODLCTreeNode* node, bool shapeChanged)
+void CODListModel::WalkOrder(ODLCTreeNode* node, bool shapeChanged, std::vector<int>& order)
 {
     for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
-        m_order.push_back(c->row);
-        ++m_nRowCount;
+        order.push_back(c->row);
         if (shapeChanged) {
             ODLCRow& rec = m_rows[size_t(c->row)];
             rec.state &= ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED);
@@ -165,8 +158,41 @@ void CODListModel::WalkOrder(ODLCTreeNode* node, bool shapeChanged)
                 rec.state |= c->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED;
         }
         if (c->expanded)
-            WalkOrder(c, shapeChanged);
+            WalkOrder(c, shapeChanged, order);
     }
+}
+
+void CODListModel::MarkBranch(const ODLCTreeNode* node)
+{
+    if (node == &m_root || node->row < 0 || node->row >= int(m_rows.size()))
+        return;
+    ODLCRow& rec = m_rows[size_t(node->row)];
+    rec.state &= ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED);
+    if (node->firstChild != nullptr)
+        rec.state |= node->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED;
+}
+
+// The node and every node below it with children leave the branches kept.
+void CODListModel::ForgetBranches(ODLCTreeNode* node)
+{
+    std::vector<ODLCTreeNode*> open{node};
+    while (!open.empty()) {
+        ODLCTreeNode* n = open.back();
+        open.pop_back();
+        if (n->firstChild == nullptr)
+            continue;
+        m_branches.erase(n);
+        for (ODLCTreeNode* c = n->firstChild; c; c = c->nextSibling)
+            open.push_back(c);
+    }
+}
+
+// The extra top row belongs to no branch: its focus stays. A row's focus goes to where its node,
+// or the nearest ancestor on display, now shows.
+void CODListModel::RestoreFocus(bool topRow, ODLCTreeNode* node)
+{
+    m_nFocusRow = -2;
+    SetFocusRow(topRow ? -1 : (node != nullptr ? RowToPosition(ShownAncestor(node)->row) : -2));
 }
 
 ODLCTreeNode* CODListModel::FocusSurvivor(ODLCTreeNode* gone)
@@ -200,55 +226,78 @@ void CODListModel::CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>
     }
 }
 
-void CODListModel::DeleteRowSet(const std::vector<int>& rows)
+std::vector<int> CODListModel::AnnounceRowsGoing(const std::vector<int>& rows)
 {
     const int count = int(m_rows.size());
-    std::vector<char> gone(size_t(count), 0);
     // Highest first: nothing below a row is gone when it is announced, so the parent finds the
     // announced row at the notice's index. A tree's child always lies above its parent (it was
     // appended after it), so children are announced before their parent.
-    std::vector<int> order(rows);
-    std::sort(order.begin(), order.end(), std::greater<int>());
-    for (int row : order) {
-        if (row < 0 || row >= count || gone[size_t(row)])
-            continue;
+    std::vector<int> going;
+    for (int row : rows)
+        if (row >= 0 && row < count)
+            going.push_back(row);
+    std::sort(going.begin(), going.end(), std::greater<int>());
+    going.erase(std::unique(going.begin(), going.end()), going.end());
+    for (int row : going) {
         ODLCNotify n;
         n.code = ODLC_NOTIFY_DELETING;
         n.row = row;
         n.data = m_rows[size_t(row)].data;
         n.node = m_rows[size_t(row)].node;
         Notify(n);
-        gone[size_t(row)] = 1;
     }
-    // One pass closes every gap; the survivors' new indices follow.
-    std::vector<int> remap(size_t(count), -2);
-    int kept = 0;
-    for (int r = 0; r < count; ++r) {
-        if (gone[size_t(r)])
-            continue;
-        remap[size_t(r)] = kept;
-        if (kept != r)
-            m_rows[size_t(kept)] = std::move(m_rows[size_t(r)]);
-        if (m_rows[size_t(kept)].node)
-            m_rows[size_t(kept)].node->row = kept;
-        ++kept;
-    }
-    m_rows.resize(size_t(kept));
-    auto moved = [&](int r) { return r >= 0 && r < count ? remap[size_t(r)] : r; };
+    std::reverse(going.begin(), going.end());
+    return going;
+}
+
+void CODListModel::RemoveRowRecords(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return;
+    if (rows.size() == 1)
+        m_rows.erase(size_t(rows[0]));
+    else
+        m_rows.erase_sorted(rows);
+    // The tree rows above the first one gone moved down: their nodes learn where they are.
+    for (size_t i = size_t(rows[0]); m_root.firstChild != nullptr && i < m_rows.size(); ++i)
+        if (ODLCTreeNode* node = m_rows[i].node)
+            node->row = int(i);
+    m_order.RemoveSlots(rows);
+}
+
+void CODListModel::RemoveRows(const std::vector<int>& rows)
+{
+    RemoveRowRecords(rows);
     // Highest first: each deleted row lowers only the selected rows above it, all kept ones.
-    for (int r = count - 1; r >= 0; --r)
-        if (gone[size_t(r)])
-            m_selected.DeleteRow(r);
-    if (!IsTree()) {
-        std::vector<int> order;
-        for (int r : m_order)
-            if (moved(r) != -2)
-                order.push_back(moved(r));
-        m_order.swap(order);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        m_selected.DeleteRow(*row);
+    if (m_nEditRow < 0)
+        return;
+    const auto at = std::lower_bound(rows.begin(), rows.end(), m_nEditRow);
+    m_nEditRow = at != rows.end() && *at == m_nEditRow ? -2 : m_nEditRow - int(at - rows.begin());
+}
+
+void CODListModel::DeleteRowSet(const std::vector<int>& rows)
+{
+    RemoveRows(AnnounceRowsGoing(rows));
+}
+
+int CODListModel::CountShownRows(const ODLCTreeNode* node) const
+{
+    int count = 1;
+    std::vector<const ODLCTreeNode*> open;
+    if (node->expanded)
+        open.push_back(node);
+    while (!open.empty()) {
+        const ODLCTreeNode* n = open.back();
+        open.pop_back();
+        for (const ODLCTreeNode* c = n->firstChild; c; c = c->nextSibling) {
+            ++count;
+            if (c->expanded && c->firstChild)
+                open.push_back(c);
+        }
     }
-    if (m_nEditRow >= 0)
-        m_nEditRow = moved(m_nEditRow);
-    m_bRowMapDirty = true;
+    return count;
 }
 
 bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
@@ -257,23 +306,40 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
         reinterpret_cast<uintptr_t>(node) == ODLC_ROOT)
         return false;
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    const bool topRowFocus = m_nFocusRow == -1;
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     if (focus && IsUnder(focus, node))
         focus = FocusSurvivor(node);
     std::vector<int> rows;
     CollectSubtreeRows(node, &rows);
-    ODLCTreeNode** link = &node->parent->firstChild;
+    ODLCTreeNode* parent = node->parent;
+    ODLCTreeNode** link = &parent->firstChild;
     while (*link && *link != node)
         link = &(*link)->nextSibling;
     if (*link)
         *link = node->nextSibling;
-    DeleteRowSet(rows);
+    const std::vector<int> going = AnnounceRowsGoing(rows);
+    // Found after the notices, which the parent may answer by changing the list. The node's rows
+    // on display lie together: its own, then those shown below it.
+    const int first = IsNodeShown(node) ? m_order.PositionOf(node->row) : -2;
+    const bool positionsKnown = SelectedPositionsKnown();
+    const int shown = first >= 0 ? CountShownRows(node) : 0;
+    m_order.EraseRange(first, shown);
+    m_nRowCount -= shown;
+    // Taken out where they are: no other row of the order moves, none is walked again.
+    RemoveRows(going);
+    if (positionsKnown)
+        SelectedPositionsGone(first, shown);
     m_lastLinked = nullptr;
+    ForgetBranches(node);
     FreeNodes(node);
-    delete node;
-    RebuildOrder();
-    m_nFocusRow = -2;
-    SetFocusRow(focus ? RowToPosition(ShownAncestor(focus)->row) : -2);
+    FreeNode(node);
+    // A parent left without children is no longer a branch.
+    if (parent != &m_root && parent->firstChild == nullptr) {
+        m_branches.erase(parent);
+        MarkBranch(parent);
+    }
+    RestoreFocus(topRowFocus, focus);
     return true;
 }
 
@@ -287,16 +353,14 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
         return true;
     }
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    const bool topRowFocus = m_nFocusRow == -1;
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
     node->expanded = code == 2 ? !node->expanded : uint32_t(code);
-    RebuildOrder();
-    if (!focus) {
-        m_nFocusRow = -2;
+    MarkBranch(node);
+    RebuildOrder(false);
+    RestoreFocus(topRowFocus, focus);
+    if (!focus)
         return true;
-    }
-    ODLCTreeNode* shown = ShownAncestor(focus);
-    m_nFocusRow = -2;
-    SetFocusRow(RowToPosition(shown->row));
     // Rows that just went out of sight leave the selection.
     if (node->expanded)
         return true;
@@ -309,30 +373,33 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
     return true;
 }
 
-// Expanding or collapsing every node of a branch sets their marks first and rebuilds the order
-// once: node by node, each would rebuild it.
+// Opening, closing or toggling every node of a branch sets their marks first and rebuilds the
+// order once: node by node, each would rebuild it.
 bool CODListModel::ExpandAll(ODLCTreeNode* node, int code, int maxDepth)
 {
     if (!IsTree() || !node)
         return false;
     if (maxDepth >= 0 && node->depth > maxDepth)
         return true;
-    if (code == 0 || code == 1) {
-        ExpandBranch(node, uint32_t(code), maxDepth);
-        return true;
-    }
-    if (node != &m_root && !Expand(node, code))
-        return false;
-    for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling)
-        if (c->firstChild)
-            ExpandAll(c, code, maxDepth);
+    // Each node would refuse another code; the root alone is not asked.
+    if (code < 0 || code > 2)
+        return node == &m_root;
+    ExpandBranch(node, code, maxDepth);
     return true;
 }
 
-void CODListModel::ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDepth)
+void CODListModel::ExpandBranch(ODLCTreeNode* node, int code, int maxDepth)
 {
     std::vector<ODLCTreeNode*> changed;
-    std::vector<ODLCTreeNode*> stack{node};
+    std::vector<ODLCTreeNode*> stack;
+    if (node == &m_root) {
+        // Every branch of the tree, taken from those kept rather than found by visiting every row.
+        for (ODLCTreeNode* branch : m_branches)
+            if (maxDepth < 0 || branch->depth <= maxDepth)
+                changed.push_back(branch);
+    } else {
+        stack.push_back(node);
+    }
     while (!stack.empty()) {
         ODLCTreeNode* n = stack.back();
         stack.pop_back();
@@ -347,18 +414,23 @@ void CODListModel::ExpandBranch(ODLCTreeNode* node, uint32_t expanded, int maxDe
     if (changed.empty())
         return;
     ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
+    const bool topRowFocus = m_nFocusRow == -1;
     SetPositionState(m_nFocusRow, 0, ODLCIS_FOCUSED);
-    for (ODLCTreeNode* n : changed)
-        n->expanded = expanded;
-    RebuildOrder();
-    m_nFocusRow = -2;
-    if (!focus)
-        return;
-    SetFocusRow(RowToPosition(ShownAncestor(focus)->row));
-    if (expanded)
+    // Parents before children, as one by one: the focus ends on the highest node that closed
+    // above it, which the rebuilt order shows.
+    std::unordered_set<const ODLCTreeNode*> closed;
+    for (ODLCTreeNode* n : changed) {
+        n->expanded = code == 2 ? !n->expanded : uint32_t(code);
+        MarkBranch(n);
+        if (!n->expanded && n->firstChild != nullptr)
+            closed.insert(n);
+    }
+    // The marks are right already: the walk reads the nodes alone.
+    RebuildOrder(false);
+    RestoreFocus(topRowFocus, focus);
+    if (!focus || closed.empty())
         return;
     // Rows under a node that closed leave the selection.
-    const std::unordered_set<const ODLCTreeNode*> closed(changed.begin(), changed.end());
     m_selected.Remap([&](int r) {
         ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
         for (const ODLCTreeNode* p = n ? n->parent : nullptr; p != nullptr; p = p->parent) {
@@ -399,7 +471,7 @@ ODLCTreeNode* CODListModel::GetNextNode(ODLCTreeNode* node, int code, int topPos
     case 4:
         return node->firstChild;
     case 5: {
-        const int row = topPos >= 0 && topPos < int(m_order.size()) ? m_order[size_t(topPos)] : -2;
+        const int row = topPos >= 0 && topPos < m_order.Size() ? m_order.At(topPos) : -2;
         return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].node : nullptr;
     }
     default:
@@ -445,10 +517,11 @@ bool CODListModel::ExpandAncestors(ODLCTreeNode* node)
     for (ODLCTreeNode* p = node->parent; p != nullptr && p != &m_root; p = p->parent) {
         changed = changed || !p->expanded;
         p->expanded = 1;
+        MarkBranch(p);
     }
     if (changed) {
         ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
-        RebuildOrder();
+        RebuildOrder(false);
         if (focus != nullptr)
             m_nFocusRow = RowToPosition(focus->row);
     }

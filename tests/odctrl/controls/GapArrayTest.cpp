@@ -1,5 +1,6 @@
 // The rows' array that keeps its free room where rows last came or went, against a vector given
-// the same inserts, erases and resizes: every element in its place after each change.
+// the same inserts, erases (one at a time or several at once) and resizes: every element in its
+// place after each change.
 
 #include "odctrl/controls/ODGapArray.h"
 
@@ -15,6 +16,7 @@ struct GapCase {
     const char* name;
     uint32_t seed;
     int resizeWeight;  // how often, out of ten, the array is cut or grown
+    bool sets;         // some erases take several elements at once
 };
 
 class GapArray : public ::testing::TestWithParam<GapCase> {};
@@ -35,6 +37,14 @@ TEST_P(GapArray, MatchesAVectorAfterEachChange)
             const int to = below(count + 8);
             gap.resize(size_t(to));
             plain.resize(size_t(to));
+        } else if (choice == 9 && GetParam().sets) {
+            std::vector<int> at;
+            for (int i = 0; i < count; ++i)
+                if (below(4) == 0)
+                    at.push_back(i);
+            gap.erase_sorted(at);
+            for (size_t k = at.size(); k-- > 0;)
+                plain.erase(plain.begin() + at[k]);
         } else if (choice < 6 || count < 2) {
             const int at = below(3) == 0 ? count : below(count + 1);
             const std::string text = "e" + std::to_string(step);
@@ -53,8 +63,9 @@ TEST_P(GapArray, MatchesAVectorAfterEachChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GapArray,
-                         ::testing::Values(GapCase{"InsertsAndErases", 3, 0}, GapCase{"WithResizes", 5, 1},
-                                           GapCase{"MostlyResizes", 9, 4}),
+                         ::testing::Values(GapCase{"InsertsAndErases", 3, 0, false}, GapCase{"WithResizes", 5, 1, false},
+                                           GapCase{"MostlyResizes", 9, 4, false},
+                                           GapCase{"WithSetsErased", 11, 1, true}),
                          [](const ::testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
 
 } // namespace

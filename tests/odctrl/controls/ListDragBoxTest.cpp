@@ -1,5 +1,6 @@
-// The column chooser: it lists the list's hidden columns, and a row dragged onto the header
-// shows that column at the divider where it is dropped; dropped elsewhere nothing changes.
+// The column chooser: it lists the list's hidden columns as they change, and a row dragged onto
+// the header shows that column at the divider where it is dropped; dropped elsewhere nothing
+// changes. A column dragged out of the header onto it leaves the header, whichever was made first.
 
 #include "odctrl/controls/ODHeaderDragWnd.h"
 #include "odctrl/controls/ODListCtrl.h"
@@ -7,6 +8,7 @@
 
 #include "host/afx/WinApp.h"
 #include "host/user/input.h"
+#include "tests/odctrl/core/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,39 @@ TEST_F(ListDragBoxTest, OntoAListWithNoColumnShownTheColumnComesFirst)
     EXPECT_EQ(m_list.GetShownColumns(), std::vector<int>{2});
 }
 
+// The chooser follows every change of the columns: a hidden column added after it was attached
+// is offered (and can be dragged in), a shown one is not, and a column dropped past the last one
+// leaves it.
+TEST_F(ListDragBoxTest, AHiddenColumnAddedLaterIsOfferedAndCanBeDraggedIn)
+{
+    ODLCColumn hidden;
+    hidden.fmt = HDF_STRING;
+    hidden.width = 80;
+    hidden.text = "风圈";
+    ASSERT_EQ(m_list.InsertColumn(4, hidden), 4);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"座位", "状态", "风圈"}));
+    ASSERT_EQ(m_list.InsertColumn(5, "番数", 40), 5);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"座位", "状态", "风圈"}));
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(420, 220);
+    HDC window = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 420, 220, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listctrl_chooser"));
+    Drag(2, Divider(1));
+    EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{0, 4, 1, 5}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"座位", "状态"}));
+}
+
+TEST_F(ListDragBoxTest, DroppedPastTheLastColumnTheColumnLeavesTheChooser)
+{
+    RECT last{};
+    m_list.GetHeaderCtrl()->GetItemRect(1, &last);
+    Drag(0, POINT{last.right - 3, (last.top + last.bottom) / 2});
+    EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"状态"}));
+}
+
 // A chooser told its list links both ways: the list fills it, refills it as its columns change
 // and lets it go when the list is destroyed first.
 TEST_F(ListDragBoxTest, AChooserGivenItsListIsFilledByItAndOutlivesIt)
@@ -238,6 +273,57 @@ TEST_P(ListDragBoxLateWindow, IsFilledAndBecomesTheDropTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListDragBoxLateWindow,
+                         ::testing::Values(LateWindowCase{"Made", false}, LateWindowCase{"TakenOver", true}),
+                         [](const ::testing::TestParamInfo<LateWindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A chooser attached to a list before the list has a window becomes the drop target of the header
+// the list makes, made or taken over: a column dragged from that header onto it leaves the header.
+class ListDragBoxEarlyChooser : public ListDragBoxTest, public ::testing::WithParamInterface<LateWindowCase> {};
+
+TEST_P(ListDragBoxEarlyChooser, BecomesTheDropTargetOfTheListsHeader)
+{
+    m_list.ShowWindow(SW_HIDE);  // the new list and chooser take their places
+    m_box.ShowWindow(SW_HIDE);
+    CODListDragBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE, RECT{310, 0, 410, 200}, &m_parent, 11));
+    CODListCtrl list;
+    list.SetColumnChooser(&box);
+    ASSERT_EQ(box.GetListCtrl(), &list);
+    if (GetParam().takenOver) {
+        HWND plain = ::CreateWindowEx(0, "ODListCtrl", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
+                                      m_parent.GetSafeHwnd(), HMENU(INT_PTR(12)), nullptr, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_TRUE(list.SubclassWindow(plain));
+    } else {
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 12));
+    }
+    list.InsertColumn(0, "玩家", 100);
+    list.InsertColumn(1, "积分", 100);
+    ASSERT_EQ(RowsOf(box), std::vector<std::string>{});
+    CODListHeaderCtrl* header = list.GetHeaderCtrl();
+    RECT item{};
+    header->GetItemRect(1, &item);
+    POINT from{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    header->ClientToScreen(&from);
+    POINT to{360, 100};
+    m_parent.ClientToScreen(&to);
+    InputMouseMove(from.x, from.y);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    Pump();
+    InputMouseMove((from.x + to.x) / 2, from.y);
+    Pump();
+    InputMouseMove(to.x, to.y);
+    Pump();
+    InputMouseButton(VK_LBUTTON, FALSE);
+    Pump();
+    EXPECT_EQ(list.GetShownColumns(), std::vector<int>{0});
+    EXPECT_EQ(RowsOf(box), std::vector<std::string>{"积分"});
+    list.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListDragBoxEarlyChooser,
                          ::testing::Values(LateWindowCase{"Made", false}, LateWindowCase{"TakenOver", true}),
                          [](const ::testing::TestParamInfo<LateWindowCase>& info) {
                              return std::string(info.param.name);

@@ -1,8 +1,8 @@
 // The list control worked through its window's messages: rows of several heights scrolled to the
 // end, the selection by clicks with Ctrl and Shift and the parent's say over each row, the page
 // keys, the in-place editor against rows that move, the header's notices, the fonts the list
-// hands out, an owner-data list's fills per click, the focus mark after deletions, and the
-// column chooser's lifetime.
+// hands out, an owner-data list's fills per click, the focus mark after deletions, a tree's top
+// row keeping the focus through changes of the tree, and the column chooser's lifetime.
 
 #include "tests/odctrl/controls/ListFixture.h"
 
@@ -485,6 +485,60 @@ TEST_F(ListInput, EmptyingTheListTakesTheFocusMarkOffTheTopRow)
     EXPECT_EQ(m_list.GetFocusRow(), -2);
     EXPECT_EQ(m_list.Model().GetRowState(-1) & ODLCIS_FOCUSED, 0u);
 }
+
+// ---- The top row of a tree ----
+
+struct TopRowFocusCase {
+    const char* name;
+    // a (a1, a2) open, b (b1) closed, c: the change made while the top row has the focus.
+    void (*change)(CODListCtrl& list, ODLCTreeNode* a, ODLCTreeNode* b);
+};
+
+class ListTreeTopRowFocus : public CListFixture, public ::testing::WithParamInterface<TopRowFocusCase> {};
+
+// The extra top row belongs to no branch: a branch opened, closed or deleted anywhere leaves the
+// focus on it (marked, and the next Down goes to the first row).
+TEST_P(ListTreeTopRowFocus, StaysThroughAChangeOfTheTree)
+{
+    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9,
+                              ODLCS_TREELINES | ODLCS_TOPROW));
+    m_list.InsertColumn(0, "Name", 200);
+    ODLCTreeNode* a = m_list.InsertTreeItem("a", ODLC_ROOT, ODLC_LAST);
+    m_list.InsertTreeItem("a1", reinterpret_cast<uintptr_t>(a), ODLC_LAST);
+    m_list.InsertTreeItem("a2", reinterpret_cast<uintptr_t>(a), ODLC_LAST);
+    ODLCTreeNode* b = m_list.InsertTreeItem("b", ODLC_ROOT, ODLC_LAST);
+    m_list.InsertTreeItem("b1", reinterpret_cast<uintptr_t>(b), ODLC_LAST);
+    m_list.InsertTreeItem("c", ODLC_ROOT, ODLC_LAST);
+    m_list.Expand(a, 1);
+    ListPump();
+    m_list.SetFocus();
+    Click(0);
+    Key(VK_UP);
+    ASSERT_EQ(m_list.GetFocusRow(), -1);
+    GetParam().change(m_list, a, b);
+    EXPECT_EQ(m_list.GetFocusRow(), -1);
+    EXPECT_EQ(m_list.Model().GetRowState(-1) & ODLCIS_FOCUSED, ODLCIS_FOCUSED);
+    for (int pos = 0; pos < m_list.GetItemCount(); ++pos)
+        EXPECT_EQ(m_list.Model().GetRowState(pos) & ODLCIS_FOCUSED, 0u) << "row " << pos;
+    Key(VK_DOWN);
+    EXPECT_EQ(m_list.GetFocusRow(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListTreeTopRowFocus,
+    ::testing::Values(
+        TopRowFocusCase{"Expand", [](CODListCtrl& l, ODLCTreeNode*, ODLCTreeNode* b) { l.Expand(b, 1); }},
+        TopRowFocusCase{"Collapse", [](CODListCtrl& l, ODLCTreeNode* a, ODLCTreeNode*) { l.Expand(a, 0); }},
+        TopRowFocusCase{"DeleteALeaf",
+                        [](CODListCtrl& l, ODLCTreeNode* a, ODLCTreeNode*) { l.DeleteTreeItem(a->firstChild); }},
+        TopRowFocusCase{"DeleteABranch", [](CODListCtrl& l, ODLCTreeNode* a, ODLCTreeNode*) { l.DeleteTreeItem(a); }},
+        TopRowFocusCase{"OpenEverything",
+                        [](CODListCtrl& l, ODLCTreeNode*, ODLCTreeNode*) { l.ExpandAll(l.Model().Root(), 1, -1); }},
+        TopRowFocusCase{"CloseEverything",
+                        [](CODListCtrl& l, ODLCTreeNode*, ODLCTreeNode*) { l.ExpandAll(l.Model().Root(), 0, -1); }},
+        TopRowFocusCase{"ToggleEverything",
+                        [](CODListCtrl& l, ODLCTreeNode*, ODLCTreeNode*) { l.ExpandAll(l.Model().Root(), 2, -1); }}),
+    [](const ::testing::TestParamInfo<TopRowFocusCase>& info) { return std::string(info.param.name); });
 
 // ---- The column chooser ----
 

@@ -2,7 +2,8 @@
 // chooser's look, the smaller operations (focus kept in view after a sort, colours reset, rows
 // selected by position, the combined style, counting a page backward, the first node in view,
 // cells out of view, repainting rows) and the tree and owner-data operations of the control
-// keeping the scroll range. Pictures of the colours and of the template's list are kept.
+// keeping the scroll range. Pictures of the colours, of the template's list and of a tree changed
+// with its top row focused are kept.
 
 #include "tests/odctrl/controls/ListFixture.h"
 
@@ -338,6 +339,52 @@ TEST_F(ListLook, PictureOfColouredRowsOfSeveralHeights)
     ::BitBlt(canvas.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
     ::ReleaseDC(m_parent.GetSafeHwnd(), window);
     EXPECT_TRUE(canvas.Save("odctrl_listctrl_colours"));
+}
+
+// A tree with the extra top row focused, after its branches were toggled all at once and a leaf
+// and a whole branch deleted: the top row keeps its focus frame, each branch row its button (a
+// branch closed before its leaves came shows them closed when opened), in the default skin.
+TEST_F(ListLook, PictureOfATreeChangedWithTheTopRowFocused)
+{
+    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9,
+                              ODLCS_TREELINES | ODLCS_TOPROW | ODLCS_HGRID));
+    m_list.InsertColumn(0, "牌局 Hands", 200);
+    m_list.InsertColumn(1, "番数", 80, HDF_RIGHT);
+    std::vector<ODLCTreeNode*> branches;
+    for (const char* wind : {"东风 East", "南风 South", "西风 West"}) {
+        ODLCTreeNode* branch = m_list.InsertTreeItem(wind, ODLC_ROOT, ODLC_LAST);
+        for (int hand = 1; hand <= 3; ++hand) {
+            const std::string text = "第" + std::to_string(hand) + "局 Hand " + std::to_string(hand);
+            m_list.InsertTreeItem(text.c_str(), reinterpret_cast<uintptr_t>(branch), ODLC_LAST);
+        }
+        branches.push_back(branch);
+    }
+    // Closed while it gains a child: opened later, its button shows it closed.
+    m_list.InsertTreeItem("加番 Bonus", reinterpret_cast<uintptr_t>(branches[1]->firstChild), ODLC_LAST);
+    m_list.Expand(branches[0], 1);
+    m_list.SetFocus();
+    Click(0);
+    Key(VK_UP);
+    ASSERT_EQ(m_list.GetFocusRow(), -1);
+    ASSERT_TRUE(m_list.ExpandAll(m_list.Model().Root(), 2, 1));  // East closes, South and West open
+    ASSERT_TRUE(m_list.DeleteTreeItem(branches[2]->firstChild));
+    ASSERT_TRUE(m_list.DeleteTreeItem(branches[0]));
+    EXPECT_EQ(m_list.GetFocusRow(), -1);
+    std::vector<std::string> shown;
+    std::vector<uint32_t> marks;
+    for (int pos = 0; pos < m_list.GetItemCount(); ++pos) {
+        shown.push_back(m_list.Model().GetItemText(pos, 0));
+        marks.push_back(m_list.Model().GetRowState(pos) & (ODLCIS_COLLAPSED | ODLCIS_EXPANDED));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"南风 South", "第1局 Hand 1", "第2局 Hand 2", "第3局 Hand 3", "西风 West",
+                                               "第2局 Hand 2", "第3局 Hand 3"}));
+    EXPECT_EQ(marks, (std::vector<uint32_t>{ODLCIS_EXPANDED, ODLCIS_COLLAPSED, 0, 0, ODLCIS_EXPANDED, 0, 0}));
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(300, 200);
+    HDC window = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listctrl_tree"));
 }
 
 }  // namespace

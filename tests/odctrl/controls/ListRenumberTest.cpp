@@ -183,56 +183,130 @@ INSTANTIATE_TEST_SUITE_P(
                       RenumberCase{"DeleteAMiddleSelected", false, 5, {"r7", "r2"}}),
     [](const ::testing::TestParamInfo<RenumberCase>& info) { return std::string(info.param.name); });
 
-// Random inserts, deletes, selections and sorts on a list, against a copy that keeps rows by
-// their text: the selection, its order, the positions and the reverse map agree after each step.
+// Random inserts, deletes, selections, moves and sorts on a list, against a copy that keeps rows
+// by their text. Deletes also come in runs with nothing else between them, at random positions,
+// lowest selected first through GetFirstSelected (as callers walk a selection) and highest
+// selected first: in an order of the list's own their records are let go only once many have
+// gone, and the selected positions are kept between calls. After every change the row index and
+// text at each position, the reverse map, the selection in its order, the walk of the selected
+// positions and the focus agree with the copy.
 TEST_F(ListRenumberTest, RandomChangesMatchAPlainCopy)
 {
     std::vector<std::string> rows;  // by row index
     std::vector<int> order;         // row index at each position
     std::vector<std::string> selected;
+    int focus = -2;
     int made = 0;
     CChoices pick(11);
-    for (int step = 0; step < 600; ++step) {
+    auto insert = [&](int at) {
+        const std::string text = "n" + std::to_string(made++);
+        InsertAt(at, text);
+        rows.insert(rows.begin() + at, text);
+        for (int& r : order)
+            r += r >= at ? 1 : 0;
+        order.insert(order.begin() + at, at);
+        focus += focus >= at ? 1 : 0;
+    };
+    auto erase = [&](int pos) {
+        const int row = order[size_t(pos)];
+        ASSERT_EQ(m.DeleteItem(pos), 1);
+        selected.erase(std::remove(selected.begin(), selected.end(), rows[size_t(row)]), selected.end());
+        rows.erase(rows.begin() + row);
+        order.erase(order.begin() + pos);
+        for (int& r : order)
+            r -= r > row ? 1 : 0;
+        focus -= focus > pos ? 1 : 0;
+        if (focus >= int(order.size()))
+            focus = order.empty() ? -2 : int(order.size()) - 1;
+    };
+    // The selected positions, ascending, as the copy has them.
+    auto selectedPositions = [&] {
+        std::vector<int> out;
+        for (int p = 0; p < int(order.size()); ++p)
+            if (std::find(selected.begin(), selected.end(), rows[size_t(order[size_t(p)])]) != selected.end())
+                out.push_back(p);
+        return out;
+    };
+    auto check = [&](int step) {
+        ASSERT_EQ(m.GetItemCount(), int(rows.size())) << "step " << step;
+        for (int p = 0; p < m.GetItemCount(); ++p) {
+            ASSERT_EQ(m.PositionToRow(p), order[size_t(p)]) << "step " << step << " position " << p;
+            ASSERT_EQ(m.GetItemText(p, 0), rows[size_t(order[size_t(p)])]) << "step " << step;
+            ASSERT_EQ(m.RowToPosition(order[size_t(p)]), p) << "step " << step;
+            ASSERT_EQ((m.GetRowState(p) & ODLCIS_SELECTED) != 0,
+                      std::find(selected.begin(), selected.end(), m.GetItemText(p, 0)) != selected.end())
+                << "step " << step << " position " << p;
+        }
+        ASSERT_EQ(SelectedTexts(), selected) << "step " << step;
+        std::vector<int> walked;
+        for (int p = m.GetFirstSelected(); p != -2 && walked.size() <= rows.size(); p = m.GetNextSelected(p))
+            walked.push_back(p);
+        ASSERT_EQ(walked, selectedPositions()) << "step " << step;
+        std::vector<int> got(rows.size() + 1);
+        got.resize(size_t(m.GetSelectedItems(got.data(), int(got.size()))));
+        ASSERT_EQ(got, walked) << "step " << step;
+        ASSERT_EQ(m.GetFocusRow(), focus) << "step " << step;
+    };
+    auto sort = [&](bool ascending) {
+        const std::string focused = focus >= 0 ? rows[size_t(order[size_t(focus)])] : "";
+        ASSERT_TRUE(m.SortRows(0, ascending));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? rows[size_t(a)] < rows[size_t(b)] : rows[size_t(a)] > rows[size_t(b)];
+        });
+        for (int p = 0; p < int(order.size()) && focus >= 0; ++p)
+            if (rows[size_t(order[size_t(p)])] == focused)
+                focus = p;
+    };
+    for (int i = 0; i < 400; ++i)
+        insert(i);
+    sort(false);
+    for (int step = 0; step < 400; ++step) {
         const int count = int(rows.size());
-        const int choice = pick.Below(10);
-        if (choice < 4 || count < 5) {
+        const int choice = pick.Below(16);
+        if (choice < 3 || count < 5) {
             // Often at the end: the appended row's path is the one most lists take.
-            const int at = choice == 0 ? count : pick.Below(count + 1);
-            const std::string text = "n" + std::to_string(made++);
-            InsertAt(at, text);
-            rows.insert(rows.begin() + at, text);
-            for (int& r : order)
-                r += r >= at ? 1 : 0;
-            order.insert(order.begin() + at, at);
-        } else if (choice < 7) {
-            const int pos = pick.Below(count);
-            const int row = order[size_t(pos)];
-            ASSERT_EQ(m.DeleteItem(pos), 1);
-            selected.erase(std::remove(selected.begin(), selected.end(), rows[size_t(row)]), selected.end());
-            rows.erase(rows.begin() + row);
-            order.erase(order.begin() + pos);
-            for (int& r : order)
-                r -= r > row ? 1 : 0;
-        } else if (choice < 9) {
+            insert(choice == 0 ? count : pick.Below(count + 1));
+        } else if (choice < 4) {
+            for (int i = 0; i < 40; ++i)
+                insert(pick.Below(int(rows.size()) + 1));
+        } else if (choice < 6) {
+            erase(pick.Below(count));
+        } else if (choice < 8) {
             const int pos = pick.Below(count);
             const std::string& text = rows[size_t(order[size_t(pos)])];
             m.SelectRow(pos, true);
             if (std::find(selected.begin(), selected.end(), text) == selected.end())
                 selected.push_back(text);
+            focus = pos;
+        } else if (choice < 9) {
+            const int pos = 1 + pick.Below(count - 1);
+            ASSERT_TRUE(m.MoveRowUp(pos));
+            std::swap(order[size_t(pos)], order[size_t(pos - 1)]);
+            focus = focus == pos ? pos - 1 : (focus == pos - 1 ? pos : focus);
+        } else if (choice < 10) {
+            sort(pick.Below(2) == 0);
         } else {
-            const bool ascending = pick.Below(2) == 0;
-            ASSERT_TRUE(m.SortRows(0, ascending));
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                return ascending ? rows[size_t(a)] < rows[size_t(b)] : rows[size_t(a)] > rows[size_t(b)];
-            });
+            // A run of deletes with nothing else between them: at random positions (a long run
+            // lets many records go at once), or the selection lowest or highest first.
+            const int how = choice - 10;  // 0 and 3 random, 1 lowest selected first, 2 highest
+            int run = 1 + pick.Below(std::min(40, count - 1));
+            if (how == 3 && count > 200)
+                run = 70 + pick.Below(60);
+            m.GetFirstSelected();  // the selected positions are kept from here on
+            for (int i = 0; i < run && !order.empty(); ++i) {
+                const std::vector<int> chosen = selectedPositions();
+                int pos = pick.Below(int(order.size()));
+                if (how == 1 || how == 2) {
+                    if (chosen.empty())
+                        break;
+                    pos = how == 1 ? chosen.front() : chosen.back();
+                    ASSERT_EQ(how == 1 ? m.GetFirstSelected() : pos, pos) << "step " << step;
+                }
+                erase(pos);
+                check(step);
+            }
         }
-        ASSERT_EQ(m.GetItemCount(), int(rows.size()));
-        for (int p = 0; p < m.GetItemCount(); ++p) {
-            ASSERT_EQ(m.GetItemText(p, 0), rows[size_t(order[size_t(p)])]) << "step " << step;
-            ASSERT_EQ(m.RowToPosition(m.PositionToRow(p)), p) << "step " << step;
-        }
-        ASSERT_EQ(SelectedTexts(), selected) << "step " << step;
-        ASSERT_EQ(int(SelectedByPosition().size()), int(selected.size())) << "step " << step;
+        check(step);
     }
 }
 
@@ -453,25 +527,70 @@ protected:
     std::vector<ODLCTreeNode*> nodes;
 };
 
-// Random leaves under random parents, in every place a leaf can be put, with branches opened and
-// closed between them: after each change the list shows what rebuilding the order from the tree
-// shows, and the focus stays on its node.
-TEST_F(ListTreeRenumber, NewLeavesLandWhereARebuildPutsThem)
+// Random leaves under random parents, in every place a leaf can be put; nodes deleted (leaves and
+// whole branches, shown or not); branches opened and closed one at a time, and all at once under
+// the root or a node, to a depth or all the way; rows selected. After each change the list shows
+// what rebuilding the order from the tree shows (positions, branch marks, depths), the focus stays
+// on its node unless that went, a deleted node's rows leave the selection, and a twin list that
+// opens and closes node by node what the list does at once shows the same rows with the same
+// focus and selection.
+TEST_F(ListTreeRenumber, ChangesEndWhereARebuildPutsThem)
 {
+    CODListModel twin;
+    twin.SetListStyle(ODLCS_TREELINES);
+    twin.InsertColumn(0, ODLCColumn{});
+    std::vector<ODLCTreeNode*> twins;  // twins[i] stands in the twin where nodes[i] stands in m
+    std::vector<std::string> texts;    // texts[i] is the text of nodes[i]
+    auto shown = [](CODListModel& list) {
+        std::vector<std::string> out;
+        for (int pos = 0; pos < list.GetItemCount(); ++pos)
+            out.push_back(list.GetItemText(pos, 0));
+        return out;
+    };
+    auto selectedTexts = [&](CODListModel& list, const std::vector<ODLCTreeNode*>& all) {
+        std::vector<std::string> out;
+        for (int row : list.SelectedRows())
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i]->row == row)
+                    out.push_back(texts[i]);
+        return out;
+    };
+    auto oneByOne = [&](ODLCTreeNode* target, int code, int depth) {
+        std::vector<ODLCTreeNode*> open;
+        for (ODLCTreeNode* c = target == twin.Root() ? target->firstChild : target; c != nullptr;
+             c = target == twin.Root() ? c->nextSibling : nullptr)
+            open.insert(open.begin(), c);
+        while (!open.empty()) {
+            ODLCTreeNode* n = open.back();
+            open.pop_back();
+            if ((depth >= 0 && n->depth > depth) || (n != target && n->firstChild == nullptr))
+                continue;
+            ASSERT_TRUE(twin.Expand(n, code));
+            std::vector<ODLCTreeNode*> children;
+            for (ODLCTreeNode* c = n->firstChild; c; c = c->nextSibling)
+                children.push_back(c);
+            open.insert(open.end(), children.rbegin(), children.rend());
+        }
+    };
     CChoices pick(5);
-    for (int step = 0; step < 400; ++step) {
-        const int choice = pick.Below(10);
+    for (int step = 0; step < 500; ++step) {
+        const int choice = pick.Below(12);
         ODLCTreeNode* focusNode = m.GetRowNode(m.GetFocusRow());
-        if (choice < 7 || nodes.empty()) {
+        std::vector<std::string> selected = selectedTexts(m, nodes);
+        if (choice < 6 || nodes.empty()) {
             const int parentAt = pick.Below(int(nodes.size()) + 2) - 2;
             ODLCTreeNode* parent = parentAt < 0 ? nullptr : nodes[size_t(parentAt)];
-            const uintptr_t parentHandle = parent ? reinterpret_cast<uintptr_t>(parent) : ODLC_ROOT;
+            ODLCTreeNode* twinParent = parentAt < 0 ? nullptr : twins[size_t(parentAt)];
             const uintptr_t places[] = {ODLC_FIRST, ODLC_LAST, ODLC_SORT};
             uintptr_t after = places[pick.Below(3)];
-            if (parent && parent->firstChild && pick.Below(3) == 0)
+            uintptr_t twinAfter = after;
+            if (parent && parent->firstChild && pick.Below(3) == 0) {
                 after = reinterpret_cast<uintptr_t>(parent->firstChild);
-            const std::string text = "t" + std::to_string(pick.Below(50));
-            ODLCTreeNode* node = m.InsertTreeItem(text.c_str(), parentHandle, after);
+                twinAfter = reinterpret_cast<uintptr_t>(twinParent->firstChild);
+            }
+            const std::string text = "t" + std::to_string(pick.Below(50)) + "." + std::to_string(step);
+            auto handle = [](ODLCTreeNode* n) { return n ? reinterpret_cast<uintptr_t>(n) : ODLC_ROOT; };
+            ODLCTreeNode* node = m.InsertTreeItem(text.c_str(), handle(parent), after);
             ASSERT_NE(node, nullptr);
             if (after == ODLC_LAST) {
                 EXPECT_EQ(node->nextSibling, nullptr) << "step " << step;
@@ -479,17 +598,75 @@ TEST_F(ListTreeRenumber, NewLeavesLandWhereARebuildPutsThem)
                 EXPECT_EQ((parent ? parent : m.Root())->firstChild, node) << "step " << step;
             }
             nodes.push_back(node);
+            twins.push_back(twin.InsertTreeItem(text.c_str(), handle(twinParent), twinAfter));
+            texts.push_back(text);
+            if (focusNode != nullptr) {
+                EXPECT_EQ(m.GetRowNode(m.GetFocusRow()), focusNode) << "step " << step;
+            }
+        } else if (choice < 8) {
+            const size_t at = size_t(pick.Below(int(nodes.size())));
+            const int code = pick.Below(3);
+            ASSERT_TRUE(m.Expand(nodes[at], code));
+            ASSERT_TRUE(twin.Expand(twins[at], code));
         } else if (choice < 9) {
-            ASSERT_TRUE(m.Expand(nodes[size_t(pick.Below(int(nodes.size())))], pick.Below(3)));
-        } else if (m.GetItemCount() > 0) {
-            const int pos = pick.Below(m.GetItemCount());
-            m.SelectRange(pos, pos, true, true, false, false);
-            focusNode = m.GetRowNode(pos);
+            if (m.GetItemCount() > 0) {
+                const int pos = pick.Below(m.GetItemCount());
+                m.SelectRange(pos, pos, true, true, false, false);
+                twin.SelectRange(pos, pos, true, true, false, false);
+            }
+        } else if (choice < 11) {
+            // A leaf most often, a whole branch sometimes, or the first selected row's node, as
+            // callers walking a selection delete.
+            size_t at = size_t(pick.Below(int(nodes.size())));
+            for (int tries = 0; tries < 3 && nodes[at]->firstChild != nullptr && choice == 9; ++tries)
+                at = size_t(pick.Below(int(nodes.size())));
+            if (choice == 10 && m.GetFirstSelected() >= 0)
+                at = size_t(std::find(nodes.begin(), nodes.end(), m.GetRowNode(m.GetFirstSelected())) - nodes.begin());
+            std::vector<bool> going(nodes.size(), false);
+            for (size_t i = 0; i < nodes.size(); ++i)
+                for (const ODLCTreeNode* n = nodes[i]; n != nullptr; n = n->parent)
+                    going[i] = going[i] || n == nodes[at];
+            for (size_t i = 0; i < nodes.size(); ++i)
+                if (going[i])
+                    selected.erase(std::remove(selected.begin(), selected.end(), texts[i]), selected.end());
+            const bool focusGoes = focusNode != nullptr && going[size_t(std::find(nodes.begin(), nodes.end(), focusNode) -
+                                                                          nodes.begin())];
+            ASSERT_TRUE(m.DeleteTreeItem(nodes[at]));
+            ASSERT_TRUE(twin.DeleteTreeItem(twins[at]));
+            for (size_t i = nodes.size(); i-- > 0;) {
+                if (going[i]) {
+                    nodes.erase(nodes.begin() + long(i));
+                    twins.erase(twins.begin() + long(i));
+                    texts.erase(texts.begin() + long(i));
+                }
+            }
+            EXPECT_EQ(selectedTexts(m, nodes), selected) << "step " << step;
+            if (focusNode != nullptr && !focusGoes) {
+                EXPECT_EQ(m.GetRowNode(m.GetFocusRow()), focusNode) << "step " << step;
+            }
+        } else {
+            const int at = pick.Below(2) == 0 ? -1 : pick.Below(int(nodes.size()));  // -1: the root
+            const int code = pick.Below(3);
+            const int depth = pick.Below(4) - 1;
+            ASSERT_TRUE(m.ExpandAll(at < 0 ? m.Root() : nodes[size_t(at)], code, depth));
+            oneByOne(at < 0 ? twin.Root() : twins[size_t(at)], code, depth);
         }
+        ASSERT_EQ(shown(m), shown(twin)) << "step " << step;
+        ASSERT_EQ(m.GetFocusRow(), twin.GetFocusRow()) << "step " << step;
+        ASSERT_EQ(selectedTexts(m, nodes), selectedTexts(twin, twins)) << "step " << step;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ASSERT_EQ(m.GetNodeRow(nodes[i]) >= 0 ? m.GetItemText(m.GetNodeRow(nodes[i]), 0) : texts[i], texts[i]);
+        // The selected rows on display, walked as callers do (kept from one step to the next).
+        std::vector<int> expected;
+        for (int row : m.SelectedRows())
+            if (m.RowToPosition(row) >= 0)
+                expected.push_back(m.RowToPosition(row));
+        std::sort(expected.begin(), expected.end());
+        std::vector<int> walked;
+        for (int pos = m.GetFirstSelected(); pos != -2 && walked.size() <= nodes.size(); pos = m.GetNextSelected(pos))
+            walked.push_back(pos);
+        ASSERT_EQ(walked, expected) << "step " << step;
         const Picture now = Take();
-        if (choice < 7 && focusNode != nullptr) {
-            EXPECT_EQ(m.GetRowNode(m.GetFocusRow()), focusNode) << "step " << step;
-        }
         m.RebuildOrder();
         ASSERT_EQ(Take(), now) << "step " << step;
     }

@@ -1,0 +1,124 @@
+// A list's display order with its free room and the places of its slots, against a plain array of
+// slots given the same changes: the slot at each position, the position of every slot (and none
+// for the slots not shown) and whether the order counts as changed, after each change.
+
+#include "odctrl/controls/ODListOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct OrderCase {
+    const char* name;
+    uint32_t seed;
+    bool walk;  // changes mostly next to the last one, as a caller walking the order makes them
+};
+
+class ListOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(ListOrder, MatchesAPlainArrayAfterEachChange)
+{
+    CODListOrder order;
+    std::vector<int> plain;
+    int slots = 0;  // slots 0..slots-1 exist; those not in `plain` are not shown
+    int last = 0;
+    uint32_t state = GetParam().seed;
+    auto below = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return n <= 0 ? 0 : int((state >> 8) % uint32_t(n));
+    };
+    auto near = [&](int size) {
+        const int pos = GetParam().walk && below(4) != 0 ? last + below(5) - 2 : below(size + 1);
+        return std::clamp(pos, 0, size);
+    };
+    auto hidden = [&] {
+        std::vector<int> out;
+        for (int s = 0; s < slots; ++s)
+            if (std::find(plain.begin(), plain.end(), s) == plain.end())
+                out.push_back(s);
+        return out;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int size = int(plain.size());
+        const uint64_t version = order.Version();
+        bool changes = true;
+        const int choice = below(20);
+        if (choice < 7 || size < 3) {
+            const int pos = near(size);
+            order.Insert(pos, slots);
+            plain.insert(plain.begin() + pos, slots++);
+            last = pos;
+        } else if (choice < 12) {
+            const int pos = std::min(near(size - 1), size - 1);
+            EXPECT_EQ(order.Erase(pos), plain[size_t(pos)]) << "step " << step;
+            plain.erase(plain.begin() + pos);
+            last = pos;
+        } else if (choice < 13) {
+            const int pos = below(size);
+            const int count = std::min(size - pos, below(6));
+            order.EraseRange(pos, count);
+            plain.erase(plain.begin() + pos, plain.begin() + pos + count);
+            changes = count > 0;
+        } else if (choice < 14) {
+            const int a = below(size);
+            const int b = below(size);
+            order.Swap(a, b);
+            std::swap(plain[size_t(a)], plain[size_t(b)]);
+        } else if (choice < 15) {
+            // A row record inserted among the rows, not shown yet.
+            const int at = below(slots + 1);
+            order.InsertSlot(at);
+            for (int& s : plain)
+                s += s >= at ? 1 : 0;
+            ++slots;
+            changes = false;
+        } else if (choice < 17) {
+            // Records of rows not shown let go.
+            std::vector<int> gone;
+            for (int s : hidden())
+                if (below(3) == 0)
+                    gone.push_back(s);
+            order.RemoveSlots(gone);
+            for (int& s : plain)
+                s -= int(std::lower_bound(gone.begin(), gone.end(), s) - gone.begin());
+            slots -= int(gone.size());
+            changes = false;
+        } else if (choice < 18) {
+            EXPECT_EQ(order.Flat(), plain) << "step " << step;
+            changes = false;
+        } else if (choice < 19) {
+            std::vector<int>& edited = order.Edit();
+            ASSERT_EQ(edited, plain) << "step " << step;
+            std::reverse(edited.begin(), edited.end());
+            if (below(2) == 0 && !edited.empty())
+                edited.pop_back();
+            plain = edited;
+        } else if (below(10) == 0) {
+            order.Clear();
+            plain.clear();
+        } else {
+            order.PushBack(slots);
+            plain.push_back(slots++);
+        }
+        EXPECT_EQ(order.Version() != version, changes) << "step " << step << " choice " << choice;
+        ASSERT_EQ(order.Size(), int(plain.size())) << "step " << step;
+        for (int p = 0; p < order.Size(); ++p)
+            ASSERT_EQ(order.At(p), plain[size_t(p)]) << "step " << step << " position " << p;
+        for (int s = -1; s <= slots; ++s) {
+            const auto at = std::find(plain.begin(), plain.end(), s);
+            ASSERT_EQ(order.PositionOf(s), at == plain.end() ? -2 : int(at - plain.begin()))
+                << "step " << step << " slot " << s;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListOrder,
+                         ::testing::Values(OrderCase{"Anywhere", 3, false}, OrderCase{"Walking", 7, true}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
