@@ -16,6 +16,15 @@ bool Overlaps(int a0, int a1, int b0, int b1)
     return a0 < b1 && b0 < a1;
 }
 
+// A row's width or the block's height, summed over as many cells or rows as the text holds, is
+// held here, so that the drawing's sums with offsets and gaps stay clear of the integer limit.
+constexpr long long kLayoutReach = 1 << 24;
+
+int Reach(long long sum)
+{
+    return int(std::clamp(sum, -kLayoutReach, kLayoutReach));
+}
+
 }  // namespace
 
 HFONT CODTextMover::MakeFont(const ODTextCell& cell) const
@@ -34,8 +43,9 @@ void CODTextMover::Measure(HDC dc)
 void CODTextMover::MeasureLocked(HDC dc)
 {
     m_layout = Layout{};
+    long long totalHeight = 0;
     for (const Row& row : m_rows) {
-        int width = 0;
+        long long width = 0;
         int height = 0;
         for (const ODTextCell& cell : row.cells) {
             HFONT font = MakeFont(cell);
@@ -44,13 +54,14 @@ void CODTextMover::MeasureLocked(HDC dc)
             ::GetTextExtentPoint32(dc, cell.text.c_str(), int(cell.text.size()), &size);
             ::SelectObject(dc, old);
             ::DeleteObject(font);
-            width += cell.pos + int(size.cx);
+            width = Reach(width + cell.pos + size.cx);
             height = std::max(height, int(size.cy));
         }
-        m_layout.widths.push_back(width);
+        m_layout.widths.push_back(int(width));
         m_layout.heights.push_back(height);
-        m_layout.totalHeight += height + row.info.pos;
+        totalHeight = Reach(totalHeight + height + row.info.pos);
     }
+    m_layout.totalHeight = int(totalHeight);
 }
 
 SIZE CODTextMover::GetExtent() const
@@ -121,12 +132,13 @@ void CODTextMover::DrawRows(HDC dc, int y, std::vector<RECT>* dirty)
     if (y >= m_rect.bottom || y + m_layout.totalHeight <= m_rect.top)
         return;
     const size_t count = std::min(m_rows.size(), m_layout.heights.size());
+    long long top = y;
     for (size_t r = 0; r < count; ++r) {
-        y += m_rows[r].info.pos;
+        top = Reach(top + m_rows[r].info.pos);
         const int rowHeight = m_layout.heights[r];
-        if (Overlaps(y, y + rowHeight, m_rect.top, m_rect.bottom))
-            DrawRow(dc, r, m_rect.left, y, dirty);
-        y += rowHeight;
+        if (Overlaps(int(top), int(top) + rowHeight, m_rect.top, m_rect.bottom))
+            DrawRow(dc, r, m_rect.left, int(top), dirty);
+        top = Reach(top + rowHeight);
     }
 }
 
@@ -178,7 +190,7 @@ void CODTextMover::DrawCells(HDC dc, size_t row, int x, int y, std::vector<RECT>
     std::vector<ODTextCell>& cells = m_rows[row].cells;
     for (size_t c = 0; c < cells.size(); ++c) {
         ODTextCell& cell = cells[c];
-        x += cell.pos;
+        x = Reach((long long)x + cell.pos);
         if (x >= m_rect.right)
             break;
         HFONT font = MakeFont(cell);

@@ -2,6 +2,8 @@
 
 #include "odctrl/controls/ODTextMover.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -37,10 +39,21 @@ bool FindAttr(const std::string& attrs, const char* name, std::string* value)
     return true;
 }
 
+// Gaps and distances are pixels: what the markup gives is held to a screen's reach, so the
+// layout's sums of them stay far from the integer limit.
+constexpr long kMarkupReach = 32767;
+
+// The leading number of a text as atoi reads it, held to [-reach, reach].
+int ClampedNumber(const char* text, long reach)
+{
+    const long value = std::strtol(text, nullptr, 10);  // out of range: LONG_MIN or LONG_MAX
+    return int(std::clamp(value, -reach, reach));
+}
+
 int IntAttr(const std::string& attrs, const char* name, int def)
 {
     std::string value;
-    return FindAttr(attrs, name, &value) ? std::atoi(value.c_str()) : def;
+    return FindAttr(attrs, name, &value) ? ClampedNumber(value.c_str(), kMarkupReach) : def;
 }
 
 // "r,g,b" in decimal; anything but exactly three fields is no colour.
@@ -55,7 +68,8 @@ COLORREF ColorAttr(const std::string& attrs, const char* name)
         const size_t comma = value.find(',', start);
         if ((i < 2) != (comma != std::string::npos))
             return COLORREF(-1);
-        parts[i] = std::atoi(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start).c_str());
+        const std::string part = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        parts[i] = ClampedNumber(part.c_str(), INT_MAX);
         start = comma + 1;
     }
     return RGB(parts[0] & 0xFF, parts[1] & 0xFF, parts[2] & 0xFF);

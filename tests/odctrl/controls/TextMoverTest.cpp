@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -95,6 +96,45 @@ TEST(TextMoverTest, MovingRowWrapsAtItsDistanceAndDrawsASecondCopy)
         for (int x = 0; x < extent.cx - 10; ++x)
             dark += canvas.At(x, y) != RGB(255, 255, 255) ? 1 : 0;
     EXPECT_GT(dark, 0);
+}
+
+// Gaps and distances near the integer limit, from the markup or from a caller's cells, leave
+// the layout and the drawing whole instead of overflowing their sums.
+TEST(TextMoverTest, NumbersNearTheIntegerLimitAreHeldToAScreensReach)
+{
+    CCanvas canvas(100, 40, RGB(255, 255, 255));
+    CODTextMover mover;
+    mover.SetMarkup("<TR Pos=2147483647 MaxOffset=2147483647 MovingPos=3><TD Pos=2147483647>a</TD>"
+                    "<TD Pos=99999999999>b</TD></TR>"
+                    "<TR Pos=-2147483648 MovingPos=-2><TD Pos=-99999999999 TextColor=99999999999,0,-1>c</TD></TR>");
+    ODTextRowInfo row;
+    ASSERT_TRUE(mover.GetRowInfo(0, row));
+    EXPECT_EQ(row.pos, 32767);
+    EXPECT_EQ(row.maxOffset, 32767);
+    ASSERT_TRUE(mover.GetRowInfo(1, row));
+    EXPECT_EQ(row.pos, -32767);
+    ODTextCell cell;
+    ASSERT_TRUE(mover.GetCell(0, 1, cell));
+    EXPECT_EQ(cell.pos, 32767);
+    ASSERT_TRUE(mover.GetCell(1, 0, cell));
+    EXPECT_EQ(cell.pos, -32767);
+    SIZE extent = mover.GetExtent(canvas.Cdc());
+    EXPECT_GT(extent.cx, 2 * 32767);
+    const RECT r{0, 0, 100, 40};
+    for (int i = 0; i < 50; ++i) {
+        mover.Step();
+        mover.Draw(canvas.Cdc(), &r);
+    }
+    // A caller's own cells are summed without overflowing as well.
+    const int row2 = mover.AddRow(0, 0, 1.0f, 0);
+    mover.AddCell(row2, "d", "", "", INT_MAX);
+    mover.AddCell(row2, "e", "", "", INT_MAX);
+    extent = mover.GetExtent(canvas.Cdc());
+    EXPECT_GT(extent.cx, 2 * 32767) << "the widest row is not wrapped below zero";
+    for (int i = 0; i < 50; ++i) {
+        mover.Step();
+        mover.Draw(canvas.Cdc(), &r);
+    }
 }
 
 TEST(TextMoverTest, ColoursFollowHotAndVisitedStates)
