@@ -1,9 +1,11 @@
 // The main of every test program. It runs the program headless with the source folder known, and,
 // since test cases run one per process and in parallel, gives each process a home folder of its
-// own below the shared one: two cases never write the same settings, registry or log file.
+// own below the shared one: two cases never write the same settings, registry or log file. The
+// folder TORVA_PNG_DIR names, where picture cases keep what they drew, is made when missing.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +37,17 @@ std::string MakeProcessHome()
     return home.string();
 }
 
+void MakeKeptPictureFolder()
+{
+    const char* keep = std::getenv("TORVA_PNG_DIR");
+    if (keep == nullptr || *keep == '\0')
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(keep, error);
+    if (error)
+        std::fprintf(stderr, "TORVA_PNG_DIR %s cannot be made: %s\n", keep, error.message().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,6 +55,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     SetDefaultEnvironment();
     std::string home = MakeProcessHome();
+    MakeKeptPictureFolder();
     int result = RUN_ALL_TESTS();
     // TORVA_KEEP_HOME keeps the process's home (logs, settings) for a look after a failure.
     if (!home.empty() && std::getenv("TORVA_KEEP_HOME") == nullptr) {
