@@ -1,0 +1,31 @@
+// Every case of the client's test program starts from the application's flags of a fresh start.
+// The application object is the process's one: a case that watched a seat (by its launch record
+// or by setting the flag) leaves it a watcher, and a later case in the same process (a shard runs
+// many) would then send nothing. Likewise the lift's move tick, which is process-wide: one left at
+// a later case's start tick would hold that case's first move back.
+
+#include "client/app/MahJongApp.h"
+#include "client/frame/MouseRouting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CAppStateReset final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        theApp.m_bWatcher = FALSE;
+        theApp.m_bWatcherScores = FALSE;
+        theApp.m_bLaunchOption = FALSE;
+        theApp.m_bIsEncode = FALSE;
+        TheMoveThrottle().Reset();
+    }
+};
+
+// The listeners own what they are given.
+[[maybe_unused]] const bool g_bInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CAppStateReset);
+    return true;
+}();
+
+} // namespace
