@@ -2,10 +2,13 @@
 // The application object is the process's one: a case that watched a seat (by its launch record
 // or by setting the flag) leaves it a watcher, and a later case in the same process (a shard runs
 // many) would then send nothing. Likewise the lift's move tick, which is process-wide: one left at
-// a later case's start tick would hold that case's first move back.
+// a later case's start tick would hold that case's first move back. And a quit a case's table
+// posted as it closed, which no loop of that case took: the next case's message loop (a headless
+// screen's Advance) would end at once and run none of its timers.
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MouseRouting.h"
+#include "host/user/winuser.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,9 @@ class CAppStateReset final : public ::testing::EmptyTestEventListener {
         theApp.m_bLaunchOption = FALSE;
         theApp.m_bIsEncode = FALSE;
         TheMoveThrottle().Reset();
+        MSG quit;
+        while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
     }
 };
 
