@@ -4,9 +4,11 @@
 // just before the result lays the hands open) it leaves the hands as they lie. The render
 // thread's steps are taken by the test: the manual clock never moves.
 
+#include "tests/client/frame/MainFrameFixture.h"
 #include "tests/client/frame/MainFrameTableFixture.h"
 
 #include "host/user/input.h"
+#include "host/user/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,26 @@ TEST_F(PlayBeginsTest, ABankersConcealedKongOfferedAsTheDealEndsIsTakenByAClickO
     const POINT over{group.x + 20, group.y + 20};
     MoveTo(frame, over);
     EXPECT_EQ(frame->GetHoveredOption(), 0) << "the pointer marks the kong's group";
+    {
+        // The scene as the render thread paints it: the group under the pointer, its tiles marked.
+        HWND hwnd = frame->GetSafeHwnd();
+        RECT client{};
+        ::GetClientRect(hwnd, &client);
+        HDC window = ::GetDC(hwnd);
+        HDC scene = ::CreateCompatibleDC(window);
+        HBITMAP bits = ::CreateCompatibleBitmap(window, client.right, client.bottom);
+        HGDIOBJ old = ::SelectObject(scene, bits);
+        TheTableLock().Lock();
+        frame->GetCanvas().DrawBackground(scene, client, 0);
+        frame->PaintScene(scene);
+        TheTableLock().Unlock();
+        ::BitBlt(window, 0, 0, client.right, client.bottom, scene, 0, 0, SRCCOPY);
+        ::SelectObject(scene, old);
+        ::DeleteObject(bits);
+        ::DeleteDC(scene);
+        ::ReleaseDC(hwnd, window);
+        EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath("banker_kong_offer.png").c_str()));
+    }
     Click();
     const std::vector<FakeFrame> frames = Received();
     ASSERT_EQ(frames.size(), 1u);

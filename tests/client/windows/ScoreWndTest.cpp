@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -171,6 +172,8 @@ TEST_F(ScoreWndTest, ASelectionStaysOnItsRecordWhenAHandEnds)
         ASSERT_GE(wnd->GetSelected(), 0);
         EXPECT_STREQ(wnd->GetRecord(wnd->GetSelected()).szTitle, c.title);
         EXPECT_EQ(wnd->GetTileCount(), c.tiles);
+        const std::string picture = std::string("score-history-kept-on-") + (c.tiles == 0 ? "totals" : "hand") + ".png";
+        EXPECT_TRUE(SaveWindowPng(wnd->GetSafeHwnd(), WindowPicturePath(picture.c_str()).c_str()));
         // The new hand's row, where the totals were.
         ClickAt(wnd->GetSafeHwnd(), RowPoint(2).x, RowPoint(2).y);
         EXPECT_EQ(wnd->GetSelected(), 2);
