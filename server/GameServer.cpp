@@ -134,7 +134,7 @@ void CGameServer::Pump(int timeoutMs)
 {
     if (m_listener < 0)
         return;
-    const ULONGLONG now = HostClock().TickCount();
+    const ULONGLONG now = GetTickCount64();
     // After a failed accept the listener rests: it would stay readable and spin the loop.
     const bool listening = now >= m_acceptResume;
     if (!listening)
@@ -201,7 +201,7 @@ void CGameServer::Accept()
         setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &m_limits.socketSendBuffer, sizeof(m_limits.socketSendBuffer));
         auto connection = std::make_unique<Connection>(m_limits.maxRequestUnpacked);
         connection->fd = fd;
-        connection->since = HostClock().TickCount();
+        connection->since = GetTickCount64();
         m_connections.push_back(std::move(connection));
     }
 }
@@ -213,7 +213,7 @@ void CGameServer::AcceptFailed(int error)
     // Out of descriptors or memory: rest the listener, and free a descriptor for the next try.
     TheLog().Printf("【CGameServer::Accept】accept failed (errno %d); the listener rests %u ms", error,
                     unsigned(m_limits.acceptBackoffMs));
-    m_acceptResume = HostClock().TickCount() + m_limits.acceptBackoffMs;
+    m_acceptResume = GetTickCount64() + m_limits.acceptBackoffMs;
     MakeRoom();
 }
 
@@ -232,7 +232,7 @@ bool CGameServer::MakeRoom()
 
 void CGameServer::CloseLateLogins()
 {
-    const ULONGLONG now = HostClock().TickCount();
+    const ULONGLONG now = GetTickCount64();
     for (auto& connection : m_connections) {
         if (connection->fd >= 0 && !connection->LoggedIn() && now - connection->since > m_limits.loginTimeoutMs)
             Close(*connection, "no login in time");

@@ -225,7 +225,7 @@ void CGameTable::SetTrustee(int seat, bool on, int kind)
     m_seats[seat].trustee = on;
     m_seats[seat].trusteeKind = on ? kind : 0;
     // An answer the seat still owes is the table's from now: its pace starts here.
-    m_seats[seat].paceFrom = HostClock().TickCount();
+    m_seats[seat].paceFrom = GetTickCount64();
     AnnounceTrustee(seat);
 }
 
@@ -256,7 +256,7 @@ void CGameTable::SwitchTrustee(int seat, int kind)
         Answer(seat, entry.earlyMove);
         return;
     }
-    m_deadline = HostClock().TickCount() + ULONGLONG(m_options.countdownSeconds) * 1000;
+    m_deadline = GetTickCount64() + ULONGLONG(m_options.countdownSeconds) * 1000;
 }
 
 bool CGameTable::KeepEarlyMove(int seat, const ServerMessage& frame)
@@ -670,7 +670,7 @@ bool CGameTable::IsDone() const
 
 void CGameTable::Tick()
 {
-    if (m_deadline != 0 && HostClock().TickCount() >= m_deadline) {
+    if (m_deadline != 0 && GetTickCount64() >= m_deadline) {
         m_deadline = 0;
         m_readyWaitOver = m_phase == Phase::kOver;
         for (int seat = 0; seat < kMaxPlayers; ++seat) {
@@ -694,7 +694,7 @@ void CGameTable::OfferTo(int seat, DWORD flags)
 {
     m_seats[seat].offer = flags;
     m_seats[seat].early = false;
-    m_seats[seat].paceFrom = HostClock().TickCount();
+    m_seats[seat].paceFrom = GetTickCount64();
 }
 
 bool CGameTable::DueForTable(int seat, ULONGLONG now) const
@@ -753,7 +753,7 @@ void CGameTable::PlayForSeats()
             continue;
         }
         int actor = -1;
-        const ULONGLONG now = HostClock().TickCount();
+        const ULONGLONG now = GetTickCount64();
         for (int seat = 0; seat < kMaxPlayers && actor < 0; ++seat) {
             if (DueForTable(seat, now))
                 actor = seat;

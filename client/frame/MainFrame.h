@@ -64,6 +64,7 @@ constexpr UINT WM_PLAY_VOICE = 0x7E9;
 // What the render thread asks the UI thread to do for the table (wParam: which request).
 constexpr UINT WM_RENDER_REQUEST = 0x7EA;
 enum RenderRequest : WPARAM {
+    // lParam: the frame's routing count when the request was made; a routing made since wins.
     kRouteToHandTiles = 1,
     kFlashAndCountdownVoice = 2,
     // The countdown's counter sprite (lParam: its id) ran out for the own seat, or for another.
@@ -734,6 +735,8 @@ private:
     afx_msg void OnRButtonDblClk(UINT keys, CPoint point);
     LRESULT OnPlayVoiceMessage(WPARAM action, LPARAM code);
     LRESULT OnRenderRequest(WPARAM what, LPARAM arg);
+    // The deal's last step routes the mouse to the hand tiles (from the render or the UI thread).
+    void RouteToHandTilesAfterDeal();
     void OnMouseMoveInput(UINT keys, CPoint point);
     BOOL OnLButtonDownInput(UINT keys, CPoint point);
     // The seat (display position) under a point, or -1.
@@ -781,6 +784,9 @@ private:
     CFrameAnimSink m_animSink{this};
     CFrameActionUi m_actionUi{this};
     MouseHandler m_mouseSlots[kMouseSlots] = {};
+    // How often the slots were set (UI thread writes, the render thread reads): a routing asked
+    // for from the render thread is dropped when the UI thread routed the mouse after the ask.
+    std::atomic<DWORD> m_nMouseRoutes{0};
     CMahjongClientTile* m_pLiftedTile = nullptr;  // table lock: the ready hint is painted beside it
     CMahjongClientTile* m_pPendingLift = nullptr;
     int m_nHoverGroup = kNoOption;

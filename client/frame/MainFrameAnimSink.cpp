@@ -70,7 +70,7 @@ void CMainFrame::OnAnimEvent(DWORD event, AnimSprite* sprite)
             own->AlignHand(true, true);
         }
         m_canvas.PostDirty(ANIM_LAYER_SCENE);
-        ::PostMessage(m_hWnd, WM_RENDER_REQUEST, kRouteToHandTiles, 0);
+        RouteToHandTilesAfterDeal();
     } else if (event == kFrameAnimStarts && id == kAnimScene) {
         m_canvas.PostDirty(ANIM_LAYER_SCENE);
     } else if (event == kFrameAnimFrame && id == kAnimDealEnd) {
@@ -88,6 +88,18 @@ void CMainFrame::OnAnimEvent(DWORD event, AnimSprite* sprite)
     if (id == kAnimCountdown && m_bCountdownRunning.exchange(FALSE))
         ::PostMessage(m_hWnd, WM_RENDER_REQUEST, sprite->nUser == kOwnPosition ? kCountdownOverOwn : kCountdownOverOther,
                       LPARAM(sprite->nId));
+}
+
+// The deal's last step ends on the render thread, or on the UI thread when the next server
+// message finishes it: then the message's own handler (the first turn's offer) routes the mouse
+// after it, and that routing must stand. From the render thread the request carries the routing
+// count, so that a routing made before the request arrives is not undone by it.
+void CMainFrame::RouteToHandTilesAfterDeal()
+{
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
+        SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
+    else
+        ::PostMessage(m_hWnd, WM_RENDER_REQUEST, kRouteToHandTiles, LPARAM(m_nMouseRoutes.load()));
 }
 
 void CMainFrame::OnAnimDraw(HDC dc, AnimSprite* sprite)

@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr DWORD kChatStyle = 0x50000000;  // a visible child
+// A visible child that leaves the table's other windows (the result window dragged over it) drawn
+// when it paints.
+constexpr DWORD kChatStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 constexpr UINT kChatNameLabel = 29925;
 constexpr UINT kChatRoomLabel = 101;
 constexpr UINT kChatTableLabel = 29926;

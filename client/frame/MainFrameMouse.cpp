@@ -52,6 +52,7 @@ void HideShownBalloon(CBalloonTip* balloon)
 
 void CMainFrame::SetMouseHandler(MouseHandler handler, UINT mask)
 {
+    ++m_nMouseRoutes;
     for (int slot = 0; slot < kMouseSlots; ++slot) {
         if (mask & (1u << slot))
             m_mouseSlots[slot] = handler;

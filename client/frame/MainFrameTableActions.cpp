@@ -136,7 +136,8 @@ LRESULT CMainFrame::OnPlayVoiceMessage(WPARAM action, LPARAM code)
 LRESULT CMainFrame::OnRenderRequest(WPARAM what, LPARAM arg)
 {
     if (what == kRouteToHandTiles) {
-        SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
+        if (DWORD(arg) == m_nMouseRoutes.load())
+            SetMouseHandler(&CMainFrame::OnHandTileMouse, MOUSE_MOVE | MOUSE_LBUTTON_DOWN);
     } else if (what == kFlashAndCountdownVoice) {
         FlashIfInactive();
         PlayVoice(6, 31, -1, 0, 0);

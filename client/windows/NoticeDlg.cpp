@@ -7,11 +7,11 @@
 #include "host/base/gbk.h"
 #include "host/gdi/gdi.h"
 #include "host/gdi/text.h"
-#include "host/kernel/desktopopen.h"
 #include "host/user/cursor.h"
 #include "host/user/messages.h"
 #include "host/user/rect.h"
 #include "platform/log/LogFile.h"
+#include "platform/settings/OpenPage.h"
 #include "uikit/skin/SkinMsgBox.h"
 
 #include <cstring>
@@ -259,7 +259,8 @@ void CNoticeDlg::DrawText(HDC dc)
             const bool more = i + 1 < lines.size();
             const bool nextFits = top + 2 * extent.cy + m_nLineSpacing <= m_rcArea.bottom;
             if (more && !nextFits)
-                line = EllipsizeNoticeLine(line);
+                line = EllipsizeNoticeLine(line, width,
+                                           [&](const std::string& piece) { return MeasureWidth(dc, piece); });
             const bool link = StartsWithWebAddress(line);
             SetTextColor(dc, link ? LinkColour(skin) : textColour);
             TextOut(dc, m_rcArea.left, top, line.c_str(), int(line.size()));
@@ -306,7 +307,9 @@ void CNoticeDlg::OnLButtonDown(UINT flags, CPoint point)
         const std::string& line = m_drawnLines[size_t(m_nLinkLine)];
         page = line.substr(line.find_first_not_of(' '));
     }
-    if (!OpenWithDesktop(GbkToUtf8(page)))
+    // The address comes with the server's text: only a web page is opened (never a file, a share
+    // or another program's scheme).
+    if (!OpenPageURL(page.c_str()))
         TheLog().Printf("【CNoticeDlg::OnLButtonDown】the page was not opened: %s", page.c_str());
 }
 

@@ -167,7 +167,15 @@ std::vector<std::string> WrapNoticeText(const std::string& text, int boxWidth, i
             lines.push_back(piece);
         } else {
             for (size_t at = 0; at < piece.size();) {
+                // Letters wider than "a" would run past the box: the line gives back whole
+                // characters until it fits (one character always goes).
                 size_t take = FitBytes(piece, at, limit);
+                while (measure(piece.substr(at, take)) > boxWidth) {
+                    const size_t shorter = size_t(GbkFitLength(piece.c_str() + at, take - 1));
+                    if (shorter == 0)
+                        break;
+                    take = shorter;
+                }
                 lines.push_back(piece.substr(at, take));
                 at += take;
             }
@@ -183,4 +191,17 @@ std::string EllipsizeNoticeLine(const std::string& line)
 {
     size_t keep = line.size() > 4 ? GbkFitLength(line.c_str(), line.size() - 4) : 0;
     return line.substr(0, keep) + " ...";
+}
+
+std::string EllipsizeNoticeLine(const std::string& line, int boxWidth,
+                                 const std::function<int(const std::string&)>& measure)
+{
+    std::string kept = line;
+    std::string shown = EllipsizeNoticeLine(kept);
+    // " ..." may be wider than the four bytes it stands for.
+    while (!kept.empty() && measure(shown) > boxWidth) {
+        kept.resize(size_t(GbkFitLength(kept.c_str(), kept.size() - 1)));
+        shown = kept.substr(0, size_t(GbkFitLength(kept.c_str(), kept.size() > 4 ? kept.size() - 4 : 0))) + " ...";
+    }
+    return shown;
 }

@@ -33,9 +33,13 @@ std::string RewriteNoticeLinks(const std::string& text, const NoticeLinkPages& p
 // The bytes a line holds in a box: box width / width of "a" (at least 1).
 int NoticeLineBytes(int boxWidth, int charWidth);
 // The lines of text: cut at each newline; a piece wider than boxWidth (by measure) is cut every
-// lineBytes bytes, a cut inside a double-byte character moved one byte earlier.
+// lineBytes bytes, a cut inside a double-byte character moved one byte earlier, and a line still
+// wider than the box (letters wider than "a") is cut before its last characters until it fits.
 std::vector<std::string> WrapNoticeText(const std::string& text, int boxWidth, int lineBytes,
                                         const std::function<int(const std::string&)>& measure);
 // The last visible line of a cut text: its last 4 bytes dropped (never half a character) and
 // " ..." appended.
 std::string EllipsizeNoticeLine(const std::string& line);
+// The same, shortened further until it fits boxWidth by measure.
+std::string EllipsizeNoticeLine(const std::string& line, int boxWidth,
+                                const std::function<int(const std::string&)>& measure);

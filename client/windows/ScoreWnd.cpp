@@ -180,7 +180,12 @@ void CScoreWnd::AddRow(const ScoreRecord& row)
         const long long sum = (long long)Totals().nScore[i] + record.nScore[i];
         Totals().nScore[i] = LONG(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
     }
+    // The totals stay selected as the new hand goes in before them: the selection names the
+    // record, not the row it stood in.
+    const bool totalsSelected = m_nSelected == GetRecordCount() - 1;
     m_records.insert(m_records.end() - 1, record);
+    if (totalsSelected)
+        Select(GetRecordCount() - 1);
     const int total = GetRecordCount();
     const int rows = MaxRows();
     if (total > rows) {

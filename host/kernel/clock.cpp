@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -41,6 +42,24 @@ public:
 };
 
 std::atomic<IHostClock*> g_clock{nullptr};
+// The calls under way into the installed clock, from any thread. A clock that is replaced is
+// waited out: once SetHostClock returns, no thread is still inside it, and its owner may destroy
+// it (a test's clock on the stack, while the socket poller or the render thread asks the time).
+std::atomic<int> g_nCalls{0};
+
+// One call into the installed clock, counted for its whole length.
+class CClockCall {
+public:
+    CClockCall() { g_nCalls.fetch_add(1); }
+    ~CClockCall() { g_nCalls.fetch_sub(1); }
+    CClockCall(const CClockCall&) = delete;
+    CClockCall& operator=(const CClockCall&) = delete;
+    IHostClock& Clock() const
+    {
+        IHostClock* clock = g_clock.load();
+        return clock ? *clock : SystemClock();
+    }
+};
 
 } // namespace
 
@@ -54,32 +73,49 @@ IHostClock& SystemClock()
 IHostClock* SetHostClock(IHostClock* clock)
 {
     IHostClock* previous = g_clock.exchange(clock);
+    // A call counted from now on finds the new clock; one counted before may be inside the old.
+    while (g_nCalls.load() != 0)
+        std::this_thread::yield();
     return previous ? previous : &SystemClock();
 }
 
-IHostClock& HostClock()
+bool IsHostClockReplaced()
 {
     IHostClock* clock = g_clock.load();
-    return clock ? *clock : SystemClock();
+    return clock != nullptr && clock != &SystemClock();
 }
 
 DWORD GetTickCount()
 {
-    return DWORD(HostClock().TickCount());
+    const CClockCall call;
+    return DWORD(call.Clock().TickCount());
 }
 
 ULONGLONG GetTickCount64()
 {
-    return HostClock().TickCount();
+    const CClockCall call;
+    return call.Clock().TickCount();
 }
 
 void GetLocalTime(SYSTEMTIME* time)
 {
-    if (time)
-        HostClock().LocalTime(time);
+    if (time == nullptr)
+        return;
+    const CClockCall call;
+    call.Clock().LocalTime(time);
 }
 
 void Sleep(DWORD milliseconds)
 {
-    HostClock().Sleep(milliseconds);
+    {
+        const CClockCall call;
+        IHostClock& clock = call.Clock();
+        // An installed clock sleeps by stepping its time; the real sleep is waited outside the
+        // count, so that a clock's replacement never waits for it.
+        if (&clock != &SystemClock()) {
+            clock.Sleep(milliseconds);
+            return;
+        }
+    }
+    SystemClock().Sleep(milliseconds);
 }

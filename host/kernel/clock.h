@@ -15,9 +15,11 @@ public:
 
 // The real clock (monotonic ticks, local wall time, a real sleep).
 IHostClock& SystemClock();
-// Installs a clock for the whole process; null restores the real one. Returns the previous one.
+// Installs a clock for the whole process; null restores the real one. Returns the previous one,
+// once no other thread is still inside it: its owner may destroy it then.
 IHostClock* SetHostClock(IHostClock* clock);
-IHostClock& HostClock();
+// Whether a clock other than the real one is installed.
+bool IsHostClockReplaced();
 
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();

@@ -188,7 +188,7 @@ void WaitForWork(Lock& lock, CThreadQueue& queue, const CFilter& filter)
     ULONGLONG now = GetTickCount64();
     if (timer && due <= now)
         return;
-    if (timer && &HostClock() != &SystemClock()) {
+    if (timer && IsHostClockReplaced()) {
         // A replaced clock moves only when told: sleeping on it steps it to the next due timer.
         lock.unlock();
         Sleep(DWORD(due - now));

@@ -16,8 +16,9 @@ constexpr int kMessageBytes = 4096;
 constexpr int kMaxIndent = 63;
 constexpr const char* kContinuation = "                                   ";  // the header's width: 35
 
-std::mutex g_pathLock;  // guards g_logPath
+std::mutex g_pathLock;  // guards g_logPath and g_pathSettings
 char g_logPath[MAX_PATH];
+unsigned g_pathSettings = 0;  // how often the path was set
 
 std::string Indent()
 {
@@ -35,6 +36,7 @@ void SetLogFilePath(LPCSTR path)
 {
     std::lock_guard<std::mutex> guard(g_pathLock);
     lstrcpynA(g_logPath, path ? path : "", MAX_PATH);
+    ++g_pathSettings;
 }
 
 std::string GetLogFilePath()
@@ -53,6 +55,9 @@ CLogFile::CLogFile(LPCSTR path)
 {
     InitializeCriticalSection(&m_lock);
     lstrcpynA(m_szPath, path ? path : "", MAX_PATH);
+    // The process's path is taken at the first write, the first setting counted as a change.
+    m_bProcessPath = m_szPath[0] == 0;
+    m_nPathSetting = ~0u;
 }
 
 CLogFile::~CLogFile()
@@ -64,8 +69,20 @@ CLogFile::~CLogFile()
 
 void CLogFile::EnsurePath()
 {
-    if (m_szPath[0] == 0)
-        lstrcpynA(m_szPath, GetLogFilePath().c_str(), MAX_PATH);
+    // An entry's lines stay in one file.
+    if (!m_bProcessPath || (m_nEntryDepth > 0 && m_pFile != nullptr))
+        return;
+    std::lock_guard<std::mutex> guard(g_pathLock);
+    if (g_pathSettings == m_nPathSetting)
+        return;
+    m_nPathSetting = g_pathSettings;
+    if (std::strcmp(m_szPath, g_logPath) == 0)
+        return;
+    if (m_pFile != nullptr)
+        std::fclose(m_pFile);
+    m_pFile = nullptr;
+    m_nFileBytes = 0;
+    lstrcpynA(m_szPath, g_logPath, MAX_PATH);
 }
 
 int CLogFile::Printf(LPCSTR format, ...)
@@ -85,6 +102,7 @@ int CLogFile::PrintfV(LPCSTR format, va_list args)
         message[0] = 0;
 
     CSectionLock lock(&m_lock);
+    EnsurePath();
     RotateIfFull();
     ++m_nEntryDepth;
     SYSTEMTIME now{};
@@ -168,9 +186,9 @@ void CLogFile::EndEntry()
 
 bool CLogFile::OpenFile()
 {
+    EnsurePath();
     if (m_pFile != nullptr)
         return true;
-    EnsurePath();
     m_pFile = m_szPath[0] ? HostFopen(m_szPath, "a+") : nullptr;
     if (m_pFile == nullptr)
         return false;

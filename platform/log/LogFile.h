@@ -22,7 +22,8 @@ public:
 
 class CLogFile {
 public:
-    // A null or empty path takes the process-wide log path (SetLogFilePath) at the first write.
+    // A null or empty path writes to the process-wide log path (SetLogFilePath), and follows it
+    // when it is set again: the next entry goes to the new file.
     explicit CLogFile(LPCSTR path = nullptr);
     virtual ~CLogFile();
     CLogFile(const CLogFile&) = delete;
@@ -53,6 +54,9 @@ protected:
     int WriteToFile(LPCSTR text);
 
     char m_szPath[MAX_PATH];
+    // Made without a path: m_szPath is the process-wide path as of m_nPathSetting (m_lock).
+    bool m_bProcessPath = false;
+    unsigned m_nPathSetting = 0;
     // m_lock serialises the entries and guards the file: m_pFile, m_nFileBytes, m_nMaxFileBytes,
     // m_nEntryDepth.
     FILE* m_pFile = nullptr;
@@ -63,6 +67,8 @@ protected:
     std::atomic<ILogObserver*> m_pObserver{nullptr};
 
 private:
+    // Takes the process-wide path when it changed since it was last taken, closing the file of
+    // the old one. m_lock held.
     void EnsurePath();
     // Opens the file when it is not open; false when it cannot be.
     bool OpenFile();

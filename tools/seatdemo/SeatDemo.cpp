@@ -3,10 +3,14 @@
 // the end-to-end tests. Once the server has ended the game, the client is closed as a user would.
 //
 //   torva_seatdemo --folder DIR --hands N [--seed N] [--backend headless|sdl] [--screenshot FILE]
+//                  [--trusteeship]
 //
 // DIR/demo holds the run: the transcript of every frame both ways, the client's log and home.
-// The screenshot is the screen at the last hand's results. The exit code is the client's, or 1
-// when the hands could not be played or the picture not taken.
+// The screenshot is the screen at the last hand's results. With --trusteeship the seat is handed
+// to the table after each deal (its button, then the notice's OK) and the table plays it through
+// the hand; the screenshot is then the table in the first hand with the seat's trusteeship mark,
+// once the table has discarded for it. The exit code is the client's, or 1 when the hands could
+// not be played or the picture not taken.
 
 #include "tests/e2e/SeatPlayer.h"
 #include "tools/ToolUsage.h"
@@ -14,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,7 +30,111 @@ struct DemoOptions {
     std::string seed = "1";
     std::string backend = "headless";
     std::string screenshot;
+    bool trusteeship = false;
 };
+
+constexpr uint32_t kDealAck = 0x8000B012;   // the client's: its deal is laid out
+constexpr uint32_t kOwnState = 0x8000021B;  // the seat's trusteeship state, word 0's low half
+constexpr uint32_t kOwnSeat = 0xB067;
+constexpr uint32_t kDiscard = 0xB016;
+constexpr uint32_t kNewHand = 0xB008;
+constexpr uint32_t kReady = 0xB003;
+constexpr int kNoticeOk = 201;
+constexpr int kPictureDiscards = 3;
+// How long the server waits before it plays a seat in trusteeship: the client plays a seat whose
+// player asked for it (its own discards), and a slower table never plays the same turn behind it.
+constexpr const char* kTrusteePaceMs = "3000";
+
+int CountFrames(CE2eRun& run, const std::function<bool(const FrameRecord&)>& match)
+{
+    int count = 0;
+    for (const FrameRecord& f : run.Proxy().Frames())
+        count += match(f) ? 1 : 0;
+    return count;
+}
+
+bool WaitForMore(CE2eRun& run, const std::function<bool(const FrameRecord&)>& match, int before, int boundMs)
+{
+    return CE2eRun::WaitUntil([&] { return CountFrames(run, match) > before; }, boundMs);
+}
+
+// The notice that tells of the switch is modal over the table: its OK is clicked and the notice
+// waited away.
+bool DismissNotice(CE2eRun& run)
+{
+    WindowInfo ok;
+    auto find = [&] { return run.FindButton(kNoticeOk, &ok) || run.FindButton(1, &ok); };
+    if (!CE2eRun::WaitUntil(find, kStepBoundMs))
+        return false;
+    run.Proxy().Note("demo: the notice's OK");
+    run.Click(ok.CenterX(), ok.CenterY());
+    return CE2eRun::WaitUntil([&] { return !find(); }, kStepBoundMs);
+}
+
+// Each hand: once the deal is laid out the seat goes to the table, which plays it to the hand's
+// end; the result window is continued. The picture is taken in the first hand, after the table's
+// first discard for the seat.
+bool PlayInTrusteeship(CE2eRun& run, const DemoOptions& options, int* hands, bool* lastResultsLost, std::string* where)
+{
+    int ownChair = -1;
+    for (int hand = 0; hand < options.hands; ++hand) {
+        const auto dealt = [](const FrameRecord& f) { return !f.toClient && f.id == kDealAck; };
+        if (!WaitForMore(run, dealt, hand, kStartBoundMs))
+            return *where = "the deal was not laid out", false;
+        for (const FrameRecord& f : run.Proxy().Frames())
+            if (f.toClient && f.id == kOwnSeat)
+                ownChair = int(f.Word(0));
+        const auto entered = [](const FrameRecord& f) {
+            return f.toClient && f.id == kOwnState && (f.Word(0) & 0xFFFF) == 1;
+        };
+        const int states = CountFrames(run, entered);
+        run.Proxy().Note("demo: the trusteeship button");
+        if (!run.ClickButton(kTrusteeButtonId, kStepBoundMs) || !WaitForMore(run, entered, states, kStepBoundMs) ||
+            !DismissNotice(run))
+            return *where = "the seat did not go to the table", false;
+        const auto ended = [](const FrameRecord& f) { return f.toClient && f.id == kNewHand; };
+        if (hand == 0 && !options.screenshot.empty()) {
+            const auto tableDiscard = [ownChair](const FrameRecord& f) {
+                return f.toClient && f.id == kDiscard && int(f.Word(0)) == ownChair;
+            };
+            // A few of the seat's discards lie in its river by then.
+            const bool discarded = CE2eRun::WaitUntil(
+                [&] { return CountFrames(run, tableDiscard) >= kPictureDiscards || CountFrames(run, ended) > hand; },
+                kStartBoundMs * 2);
+            std::error_code error;
+            if (!discarded || !run.SaveScreen("trusteeship") ||
+                !std::filesystem::copy_file(run.Folder() + "/trusteeship.png", options.screenshot,
+                                            std::filesystem::copy_options::overwrite_existing, error))
+                return *where = "the picture of the seat in trusteeship was not saved", false;
+        }
+        if (!WaitForMore(run, ended, hand, kStartBoundMs * 5))
+            return *where = "the table did not end the hand", false;
+        ++*hands;
+        WindowInfo button;
+        // After its last hand the server closes the connection; a client still showing that hand's
+        // win when it next writes (its keep-alive) ends the game with a notice instead of showing
+        // the results, and the run ends there.
+        const bool last = hand + 1 == options.hands;
+        auto shown = [&] {
+            return run.FindButton(kResultContinueId, &button) ||
+                   (last && run.Proxy().ClientClosed() && run.FindButton(kNoticeOk, &button));
+        };
+        if (!CE2eRun::WaitUntil(shown, kStepBoundMs))
+            return *where = "the result window was not shown", false;
+        if (!run.FindButton(kResultContinueId, &button)) {
+            run.Proxy().Note("demo: the game ended with a notice before the last results were shown");
+            *lastResultsLost = true;
+            break;
+        }
+        const int readies = run.Proxy().Count(kReady, false);
+        run.Proxy().Note("demo: result window continued");
+        run.Click(button.CenterX(), button.CenterY());
+        if (!CE2eRun::WaitUntil([&] { return run.Proxy().Count(kReady, false) > readies || run.Proxy().ClientClosed(); },
+                                kStepBoundMs))
+            return *where = "the result window's continue sent nothing", false;
+    }
+    return true;
+}
 
 bool ReadCount(const char* text, int low, int high, int* value)
 {
@@ -52,6 +162,8 @@ bool ParseOptions(int argc, char** argv, DemoOptions* options)
             options->backend = argv[++i];
         else if (arg == "--screenshot" && hasValue)
             options->screenshot = argv[++i];
+        else if (arg == "--trusteeship")
+            options->trusteeship = true;
         else
             return false;
     }
@@ -63,10 +175,10 @@ bool ParseOptions(int argc, char** argv, DemoOptions* options)
 int main(int argc, char** argv)
 {
     const char* usage = "usage: torva_seatdemo --folder DIR --hands N [--seed N] [--backend headless|sdl] "
-                        "[--screenshot FILE]";
+                        "[--screenshot FILE] [--trusteeship]";
     const int answer = CheckToolCommandLine(argc, argv, "torva_seatdemo", usage,
                                             {{"--folder", true}, {"--hands", true}, {"--seed", true},
-                                             {"--backend", true}, {"--screenshot", true}});
+                                             {"--backend", true}, {"--screenshot", true}, {"--trusteeship", false}});
     if (answer >= 0)
         return answer;
     DemoOptions options;
@@ -76,10 +188,30 @@ int main(int argc, char** argv)
     }
     CE2eRun run("demo", options.folder);
     run.SetBackend(options.backend);
-    if (!run.StartServer({"--seed", options.seed, "--hands", std::to_string(options.hands), "--countdown", "60"}) ||
+    std::vector<std::string> server = {"--seed", options.seed, "--hands", std::to_string(options.hands), "--countdown",
+                                       "60"};
+    if (options.trusteeship)
+        server.insert(server.end(), {"--pace", kTrusteePaceMs});
+    if (!run.StartServer(server) ||
         !run.StartClient() || !run.ClickButton(kReadyButtonId, kStartBoundMs)) {
         std::fprintf(stderr, "seatdemo: the table did not start; %s\n", TranscriptNote(run).c_str());
         return 1;
+    }
+    if (options.trusteeship) {
+        int hands = 0;
+        bool lastResultsLost = false;
+        std::string where;
+        const bool played = PlayInTrusteeship(run, options, &hands, &lastResultsLost, &where);
+        if (!played)
+            std::fprintf(stderr, "seatdemo: %s; %s\n", where.c_str(), TranscriptNote(run).c_str());
+        int code = 1;
+        const bool closed = run.CloseClient(&code);
+        std::printf("seatdemo: %d hands played by the table for the seat in trusteeship%s; client exit code %d\n", hands,
+                    lastResultsLost ? " (the last hand's results were not shown: the game ended with a notice)" : "",
+                    closed ? code : -1);
+        if (!played || !closed)
+            return code != 0 ? code : 1;
+        return code;
     }
     CSeatPlayer player(run);
     bool pictured = options.screenshot.empty();

@@ -468,7 +468,9 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
         return p;
     }
     if (Starts(file, "PlayerState")) {
-        static const char* const words[4] = {"准备", "托管", "听牌", "胡"};
+        // Marks 0-2 are the three ways a seat comes to be played by the table (its own request,
+        // the table's notice, the reply about another player); 3 is the claim mark.
+        static const char* const words[4] = {"托管", "托管", "托管", "胡"};
         const int n = NumberIn(file);
         CPicture p(80, 24);
         p.Copy(Label(40, 24, words[n], n == 3 ? Hex(0xC62828) : Hex(0x2E7D32), Hex(0xFFFFFF), 13), 0, 0);

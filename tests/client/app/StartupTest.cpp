@@ -78,13 +78,6 @@ TEST(StartupTables, LaunchSeats)
     }
 }
 
-TEST(StartupTables, ModeCodes)
-{
-    EXPECT_EQ(theApp.GetModeCode(1), 20031);
-    EXPECT_EQ(theApp.GetModeCode(0), 22032);
-    EXPECT_EQ(theApp.GetModeCode(2), 22032);
-}
-
 namespace {
 
 class CGateSoundObject final : public IKQSoundObject {

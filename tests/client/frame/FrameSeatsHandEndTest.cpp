@@ -11,10 +11,12 @@
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
+#include "client/windows/AvatarFrame.h"
 #include "client/windows/AvatarWnd.h"
 #include "client/windows/HelpWnd.h"
 #include "client/windows/ResultWnd.h"
 #include "client/windows/ScoreWnd.h"
+#include "host/ole/AvatarControl.h"
 #include "host/ole/ChatControl.h"
 #include "host/ole/ControlSite.h"
 #include "platform/net/LaunchRecord.h"
@@ -100,6 +102,77 @@ TEST_F(FrameSeatsHandEndTest, PlayerRecordsFillOnlyChairsNotSeatedYetAndNeverPas
     EXPECT_STREQ(game->GetSeatPlayer(1)->GetName(), "kept");
     EXPECT_FALSE(game->GetSeatPlayer(2)->HasInfo());
     EXPECT_FALSE(game->GetSeatPlayer(3)->HasInfo());
+}
+
+// The game's mode names the kind of game each seat's avatar shows: 20031 in mode 1, 22032 in any
+// other mode.
+TEST_F(FrameSeatsHandEndTest, TheGamesModeNamesTheKindOfGameTheSeatAvatarsShow)
+{
+    ASSERT_NE(Start(0), nullptr);
+    const struct {
+        LONG mode;
+        LONG kind;
+    } cases[] = {{1, 20031}, {0, 22032}, {2, 22032}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // A table of this mode, its seats empty: the player records make the avatars.
+        frame->m_pGame = nullptr;
+        game->ExitInstance();
+        game = std::make_unique<CMahjongClientObj>();
+        MahJongInitParam param = FourSeatParam(c.mode);
+        ASSERT_EQ(game->InitInstance(&param), 1);
+        frame->m_pGame = game.get();
+        EXPECT_EQ(Send(CBody().U32(4).Record("east", 0).Record("south", 1).Record("west", 2).Record("north", 3).Frame(
+                      0xB066)),
+                  DispatchOutcome::Handled);
+        for (int chair = 0; chair < 4; ++chair) {
+            ASSERT_NE(frame->m_pAvatarFrame[chair], nullptr) << chair;
+            auto* avatar = dynamic_cast<CAvatarControl*>(
+                FindHostedControl(frame->m_pAvatarFrame[chair]->GetControl().GetSafeHwnd()).get());
+            ASSERT_NE(avatar, nullptr) << chair;
+            EXPECT_EQ(avatar->GameKind(), c.kind) << chair;
+        }
+        // The seats empty again (a player leaves each): the next table makes its own avatars.
+        for (int chair = 0; chair < 4; ++chair)
+            Send(CBody().U32(DWORD(chair)).Frame(0x250));
+        for (int chair = 0; chair < 4; ++chair)
+            ASSERT_EQ(frame->m_pAvatarFrame[chair], nullptr) << chair;
+    }
+}
+
+// The result window's advert description (0x205) reaches the window, which shows its page; a seat
+// animation (0xB00B) plays over the avatar of its chair.
+TEST_F(FrameSeatsHandEndTest, TheAdvertDescriptionAndTheSeatAnimationReachWhatShowsThem)
+{
+    constexpr DWORD kSeatAnimationId = 71;
+    ASSERT_NE(Start(0), nullptr);
+    Seat(2, "west");
+    const DWORD windows = 16;
+    ASSERT_EQ(Send(MakeFrame(0xB021, &windows, sizeof(windows))), DispatchOutcome::Handled);
+    ASSERT_NE(frame->GetResultWnd(), nullptr);
+    const std::string page = "http://ads.example/table.htm";
+    std::vector<BYTE> advert(28 + page.size(), 0);
+    const DWORD first = 5, number = 9;
+    std::memcpy(advert.data(), &first, 4);
+    std::memcpy(advert.data() + 4, &number, 4);
+    advert[24] = BYTE(page.size());
+    std::memcpy(advert.data() + 28, page.data(), page.size());
+    EXPECT_EQ(Send(MakeFrame(0x205, advert.data(), DWORD(advert.size()))), DispatchOutcome::Handled);
+    frame->GetResultWnd()->JoinAdvertWorker();
+    EXPECT_EQ(frame->GetResultWnd()->GetLastAdvertPage(), page);
+
+    CAnimSpriteList& sprites = frame->GetCanvas().Sprites();
+    auto seatAnimations = [&] {
+        int n = 0;
+        sprites.Lock();
+        for (int i = 0; i < sprites.GetCount(); ++i)
+            n += sprites.GetAt(i)->nAnimId == kSeatAnimationId;
+        sprites.Unlock();
+        return n;
+    };
+    const int before = seatAnimations();
+    EXPECT_EQ(Send(CBody().U32(2).Frame(0xB00B)), DispatchOutcome::Handled);
+    EXPECT_EQ(seatAnimations(), before + 1);
 }
 
 TEST_F(FrameSeatsHandEndTest, SeatChangeWithResultZeroChangesNothingButTellsTheChat)

@@ -18,6 +18,7 @@
 #include "tests/client/frame/TableGameFixture.h"
 #include "tests/client/windows/ResultRecordBuilder.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -330,6 +331,77 @@ TEST_F(FrameWindowsOverButtonsTest, AWindowOverTheTableRepaintedBeneathAnotherLe
         EXPECT_TRUE(SaveScreenPng(PicturePath(picture.c_str()).c_str()));
         over->ShowWindow(SW_HIDE);
         beneath->ShowWindow(SW_HIDE);
+    }
+}
+
+namespace {
+
+BOOL CollectDirectChild(HWND child, LPARAM list)
+{
+    auto* children = reinterpret_cast<std::vector<HWND>*>(list);
+    if (::IsWindowVisible(child) && ::GetParent(child) == ::GetParent(children->front()))
+        children->push_back(child);
+    return TRUE;
+}
+
+// The frame's visible children (the first entry stands for the frame until they are collected).
+std::vector<HWND> VisibleChildren(HWND frame)
+{
+    HWND probe = ::GetWindow(frame, GW_CHILD);
+    if (probe == nullptr)
+        return {};
+    std::vector<HWND> children{probe};
+    ::EnumChildWindows(frame, CollectDirectChild, reinterpret_cast<LPARAM>(&children));
+    children.erase(children.begin());
+    return children;
+}
+
+std::string Describe(HWND window)
+{
+    char cls[64] = {};
+    ::GetClassName(window, cls, sizeof(cls));
+    return std::string(cls) + " #" + std::to_string(::GetDlgCtrlID(window));
+}
+
+} // namespace
+
+// A result window dragged over any other child of the table (the chat panel with its player list,
+// the seats, the clock, ...) stays drawn when the window beneath paints itself again, as the chat
+// panel does with each line it receives.
+TEST_F(FrameWindowsOverButtonsTest, AResultWindowOverAnyOtherChildOfTheTableStaysDrawnWhenItRepaints)
+{
+    ASSERT_NE(Start(), nullptr);
+    if (frame->GetChat().GetSafeHwnd() == nullptr) {
+        ASSERT_TRUE(frame->CreateChatControl());
+    }
+    const std::vector<Overlay> overlays = Overlays();
+    const Overlay& result = overlays[1];
+    ASSERT_STREQ(result.what, "result window");
+    result.show();
+    PumpPending();
+    ASSERT_NE(frame->GetResultWnd(), nullptr);
+    const HWND over = frame->GetResultWnd()->GetSafeHwnd();
+    std::vector<HWND> beneath;
+    for (HWND child : VisibleChildren(frame->GetSafeHwnd()))
+        if (child != over)
+            beneath.push_back(child);
+    ASSERT_NE(std::find(beneath.begin(), beneath.end(), frame->GetChat().GetSafeHwnd()), beneath.end());
+    for (HWND child : beneath) {
+        SCOPED_TRACE(Describe(child));
+        RECT below{};
+        ::GetWindowRect(child, &below);
+        ASSERT_NE(ShowCentredAt(result, {(below.left + below.right) / 2, (below.top + below.bottom) / 2}), nullptr);
+        PumpPending();
+        RECT above{}, covered{};
+        ::GetWindowRect(over, &above);
+        ASSERT_TRUE(::IntersectRect(&covered, &below, &above));
+        ::RedrawWindow(over, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const std::vector<DWORD> shown = ScreenShows(covered, over);
+        ::RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(ScreenShows(covered, over) == shown) << "the window beneath showed through";
+        if (child == frame->GetChat().GetSafeHwnd()) {
+            EXPECT_TRUE(SaveScreenPng(PicturePath("result_window_over_chat.png").c_str()));
+        }
     }
 }
 

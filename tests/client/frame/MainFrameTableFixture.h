@@ -27,7 +27,9 @@ constexpr size_t kHandshakeFrames = 2;
 
 class MainFrameMouseTest : public AppTest {
 protected:
-    // The handshake, then the requests the test expects in order.
+    // The handshake, then the requests the test expects in order. The frame comes back once the
+    // server has read the handshake (with the game window set-up held, StartGame waits for it),
+    // so a case counts from there.
     CMainFrame* Start(int seat, const std::vector<DWORD>& expected = {})
     {
         server.ExpectFrame(0x200).SendFrame(0x80000200, U16(0) + U16(3), 1u);
@@ -44,9 +46,22 @@ protected:
             server.Pause();
         server.Start();
         SetLaunchRecord(seat, server.Port());
+        // Without requests to expect, the server reads the login and nothing after it.
+        m_nHandshake = expected.empty() ? 1 : kHandshakeFrames;
         if (!RunInitInstance())
             return nullptr;
+        if (!m_bSetUpWindows && !WaitForHandshake())
+            return nullptr;
         return theApp.GetMainFrame();
+    }
+    // The loopback socket delivers the handshake in its own time: until the server has read it,
+    // a count of what it received says nothing.
+    bool WaitForHandshake()
+    {
+        const bool read = PumpUntil([&] { return server.FrameCount() >= m_nHandshake; }, 30000);
+        EXPECT_TRUE(read) << "the server read " << server.FrameCount() << " of the handshake's " << m_nHandshake
+                          << " frames";
+        return read;
     }
     void Post(CMainFrame* frame, UINT message, POINT pt, UINT keys = 0)
     {
@@ -64,6 +79,7 @@ protected:
     CFakeGameServer server;
     bool m_bHoldOpen = false;
     bool m_bSetUpWindows = false;
+    size_t m_nHandshake = kHandshakeFrames;
 };
 
 // The own seat's hand: pairs and runs in the three suits and one east wind, 14 tiles.
@@ -144,7 +160,7 @@ protected:
         if (m_bSetUpWindows) {
             server.Continue();
             const auto& handled = frame->GetDispatchCounts().handled;
-            if (!PumpUntil([&] { return handled.count(0xB021) > 0; }, 30000))
+            if (!PumpUntil([&] { return handled.count(0xB021) > 0; }, 30000) || !WaitForHandshake())
                 return nullptr;
         }
         return frame;

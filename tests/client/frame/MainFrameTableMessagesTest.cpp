@@ -13,16 +13,22 @@
 #include "platform/net/LaunchRecord.h"
 #include "platform/net/ServerMessage.h"
 #include "rules/TileCode.h"
+#include "client/frame/ServerDispatch.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -433,6 +439,100 @@ TEST_F(TableMessagesTest, DrawCountsOnlyTheLocalPlayersTile)
     for (int kind = 0; kind < 34; ++kind)
         total += frame.m_pGame->GetKindEntry(kind) ? frame.m_pGame->GetKindEntry(kind)->seen : 0;
     EXPECT_EQ(total, 1);
+}
+
+// A frame of each set-up and action id that no case above sends through the dispatcher reaches the
+// handler that acts on it: what that handler changes is changed by the frame, and the same frame
+// cut one byte short of what the handler reads is dropped and changes nothing.
+TEST_F(TableMessagesTest, EachSetUpAndActionIdChangesWhatItsHandlerActsOn)
+{
+    CTempDir folder;  // the fan tables are kept in the working folder
+    char previous[4096] = {};
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    MakeGame();
+    CMahJongObj& game = *frame.m_pGame;
+    auto player = [&](int chair) -> CMahjongPlayer& { return *game.GetSeatPlayer(chair); };
+    auto handCodes = [&](int chair) {
+        std::string codes;
+        for (int i = 0; i < player(chair).GetHandCount(); ++i)
+            codes += std::to_string(player(chair).GetHandTile(i)->GetCode()) + " ";
+        return codes;
+    };
+    const TileCode flower = Code(kSuitFlowers, 0, 1);
+    const TileCode five = Code(kSuitBamboo, 4, 1), four = Code(kSuitBamboo, 3, 1), six = Code(kSuitBamboo, 5, 1);
+    const TileCode east[3] = {Code(kSuitWinds, 0, 1), Code(kSuitWinds, 0, 2), Code(kSuitWinds, 0, 3)};
+    const TileCode red[4] = {Code(kSuitDragons, 0, 1), Code(kSuitDragons, 0, 2), Code(kSuitDragons, 0, 3),
+                             Code(kSuitDragons, 0, 4)};
+    const TileCode nine[3] = {Code(kSuitDots, 8, 1), Code(kSuitDots, 8, 2), Code(kSuitDots, 8, 3)};
+    const TileCode shown = Code(kSuitSeasons, 1, 1), eight = Code(kSuitDots, 7, 1);
+    const std::string tables = "[Info]\r\nVersion=1301\r\n[mode1]\r\ncolor2=5 -6 7\r\n";
+    std::vector<DWORD> fanWords = {1301, 0xABCD};
+    fanWords.resize(2 + (tables.size() + 3) / 4);
+    std::memcpy(fanWords.data() + 2, tables.data(), tables.size());
+    const struct {
+        const char* what;
+        DWORD id;
+        std::vector<DWORD> words;
+        DWORD extra;
+        std::function<void()> prepare;
+        std::function<std::string()> state;
+    } cases[] = {
+        {"fan tables", 0xB004, fanWords, 0, nullptr, [&] { return std::to_string(game.GetFanTablesVersion()); }},
+        {"order", 0xB005, {2, 3, 0, 1, 3, 0x01020304}, 0, nullptr, [&] { return std::to_string(game.GetBanker()); }},
+        {"quit words", 0xB009, {7, 9}, 0, nullptr,
+         [] { return std::to_string(theApp.m_nQuitState1) + " " + std::to_string(theApp.m_nQuitState2); }},
+        {"flower", 0xB015, {1, 0, flower}, 0, [&] { GiveHand(1, {flower}); },
+         [&] { return std::to_string(player(1).GetFlowerCount()); }},
+        {"chow", 0xB019, {2, 0, five, four, five, six}, 0,
+         [&] {
+             GiveHand(1, {five});
+             GiveHand(2, {four, six});
+             Dispatch(Message(0xB016, {1, 0, five, 0}));
+         },
+         [&] { return std::to_string(player(2).GetMeldCount()); }},
+        {"pong", 0xB01A, {3, 0, east[0], east[0], east[1], east[2]}, 0,
+         [&] {
+             GiveHand(2, {east[0]});
+             GiveHand(3, {east[1], east[2]});
+             Dispatch(Message(0xB016, {2, 0, east[0], 0}));
+         },
+         [&] { return std::to_string(player(3).GetMeldCount()); }},
+        {"concealed kong", 0xB01B, {1, 0, red[0], kKongConcealed, red[0], red[1], red[2], red[3]}, 0,
+         [&] { GiveHand(1, {red[0], red[1], red[2], red[3]}); }, [&] { return std::to_string(player(1).GetMeldCount()); }},
+        {"shown triple", 0xB0A1, {0, 0, nine[0], nine[1], nine[2]}, 0, [&] { GiveHand(0, {nine[0], nine[1], nine[2]}); },
+         [&] { return std::to_string(player(0).GetMeldCount()); }},
+        {"shown tile", 0xB0A2, {3, 0, shown}, 0, [&] { GiveHand(3, {shown}); },
+         [&] { return std::to_string(player(3).GetShownCount()); }},
+        {"hand laid open", 0xB0A0, {2, 0, 0, 2, four, six}, 0, [&] { GiveHand(2, {0, 0}); },
+         [&] { return handCodes(2); }},
+        {"watched hand", 0x8000B007, {0, 0x10, 1, eight}, 0,
+         [&] {
+             theApp.m_bWatcher = TRUE;
+             GiveHand(0, {0});
+         },
+         [&] { return std::to_string(player(0).GetStatus()) + " " + handCodes(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.prepare)
+            c.prepare();
+        const std::string before = c.state();
+        const ServerRoute* route = FindServerRoute(c.id);
+        ASSERT_NE(route, nullptr);
+        if (route->minLength > 0) {
+            std::vector<BYTE> cut(route->minLength - 1);
+            std::memcpy(cut.data(), c.words.data(), std::min(cut.size(), c.words.size() * 4));
+            EXPECT_EQ(frame.DispatchServerMessage(*MakeFrame(c.id, cut.data(), DWORD(cut.size()), c.extra)),
+                      DispatchOutcome::TooShort);
+            EXPECT_EQ(c.state(), before) << "a cut frame changed it";
+        }
+        EXPECT_EQ(Dispatch(Message(c.id, c.words, c.extra)), DispatchOutcome::Handled);
+        EXPECT_NE(c.state(), before) << "the frame did not reach its handler";
+        theApp.m_bWatcher = FALSE;
+    }
+    theApp.SetQuitState(0, 1);
+    ASSERT_EQ(chdir(previous), 0);
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 // just before the result lays the hands open) it leaves the hands as they lie. The render
 // thread's steps are taken by the test: the manual clock never moves.
 
+#include "tests/client/frame/MainFrameFixture.h"
 #include "tests/client/frame/MainFrameTableFixture.h"
+
+#include "host/user/input.h"
+#include "host/user/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,8 @@ namespace {
 constexpr DWORD kPlayBegins = 3;
 constexpr int kTrusteeshipButton = 14;  // command 183
 constexpr DWORD kOwnTurn = 0x20;
+constexpr DWORD kKongOffered = 0x04;
+constexpr DWORD kKongRequest = 0xB01B;
 // The 0xB008 body: every chair's open hand, its count at byte 40 + 4c and its codes from 56 + 80c;
 // four result rows of 656 bytes from byte 384.
 constexpr size_t kResultWords = (384 + 4 * 656) / 4;
@@ -63,6 +70,38 @@ protected:
         return n;
     }
     bool TrusteeshipOffered() { return theApp.GetMainFrame()->GetTableButton(kTrusteeshipButton).IsWindowEnabled(); }
+    // A new hand dealt to the own chair 0, the banker, in the order given; the deal thread has
+    // ended, so the hand lies as dealt until play begins.
+    void DealOwnHand(const std::vector<DWORD>& dealt)
+    {
+        game->SetDealPause([](DWORD) {});
+        game->NewHand();
+        Apply(&CMahjongClientObj::OnOrder, 0xB005, {0, 1, 2, 3, 0, 0xFFFFFFFF});
+        TheTableLock().Lock();
+        for (int chair = 0; chair < 4; ++chair)
+            game->GetPlayer(chair)->SetStackCount(17);
+        game->FillWall();
+        TheTableLock().Unlock();
+        std::vector<DWORD> deal = {1, 3, DWORD(dealt.size())};
+        deal.insert(deal.end(), dealt.begin(), dealt.end());
+        Dispatch(0xB012, deal);
+        game->WaitForDeal();
+        PumpPending();
+    }
+    // The pointer moved to, and the left button clicked at, a point of the frame's client area, as
+    // the user's hand does it.
+    static void MoveTo(CMainFrame* frame, POINT client)
+    {
+        ::ClientToScreen(frame->GetSafeHwnd(), &client);
+        InputMouseMove(client.x, client.y);
+        PumpPending();
+    }
+    static void Click()
+    {
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        PumpPending();
+    }
 };
 
 TEST_F(PlayBeginsTest, AfterTheDealTheOwnHandIsSortedAndStandingWhenTheFirstTurnIsTaken)
@@ -109,6 +148,76 @@ TEST_F(PlayBeginsTest, AfterTheDealTheOwnHandIsSortedAndStandingWhenTheFirstTurn
     StepSprites(600);
     EXPECT_EQ(OwnCodes(), sorted);
     EXPECT_EQ(OwnTilesShowing(kViewStanding), 14);
+    EndGame();
+}
+
+// The banker's first turn offers a concealed kong while the deal's last step still runs: the
+// offer's dispatch finishes that step, and the kong's group, which the offer routed the mouse to,
+// still answers the pointer afterwards. A click on it sends the kong.
+TEST_F(PlayBeginsTest, ABankersConcealedKongOfferedAsTheDealEndsIsTakenByAClickOnItsGroup)
+{
+    m_bSetUpWindows = true;  // the set-up makes the option groups
+    CMainFrame* frame = StartGame({kKongRequest});
+    ASSERT_NE(frame, nullptr);
+    const TileCode four[4] = {MakeTileCode(2, 4, 1), MakeTileCode(2, 4, 2), MakeTileCode(2, 4, 3),
+                              MakeTileCode(2, 4, 4)};
+    std::vector<DWORD> dealt;
+    for (TileCode code : OwnHand())
+        if (code != four[0] && code != four[1])
+            dealt.push_back(code);
+    dealt.resize(10);
+    dealt.insert(dealt.begin() + 3, {four[2], four[0]});
+    dealt.insert(dealt.begin() + 8, {four[3], four[1]});
+    ASSERT_EQ(dealt.size(), 14u);
+    DealOwnHand(dealt);
+
+    Dispatch(0xB021, {kPlayBegins});
+    ASSERT_NE(frame->GetDealEndSprite(), 0u);
+    StepSprites(300);
+    // The first turn, as the server sends it to a banker holding four of a kind.
+    FramePtr offer = MakeFrame(0xB014, Words({0, 41, kOwnTurn | kKongOffered, 0}).data(), 16);
+    frame->DispatchServerMessage(*offer);
+    EXPECT_EQ(frame->GetDealEndSprite(), 0u) << "the offer's dispatch finished the deal's last step";
+    ASSERT_GE(frame->GetClaimOptionCount(), 1) << "the kong is offered";
+    PumpPending();
+    EXPECT_TRUE(frame->GetMouseHandler(0) == &CMainFrame::OnMeldOptionMouse);
+    EXPECT_TRUE(frame->GetMouseHandler(1) == &CMainFrame::OnMeldOptionMouse);
+
+    const POINT group = frame->GetClaimGroups().Place(0);
+    const POINT over{group.x + 20, group.y + 20};
+    MoveTo(frame, over);
+    EXPECT_EQ(frame->GetHoveredOption(), 0) << "the pointer marks the kong's group";
+    {
+        // The scene as the render thread paints it: the group under the pointer, its tiles marked.
+        HWND hwnd = frame->GetSafeHwnd();
+        RECT client{};
+        ::GetClientRect(hwnd, &client);
+        HDC window = ::GetDC(hwnd);
+        HDC scene = ::CreateCompatibleDC(window);
+        HBITMAP bits = ::CreateCompatibleBitmap(window, client.right, client.bottom);
+        HGDIOBJ old = ::SelectObject(scene, bits);
+        TheTableLock().Lock();
+        frame->GetCanvas().DrawBackground(scene, client, 0);
+        frame->PaintScene(scene);
+        TheTableLock().Unlock();
+        ::BitBlt(window, 0, 0, client.right, client.bottom, scene, 0, 0, SRCCOPY);
+        ::SelectObject(scene, old);
+        ::DeleteObject(bits);
+        ::DeleteDC(scene);
+        ::ReleaseDC(hwnd, window);
+        EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath("banker_kong_offer.png").c_str()));
+    }
+    Click();
+    const std::vector<FakeFrame> frames = Received();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].id, kKongRequest);
+    std::vector<DWORD> words(frames[0].body.size() / 4);
+    std::memcpy(words.data(), frames[0].body.data(), words.size() * 4);
+    ASSERT_GE(words.size(), 3u);
+    EXPECT_EQ(words[0], 0u);
+    EXPECT_EQ(words[1], 41u);
+    EXPECT_EQ(words[2] & 0xFF0, DWORD(four[0]) & 0xFF0) << "the kong of the four";
+    EXPECT_EQ(OwnTilesShowing(kViewStanding), 14) << "no tile was discarded";
     EndGame();
 }
 

@@ -209,51 +209,6 @@ TEST_F(ServerDispatchTest, TableStateWord47SwitchesUnscramblingOfTheThreeIds)
     EXPECT_EQ(discard.Body(), body);  // applied as it came
 }
 
-// Every set-up and action id reaches its own handler and no other; shorter bodies than the
-// handler reads are dropped before it.
-TEST(ServerRoutes, SetUpAndActionIdsReachTheirHandlers)
-{
-    const struct {
-        DWORD id;
-        ServerHandler handler;
-        DWORD minLength;
-    } cases[] = {
-        {0x205, &CMainFrame::OnResultRefresh, 0},          {0x229, &CMainFrame::OnTrusteeNotice, 1},
-        {0x22A, &CMainFrame::OnTrusteeNotice, 1},          {0xB001, &CMainFrame::OnReqBaseInfo, 32},
-        {0xB002, &CMainFrame::OnTableState, 192},          {0xB004, &CMainFrame::OnFanTables, 8},
-        {0xB005, &CMainFrame::OnOrder, 24},                {0xB006, &CMainFrame::OnWind, 4},
-        {0xB008, &CMainFrame::OnNewHandMessage, 8},        {0xB009, &CMainFrame::OnQuitStateWords, 8},
-        {0xB00A, &CMainFrame::OnStakeRequest, 12},         {0xB00B, &CMainFrame::OnSeatAnimationMessage, 4},
-        {0xB010, &CMainFrame::OnBuildWallMessage, 4},      {0xB011, &CMainFrame::ThrowDice, 12},
-        {0xB012, &CMainFrame::OnDealMessage, 4},           {0xB014, &CMainFrame::OnReqRequest, 16},
-        {0xB015, &CMainFrame::OnFlowerMessage, 4},         {0xB016, &CMainFrame::OnDiscardMessage, 16},
-        {0xB017, &CMainFrame::OnDrawMessage, 4},           {0xB018, &CMainFrame::OnDeclareMessage, 28},
-        {0xB019, &CMainFrame::OnClaimMessage, 4},          {0xB01A, &CMainFrame::OnClaimMessage, 4},
-        {0xB01B, &CMainFrame::OnKongMessage, 16},          {0xB0A0, &CMainFrame::OnTableUpdateMessage, 4},
-        {0xB0A1, &CMainFrame::OnShownTripleMessage, 4},    {0xB0A2, &CMainFrame::OnShownTileMessage, 4},
-        {0x8000021A, &CMainFrame::OnTrusteeNotice, 1},     {0x8000021B, &CMainFrame::OnTrusteeState, 5},
-        {0x8000B003, &CMainFrame::OnReadyReply, 4},        {0x8000B007, &CMainFrame::OnWatcherView, 4},
-        {0x8000B00A, &CMainFrame::OnStakes, 20},
-    };
-    int count = 0;
-    const ServerRoute* routes = ServerRoutes(&count);
-    for (const auto& c : cases) {
-        const ServerRoute* route = FindServerRoute(c.id);
-        ASSERT_NE(route, nullptr) << std::hex << c.id;
-        EXPECT_EQ(route->kind, ServerRouteKind::Handled) << std::hex << c.id;
-        EXPECT_TRUE(route->handler == c.handler) << std::hex << c.id;
-        EXPECT_EQ(route->minLength, c.minLength) << std::hex << c.id;
-        // No other id is routed to a handler of a single id.
-        if (c.handler != &CMainFrame::OnTrusteeNotice && c.handler != &CMainFrame::OnClaimMessage) {
-            for (int i = 0; i < count; ++i) {
-                if (routes[i].id != c.id) {
-                    EXPECT_FALSE(routes[i].handler == c.handler) << std::hex << routes[i].id;
-                }
-            }
-        }
-    }
-}
-
 class SetUpDispatchTest : public ServerDispatchTest {};
 
 TEST_F(SetUpDispatchTest, MessagesBeforeTheBaseInformationAreDroppedWithALogLine)

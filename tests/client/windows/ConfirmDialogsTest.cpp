@@ -8,6 +8,7 @@
 #include "client/windows/NoticeDlg.h"
 #include "client/windows/WindowTheme.h"
 #include "host/base/gbk.h"
+#include "host/kernel/desktopopen.h"
 #include "tests/client/windows/WindowsFixture.h"
 
 #include <algorithm>
@@ -293,6 +294,119 @@ TEST_F(ConfirmDialogsTest, WealthNoticeShowsTheAddressAsAClickableLink)
     const RECT link = dialog.GetLinkRect();
     EXPECT_EQ(link.bottom - link.top, 12);
     EXPECT_EQ(link.left, dialog.GetTextArea().left);
+}
+
+// The link opens web pages only: the address a notice's text carries goes to the desktop's opener
+// when it is an http or https address, and any other scheme is refused.
+TEST_F(ConfirmDialogsTest, ANoticesLinkOpensOnlyAnHttpOrHttpsAddress)
+{
+    const struct {
+        const char* address;
+        bool opened;
+    } cases[] = {
+        {"http://pay.example.test/a", true}, {"https://pay.example.test", true}, {"file:///etc/passwd", false},
+        {"smb://host/share", false},         {"ftp://host/x", false},
+    };
+    std::vector<std::string> opened;
+    const DesktopOpener previous = SetDesktopOpener([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.empty() ? "" : argv.back());
+        return TRUE;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        opened.clear();
+        CNoticeDlg dialog(&main);
+        const std::string text = std::string("您的财富值不够。若要获得更多的财富值请访问：") + c.address;
+        dialog.SetContent(text.c_str(), 0, 0, 0, 0);
+        std::string line;
+        Script({[&](HWND d) {
+                    ASSERT_GE(dialog.GetLinkLine(), 0);
+                    line = dialog.GetDrawnLines()[size_t(dialog.GetLinkLine())];
+                    const RECT link = dialog.GetLinkRect();
+                    ClickAt(d, (link.left + link.right) / 2, (link.top + link.bottom) / 2);
+                },
+                [](HWND d) { ClickItem(d, CNoticeDlg::kOkId); }});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(line, c.address) << "the text's address is the link";
+        EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+    }
+    SetDesktopOpener(previous);
+}
+
+// A notice of one long run of letters (no space, no newline) stays inside its text area: nothing
+// is drawn on the panel outside it, over the button neither.
+TEST_F(ConfirmDialogsTest, ALongUnbrokenNoticeStaysInsideItsTextArea)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        int kind;
+    } cases[] = {
+        {"narrow letters", std::string(3000, 'i'), 0},
+        {"wide letters", std::string(3000, 'W'), 0},
+        {"mixed letters", [] {
+             std::string t;
+             for (int i = 0; i < 300; ++i)
+                 t += "mMwWaiLl0O";
+             return t;
+         }(), 2},
+        {"a question", std::string(3000, 'M'), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CNoticeDlg dialog(&main);
+        dialog.SetContent(c.text.c_str(), c.kind, 0, 0, 0);
+        RECT area{};
+        int outside = -1, inside = 0;
+        Script({[&](HWND d) {
+                    area = dialog.GetTextArea();
+                    // Every pixel the window shows that its picture does not (the text, the
+                    // buttons, the icon): those outside the text area are the buttons' and the
+                    // icon's only.
+                    HBITMAP picture = theme.Bmp("MessageDlg" + std::to_string(c.kind) + ".bmp");
+                    RECT client{};
+                    ::GetClientRect(d, &client);
+                    HDC shown = ::GetDC(d);
+                    HDC memory = ::CreateCompatibleDC(nullptr);
+                    HGDIOBJ old = ::SelectObject(memory, picture);
+                    outside = 0;
+                    for (int y = client.top; y < client.bottom; ++y)
+                        for (int x = client.left; x < client.right; ++x) {
+                            // Outside the window's shape (its corners) nothing is shown.
+                            const COLORREF pixel = ::GetPixel(shown, x, y);
+                            if (pixel == CLR_INVALID || pixel == ::GetPixel(memory, x, y))
+                                continue;
+                            const POINT at{x, y};
+                            if (::PtInRect(&area, at)) {
+                                ++inside;
+                                continue;
+                            }
+                            bool onChild = false;
+                            for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                                RECT r{};
+                                ::GetWindowRect(child, &r);
+                                ::MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+                                onChild = onChild || (::IsWindowVisible(child) && ::PtInRect(&r, at));
+                            }
+                            // The icon: 52 pixels square from (19, 40) or (12, 38).
+                            const bool onIcon = x < area.left && y >= 38 && y < 40 + 52;
+                            outside += !onChild && !onIcon;
+                        }
+                    ::SelectObject(memory, old);
+                    ::DeleteDC(memory);
+                    ::ReleaseDC(d, shown);
+                    std::string name = std::string("notice_unbroken_") + c.what + ".png";
+                    std::replace(name.begin(), name.end(), ' ', '_');
+                    EXPECT_TRUE(SaveWindowPng(d, PicturePath(name.c_str()).c_str()));
+                },
+                [](HWND d) { ClickItem(d, CNoticeDlg::kOkId); }});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_GT(inside, 100) << "the text is drawn";
+        EXPECT_EQ(outside, 0) << "text drawn outside the area " << area.left << "," << area.top << " - " << area.right
+                              << "," << area.bottom;
+        for (const std::string& line : dialog.GetDrawnLines())
+            EXPECT_LE(line.size(), c.text.size());
+    }
 }
 
 TEST_F(ConfirmDialogsTest, ShowMessageRunsTheNoticeDialog)

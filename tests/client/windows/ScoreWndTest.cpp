@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -145,6 +146,41 @@ TEST_F(ScoreWndTest, ClickPastTheLastRecordSelectsNothing)
     ClickAt(wnd->GetSafeHwnd(), RowPoint(3).x, RowPoint(3).y);
     EXPECT_EQ(wnd->GetSelected(), -1);
     EXPECT_EQ(wnd->GetTileCount(), 0);
+}
+
+// A hand ends while the history is open: the record the user selected stays selected, with its
+// tiles, and a click on the new hand's row selects that hand and lays its tiles out.
+TEST_F(ScoreWndTest, ASelectionStaysOnItsRecordWhenAHandEnds)
+{
+    const struct {
+        const char* what;
+        int row;            // the visible row clicked before the hand ends
+        const char* title;  // the record selected after it
+        int tiles;
+    } cases[] = {{"the totals", 2, "总计", 0}, {"a hand", 1, "第3盘", 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wnd->Reset();
+        AddHand(1);
+        AddHand(2);
+        wnd->Show();
+        PumpPending();
+        ClickAt(wnd->GetSafeHwnd(), RowPoint(c.row).x, RowPoint(c.row).y);
+        ASSERT_EQ(wnd->GetSelected(), c.row);
+        AddHand(3);
+        PumpPending();
+        ASSERT_GE(wnd->GetSelected(), 0);
+        EXPECT_STREQ(wnd->GetRecord(wnd->GetSelected()).szTitle, c.title);
+        EXPECT_EQ(wnd->GetTileCount(), c.tiles);
+        const std::string picture = std::string("score-history-kept-on-") + (c.tiles == 0 ? "totals" : "hand") + ".png";
+        EXPECT_TRUE(SaveWindowPng(wnd->GetSafeHwnd(), WindowPicturePath(picture.c_str()).c_str()));
+        // The new hand's row, where the totals were.
+        ClickAt(wnd->GetSafeHwnd(), RowPoint(2).x, RowPoint(2).y);
+        EXPECT_EQ(wnd->GetSelected(), 2);
+        EXPECT_STREQ(wnd->GetRecord(2).szTitle, "第4盘");
+        EXPECT_EQ(wnd->GetTileCount(), 14) << "the new hand's tiles are laid out";
+        wnd->ShowWindow(SW_HIDE);
+    }
 }
 
 TEST_F(ScoreWndTest, LongNamesAreCutInTheHeaderAndWholeInTheTip)

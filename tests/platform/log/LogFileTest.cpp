@@ -62,6 +62,29 @@ TEST_F(LogFixture, ScopeIndentsEveryLineAndReportsElapsedTime)
     EXPECT_EQ(CLogFile::GetScopeDepth(), 0);
 }
 
+// The process's log is made once; a program (or a test process) that sets the path again finds
+// its next entries in the new file, where the crash report looks for them.
+TEST_F(LogFixture, ALogWithoutItsOwnPathFollowsTheProcessPathWhenItIsSetAgain)
+{
+    const std::string second = dir.File("second.log");
+    SetLogFilePath(path.c_str());
+    {
+        CLogFile log;
+        log.Printf("first");
+        SetLogFilePath(second.c_str());
+        log.Printf("second");
+        SetLogFilePath("");
+        log.Printf("nowhere");
+    }
+    EXPECT_EQ(GetLogFilePath(), "");
+    const std::string first = dir.Read("TORVA.log"), next = dir.Read("second.log");
+    EXPECT_NE(first.find("first"), std::string::npos);
+    EXPECT_EQ(first.find("second"), std::string::npos);
+    EXPECT_NE(next.find("second"), std::string::npos);
+    EXPECT_EQ(next.find("first"), std::string::npos);
+    EXPECT_EQ((first + next).find("nowhere"), std::string::npos);
+}
+
 TEST_F(LogFixture, HexDumpRowsAreFixedWidth)
 {
     {
