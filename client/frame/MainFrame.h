@@ -507,6 +507,7 @@ public:
     BOOL m_bTrusteeOnQuit = -1;
     CString m_strBuyUrl;
     CString m_strBuyPageUrl;
+    CString m_strRulesUrl;  // the third stored page: the game's rules
 
     // Table state the application and the notices read and set.
     int m_nFrameState = 0;
@@ -874,7 +875,6 @@ private:
     CString m_strWelcomeTip;  // the welcome tip's page while it is up, shown again where the help button moves
     CKQChatEx m_chat;
     HACCEL m_hAccel = nullptr;
-    CString m_strRulesUrl;                // the third stored page: the game's rules
     DWORD m_dwSeatMark[4] = {};           // by display position
     void LoadAcceleratorTable();
     int m_nKeepAliveTicks = 0;   // timer 2's ticks toward the idle seconds

@@ -7,11 +7,11 @@
 #include "client/game/ClientPlayer.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/windows/HelpWnd.h"
-#include "host/kernel/desktopopen.h"
 #include "host/kernel/resource.h"
 #include "host/user/accelerator.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
+#include "platform/settings/OpenPage.h"
 
 #include <string>
 
@@ -107,13 +107,14 @@ BOOL CMainFrame::OpenStoredFolder(int index)
         TheLog().Printf("【CMainFrame::OpenStoredFolder】no stored page %d", index);
         return FALSE;
     }
+    // Pages only: an address of another scheme (a file, a share) is logged and refused.
     const CString& page = index == 0 ? m_strBuyUrl : m_strBuyPageUrl;
-    return OpenWithDesktop(std::string(LPCSTR(page)));
+    return OpenPageURL(page);
 }
 
 BOOL CMainFrame::OpenStoredTarget()
 {
-    return OpenWithDesktop(std::string(LPCSTR(m_strRulesUrl)));
+    return OpenPageURL(m_strRulesUrl);
 }
 
 void CMainFrame::ClearSeatMark(int chair, int dim)

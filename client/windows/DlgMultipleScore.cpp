@@ -8,12 +8,12 @@
 #include "host/afx/PaintDC.h"
 #include "host/gdi/gdi.h"
 #include "host/gdiplus/gdiplus.h"
-#include "host/kernel/desktopopen.h"
 #include "host/user/cursor.h"
 #include "host/user/painting.h"
 #include "host/user/winuser.h"
 #include "platform/log/LogFile.h"
 #include "platform/settings/LangRsc.h"
+#include "platform/settings/OpenPage.h"
 
 #include <cstring>
 
@@ -353,7 +353,7 @@ void CDlgMultipleScore::OnMouseMove(UINT flags, CPoint point)
 void CDlgMultipleScore::OnLButtonDown(UINT flags, CPoint point)
 {
     if (OnLink(point))
-        OpenWithDesktop(GetMemberURL());
+        OpenPageURL(GetMemberURL().c_str());  // an http or https page only
     CWnd::OnLButtonDown(flags, point);
 }
 

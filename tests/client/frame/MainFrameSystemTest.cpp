@@ -285,15 +285,24 @@ TEST_F(MainFrameSystemTest, StoredPagesSeatMarksAndHelpEntriesGoWhereTheyBelong)
         return TRUE;
     });
     frame->m_strBuyUrl = "http://shop.example/buy";
-    frame->m_strBuyPageUrl = "http://shop.example/list";
+    frame->m_strBuyPageUrl = "https://shop.example/list";
+    frame->m_strRulesUrl = "http://rules.example/";
     EXPECT_TRUE(frame->OpenStoredFolder(0));
     EXPECT_TRUE(frame->OpenStoredFolder(1));
     EXPECT_FALSE(frame->OpenStoredFolder(2));
     EXPECT_TRUE(frame->OpenStoredTarget());
+    // Stored addresses of other schemes are refused, never handed to the desktop.
+    frame->m_strBuyUrl = "file:///etc/passwd";
+    frame->m_strBuyPageUrl = "smb://share.example/x";
+    frame->m_strRulesUrl = "/usr/bin/xterm";
+    EXPECT_FALSE(frame->OpenStoredFolder(0));
+    EXPECT_FALSE(frame->OpenStoredFolder(1));
+    EXPECT_FALSE(frame->OpenStoredTarget());
     SetDesktopOpener(previous);
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0], "http://shop.example/buy");
-    EXPECT_EQ(opened[1], "http://shop.example/list");
+    EXPECT_EQ(opened[1], "https://shop.example/list");
+    EXPECT_EQ(opened[2], "http://rules.example/");
 
     // A seat held bright while marked, then let go to its own alpha again.
     CMahjongClientPlayer* bob = game->ClientPlayer(1);
