@@ -113,19 +113,7 @@ TEST_F(PlayBeginsTest, AfterTheDealTheOwnHandIsSortedAndStandingWhenTheFirstTurn
     for (TileCode code : OwnHand())
         dealt.insert(dealt.begin(), code);
     std::swap(dealt[3], dealt[9]);
-    game->SetDealPause([](DWORD) {});
-    game->NewHand();
-    Apply(&CMahjongClientObj::OnOrder, 0xB005, {0, 1, 2, 3, 0, 0xFFFFFFFF});
-    TheTableLock().Lock();
-    for (int chair = 0; chair < 4; ++chair)
-        game->GetPlayer(chair)->SetStackCount(17);
-    game->FillWall();
-    TheTableLock().Unlock();
-    std::vector<DWORD> deal = {1, 3, DWORD(dealt.size())};
-    deal.insert(deal.end(), dealt.begin(), dealt.end());
-    Dispatch(0xB012, deal);
-    game->WaitForDeal();
-    PumpPending();
+    DealOwnHand(dealt);
     ASSERT_EQ(OwnCodes(), std::vector<TileCode>(dealt.begin(), dealt.end())) << "the hand lies in deal order";
     ASSERT_FALSE(TrusteeshipOffered());
 
