@@ -103,8 +103,8 @@ public:
     // This side can send no more (a write found the connection gone), but what the server sent
     // before its end still counts: the frames already read, and what the socket still holds, are
     // handed on as usual, pauses and holds honoured, and once the socket holds nothing more and
-    // the queue is empty the socket closes with error, as at the end of the server's stream.
-    // Called from the message loop: the frames and the close never nest in a frame's handler.
+    // the queue is empty the socket closes with error (at once when nothing is left, even while
+    // input is off). Called from the message loop, never from inside the write that failed.
     void EndAfterReceived(int error);
     // Bytes of the frame being assembled; *expectedTotal its whole size once its header is in.
     DWORD GetBufferedSize(DWORD* expectedTotal) const;
@@ -225,6 +225,9 @@ protected:
     // After EndAfterReceived, when the socket holds nothing more: the stream counts as broken with
     // the error given there. TRUE.
     BOOL EndStream();
+    // After EndAfterReceived, with the queue empty: closes when the socket holds nothing more,
+    // else has what it holds read.
+    void EndOnceDrained();
     // How many bytes may be read now without the queue passing its bound, whatever frames they
     // hold.
     DWORD ReadAllowance() const;

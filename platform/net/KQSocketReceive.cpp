@@ -105,10 +105,27 @@ void CKQSocket::EndAfterReceived(int error)
     TheLog().Printf("【CKQSocket::EndAfterReceived】error %d; %u bytes of frames wait", error, GetQueuedBytes());
     m_bEndAfterReceived = TRUE;
     m_nEndError = error;
-    // The socket is looked at once more even if nothing announces it: now when input is on, else
-    // at the resume.
-    m_bReadPending = TRUE;
+    if (m_pending.empty()) {
+        EndOnceDrained();
+        return;
+    }
+    // The frames waiting go on as usual, now when input is on, else at the resume; the close
+    // follows the last of them.
     ReArm();
+}
+
+void CKQSocket::EndOnceDrained()
+{
+    DWORD available = 0;
+    if (!IOCtl(FIONREAD_REQUEST, &available) || available == 0) {
+        // Nothing is left to hand on, so a pause has nothing to hold back: the close comes now.
+        OnClose(m_nEndError);
+        return;
+    }
+    // What the socket still holds is read as any data is: now when input is on, else at the resume.
+    m_bReadPending = TRUE;
+    if (CanDeliver())
+        PostReadNotification();
 }
 
 DWORD CKQSocket::ReadAllowance() const
@@ -152,13 +169,10 @@ void CKQSocket::DeliverPending()
     }
     if (!m_pending.empty() || !IsOpen())
         return;
-    if (m_bStreamBroken) {
+    if (m_bStreamBroken)
         OnClose(m_nStreamError);
-    } else if (m_bEndAfterReceived && CanDeliver()) {
-        // The queue is empty but the socket may hold more (or its end): it is looked at again,
-        // and what it holds, or that it holds nothing, decides the rest.
-        PostReadNotification();
-    }
+    else if (m_bEndAfterReceived)
+        EndOnceDrained();
 }
 
 FramePtr CKQSocket::TakePending()

@@ -328,16 +328,19 @@ TEST_F(KQSocketBurstTest, AnEndAfterTheFramesReceivedClosesOnceTheSocketHoldsNot
     // This side can send no more (a write found the connection gone), but what the server sent
     // before its end still counts: the frames already read and those still in the socket (the
     // queue was at its bound) are handed on, a pause honoured, and the socket closes with the
-    // error given once it holds nothing more, whether the server closed or is still there.
+    // error given once it holds nothing more, whether the server closed or is still there. With
+    // nothing left to hand on, a pause has nothing to hold back: the close comes at once.
     struct Case {
         const char* what;
-        int count;
+        int count;  // the third frame's handler pauses input
         bool serverCloses;
     };
     const Case cases[] = {
         {"queued, the server closed", 8, true},
         {"queued, the server still there", 8, false},
         {"past the queue's bound, the rest still in the socket", 20000, true},
+        {"nothing left, the server closed", 3, true},
+        {"nothing left, the server still there", 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,11 +369,14 @@ TEST_F(KQSocketBurstTest, AnEndAfterTheFramesReceivedClosesOnceTheSocketHoldsNot
         m_socket.EndAfterReceived(WSAECONNABORTED);  // a second write's error changes nothing
         PumpPending();
         EXPECT_EQ(m_socket.PassedOnIds(), Ids(3)) << "nothing while input is paused";
-        EXPECT_TRUE(m_socket.m_closes.empty());
-        EXPECT_TRUE(m_socket.IsOpen());
-        m_socket.ResumeNotify();
-        ASSERT_TRUE(PumpUntil([&] { return !m_socket.IsOpen(); }));
-        PumpPending();
+        if (c.count > 3) {
+            EXPECT_TRUE(m_socket.m_closes.empty());
+            EXPECT_TRUE(m_socket.IsOpen());
+            m_socket.ResumeNotify();
+            ASSERT_TRUE(PumpUntil([&] { return !m_socket.IsOpen(); }));
+            PumpPending();
+        }
+        EXPECT_FALSE(m_socket.IsOpen());
         EXPECT_EQ(m_socket.PassedOnIds(), Ids(c.count));
         EXPECT_EQ(m_socket.m_closes, std::vector<int>{WSAECONNRESET});
         m_socket.Close();
