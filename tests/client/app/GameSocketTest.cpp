@@ -269,9 +269,10 @@ TEST(GameSocketEndTest, AResetWriteClosesOnlyAfterTheFramesTheServerSentBeforeIt
             testnet::CloseFd(server);
             ASSERT_TRUE(socket.SendKeepAlive()) << "the closed side takes the bytes and answers with a reset";
         }
+        // The reset has come once the connection is shut both ways (a close alone shuts one).
         pollfd fd{socket.m_hSocket, 0, 0};
         ASSERT_EQ(poll(&fd, 1, testnet::kWaitMs), 1);
-        ASSERT_TRUE(fd.revents & POLLERR);
+        ASSERT_TRUE(fd.revents & (POLLERR | POLLHUP));
 
         EXPECT_FALSE(socket.SendKeepAlive());
         EXPECT_EQ(socket.GetLostError(), WSAECONNRESET);
