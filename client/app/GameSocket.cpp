@@ -132,7 +132,9 @@ void CGameSocket::NoteWriteError(int error)
 {
     if (!EndsConnection(error) || m_nLostError != 0 || !IsOpen())
         return;
-    TheLog().Printf("【CGameSocket::NoteWriteError】the connection is gone (error %d); closing it", error);
+    TheLog().Printf("【CGameSocket::NoteWriteError】the connection is gone (error %d); it closes after the frames "
+                    "received",
+                    error);
     m_nLostError = error;
     // The close runs from the owner's message loop, not inside the handler that was sending.
     m_bLostPosted = TRUE;
@@ -154,8 +156,10 @@ BOOL CGameSocket::DeferNotification(LPARAM lParam)
         m_bLostPosted = FALSE;
         error = m_nLostError;
     }
-    // Told even while server input is paused: the frames still waiting can no longer be answered.
-    OnClose(error);
+    // Nothing more can be sent, but the frames the server sent before its end (a hand's results,
+    // the game's end) are still shown: they are handed on as usual, pauses honoured, and the close
+    // follows the last of them.
+    EndAfterReceived(error);
     return TRUE;
 }
 

@@ -78,14 +78,16 @@ public:
     int GetLastTrusteeshipResult() const { return m_nLastTrusteeshipResult; }
 
 protected:
-    // The close that a failed write posted runs here, from the owner's message loop.
+    // The close that a failed write posted starts here, from the owner's message loop: the frames
+    // received go on first.
     BOOL DeferNotification(LPARAM lParam) override;
 
 private:
     int CallMessage(const MessageCallback& callback, const ServerMessage* frame);
     int SendFromWorker(const void* lpBuf, int nBufLen, int nFlags);
-    // After a failed write: an error that ends the connection marks it lost and posts its close
-    // (the frames still unread would only be answered into a dead connection). m_writeLock held.
+    // After a failed write: an error that ends the connection marks it lost (every later send
+    // fails at once) and posts its close, which runs on the owner's thread and comes after the
+    // frames the server sent before its end. m_writeLock held.
     void NoteWriteError(int error);
 
     std::recursive_mutex m_writeLock;

@@ -61,6 +61,8 @@ void CKQSocket::Reset()
     ClearQueue();
     m_bStreamBroken = FALSE;
     m_nStreamError = 0;
+    m_bEndAfterReceived = FALSE;
+    m_nEndError = 0;
     m_bPendingPosted = FALSE;
     m_proxy.m_bEnabled = FALSE;
     m_nWaitDepth = 0;

@@ -100,6 +100,12 @@ public:
     void HoldNotify();
     void ReleaseNotify();
     BOOL IsNotifyOn() const { return m_bEventsOn; }
+    // This side can send no more (a write found the connection gone), but what the server sent
+    // before its end still counts: the frames already read, and what the socket still holds, are
+    // handed on as usual, pauses and holds honoured, and once the socket holds nothing more and
+    // the queue is empty the socket closes with error (at once when nothing is left, even while
+    // input is off). Called from the message loop, never from inside the write that failed.
+    void EndAfterReceived(int error);
     // Bytes of the frame being assembled; *expectedTotal its whole size once its header is in.
     DWORD GetBufferedSize(DWORD* expectedTotal) const;
     // Bytes of the whole frames read and not handed on yet, as they are held (packed ones packed).
@@ -216,6 +222,12 @@ protected:
     // Reads what the socket holds now, as far as the queue's bound allows, and queues the whole
     // frames. FALSE when the socket closed.
     BOOL ReadAvailable();
+    // After EndAfterReceived, when the socket holds nothing more: the stream counts as broken with
+    // the error given there. TRUE.
+    BOOL EndStream();
+    // After EndAfterReceived, with the queue empty: closes when the socket holds nothing more,
+    // else has what it holds read.
+    void EndOnceDrained();
     // How many bytes may be read now without the queue passing its bound, whatever frames they
     // hold.
     DWORD ReadAllowance() const;
@@ -277,6 +289,10 @@ protected:
     // handed on.
     BOOL m_bStreamBroken = FALSE;
     int m_nStreamError = 0;
+    // EndAfterReceived was asked: the stream counts as broken, with this error, as soon as the
+    // socket holds nothing more.
+    BOOL m_bEndAfterReceived = FALSE;
+    int m_nEndError = 0;
     // A read notification is in the queue for the frames waiting behind the one being handled, so
     // a message loop inside its handler hands them on as it would frames still in the socket.
     BOOL m_bPendingPosted = FALSE;

@@ -51,6 +51,8 @@ BOOL CKQSocket::ReadAvailable()
         return TRUE;  // nothing after the fault can be trusted; the socket closes once the queue is empty
     DWORD available = 0;
     if (!IOCtl(FIONREAD_REQUEST, &available) || available == 0) {
+        if (m_bEndAfterReceived)
+            return EndStream();
         if (m_pending.empty()) {
             AsyncSelect(0);
             AsyncSelect(FD_ALL_EVENTS);
@@ -65,14 +67,12 @@ BOOL CKQSocket::ReadAvailable()
         m_readBuffer.resize(kReadChunk);
     while (available > 0) {
         const int got = Receive(m_readBuffer.data(), int(std::min(available, kReadChunk)));
-        if (got == 0) {
-            OnClose(0);
-            return FALSE;
-        }
-        if (got < 0) {
-            const int error = GetLastError();
-            if (error == WSAEWOULDBLOCK || error == WSAEINPROGRESS)
+        if (got <= 0) {
+            const int error = got == 0 ? 0 : GetLastError();
+            if (got < 0 && (error == WSAEWOULDBLOCK || error == WSAEINPROGRESS))
                 return TRUE;
+            if (m_bEndAfterReceived)
+                return EndStream();
             OnClose(error);
             return FALSE;
         }
@@ -87,6 +87,45 @@ BOOL CKQSocket::ReadAvailable()
         }
     }
     return TRUE;
+}
+
+BOOL CKQSocket::EndStream()
+{
+    // The socket holds nothing more this side waits for: the close follows the frames still
+    // waiting, when DeliverPending has handed the last of them on.
+    m_bStreamBroken = TRUE;
+    m_nStreamError = m_nEndError;
+    return TRUE;
+}
+
+void CKQSocket::EndAfterReceived(int error)
+{
+    if (!IsOpen() || m_bEndAfterReceived || m_bStreamBroken)
+        return;
+    TheLog().Printf("【CKQSocket::EndAfterReceived】error %d; %u bytes of frames wait", error, GetQueuedBytes());
+    m_bEndAfterReceived = TRUE;
+    m_nEndError = error;
+    if (m_pending.empty()) {
+        EndOnceDrained();
+        return;
+    }
+    // The frames waiting go on as usual, now when input is on, else at the resume; the close
+    // follows the last of them.
+    ReArm();
+}
+
+void CKQSocket::EndOnceDrained()
+{
+    DWORD available = 0;
+    if (!IOCtl(FIONREAD_REQUEST, &available) || available == 0) {
+        // Nothing is left to hand on, so a pause has nothing to hold back: the close comes now.
+        OnClose(m_nEndError);
+        return;
+    }
+    // What the socket still holds is read as any data is: now when input is on, else at the resume.
+    m_bReadPending = TRUE;
+    if (CanDeliver())
+        PostReadNotification();
 }
 
 DWORD CKQSocket::ReadAllowance() const
@@ -128,8 +167,12 @@ void CKQSocket::DeliverPending()
         if (answersWait)
             return;
     }
-    if (m_pending.empty() && m_bStreamBroken && IsOpen())
+    if (!m_pending.empty() || !IsOpen())
+        return;
+    if (m_bStreamBroken)
         OnClose(m_nStreamError);
+    else if (m_bEndAfterReceived)
+        EndOnceDrained();
 }
 
 FramePtr CKQSocket::TakePending()
@@ -169,7 +212,8 @@ BOOL CKQSocket::DeferNotification(LPARAM lParam)
     if (WSAGETSELECTEVENT(lParam) != FD_READ)
         return FALSE;
     m_bPendingPosted = FALSE;
-    if (m_pending.empty() && !m_bStreamBroken)
+    // After EndAfterReceived the socket's own end is told here too, with the error it was given.
+    if (m_pending.empty() && !m_bStreamBroken && !m_bEndAfterReceived)
         return FALSE;
     OnReceive(0);
     return TRUE;

@@ -6,9 +6,12 @@
 #include "client/app/GameSocket.h"
 #include "client/app/PlatformNotices.h"
 #include "tests/support/FakeGameServer.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/MessagePump.h"
 
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 
 namespace {
 
@@ -150,4 +153,149 @@ TEST_F(GameSocketTest, NoticeThatEndsTheGameSaysGoodbyeAndCloses)
     // After the game ended, the platform's connection notices are not shown any more.
     ShowPlatformStringNotice(29900, 0x30, -1);
     EXPECT_EQ(m_notices.m_shown.size(), 1u);
+}
+
+namespace {
+
+// The last frames of a game as the server sends them before it closes: the winning move (its
+// animation pauses server input), the hand's results (their window pauses it too) and the end of
+// the game (whose handler answers the server).
+constexpr DWORD kWin = 0xB201;
+constexpr DWORD kResults = 0xB202;
+constexpr DWORD kGameEnd = 0xB203;
+
+std::string Hex(DWORD id)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%X", unsigned(id));
+    return text;
+}
+
+// A game socket whose owner records each frame and the close (with the socket's error), and
+// switches input and answers as the table does for the frames above.
+class CEndingGameSocket : public CGameSocket {
+public:
+    CEndingGameSocket()
+    {
+        SetShowMessages(FALSE);
+        m_pOwner = &m_owner;
+        m_pfnDefault = [this](const ServerMessage* frame) {
+            m_calls.push_back(Hex(frame->m_dwId));
+            if (frame->m_dwId == kWin || frame->m_dwId == kResults)
+                PauseNotify();
+            if (frame->m_dwId == kGameEnd)
+                m_bAnswered = SendReady();
+            return 0;
+        };
+        m_pfnClose = [this](int) {
+            m_calls.push_back("close");
+            return 0;
+        };
+    }
+    ~CEndingGameSocket() override
+    {
+        m_pfnDefault = nullptr;
+        m_pfnClose = nullptr;
+    }
+    void OnClose(int nErrorCode) override
+    {
+        m_closeErrors.push_back(nErrorCode);
+        CGameSocket::OnClose(nErrorCode);
+    }
+    DWORD Held()
+    {
+        DWORD held = 0;
+        return IOCtl(FIONREAD_REQUEST, &held) ? held : 0;
+    }
+
+    CGameSocketOwner m_owner;
+    std::vector<std::string> m_calls;
+    std::vector<int> m_closeErrors;
+    BOOL m_bAnswered = TRUE;
+};
+
+} // namespace
+
+// The server ends the game and closes right after the last hand's frames, while the client still
+// shows the win with server input paused; its next keep-alive finds the connection reset. Nothing
+// more can be sent, but every frame the server sent before its end is still handed on, in order,
+// pauses honoured, and only then the close, once. The frames may wait in the socket's queue (read
+// before the pause) or still in the socket itself.
+TEST(GameSocketEndTest, AResetWriteClosesOnlyAfterTheFramesTheServerSentBeforeItsEnd)
+{
+    const struct {
+        const char* what;
+        bool readBeforeThePause;  // else the frames are still in the socket
+        bool resetAtOnce;         // else the server closes and the client's first write is reset
+    } cases[] = {
+        {"queued, reset", true, true},
+        {"queued, closed and then reset", true, false},
+        {"in the socket, reset", false, true},
+        {"in the socket, closed and then reset", false, false},
+    };
+    const std::string results = BuildFrame(kResults, std::string(600, 'r'));
+    const std::string end = BuildFrame(kGameEnd, "end of the game");
+    const std::string bytes = BuildFrame(kWin, "win") + results + end;
+    const std::vector<std::string> all = {Hex(kWin), Hex(kResults), Hex(kGameEnd), "close"};
+    auto firstOf = [&all](size_t count) { return std::vector<std::string>(all.begin(), all.begin() + long(count)); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint16_t port = 0;
+        int listener = testnet::Listen(&port);
+        ASSERT_GE(listener, 0);
+        CEndingGameSocket socket;
+        ASSERT_TRUE(socket.Create());
+        socket.CAsyncSocket::Connect("127.0.0.1", port);
+        int server = testnet::Accept(listener, nullptr);
+        testnet::CloseFd(listener);
+        ASSERT_GE(server, 0);
+        // Input off (a deal's animation) while the frames come, so that they wait in the socket.
+        socket.PauseNotify();
+        ASSERT_TRUE(testnet::WriteAll(server, bytes));
+        ASSERT_TRUE(PumpUntil([&] { return socket.Held() == bytes.size(); }));
+        if (c.readBeforeThePause) {
+            // Read at once: the win's handler pauses input again, with the rest queued behind it.
+            socket.ResumeNotify();
+            ASSERT_TRUE(PumpUntil([&] { return !socket.m_calls.empty(); }));
+            ASSERT_EQ(socket.m_calls, firstOf(1));
+            ASSERT_EQ(socket.GetQueuedBytes(), results.size() + end.size());
+            ASSERT_EQ(socket.Held(), 0u);
+        }
+        if (c.resetAtOnce) {
+            const linger reset{1, 0};
+            setsockopt(server, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            testnet::CloseFd(server);
+        } else {
+            testnet::CloseFd(server);
+            ASSERT_TRUE(socket.SendKeepAlive()) << "the closed side takes the bytes and answers with a reset";
+        }
+        // The reset has come once the connection is shut both ways (a close alone shuts one).
+        pollfd fd{socket.m_hSocket, 0, 0};
+        ASSERT_EQ(poll(&fd, 1, testnet::kWaitMs), 1);
+        ASSERT_TRUE(fd.revents & (POLLERR | POLLHUP));
+
+        EXPECT_FALSE(socket.SendKeepAlive());
+        EXPECT_EQ(socket.GetLostError(), WSAECONNRESET);
+        EXPECT_FALSE(socket.IsOpenLocked());
+        PumpPending();
+        const size_t before = c.readBeforeThePause ? 1 : 0;
+        EXPECT_EQ(socket.m_calls, firstOf(before)) << "nothing handed on, and no close, while input is paused";
+        EXPECT_TRUE(socket.IsOpen());
+        // Each resume hands on the next frame, whose handler pauses input again, until the last.
+        for (size_t shown = before + 1; shown <= 3; ++shown) {
+            socket.ResumeNotify();
+            ASSERT_TRUE(PumpUntil([&] { return socket.m_calls.size() >= shown; }));
+            if (shown == 3)
+                break;
+            PumpPending();
+            EXPECT_EQ(socket.m_calls, firstOf(shown));
+            EXPECT_TRUE(socket.IsOpen());
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !socket.IsOpen(); }));
+        PumpPending();
+        EXPECT_EQ(socket.m_calls, all) << "every frame, in order, then the close once";
+        EXPECT_EQ(socket.m_closeErrors, std::vector<int>{WSAECONNRESET});
+        EXPECT_FALSE(socket.m_bAnswered) << "the game end's answer fails at once";
+        EXPECT_EQ(socket.GetLostError(), 0) << "a new connection starts afresh";
+    }
 }

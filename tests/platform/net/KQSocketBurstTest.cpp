@@ -42,11 +42,15 @@ std::vector<DWORD> Ids(int count, DWORD firstId = 0x2100)
 class KQSocketBurstTest : public KQSocketTest {
 protected:
     // Connects with the server held before its first step, lets it send, and waits (bounded, in
-    // real time) until the socket holds bytes bytes, so one notification finds them all.
-    void ConnectAndWaitFor(CFakeGameServer& server, size_t bytes)
+    // real time) until the socket holds bytes bytes, so one notification finds them all. A
+    // receiveBuffer (bytes) lets the socket hold more than it would by default.
+    void ConnectAndWaitFor(CFakeGameServer& server, size_t bytes, int receiveBuffer = 0)
     {
         server.Start();
         ASSERT_TRUE(ConnectTo(server));
+        if (receiveBuffer > 0) {
+            ASSERT_TRUE(m_socket.SetSockOpt(SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer)));
+        }
         server.Continue();
         const double deadline = RealSeconds() + 5;
         DWORD available = 0;
@@ -316,6 +320,68 @@ TEST_F(KQSocketBurstTest, TheEndOfTheStreamComesAfterTheFramesBeforeIt)
         EXPECT_EQ(m_socket.PassedOnIds(), Ids(8));
         EXPECT_EQ(m_socket.m_closes, std::vector<int>{c.closeError});
         m_socket.Close();
+    }
+}
+
+TEST_F(KQSocketBurstTest, AnEndAfterTheFramesReceivedClosesOnceTheSocketHoldsNothingMore)
+{
+    // This side can send no more (a write found the connection gone), but what the server sent
+    // before its end still counts: the frames already read and those still in the socket (the
+    // queue was at its bound) are handed on, a pause honoured, and the socket closes with the
+    // error given once it holds nothing more, whether the server closed or is still there. With
+    // nothing left to hand on, a pause has nothing to hold back: the close comes at once.
+    struct Case {
+        const char* what;
+        int count;  // the third frame's handler pauses input
+        bool serverCloses;
+    };
+    const Case cases[] = {
+        {"queued, the server closed", 8, true},
+        {"queued, the server still there", 8, false},
+        {"past the queue's bound, the rest still in the socket", 20000, true},
+        {"nothing left, the server closed", 3, true},
+        {"nothing left, the server still there", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_socket.m_passedOn.clear();
+        m_socket.m_closes.clear();
+        m_socket.m_onFrame = nullptr;
+        const std::string bytes = Burst(c.count);
+        CFakeGameServer server;
+        server.Pause().Send(bytes);
+        if (c.serverCloses)
+            server.Close();
+        else
+            server.Pause();
+        ConnectAndWaitFor(server, bytes.size(), 4 << 20);
+        m_socket.m_onFrame = [&](ServerMessage* frame) {
+            if (frame->m_dwId == 0x2102)
+                m_socket.PauseNotify();
+        };
+
+        DispatchOne();
+        ASSERT_EQ(m_socket.PassedOnIds(), Ids(3));
+        DWORD held = 0;
+        ASSERT_TRUE(m_socket.IOCtl(FIONREAD_REQUEST, &held));
+        EXPECT_EQ(held > 0, c.count > 8) << "what the queue's bound left in the socket";
+        m_socket.EndAfterReceived(WSAECONNRESET);
+        m_socket.EndAfterReceived(WSAECONNABORTED);  // a second write's error changes nothing
+        PumpPending();
+        EXPECT_EQ(m_socket.PassedOnIds(), Ids(3)) << "nothing while input is paused";
+        if (c.count > 3) {
+            EXPECT_TRUE(m_socket.m_closes.empty());
+            EXPECT_TRUE(m_socket.IsOpen());
+            m_socket.ResumeNotify();
+            ASSERT_TRUE(PumpUntil([&] { return !m_socket.IsOpen(); }));
+            PumpPending();
+        }
+        EXPECT_FALSE(m_socket.IsOpen());
+        EXPECT_EQ(m_socket.PassedOnIds(), Ids(c.count));
+        EXPECT_EQ(m_socket.m_closes, std::vector<int>{WSAECONNRESET});
+        m_socket.Close();
+        if (!c.serverCloses)
+            server.Continue();
     }
 }
 
