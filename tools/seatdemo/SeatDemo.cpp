@@ -74,7 +74,7 @@ bool DismissNotice(CE2eRun& run)
 // Each hand: once the deal is laid out the seat goes to the table, which plays it to the hand's
 // end; the result window is continued. The picture is taken in the first hand, after the table's
 // first discard for the seat.
-bool PlayInTrusteeship(CE2eRun& run, const DemoOptions& options, int* hands, bool* lastResultsLost, std::string* where)
+bool PlayInTrusteeship(CE2eRun& run, const DemoOptions& options, int* hands, std::string* where)
 {
     int ownChair = -1;
     for (int hand = 0; hand < options.hands; ++hand) {
@@ -111,21 +111,8 @@ bool PlayInTrusteeship(CE2eRun& run, const DemoOptions& options, int* hands, boo
             return *where = "the table did not end the hand", false;
         ++*hands;
         WindowInfo button;
-        // After its last hand the server closes the connection; a client still showing that hand's
-        // win when it next writes (its keep-alive) ends the game with a notice instead of showing
-        // the results, and the run ends there.
-        const bool last = hand + 1 == options.hands;
-        auto shown = [&] {
-            return run.FindButton(kResultContinueId, &button) ||
-                   (last && run.Proxy().ClientClosed() && run.FindButton(kNoticeOk, &button));
-        };
-        if (!CE2eRun::WaitUntil(shown, kStepBoundMs))
+        if (!CE2eRun::WaitUntil([&] { return run.FindButton(kResultContinueId, &button); }, kStepBoundMs))
             return *where = "the result window was not shown", false;
-        if (!run.FindButton(kResultContinueId, &button)) {
-            run.Proxy().Note("demo: the game ended with a notice before the last results were shown");
-            *lastResultsLost = true;
-            break;
-        }
         const int readies = run.Proxy().Count(kReady, false);
         run.Proxy().Note("demo: result window continued");
         run.Click(button.CenterX(), button.CenterY());
@@ -199,15 +186,13 @@ int main(int argc, char** argv)
     }
     if (options.trusteeship) {
         int hands = 0;
-        bool lastResultsLost = false;
         std::string where;
-        const bool played = PlayInTrusteeship(run, options, &hands, &lastResultsLost, &where);
+        const bool played = PlayInTrusteeship(run, options, &hands, &where);
         if (!played)
             std::fprintf(stderr, "seatdemo: %s; %s\n", where.c_str(), TranscriptNote(run).c_str());
         int code = 1;
         const bool closed = run.CloseClient(&code);
-        std::printf("seatdemo: %d hands played by the table for the seat in trusteeship%s; client exit code %d\n", hands,
-                    lastResultsLost ? " (the last hand's results were not shown: the game ended with a notice)" : "",
+        std::printf("seatdemo: %d hands played by the table for the seat in trusteeship; client exit code %d\n", hands,
                     closed ? code : -1);
         if (!played || !closed)
             return code != 0 ? code : 1;
