@@ -79,6 +79,10 @@ bool PlayInTrusteeship(CE2eRun& run, const DemoOptions& options, int* hands, std
     int ownChair = -1;
     for (int hand = 0; hand < options.hands; ++hand) {
         const auto dealt = [](const FrameRecord& f) { return !f.toClient && f.id == kDealAck; };
+        // A new hand takes the seat back from the table, and the notice that says so stands
+        // modal over the deal until its OK is clicked.
+        if (hand > 0 && !DismissNotice(run))
+            return *where = "the notice of the seat taken back was not shown", false;
         if (!WaitForMore(run, dealt, hand, kStartBoundMs))
             return *where = "the deal was not laid out", false;
         for (const FrameRecord& f : run.Proxy().Frames())
