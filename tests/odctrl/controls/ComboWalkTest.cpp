@@ -2,7 +2,8 @@
 // made with injected pointer moves, presses, releases and keys at a person's speeds (clicks far
 // apart and within the double-click time), each row checked for the state, the notices in their
 // order, the choice, the text, the focus and the capture it leaves. One table, walked once per
-// control.
+// control; and the pictures of a drop-list opened by its face, crossed by the pointer and
+// cancelled, in the default skin.
 
 #include "odctrl/controls/ODComboBox.h"
 #include "odctrl/controls/ODComboList.h"
@@ -12,7 +13,10 @@
 
 #include "host/afx/WinApp.h"
 #include "host/user/input.h"
+#include "odctrl/core/ODCtrl.h"
+#include "odctrl/core/ODSkinLoaders.h"
 #include "tests/odctrl/controls/ComboParent.h"
+#include "tests/odctrl/core/Canvas.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +73,19 @@ struct BoxWalk {
     static HWND DropDownFocus(Combo& combo) { return combo.GetListWnd()->GetSafeHwnd(); }
     static CWnd* ScrollBar(Combo& combo) { return combo.GetListWnd()->GetContainer()->GetScrollBarWnd(SB_VERT); }
     static int TopIndex(Combo& combo) { return combo.GetTopIndex(); }
+    static COLORREF SelectionColor(Combo& combo)
+    {
+        return combo.GetListWnd()->GetListBox()->GetColor(CODListBox::CLR_SELBK);
+    }
+    static CWnd* List(Combo& combo) { return combo.GetListWnd()->GetListBox(); }
+    static void Skin(Combo&) {}
+    // The row shown in the selection colour once the pointer crossed rows down to `last`.
+    static int Highlighted(int last, int chosen)
+    {
+        (void)chosen;
+        return last;
+    }
+    static constexpr const char* kName = "combobox";
     // A row chosen with the mouse or Enter is reported once, before the close.
     static std::vector<UINT> Chosen() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}; }
 };
@@ -88,6 +105,16 @@ struct ListWalk {
     static HWND DropDownFocus(Combo& combo) { return combo.GetListWnd()->GetListCtrl()->GetSafeHwnd(); }
     static CWnd* ScrollBar(Combo& combo) { return combo.GetListWnd()->GetContainer()->GetScrollBarWnd(SB_VERT); }
     static int TopIndex(Combo& combo) { return combo.GetTopIndex(); }
+    static COLORREF SelectionColor(Combo& combo) { return combo.GetListWnd()->GetListCtrl()->GetColor(2); }
+    static CWnd* List(Combo& combo) { return combo.GetListWnd()->GetListCtrl(); }
+    static void Skin(Combo& combo) { combo.GetListWnd()->GetListCtrl()->ApplySkin(); }
+    // The list control's selection stays on the choice under the pointer.
+    static int Highlighted(int last, int chosen)
+    {
+        (void)last;
+        return chosen;
+    }
+    static constexpr const char* kName = "combolist";
     // The row's change is reported as it is selected and once more with the choice.
     static std::vector<UINT> Chosen() { return {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}; }
 };
@@ -437,6 +464,84 @@ TYPED_TEST(ComboWalk, EveryGestureOfItsTables)
 {
     for (const WalkRow& row : Table())
         this->Walk(row);
+}
+
+// The screen's top left corner, where the dialog and the drop-down lie.
+void Shoot(CCanvas& shot)
+{
+    HDC screen = ::GetDC(nullptr);
+    ::BitBlt(shot.Dc(), 0, 0, 320, 300, screen, 0, 0, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+}
+
+// In the default skin, a drop-list of fourteen rows, eight to a page, its choice on row 10: opened
+// by a click on its face, the pointer crossing four rows, then Escape. The pictures show the
+// drop-down on the choice, the highlight where the kind puts it, and after the cancel a face
+// unchanged to the pixel.
+TYPED_TEST(ComboWalk, OpenedByTheFaceCrossedAndCancelledInPictures)
+{
+    using Combo = typename TypeParam::Combo;
+    ODRegisterSkinLoader(OD_SKIN_LISTCTRL, &CODListCtrl::LoadSkin);
+    ASSERT_TRUE(ODCtrlInit((std::string(TORVA_ODCTRLS_DIR) + "/TORVA_skn0.ini").c_str(), OD_MODE_INI));
+    {
+        Combo combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST, RECT{20, 20, 200, 44},
+                                 &this->m_parent, kComboId));
+        TypeParam::Skin(combo);
+        for (int i = 0; i < 14; ++i)
+            ASSERT_GE(combo.AddString(RowText(i).c_str()), 0);
+        combo.SetDroppedHeight(8 * 12 + 2);
+        ASSERT_EQ(combo.SetCurSel(10), 10);
+        ::RedrawWindow(this->m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const std::string name = std::string("odctrl_") + TypeParam::kName + "_face_";
+        CCanvas before(320, 300), opened(320, 300), crossed(320, 300), after(320, 300);
+        Shoot(before);
+        EXPECT_TRUE(before.Save(name + "0_closed"));
+
+        this->m_clock.Advance(kApart);
+        this->Do(combo, Step{Act::ClickFace});
+        ASSERT_TRUE(combo.GetDroppedState());
+        const int top = TypeParam::TopIndex(combo);
+        EXPECT_GT(top, 0);
+        EXPECT_LE(top, 10);
+        ::RedrawWindow(combo.GetListWnd()->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Shoot(opened);
+        EXPECT_TRUE(opened.Save(name + "1_opened"));
+
+        for (int row = top; row < top + 4; ++row)
+            this->Do(combo, Step{Act::HoverRow, row, 80});
+        ::RedrawWindow(combo.GetListWnd()->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Shoot(crossed);
+        EXPECT_TRUE(crossed.Save(name + "2_crossed"));
+        RECT client{};
+        TypeParam::List(combo)->GetClientRect(&client);
+        for (const int row : {top + 3, 10}) {
+            POINT at = TypeParam::RowPoint(combo, row);
+            TypeParam::List(combo)->ScreenToClient(&at);
+            at.x = client.right - 8;
+            TypeParam::List(combo)->ClientToScreen(&at);
+            const bool lit = crossed.At(at.x, at.y) == TypeParam::SelectionColor(combo);
+            EXPECT_EQ(lit, row == TypeParam::Highlighted(top + 3, 10)) << row;
+        }
+
+        this->Do(combo, Step{Act::Key, VK_ESCAPE});
+        EXPECT_FALSE(combo.GetDroppedState());
+        EXPECT_EQ(combo.GetCurSel(), 10);
+        ::RedrawWindow(this->m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Shoot(after);
+        EXPECT_TRUE(after.Save(name + "3_cancelled"));
+        RECT face{};
+        combo.GetWindowRect(&face);
+        int changed = 0;
+        for (int y = face.top; y < face.bottom; ++y)
+            for (int x = face.left; x < face.right; ++x)
+                changed += before.At(x, y) != after.At(x, y) ? 1 : 0;
+        EXPECT_EQ(changed, 0) << "the face after the cancel is the face before the opening";
+        combo.DestroyWindow();
+    }
+    ODCtrlExit();
 }
 
 }  // namespace
