@@ -9,6 +9,7 @@
 #include "odctrl/controls/ODComboList.h"
 #include "odctrl/controls/ODListBox.h"
 #include "odctrl/controls/ODListCtrl.h"
+#include "odctrl/controls/ODScrollBarCtrl.h"
 #include "odctrl/controls/SBContainerWnd.h"
 
 #include "host/afx/WinApp.h"
@@ -71,7 +72,10 @@ struct BoxWalk {
         return at;
     }
     static HWND DropDownFocus(Combo& combo) { return combo.GetListWnd()->GetSafeHwnd(); }
-    static CWnd* ScrollBar(Combo& combo) { return combo.GetListWnd()->GetContainer()->GetScrollBarWnd(SB_VERT); }
+    static CODScrollBarCtrl* ScrollBar(Combo& combo)
+    {
+        return combo.GetListWnd()->GetContainer()->GetScrollBar(SB_VERT);
+    }
     static int TopIndex(Combo& combo) { return combo.GetTopIndex(); }
     static COLORREF SelectionColor(Combo& combo)
     {
@@ -103,7 +107,10 @@ struct ListWalk {
         return at;
     }
     static HWND DropDownFocus(Combo& combo) { return combo.GetListWnd()->GetListCtrl()->GetSafeHwnd(); }
-    static CWnd* ScrollBar(Combo& combo) { return combo.GetListWnd()->GetContainer()->GetScrollBarWnd(SB_VERT); }
+    static CODScrollBarCtrl* ScrollBar(Combo& combo)
+    {
+        return combo.GetListWnd()->GetContainer()->GetScrollBar(SB_VERT);
+    }
     static int TopIndex(Combo& combo) { return combo.GetTopIndex(); }
     static COLORREF SelectionColor(Combo& combo) { return combo.GetListWnd()->GetListCtrl()->GetColor(2); }
     static CWnd* List(Combo& combo) { return combo.GetListWnd()->GetListCtrl(); }
@@ -133,6 +140,7 @@ enum class Act {
     Wheel,          // one notch of the wheel, towards the user
     PageBar,        // press and release on the drop-down's scroll bar, below its thumb
     ClickBelowRows, // press and release on the drop-down below its last row
+    DragThumb,      // press on the scroll bar's thumb, move 40 pixels down, release
 };
 
 struct Step {
@@ -144,6 +152,8 @@ struct Step {
 
 // kChoice in a row's notices stands for the kind's notices of a choice.
 constexpr UINT kChoice = 1000;
+// A row's first row shown: anywhere below the one it opened on.
+constexpr int kScrolled = -2;
 
 struct WalkRow {
     const char* gesture;
@@ -154,7 +164,7 @@ struct WalkRow {
     std::vector<UINT> codes;
     int sel;
     Focus focus;
-    int top = -1;  // when not -1: the drop-down's first row shown
+    int top = -1;  // when not -1: the drop-down's first row shown, or kScrolled
     int rows = kRows;
     // Where the combo list differs: its list control moves no choice under the pointer, and Ctrl
     // with an arrow moves its focus row alone.
@@ -171,10 +181,12 @@ std::vector<WalkRow> Table()
     const std::vector<UINT> choice{kChoice};
     return {
         // Closed to dropped.
-        {"a click on the drop button opens", dl, false, {{Act::ClickButton}}, true, dropDown, kChosen, Focus::DropDown},
+        {"a click on the drop button opens", dl, false, {{Act::ClickButton}}, true, dropDown, kChosen,
+         Focus::DropDown},
         {"a click on the drop button of a drop-down opens", dd, false, {{Act::ClickButton}}, true, dropDown, kChosen,
          Focus::DropDown},
-        {"a click on a drop-list's face opens", dl, false, {{Act::ClickFace}}, true, dropDown, kChosen, Focus::DropDown},
+        {"a click on a drop-list's face opens", dl, false, {{Act::ClickFace}}, true, dropDown, kChosen,
+         Focus::DropDown},
         {"a press on a drop-list's face released on the button opens", dl, false, {{Act::PressFace}}, true, dropDown,
          kChosen, Focus::DropDown},
         {"a click on a drop-down's field leaves it closed", dd, false, {{Act::ClickFace}}, false, none, kChosen,
@@ -206,8 +218,8 @@ std::vector<WalkRow> Table()
         // A choice with the mouse.
         {"a click on a row chooses it", dl, true, {{Act::HoverRow, 5}, {Act::ClickRow, 5}}, false, choice, 5,
          Focus::Field},
-        {"a click on a row of a drop-down chooses it", dd, true, {{Act::HoverRow, 7}, {Act::ClickRow, 7}}, false, choice,
-         7, Focus::Field},
+        {"a click on a row of a drop-down chooses it", dd, true, {{Act::HoverRow, 7}, {Act::ClickRow, 7}}, false,
+         choice, 7, Focus::Field},
         {"a double click on a row chooses it once", dl, true, {{Act::HoverRow, 6}, {Act::DoubleClickRow, 6}}, false,
          choice, 6, Focus::Field},
         {"a drop-list opened by its face chooses a row", dl, false,
@@ -256,11 +268,19 @@ std::vector<WalkRow> Table()
          false, cancel, kChosen, Focus::Field},
         {"a letter leaves it open and the choice as it is", dl, true, {{Act::Key, 'A'}}, true, none, kChosen,
          Focus::DropDown},
+        {"Alt+Down leaves it open and the choice as it is", dl, true, {{Act::Key, VK_DOWN, kApart, VK_MENU}}, true,
+         none, kChosen, Focus::DropDown},
+        {"Tab leaves it open and the choice as it is", dd, true, {{Act::Key, VK_TAB}}, true, none, kChosen,
+         Focus::DropDown},
         // The drop-down's own scrolling keeps it open.
         {"the wheel scrolls the open drop-down", dl, true, {{Act::Wheel}}, true, none, kChosen, Focus::DropDown,
          kChosen + 3},
         {"a press on the scroll bar pages down and keeps it open", dl, true, {{Act::PageBar}}, true, none, kChosen,
-         Focus::DropDown},
+         Focus::DropDown, kScrolled},
+        {"dragging the scroll bar's thumb keeps it open", dl, true, {{Act::DragThumb}}, true, none, kChosen,
+         Focus::DropDown, kScrolled},
+        {"dragging the scroll bar's thumb, then Escape", dl, true, {{Act::DragThumb}, {Act::Key, VK_ESCAPE}}, false,
+         cancel, kChosen, Focus::Field},
         {"a press on the scroll bar, then Down moves the choice", dl, true, {{Act::PageBar}, {Act::Key, VK_DOWN}}, true,
          {CBN_SELCHANGE}, 3, Focus::DropDown},
         {"a press on the scroll bar, then Escape", dd, true, {{Act::PageBar}, {Act::Key, VK_ESCAPE}}, false, cancel,
@@ -374,6 +394,24 @@ protected:
             Click(POINT{(r.left + r.right) / 2, r.bottom - 30});
             break;
         }
+        case Act::DragThumb: {
+            CODScrollBarCtrl* bar = Kind::ScrollBar(combo);
+            ASSERT_NE(bar, nullptr);
+            RECT thumb{};
+            bar->GetThumbRect(&thumb, FALSE);
+            POINT at{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+            bar->ClientToScreen(&at);
+            InputMouseMove(at.x, at.y);
+            InputMouseButton(VK_LBUTTON, TRUE);
+            Pump();
+            for (int dy = 10; dy <= 40; dy += 10) {
+                InputMouseMove(at.x, at.y + dy);
+                Pump();
+            }
+            InputMouseButton(VK_LBUTTON, FALSE);
+            Pump();
+            break;
+        }
         case Act::ClickBelowRows: {
             RECT r{};
             combo.GetListWnd()->GetWindowRect(&r);
@@ -440,7 +478,9 @@ protected:
         EXPECT_EQ(std::string(combo.GetText()), sel >= 0 ? RowText(sel) : "");
         EXPECT_EQ(FocusOf(combo, ::GetFocus()), FocusName(row.focus));
         EXPECT_EQ(::GetCapture(), nullptr);
-        if (row.top >= 0) {
+        if (row.top == kScrolled) {
+            EXPECT_GT(Kind::TopIndex(combo), kChosen);
+        } else if (row.top >= 0) {
             EXPECT_EQ(Kind::TopIndex(combo), row.top);
         }
         if (row.dropped) {
@@ -492,7 +532,8 @@ TYPED_TEST(ComboWalk, OpenedByTheFaceCrossedAndCancelledInPictures)
             ASSERT_GE(combo.AddString(RowText(i).c_str()), 0);
         combo.SetDroppedHeight(8 * 12 + 2);
         ASSERT_EQ(combo.SetCurSel(10), 10);
-        ::RedrawWindow(this->m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(this->m_parent.GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         const std::string name = std::string("odctrl_") + TypeParam::kName + "_face_";
         CCanvas before(320, 300), opened(320, 300), crossed(320, 300), after(320, 300);
         Shoot(before);
@@ -529,7 +570,8 @@ TYPED_TEST(ComboWalk, OpenedByTheFaceCrossedAndCancelledInPictures)
         this->Do(combo, Step{Act::Key, VK_ESCAPE});
         EXPECT_FALSE(combo.GetDroppedState());
         EXPECT_EQ(combo.GetCurSel(), 10);
-        ::RedrawWindow(this->m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(this->m_parent.GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Shoot(after);
         EXPECT_TRUE(after.Save(name + "3_cancelled"));
         RECT face{};
