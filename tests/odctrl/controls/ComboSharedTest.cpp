@@ -718,6 +718,13 @@ TYPED_TEST(ComboShared, ADropListSwitchedToADropDownGetsAUsableField)
         Pump();
         EXPECT_EQ(std::string(combo.GetText()), width == 140 ? "南家x" : "南家xx");
         EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_EDITCHANGE});
+        ::RedrawWindow(this->m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CCanvas face(240, 60, RGB(236, 240, 246));
+        HDC dc = ::GetDC(this->m_parent.GetSafeHwnd());
+        ::BitBlt(face.Dc(), 0, 0, 240, 60, dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(this->m_parent.GetSafeHwnd(), dc);
+        EXPECT_TRUE(face.Save("odctrl_combo_switched_to_dropdown_" + std::to_string(TypeParam::kSlot) + "_" +
+                              std::to_string(width)));
     }
     combo.ModifyStyle(3, CBS_DROPDOWNLIST, 0);
     EXPECT_FALSE(field->IsWindowVisible());
