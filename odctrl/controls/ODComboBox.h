@@ -63,6 +63,7 @@ protected:
     BOOL BeforeDropDown() override;
     void FocusDropDown(BOOL dropped) override;
     BOOL OnListCommand(UINT code, HWND from) override;
+    void SelectQuietly(int row) override;
 
 private:
     class CODListBox* ListBox();

@@ -59,6 +59,7 @@ ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEACTIVATE()
 ON_WM_SIZE()
 ON_MESSAGE(CB_GETCURSEL, OnGetCurSelMsg)
 ON_MESSAGE(CB_SETCURSEL, OnSetCurSelMsg)
@@ -314,9 +315,25 @@ void CODComboBoxBase::SetButtonWidth(int width)
 
 BOOL CODComboBoxBase::ModifyStyle(DWORD remove, DWORD add, UINT flags)
 {
+    const BOOL wasDropList = IsDropList();
     const BOOL result = CWnd::ModifyStyle(remove, add, flags);
+    if (IsDropList() != wasDropList)
+        FitFieldToKind();
     RecalcLayout();
     return result;
+}
+
+void CODComboBoxBase::FitFieldToKind()
+{
+    if (m_edit.GetSafeHwnd() == nullptr || m_button.GetSafeHwnd() == nullptr)
+        return;
+    const BOOL dropList = IsDropList();
+    m_edit.SetReadOnly(dropList);
+    RECT c{};
+    GetClientRect(&c);
+    const RECT button = RectIn(m_button, *this);
+    const RECT r = dropList ? RECT{0, 0, 0, 0} : RECT{c.left, c.top, button.left, c.bottom};
+    m_edit.MoveWindow(&r, TRUE);
 }
 
 BOOL CODComboBoxBase::IsDropList()

@@ -81,7 +81,10 @@ public:
     // The edit's text set by the combo itself: no CBN_EDITCHANGE, which is for the user's typing.
     void SetEditText(const char* text);
     BOOL IsDropList();
+    // CBN_SELCHANGE also makes the row now selected the choice a cancelled close gives back.
     void NotifyParent(UINT code);
+    // The keys come back to the combo's field when its drop-down closes with them.
+    void TakeFocusBack();
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -100,6 +103,8 @@ protected:
     virtual void FocusDropDown(BOOL dropped) = 0;
     // A command from the popup's contents; TRUE when it was the combo's to handle.
     virtual BOOL OnListCommand(UINT code, HWND from) = 0;
+    // Selects the row (none for -1) in the popup's list without a notice.
+    virtual void SelectQuietly(int row) = 0;
     // Appends an item taken over from a replaced combo. Unlike AddString it never leaves one
     // out, so that the items keep the indices they had there.
     virtual int AddReplacedItem(const char* text) { return AddString(text); }
@@ -111,6 +116,12 @@ protected:
     // The chosen row was deleted: a drop-list's face and its field no longer show it. A
     // drop-down's field keeps its text, which the user may have typed over.
     void ChoiceGone();
+    // Rows inserted (delta 1) or deleted (delta -1) at row, or all rows gone (row -1), while the
+    // drop-down is open: the choice it gives back on a cancel stays on its own row.
+    void ChoiceRowsMoved(int row, int delta);
+    // A selection moved away from the choice without a notice (the pointer over a combo box's
+    // rows, a click below a combo list's) goes back to it.
+    void GiveBackChoice();
     // A negative item index sets the field height (the client height kept by the combo).
     int SetFieldHeight(UINT height);
     // Destroys the children and the window; a derived destructor calls it while the popup,
@@ -124,6 +135,7 @@ protected:
     afx_msg void OnKillFocus(CWnd* newWnd);
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg int OnMouseActivate(CWnd* top, UINT hit, UINT message);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg LRESULT OnGetCurSelMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetCurSelMsg(WPARAM wParam, LPARAM lParam);
@@ -148,9 +160,20 @@ private:
     BOOL CreateEditWnd();
     void SetupButton();
     void RecalcLayout();
+    // The field as the kind wants it: a drop-down's across the face and editable, a drop-list's
+    // empty and read-only.
+    void FitFieldToKind();
     BOOL IsPassword();
+    // Whether a left press on the combo now would open the drop-down again: one on the drop
+    // button, or anywhere on a drop-list.
+    BOOL PressReopens();
+    // A left press on the combo while its drop-down is open: closes it as a cancel; TRUE when
+    // the press is to be eaten.
+    BOOL ClosedByPress();
 
     const char* m_pszClassName;
     ODComboSkin* m_pSkin;
     BOOL m_bSettingText = FALSE;
+    // The row chosen when the drop-down opened, or reported chosen since (-1: none).
+    int m_nChoice = -1;
 };

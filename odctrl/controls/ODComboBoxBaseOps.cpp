@@ -8,6 +8,9 @@
 
 void CODComboBoxBase::NotifyParent(UINT code)
 {
+    // What the parent is told is chosen is the choice; the pointer passing over the rows is not.
+    if (code == CBN_SELCHANGE)
+        m_nChoice = GetCurSel();
     HWND parent = m_hWnd != nullptr ? ::GetParent(m_hWnd) : nullptr;
     if (parent != nullptr)
         ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
@@ -116,8 +119,12 @@ void CODComboBoxBase::SetDroppedState(BOOL dropped, BOOL cancel)
     if (dropped == m_bDropped)
         return;
     m_bDropped = dropped;
-    if (dropped)
+    if (dropped) {
+        m_nChoice = GetCurSel();
         return;
+    }
+    if (cancel)
+        GiveBackChoice();
     NotifyParent(cancel ? CBN_SELENDCANCEL : CBN_SELENDOK);
     NotifyParent(CBN_CLOSEUP);
 }
@@ -126,7 +133,11 @@ void CODComboBoxBase::ToggleDropDown(BOOL cancel)
 {
     CWnd* popup = GetListWnd();
     if (popup->GetSafeHwnd() != nullptr && popup->IsWindowVisible()) {
+        const HWND focus = ::GetFocus();
+        const BOOL hadFocus = focus != nullptr && (focus == popup->m_hWnd || ::IsChild(popup->m_hWnd, focus));
         popup->ShowWindow(SW_HIDE);
+        if (hadFocus)
+            TakeFocusBack();
         SetDroppedState(FALSE, cancel);
     } else {
         DropDown();
@@ -134,6 +145,31 @@ void CODComboBoxBase::ToggleDropDown(BOOL cancel)
     }
     if (m_edit.GetSafeHwnd() != nullptr)
         m_edit.Invalidate(TRUE);
+}
+
+void CODComboBoxBase::TakeFocusBack()
+{
+    if (m_edit.GetSafeHwnd() != nullptr)
+        m_edit.SetFocus();
+}
+
+void CODComboBoxBase::GiveBackChoice()
+{
+    if (GetCurSel() == m_nChoice)
+        return;
+    SelectQuietly(m_nChoice);
+    if (IsDropList() && m_hWnd != nullptr)
+        Invalidate(TRUE);
+}
+
+void CODComboBoxBase::ChoiceRowsMoved(int row, int delta)
+{
+    if (!m_bDropped || m_nChoice < 0)
+        return;
+    if (row < 0 || (delta < 0 && row == m_nChoice))
+        m_nChoice = -1;
+    else if (row < m_nChoice || (delta > 0 && row == m_nChoice))
+        m_nChoice += delta;
 }
 
 void CODComboBoxBase::SetBkColor(COLORREF color, BOOL redraw)
@@ -205,9 +241,11 @@ BOOL CODComboBoxBase::IsPassword()
 BOOL CODComboBoxBase::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT code = HIWORD(wParam);
-    if (LOWORD(wParam) == ID_BUTTON && code == BN_CLICKED && HWND(lParam) == m_button.GetSafeHwnd()) {
+    if (LOWORD(wParam) == ID_BUTTON && (code == BN_CLICKED || code == BN_DOUBLECLICKED) &&
+        HWND(lParam) == m_button.GetSafeHwnd()) {
         // The button's own click handling, which takes the focus, runs first: the drop-down,
-        // opened after it, keeps the focus (losing it would close it at once).
+        // opened after it, keeps the focus (losing it would close it at once). A second press
+        // soon after one that closed the drop-down comes as a double click: it opens it too.
         const BOOL handled = CODNcMgrWnd::OnCommand(wParam, lParam);
         ToggleDropDown(FALSE);
         return handled;
@@ -221,18 +259,43 @@ BOOL CODComboBoxBase::OnCommand(WPARAM wParam, LPARAM lParam)
     return CODNcMgrWnd::OnCommand(wParam, lParam);
 }
 
+BOOL CODComboBoxBase::PressReopens()
+{
+    if (IsDropList())
+        return TRUE;
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    RECT button{};
+    m_button.GetWindowRect(&button);
+    return ::PtInRect(&button, pt);
+}
+
+BOOL CODComboBoxBase::ClosedByPress()
+{
+    const BOOL reopens = PressReopens();
+    ToggleDropDown(TRUE);
+    return reopens;
+}
+
+// A press on the combo while open, when its dialog is active already (otherwise the press
+// closes it in OnMouseActivate, before it is posted).
 BOOL CODComboBoxBase::PreTranslateMessage(MSG* msg)
 {
-    if (msg != nullptr && msg->message == WM_LBUTTONDOWN && m_bDropped) {
-        ToggleDropDown(TRUE);
-        POINT pt{};
-        ::GetCursorPos(&pt);
-        RECT button{};
-        m_button.GetWindowRect(&button);
-        if (::PtInRect(&button, pt))
-            return TRUE;
-    }
+    if (msg != nullptr && (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && m_bDropped &&
+        ClosedByPress())
+        return TRUE;
     return CODNcMgrWnd::PreTranslateMessage(msg);
+}
+
+// The open drop-down is the active window: a press on the combo activates the dialog first, and
+// the drop-down would lose the focus and close before the press came, which would then open it
+// again. It closes here instead, and a press that would open it again is eaten, whatever the time
+// since it opened.
+int CODComboBoxBase::OnMouseActivate(CWnd* top, UINT hit, UINT message)
+{
+    if (!m_bDropped || message != WM_LBUTTONDOWN)
+        return CODNcMgrWnd::OnMouseActivate(top, hit, message);
+    return ClosedByPress() ? MA_ACTIVATEANDEAT : MA_ACTIVATE;
 }
 
 void CODComboBoxBase::OnSetFocus(CWnd* old)
@@ -253,11 +316,13 @@ void CODComboBoxBase::OnKillFocus(CWnd* newWnd)
         m_edit.Invalidate(TRUE);
 }
 
+// A press anywhere on a closed drop-list's face opens it, as the drop button does. It opens on
+// the press itself: the release may land anywhere.
 void CODComboBoxBase::OnLButtonDown(UINT flags, CPoint point)
 {
-    (void)point;
-    if (!m_bDropped && IsDropList() && m_button.GetSafeHwnd() != nullptr)
-        m_button.SendMessage(WM_LBUTTONDOWN, flags, 0);
+    (void)flags, (void)point;
+    if (!m_bDropped && IsDropList())
+        ToggleDropDown(FALSE);
     Default();
 }
 

@@ -25,13 +25,25 @@ int CODComboBox::AddString(const char* text)
 int CODComboBox::InsertString(int index, const char* text)
 {
     CODListBox* list = ListBox();
-    return list != nullptr ? list->InsertString(index, text) : -1;
+    if (list == nullptr)
+        return -1;
+    const int at = std::clamp(index, 0, list->GetCount());
+    const int result = list->InsertString(index, text);
+    if (result >= 0)
+        ChoiceRowsMoved(at, 1);
+    return result;
 }
 
 int CODComboBox::InsertItem(int index, const ODLISTITEM* item)
 {
     CODListBox* list = ListBox();
-    return list != nullptr ? list->InsertItem(index, item) : -1;
+    if (list == nullptr)
+        return -1;
+    const int at = std::clamp(index, 0, list->GetCount());
+    const int result = list->InsertItem(index, item);
+    if (result >= 0)
+        ChoiceRowsMoved(at, 1);
+    return result;
 }
 
 int CODComboBox::DeleteString(int index)
@@ -41,6 +53,8 @@ int CODComboBox::DeleteString(int index)
         return -1;
     const int chosen = list->GetCurSel();
     const int left = list->DeleteString(index);
+    if (left != LB_ERR)
+        ChoiceRowsMoved(index, -1);
     // A row above or below the choice moves it or leaves it: the face stays as it is.
     if (left != LB_ERR && index == chosen)
         ChoiceGone();
@@ -52,6 +66,7 @@ void CODComboBox::ResetContent()
     if (CODListBox* list = ListBox()) {
         const BOOL hadChoice = list->GetCurSel() >= 0;
         list->ResetContent();
+        ChoiceRowsMoved(-1, 0);
         list->ScrollToDevicePosition(0, 0);
         if (hadChoice)
             ChoiceGone();
@@ -195,6 +210,16 @@ void CODComboBox::FocusDropDown(BOOL dropped)
     // The popup, activated as it shows, takes the focus.
     if (!dropped)
         m_list.SetFocus();
+}
+
+void CODComboBox::SelectQuietly(int row)
+{
+    CODListBox* list = ListBox();
+    if (list == nullptr)
+        return;
+    list->SetNotify(FALSE);
+    list->SetCurSel(row);  // -1: none selected, none highlighted
+    list->SetNotify(TRUE);
 }
 
 BOOL CODComboBox::OnListCommand(UINT code, HWND from)

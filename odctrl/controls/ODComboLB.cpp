@@ -5,6 +5,13 @@
 #include "odctrl/controls/ODListBox.h"
 #include "odctrl/controls/SBContainerWnd.h"
 
+namespace {
+
+// Posted when a press on the drop-down's list or scroll bar ends: it took the keys with the press.
+constexpr UINT kTakeFocusBack = WM_APP + 0x2D3;
+
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CODComboLB, CODNcMgrWnd)
 
 BEGIN_MESSAGE_MAP(CODComboLB, CODNcMgrWnd)
@@ -14,6 +21,7 @@ ON_WM_KILLFOCUS()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_MOUSEWHEEL, OnWheelMsg)
 ON_WM_KEYDOWN()
+ON_MESSAGE(kTakeFocusBack, OnTakeFocusBack)
 END_MESSAGE_MAP()
 
 CODComboLB::CODComboLB() = default;
@@ -51,34 +59,52 @@ void CODComboLB::OnSize(UINT type, int cx, int cy)
         m_pContainer->MoveWindow(0, 0, cx, cy, TRUE);
 }
 
-void CODComboLB::Close(BOOL cancel)
+void CODComboLB::Close(BOOL cancel, BOOL focusLeaving)
 {
+    // Closed with the keys in it (a key, a choice), the drop-down hands them back to the combo;
+    // the focus leaving for another window goes where it was going.
+    const HWND focus = ::GetFocus();
+    const BOOL hadFocus = !focusLeaving && focus != nullptr && (focus == m_hWnd || ::IsChild(m_hWnd, focus));
     ShowWindow(SW_HIDE);
-    if (m_pOwner != nullptr)
-        m_pOwner->SetDroppedState(FALSE, cancel);
+    if (m_pOwner == nullptr)
+        return;
+    if (hadFocus)
+        m_pOwner->TakeFocusBack();
+    m_pOwner->SetDroppedState(FALSE, cancel);
 }
 
 void CODComboLB::OnKillFocus(CWnd* newWnd)
 {
-    const HWND to = newWnd != nullptr ? newWnd->GetSafeHwnd() : nullptr;
-    // A click on a row gives the list the focus; the drop-down stays open and keeps the keys.
-    if (m_pList != nullptr && to != nullptr && to == m_pList->GetSafeHwnd()) {
-        SetFocus();
+    // A press on the list (between its rows or below them) or on its own bars gives it the focus:
+    // the drop-down stays open and takes the keys back once the press ends (a focus set while
+    // it is being taken would not hold).
+    if (IsInside(newWnd != nullptr ? newWnd->GetSafeHwnd() : nullptr))
         return;
-    }
-    if (m_pContainer != nullptr && to != nullptr) {
-        for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
-            CWnd* scroll = m_pContainer->GetScrollBarWnd(bar);
-            if (scroll != nullptr && scroll->GetSafeHwnd() == to) {
-                // Working the list's own bars keeps the drop-down open.
-                SetFocus();
-                return;
-            }
-        }
-    }
     Default();
     if (m_pOwner != nullptr && IsWindowVisible())
-        Close(TRUE);
+        Close(TRUE, TRUE);
+}
+
+BOOL CODComboLB::IsInside(HWND hwnd) const
+{
+    if (hwnd == nullptr)
+        return FALSE;
+    if (m_pList != nullptr && hwnd == m_pList->GetSafeHwnd())
+        return TRUE;
+    for (int bar = SB_HORZ; m_pContainer != nullptr && bar <= SB_VERT; ++bar) {
+        CWnd* scroll = m_pContainer->GetScrollBarWnd(bar);
+        if (scroll != nullptr && scroll->GetSafeHwnd() == hwnd)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CODComboLB::OnTakeFocusBack(WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam, (void)lParam;
+    if (IsWindowVisible() && IsInside(::GetFocus()))
+        SetFocus();
+    return 0;
 }
 
 BOOL CODComboLB::OnEraseBkgnd(CDC* dc)
@@ -106,6 +132,8 @@ BOOL CODComboLB::PreTranslateMessage(MSG* msg)
 {
     if (msg != nullptr && msg->message == WM_KEYDOWN && HandleKey(UINT(msg->wParam)))
         return TRUE;
+    if (msg != nullptr && msg->message == WM_LBUTTONUP && IsInside(msg->hwnd))
+        PostMessage(kTakeFocusBack, 0, 0);
     return CODNcMgrWnd::PreTranslateMessage(msg);
 }
 

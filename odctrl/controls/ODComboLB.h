@@ -36,10 +36,14 @@ protected:
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnWheelMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTakeFocusBack(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Close(BOOL cancel);
+    // Whether the window is the list or one of the container's two scroll bars.
+    BOOL IsInside(HWND hwnd) const;
+    // Hides the drop-down and tells the owner; focusLeaving: closed by the focus going elsewhere.
+    void Close(BOOL cancel, BOOL focusLeaving = FALSE);
 
     CSBContainerWnd* m_pContainer = nullptr;
     CODListBox* m_pList = nullptr;

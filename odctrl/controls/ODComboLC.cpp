@@ -6,6 +6,13 @@
 #include "odctrl/controls/SBContainerWnd.h"
 #include "platform/log/LogFile.h"
 
+namespace {
+
+// Posted when a press on the drop-down's scroll bar ends: the bar took the keys with the press.
+constexpr UINT kTakeFocusBack = WM_APP + 0x2D3;
+
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CODComboLC, CODNcMgrWnd)
 
 BEGIN_MESSAGE_MAP(CODComboLC, CODNcMgrWnd)
@@ -14,6 +21,7 @@ ON_WM_SIZE()
 ON_WM_KILLFOCUS()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_MOUSEWHEEL, OnWheelMsg)
+ON_MESSAGE(kTakeFocusBack, OnTakeFocusBack)
 END_MESSAGE_MAP()
 
 CODComboLC::CODComboLC() = default;
@@ -56,11 +64,18 @@ void CODComboLC::OnSize(UINT type, int cx, int cy)
         m_pContainer->MoveWindow(0, 0, cx, cy, TRUE);
 }
 
-void CODComboLC::Close(BOOL cancel)
+void CODComboLC::Close(BOOL cancel, BOOL focusLeaving)
 {
+    // Closed with the keys in it (a key, a choice), the drop-down hands them back to the combo;
+    // the focus leaving for another window goes where it was going.
+    const HWND focus = ::GetFocus();
+    const BOOL hadFocus = !focusLeaving && focus != nullptr && (focus == m_hWnd || ::IsChild(m_hWnd, focus));
     ShowWindow(SW_HIDE);
-    if (m_pOwner != nullptr)
-        m_pOwner->SetDroppedState(FALSE, cancel);
+    if (m_pOwner == nullptr)
+        return;
+    if (hadFocus)
+        m_pOwner->TakeFocusBack();
+    m_pOwner->SetDroppedState(FALSE, cancel);
 }
 
 BOOL CODComboLC::IsOwnWindow(HWND hwnd, BOOL* isBar) const
@@ -91,7 +106,17 @@ void CODComboLC::OnKillFocus(CWnd* newWnd)
         return;
     Default();
     if (m_pOwner != nullptr && IsWindowVisible())
-        Close(TRUE);
+        Close(TRUE, TRUE);
+}
+
+// The list takes the keys again once a press on a scroll bar ended.
+LRESULT CODComboLC::OnTakeFocusBack(WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam, (void)lParam;
+    BOOL isBar = FALSE;
+    if (IsWindowVisible() && m_pList != nullptr && IsOwnWindow(::GetFocus(), &isBar) && isBar)
+        m_pList->SetFocus();
+    return 0;
 }
 
 BOOL CODComboLC::OnEraseBkgnd(CDC* dc)
@@ -112,6 +137,9 @@ BOOL CODComboLC::PreTranslateMessage(MSG* msg)
 {
     if (msg != nullptr && msg->message == WM_KEYDOWN && HandleKey(UINT(msg->wParam)))
         return TRUE;
+    BOOL isBar = FALSE;
+    if (msg != nullptr && msg->message == WM_LBUTTONUP && IsOwnWindow(msg->hwnd, &isBar) && isBar)
+        PostMessage(kTakeFocusBack, 0, 0);
     return CODNcMgrWnd::PreTranslateMessage(msg);
 }
 

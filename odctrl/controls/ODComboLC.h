@@ -37,10 +37,12 @@ protected:
     afx_msg void OnKillFocus(CWnd* newWnd);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnWheelMsg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTakeFocusBack(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Close(BOOL cancel);
+    // Hides the drop-down and tells the owner; focusLeaving: closed by the focus going elsewhere.
+    void Close(BOOL cancel, BOOL focusLeaving = FALSE);
     BOOL IsOwnWindow(HWND hwnd, BOOL* isBar) const;
 
     CSBContainerWnd* m_pContainer = nullptr;

@@ -64,6 +64,7 @@ protected:
     BOOL BeforeDropDown() override;
     void FocusDropDown(BOOL dropped) override;
     BOOL OnListCommand(UINT code, HWND from) override;
+    void SelectQuietly(int row) override;
     // A template's item too long for a row is kept cut between characters, with a log line.
     int AddReplacedItem(const char* text) override;
 

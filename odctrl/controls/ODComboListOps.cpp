@@ -90,6 +90,8 @@ int CODComboList::InsertString(int index, const char* text)
     item.pszText = const_cast<char*>(text != nullptr ? text : "");
     const int pos = list->Model().InsertItem(&item);
     list->Refresh();
+    if (pos >= 0)
+        ChoiceRowsMoved(pos, 1);
     return pos;
 }
 
@@ -100,6 +102,8 @@ int CODComboList::DeleteString(int index)
         return -1;
     const int chosen = GetCurSel();
     const int result = list->DeleteItem(index);
+    if (result == 1)
+        ChoiceRowsMoved(index, -1);
     // A row above or below the choice moves it or leaves it: the face stays as it is.
     if (result == 1 && index == chosen)
         ChoiceGone();
@@ -218,6 +222,7 @@ void CODComboList::ResetContent()
         CQuietList quiet(list);
         list->Model().DeleteAllItems();
     }
+    ChoiceRowsMoved(-1, 0);
     list->Refresh();
     list->ScrollTo(SB_VERT, 0);
     if (hadChoice)
@@ -256,6 +261,20 @@ void CODComboList::FocusDropDown(BOOL dropped)
     }
 }
 
+void CODComboList::SelectQuietly(int row)
+{
+    CODListCtrl* list = ListCtrl();
+    if (list == nullptr)
+        return;
+    CQuietList quiet(list);
+    if (row < 0) {
+        list->ClearSelection();
+        return;
+    }
+    list->SelectRange(row, row, TRUE, FALSE);
+    list->SetFocusCell(row, -1);
+}
+
 // ---- The list's notices --------------------------------------------------------------------
 
 void CODComboList::CloseChosen()
@@ -291,6 +310,10 @@ BOOL CODComboList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
             if (to == nullptr && m_edit.GetSafeHwnd() != nullptr)
                 m_edit.SetFocus();
         }
+    } else if ((code == kClick || code == kDoubleClick) && n->row < 0) {
+        // A click below the rows chooses nothing: the list's selection, cleared by it, goes back
+        // to the choice and the drop-down stays open, as the combo box's does.
+        GiveBackChoice();
     } else if (code == kClick || code == kDoubleClick || (code == kKeyDown && n->nParam == VK_RETURN)) {
         // The row's own change was reported as it happened (-2052); choosing it closes the
         // drop-down and reports the choice once more.

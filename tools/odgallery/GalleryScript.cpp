@@ -93,11 +93,13 @@ void WalkLists(CGalleryPage* page)
         InputText(" 牌");
         PumpMessages();
     }
+    // The drop-list opened by a click on its face, the pointer then over its rows: the picture
+    // shows the row under the pointer highlighted; Escape later gives back the choice.
     if (auto* combo = dynamic_cast<CODComboBox*>(page->Find("combo"))) {
-        RECT r{};
-        combo->GetClientRect(&r);
-        Click(OnScreen(combo, r.right - 8, r.bottom / 2));
-        PumpMessages();
+        Click(OnScreen(combo, 40, 10));
+        if (CWnd* drop = combo->GetListWnd(); drop->IsWindowVisible())
+            for (int y = 10; y <= 46; y += 12)
+                MoveTo(OnScreen(drop, 60, y));
     }
 }
 
@@ -202,7 +204,7 @@ void WalkDialogs(CGalleryPage* page, const std::string& boxShot)
 void ClosePopups(CGalleryPage* page)
 {
     if (auto* combo = dynamic_cast<CODComboBox*>(page->Find("combo")); combo && combo->GetDroppedState())
-        combo->ToggleDropDown(TRUE);
+        Key(VK_ESCAPE);
     if (auto* tip = dynamic_cast<CODTooltip*>(page->Find("tip")))
         tip->HideTooltip();
     if (auto* menu = dynamic_cast<CODMenuWnd*>(page->Find("menu")); menu && menu->GetSafeHwnd())

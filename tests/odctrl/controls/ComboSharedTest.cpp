@@ -2,7 +2,8 @@
 // below the face, choosing a row with the mouse, the arrows while open and Escape, the selection
 // text and the refused indices, the typed text, the field height, a dialog's combo replaced
 // through DDX_ODControl, opening on the chosen row, and a drop-list's face when its chosen row
-// goes. Each kind's own behaviour is in ComboBoxTest.cpp and ComboListTest.cpp.
+// goes, a drop-list switched to a drop-down, and a dialog that changes the rows as the drop-down
+// opens. Each kind's own behaviour is in ComboBoxTest.cpp and ComboListTest.cpp.
 
 #include "odctrl/controls/ODComboBox.h"
 #include "odctrl/controls/ODComboList.h"
@@ -20,6 +21,7 @@
 #include "tests/odctrl/controls/ComboParent.h"
 #include "tests/odctrl/core/Canvas.h"
 #include "tests/odctrl/core/ThemeTestSupport.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -546,10 +548,12 @@ TYPED_TEST(ComboShared, TheFaceShowsTheBackgroundPictureAndTheButtonDoesNotShift
 }
 
 // A choice past the first page: the drop-down opens with the chosen row in view, at its first
-// opening and at the next with another choice, as a user opens it with the drop button. Also
-// when it opens lower than it was made: rows that all fitted then need a bar now.
+// opening and at the next with another choice, as a user opens it with the drop button (and
+// closes it with the button later than a double click). Also when it opens lower than it was
+// made: rows that all fitted then need a bar now.
 TYPED_TEST(ComboShared, TheDropDownOpensOnTheChosenRow)
 {
+    CManualClock clock;
     const struct {
         int rows;
         int droppedHeight;  // 0: as made
@@ -567,6 +571,7 @@ TYPED_TEST(ComboShared, TheDropDownOpensOnTheChosenRow)
             SCOPED_TRACE(choice);
             ASSERT_EQ(combo.SetCurSel(choice), choice);
             this->m_parent.codes.clear();
+            clock.Advance(1500);
             ClickDropButton(combo);
             EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_DROPDOWN}) << "open, and staying open";
             ASSERT_TRUE(combo.GetDroppedState());
@@ -583,6 +588,7 @@ TYPED_TEST(ComboShared, TheDropDownOpensOnTheChosenRow)
                 ::ReleaseDC(nullptr, screen);
                 EXPECT_TRUE(shot.Save("odctrl_combo_open_on_row45_" + std::to_string(TypeParam::kSlot)));
             }
+            clock.Advance(700);
             ClickDropButton(combo);
             ASSERT_FALSE(combo.GetDroppedState());
         }
@@ -633,6 +639,176 @@ TYPED_TEST(ComboShared, ADropListsFaceForgetsADeletedChoice)
         else
             EXPECT_GT(InkedPixels(combo, ink), 20);
         combo.DestroyWindow();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+void RealKey(UINT vk)
+{
+    InputKey(vk, TRUE);
+    InputKey(vk, FALSE);
+    Pump();
+}
+
+// A press and release on a screen point, the program running between them as it does for a user.
+void ClickAt(POINT at)
+{
+    InputMouseMove(at.x, at.y);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    Pump();
+    InputMouseButton(VK_LBUTTON, FALSE);
+    Pump();
+}
+
+POINT FacePoint(CODComboBoxBase& combo)
+{
+    RECT face{}, button{};
+    combo.GetWindowRect(&face);
+    combo.GetButtonWnd()->GetWindowRect(&button);
+    return POINT{(face.left + button.left) / 2, (face.top + face.bottom) / 2};
+}
+
+// The field's rectangle in the combo's client coordinates.
+RECT FieldRect(CODComboBoxBase& combo)
+{
+    RECT r{};
+    combo.GetEditWnd()->GetWindowRect(&r);
+    combo.ScreenToClient(&r);
+    return r;
+}
+
+// A drop-list made a drop-down with ModifyStyle gets a field across its face that the user can
+// click into and type in, before and after a resize; made a drop-list again, the field is hidden
+// and read-only once more and a click on the face opens the drop-down.
+TYPED_TEST(ComboShared, ADropListSwitchedToADropDownGetsAUsableField)
+{
+    CManualClock clock;
+    typename TypeParam::Combo combo;
+    this->Make(combo, CBS_DROPDOWNLIST);
+    ASSERT_EQ(combo.SetCurSel(1), 1);
+    combo.ModifyStyle(3, CBS_DROPDOWN, 0);
+    CODEdit* field = combo.GetEditWnd();
+    for (const int width : {140, 200}) {
+        SCOPED_TRACE(width);
+        if (width != 140) {
+            combo.MoveWindow(20, 20, width, 22, TRUE);
+            Pump();
+        }
+        RECT c{}, button{};
+        combo.GetClientRect(&c);
+        combo.GetButtonWnd()->GetWindowRect(&button);
+        combo.ScreenToClient(&button);
+        EXPECT_TRUE(field->IsWindowVisible());
+        EXPECT_FALSE(field->IsReadOnly());
+        const RECT r = FieldRect(combo);
+        EXPECT_EQ(r.left, c.left);
+        EXPECT_EQ(r.right, button.left);
+        EXPECT_EQ(r.bottom - r.top, c.bottom - c.top);
+        clock.Advance(1500);
+        this->m_parent.codes.clear();
+        ClickAt(FacePoint(combo));
+        EXPECT_FALSE(combo.GetDroppedState()) << "a drop-down's field takes the click";
+        EXPECT_EQ(::GetFocus(), field->GetSafeHwnd());
+        InputKey(VK_END, TRUE);
+        InputKey(VK_END, FALSE);
+        InputText("x");
+        Pump();
+        EXPECT_EQ(std::string(combo.GetText()), width == 140 ? "南家x" : "南家xx");
+        EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_EDITCHANGE});
+        ::RedrawWindow(this->m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CCanvas face(240, 60, RGB(236, 240, 246));
+        HDC dc = ::GetDC(this->m_parent.GetSafeHwnd());
+        ::BitBlt(face.Dc(), 0, 0, 240, 60, dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(this->m_parent.GetSafeHwnd(), dc);
+        EXPECT_TRUE(face.Save("odctrl_combo_switched_to_dropdown_" + std::to_string(TypeParam::kSlot) + "_" +
+                              std::to_string(width)));
+    }
+    combo.ModifyStyle(3, CBS_DROPDOWNLIST, 0);
+    EXPECT_FALSE(field->IsWindowVisible());
+    EXPECT_TRUE(field->IsReadOnly());
+    const RECT r = FieldRect(combo);
+    EXPECT_EQ(r.right - r.left, 0);
+    clock.Advance(1500);
+    this->m_parent.codes.clear();
+    ClickAt(FacePoint(combo));
+    EXPECT_TRUE(combo.GetDroppedState());
+    EXPECT_EQ(this->m_parent.codes, std::vector<UINT>{CBN_DROPDOWN});
+    RealKey(VK_ESCAPE);
+    EXPECT_FALSE(combo.GetDroppedState());
+}
+
+// A parent that changes the rows when it hears CBN_DROPDOWN.
+class CChangingParent : public CComboParent {
+public:
+    CChangingParent() : CComboParent(kComboId) {}
+    std::function<void()> onDropDown;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = CComboParent::WindowProc(message, wParam, lParam);
+        if (message == WM_COMMAND && LOWORD(wParam) == kComboId && HIWORD(wParam) == CBN_DROPDOWN && onDropDown)
+            onDropDown();
+        return result;
+    }
+};
+
+// A dialog that inserts, deletes or refills rows as the drop-down opens: the user passes the
+// pointer over the rows and presses Escape, and the choice is the row it was on (none when it
+// went), not the row now at its old place.
+TYPED_TEST(ComboShared, RowsChangedAsItOpensKeepTheChoiceACancelGivesBack)
+{
+    using Combo = typename TypeParam::Combo;
+    const struct {
+        const char* name;
+        std::function<void(Combo&)> change;
+        int sel;
+        const char* text;
+    } cases[] = {
+        {"a row inserted above", [](Combo& c) { EXPECT_GE(c.InsertString(0, "庄家"), 0); }, 3, "西家"},
+        {"a row inserted below", [](Combo& c) { EXPECT_GE(c.InsertString(3, "庄家"), 0); }, 2, "西家"},
+        {"a row deleted above", [](Combo& c) { EXPECT_GE(c.DeleteString(1), 0); }, 1, "西家"},
+        {"the chosen row deleted", [](Combo& c) { EXPECT_GE(c.DeleteString(2), 0); }, -1, ""},
+        {"emptied and filled again",
+         [](Combo& c) {
+             c.ResetContent();
+             for (const char* seat : {"东家", "南家", "西家", "北家", "庄家"})
+                 EXPECT_GE(c.AddString(seat), 0);
+         },
+         -1, ""},
+    };
+    this->m_parent.DestroyWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CManualClock clock;
+        CChangingParent parent;
+        ASSERT_TRUE(
+            parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 300, nullptr, nullptr));
+        Combo combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST, RECT{20, 20, 160, 42}, &parent,
+                                 kComboId));
+        for (const char* seat : {"东家", "南家", "西家", "北家"})
+            ASSERT_GE(combo.AddString(seat), 0);
+        ASSERT_EQ(combo.SetCurSel(2), 2);
+        parent.onDropDown = [&] { c.change(combo); };
+        clock.Advance(1500);
+        ClickAt(FacePoint(combo));
+        ASSERT_TRUE(combo.GetDroppedState());
+        for (const int row : {0, 2, 1}) {
+            const POINT at = TypeParam::RowPoint(combo, row);
+            InputMouseMove(at.x, at.y);
+            Pump();
+        }
+        parent.codes.clear();
+        RealKey(VK_ESCAPE);
+        EXPECT_EQ(parent.codes, (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+        EXPECT_EQ(combo.GetCurSel(), c.sel);
+        EXPECT_STREQ(combo.GetText(), c.text);
+        combo.DestroyWindow();
+        parent.DestroyWindow();
     }
 }
 
