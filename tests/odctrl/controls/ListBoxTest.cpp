@@ -466,6 +466,61 @@ TEST_F(ListBoxTest, AWrapAcrossRowsOfTheirOwnHeightsShowsTheNewRow)
     }
 }
 
+// A list cut until its rows fit has nothing left to scroll, with its own bar or inside a
+// container: the canvas's limit is 0 both ways, and a request to scroll leaves the first row at
+// the top (before, the hidden bar kept its old range and the first rows went out of view).
+TEST_F(ListBoxTest, AListCutUntilItFitsStaysAtItsFirstRow)
+{
+    const COLORREF selBk = RGB(200, 0, 0);
+    const struct {
+        const char* name;
+        std::function<void(CODListBox&)> scroll;
+    } moves[] = {
+        {"SetTopIndex", [](CODListBox& l) { l.SetTopIndex(3); }},
+        {"ScrollToPosition", [](CODListBox& l) { l.ScrollToPosition(POINT{40, 36}); }},
+        {"ScrollToDevicePosition", [](CODListBox& l) { l.ScrollToDevicePosition(40, 36); }},
+        {"a line down", [](CODListBox& l) { l.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0); }},
+        {"the wheel", [](CODListBox& l) { l.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0); }},
+    };
+    for (bool inBox : {false, true}) {
+        for (const auto& m : moves) {
+            SCOPED_TRACE(std::string(m.name) + (inBox ? " in a container" : " with its own bars"));
+            CSBContainerWnd box;
+            CODListBox list;
+            if (inBox) {
+                ASSERT_TRUE(box.Create(RECT{0, 0, 133, 120}, &m_parent, 4, WS_CHILD | WS_VISIBLE));
+                ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 120, 120}, &box, 5));
+                box.SetClient(&list);
+            } else {
+                ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{0, 0, 120, 120}, &m_parent, 11));
+            }
+            for (int i = 0; i < 100; ++i)
+                list.AddString(("row " + std::to_string(i)).c_str(), 0);
+            list.SetHorizontalExtent(400);
+            list.SetTopIndex(50);
+            list.ScrollToDevicePosition(200, list.GetDeviceScrollPosition().y);
+            ASSERT_EQ(list.GetTopIndex(), 50);
+            ASSERT_GT(list.GetDeviceScrollPosition().x, 0);
+            while (list.GetCount() > 5)
+                list.DeleteString(list.GetCount() - 1);
+            list.SetHorizontalExtent(0);
+            list.SetSelBkColor(selBk, FALSE);
+            list.SetCurSel(0);
+            m.scroll(list);
+            EXPECT_EQ(list.GetScrollLimit(SB_VERT), 0);
+            EXPECT_EQ(list.GetScrollLimit(SB_HORZ), 0);
+            EXPECT_EQ(list.GetDeviceScrollPosition().x, 0);
+            EXPECT_EQ(list.GetDeviceScrollPosition().y, 0);
+            EXPECT_EQ(list.GetTopIndex(), 0);
+            EXPECT_EQ(list.ItemFromPoint(20, 5), 0);
+            EXPECT_EQ(Highlighted(list, selBk), std::vector<int>{0});
+            list.DestroyWindow();
+            if (inBox)
+                box.DestroyWindow();
+        }
+    }
+}
+
 TEST_F(ListBoxTest, HoverSelectsTheRowUnderThePointer)
 {
     CODListBox list;
