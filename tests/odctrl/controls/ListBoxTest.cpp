@@ -381,6 +381,60 @@ TEST_F(ListBoxTest, ArrowKeysWrapAndScrollTheNewRowIntoView)
     EXPECT_EQ(list.GetTopIndex(), 15);
 }
 
+// Up and Down after the user scrolled away from the selection: the new row is scrolled into
+// view, its top at the top going up and its bottom at the bottom going down; a new row still in
+// view scrolls nothing. The row is clicked, then the view turned with wheel notches (42 pixels
+// each: three lines of 14) before the key.
+TEST_F(ListBoxTest, AnArrowAfterTheViewWasScrolledAwayShowsTheNewRow)
+{
+    const struct {
+        const char* name;
+        int first;    // top row when the list is shown
+        int click;    // the row clicked
+        int notches;  // wheel notches, toward the end when positive
+        UINT key;
+        int selected;
+        int topAfter;  // -1: the view stays where the wheel left it
+    } cases[] = {
+        {"down, the row above the view", 5, 10, 17, VK_DOWN, 11, 2},
+        {"up, the row above the view", 5, 10, 17, VK_UP, 9, 9},
+        {"down, the row below the view", 45, 50, -20, VK_DOWN, 51, 42},
+        {"up, the row below the view", 45, 50, -20, VK_UP, 49, 49},
+        {"down, the row still in view", 0, 3, 0, VK_DOWN, 4, -1},
+        {"up, the row still in view", 0, 8, 1, VK_UP, 7, -1},
+        {"up from the first row wraps to the last", 0, 0, 5, VK_UP, 99, 90},
+        {"down from the last row wraps to the first", 90, 99, -5, VK_DOWN, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CODListBox list;
+        Make(list, 0, 100, 120);  // ten rows in view
+        list.SetTopIndex(c.first);
+        RECT r{};
+        ASSERT_TRUE(list.GetItemRect(c.click, &r, FALSE));
+        InputMouseMove(20, r.top - list.GetDeviceScrollPosition().y + 5);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        ASSERT_EQ(list.GetCurSel(), c.click);
+        ASSERT_EQ(::GetFocus(), list.GetSafeHwnd());
+        for (int i = 0; i < std::abs(c.notches); ++i) {
+            InputMouseWheel(c.notches > 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+            Pump();
+        }
+        const int wheeled = list.GetTopIndex();
+        m_parent.codes.clear();
+        InputKey(c.key, TRUE);
+        InputKey(c.key, FALSE);
+        Pump();
+        EXPECT_EQ(list.GetCurSel(), c.selected);
+        EXPECT_EQ(m_parent.codes, std::vector<UINT>{LBN_SELCHANGE});
+        EXPECT_TRUE(list.GetItemRect(c.selected, &r, FALSE)) << "wholly in view";
+        EXPECT_EQ(list.GetTopIndex(), c.topAfter >= 0 ? c.topAfter : wheeled);
+        list.DestroyWindow();
+    }
+}
+
 class CTallRows : public CODListBox {
 protected:
     void MeasureItem(MEASUREITEMSTRUCT* mis) override { mis->itemHeight = 10 + 5 * (mis->itemData % 3); }
