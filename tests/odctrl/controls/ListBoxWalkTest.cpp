@@ -38,7 +38,7 @@ void Pump()
         ::DispatchMessage(&msg);
 }
 
-enum class Act { Click, ClickBelow, ClickOutside, Move, MoveBelow, Key, Wheel };
+enum class Act { Click, ClickBelow, ClickOutside, ClickBarArrow, Move, MoveBelow, Key, Wheel };
 
 constexpr DWORD kFar = 800;   // past the double-click time (500 ms)
 constexpr DWORD kNear = 150;  // within it
@@ -85,6 +85,8 @@ const Walk kWalks[] = {
          {"a wheel notch down", Act::Wheel, 0, 0, 0, 0, {0}, 0, 3, {}},
          {"Down with the row above the view", Act::Key, 0, 0, 0, VK_DOWN, {1}, 1, 0, {LBN_SELCHANGE}},
          {"a click outside the list", Act::ClickOutside, 0, 0, kFar, 0, {1}, 1, 0, {}},
+         {"a click on the bar's down arrow", Act::ClickBarArrow, 0, 0, kFar, 0, {1}, 1, 1, {}},
+         {"Up with the row above the view", Act::Key, 0, 0, 0, VK_UP, {0}, 0, 0, {LBN_SELCHANGE}},
      }},
     {"multiple selection",
      LBS_MULTIPLESEL,
@@ -163,6 +165,7 @@ protected:
         m_clock.Advance(s.wait);
         InputMouseMove(pt.x, pt.y);
         InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
         InputMouseButton(VK_LBUTTON, FALSE);
         Pump();
         Mods(s.mods, FALSE);
@@ -175,6 +178,12 @@ protected:
         case Act::Click: ClickAt(RowPoint(list, s.row), s); break;
         case Act::ClickBelow: ClickAt(below, s); break;
         case Act::ClickOutside: ClickAt(POINT{220, 40}, s); break;
+        case Act::ClickBarArrow: {
+            RECT win{};
+            list.GetWindowRect(&win);
+            ClickAt(POINT{win.right - 4, win.bottom - 4}, s);
+            break;
+        }
         case Act::Move: InputMouseMove(RowPoint(list, s.row).x, RowPoint(list, s.row).y); break;
         case Act::MoveBelow: InputMouseMove(below.x, below.y); break;
         case Act::Key:

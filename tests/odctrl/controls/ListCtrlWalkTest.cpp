@@ -121,6 +121,7 @@ protected:
         m_clock.Advance(wait);
         InputMouseMove(screen.x, screen.y);
         InputMouseButton(button, TRUE);
+        ListPump();
         InputMouseButton(button, FALSE);
         ListPump();
         Mods(mods, false);
@@ -147,6 +148,21 @@ protected:
             m_clock.Advance(kFar);
             InputMouseMove(360, 300);  // on the parent, below the chooser
             InputMouseButton(VK_LBUTTON, TRUE);
+            ListPump();
+            InputMouseButton(VK_LBUTTON, FALSE);
+            ListPump();
+        };
+    }
+    // The lowest pixels of the list's own vertical bar: its down arrow.
+    std::function<void()> ClickDownArrow()
+    {
+        return [this] {
+            RECT win{};
+            m_list->GetWindowRect(&win);
+            m_clock.Advance(kFar);
+            InputMouseMove(win.right - 4, win.bottom - 4);
+            InputMouseButton(VK_LBUTTON, TRUE);
+            ListPump();
             InputMouseButton(VK_LBUTTON, FALSE);
             ListPump();
         };
@@ -371,6 +387,27 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
              {"Page Down", KeyPress(VK_NEXT), {{P - 1}}, P - 1, 0, std::nullopt},
              {"Page Down at the page's edge", KeyPress(VK_NEXT), {{2 * P - 1}}, 2 * P - 1, P, std::nullopt},
              {"Page Up", KeyPress(VK_PRIOR), {{P}}, P, P, std::nullopt},
+             {"Shift+Page Down", KeyPress(VK_NEXT, MK_SHIFT), {Range(P, 2 * P - 1)}, 2 * P - 1, P, std::nullopt},
+             {"Ctrl+Home moves the focus alone", KeyPress(VK_HOME, MK_CONTROL), {Range(P, 2 * P - 1)}, 0, 0,
+              std::nullopt},
+             {"Shift+Down from there", KeyPress(VK_DOWN, MK_SHIFT), {{0, 1}}, 1, 0, std::nullopt},
+             {"Ctrl+End moves the focus alone", KeyPress(VK_END, MK_CONTROL), {{0, 1}}, 39, 40 - P, std::nullopt},
+             {"a click on a row", ClickRow(38), {{38}}, 38, 40 - P, std::nullopt},
+             {"a second click within the double-click time", ClickRow(38, 0, kNear), {{38}}, 38, 40 - P,
+              {{N(-2050, 38)}}},
+             {"Page Up from the page's first row", KeyPress(VK_PRIOR), {{40 - P}}, 40 - P, 40 - P, std::nullopt},
+             {"Page Up again turns the page", KeyPress(VK_PRIOR), {{40 - 2 * P}}, 40 - 2 * P, 40 - 2 * P,
+              std::nullopt},
+             {"Page Down", KeyPress(VK_NEXT), {{40 - P - 1}}, 40 - P - 1, 40 - 2 * P, std::nullopt},
+             {"Ctrl+Up", KeyPress(VK_UP, MK_CONTROL), {{40 - P - 1}}, 40 - P - 2, 40 - 2 * P, std::nullopt},
+             {"Ctrl+Page Down moves the focus alone", KeyPress(VK_NEXT, MK_CONTROL), {{40 - P - 1}}, 40 - P - 1,
+              40 - 2 * P, std::nullopt},
+             {"Ctrl+Home", KeyPress(VK_HOME, MK_CONTROL), {{40 - P - 1}}, 0, 0, std::nullopt},
+             {"Down onto row 1", KeyPress(VK_DOWN), {{1}}, 1, 0, std::nullopt},
+             {"Page Up to the first row", KeyPress(VK_PRIOR), {{0}}, 0, 0, std::nullopt},
+             {"Page Down", KeyPress(VK_NEXT), {{P - 1}}, P - 1, 0, std::nullopt},
+             {"Page Down again", KeyPress(VK_NEXT), {{2 * P - 1}}, 2 * P - 1, P, std::nullopt},
+             {"Page Up", KeyPress(VK_PRIOR), {{P}}, P, P, std::nullopt},
              {"a wheel notch down", Wheel(1), {{P}}, P, P + 3, {{}}},
              {"Down with the focus row above the view", KeyPress(VK_DOWN), {{P + 1}}, P + 1, P + 1,
               {{N(-2059, P), N(-2051, P + 1), N(-2052, P + 1), N(-2051, P), N(-2052, P)}}},
@@ -378,6 +415,13 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
               {{N(-2051, P + 3), N(-2052, P + 3), N(-2051, P + 1), N(-2052, P + 1), N(-2061, P + 3)}}},
              {"a right click on the selected row", RightClickRow(P + 3), {{P + 3}}, P + 3, P + 1,
               {{N(-2061, P + 3)}}},
+             {"a Shift+right click on an unselected row", [this, P] {
+                  Mods(MK_SHIFT, true);
+                  RightClickRow(P + 5)();
+                  Mods(MK_SHIFT, false);
+                  ListPump();
+              },
+              {{P + 3}}, P + 3, P + 1, {{N(-2059, P + 3), N(-2061, P + 5)}}},
              {"a click outside the list", ClickOutside(), {{P + 3}}, P + 3, P + 1, {{}}},
              {"Left with nothing to scroll sideways", KeyPress(VK_LEFT), {{P + 3}}, P + 3, P + 1,
               {{N(-2059, P + 3)}}},
@@ -401,6 +445,22 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
               {{N(-2059, 4), N(-2051, 4), N(-2052, 4)}}},
          });
 
+    // ---- The extra top row ----
+    MakeWalk(ODLCS_TOPROW, 5);
+    Walk("top row",
+         {
+             {"a click on the first row", ClickRow(0), {{0}}, 0, 0, {{N(-2051, 0), N(-2052, 0), N(-2049, 0)}}},
+             {"Up moves to the top row", KeyPress(VK_UP), {{-1}}, -1, 0,
+              {{N(-2059, 0), N(-2051, -1), N(-2052, -1), N(-2051, 0), N(-2052, 0)}}},
+             {"Up on the top row does nothing", KeyPress(VK_UP), {{-1}}, -1, 0, {{N(-2059, -1)}}},
+             {"Down back to the first row", KeyPress(VK_DOWN), {{0}}, 0, 0,
+              {{N(-2059, -1), N(-2051, 0), N(-2052, 0), N(-2051, -1), N(-2052, -1)}}},
+             {"a click on the top row", ClickRow(-1), {{-1}}, -1, 0,
+              {{N(-2051, -1), N(-2052, -1), N(-2051, 0), N(-2052, 0), N(-2049, -1)}}},
+             {"a Ctrl+click on a row adds it", ClickRow(2, MK_CONTROL), {{-1, 2}}, 2, 0,
+              {{N(-2059, -1), N(-2051, 2), N(-2052, 2), N(-2049, 2)}}},
+         });
+
     // ---- The in-place editor ----
     MakeWalk(ODLCS_CELLFOCUS, 40);
     auto cell = [this](int pos, int col, const char* text) {
@@ -415,7 +475,16 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
               {{N(-2057, 1), N(-2067, 0), N(-2049, 1)}}, true},
              {"typed text", Type("x"), {{1}}, 1, 0, {{}}, true},
              {"Enter commits it", KeyPress(VK_RETURN), {{1}}, 1, 0, {{N(-2058, 1)}}, false, cell(1, 0, "row 1x")},
-             {"a click on another cell of the row", ClickRow(1, 0, kFar, 1), {{1}}, 1, 0, {{N(-2049, 1)}}},
+             {"Right moves the focus to the next cell", KeyPress(VK_RIGHT), {{1}}, 1, 0, {{N(-2059, 1)}}, false,
+              [this] { EXPECT_EQ(m_list->GetFocusColumn(), 1); }},
+             {"Right on the last cell stays", KeyPress(VK_RIGHT), {{1}}, 1, 0, {{N(-2059, 1)}}, false,
+              [this] { EXPECT_EQ(m_list->GetFocusColumn(), 1); }},
+             {"Left", KeyPress(VK_LEFT), {{1}}, 1, 0, {{N(-2059, 1)}}, false,
+              [this] { EXPECT_EQ(m_list->GetFocusColumn(), 0); }},
+             {"Left from the first cell gives the row the focus", KeyPress(VK_LEFT), {{1}}, 1, 0, {{N(-2059, 1)}},
+              false, [this] { EXPECT_EQ(m_list->GetFocusColumn(), -1); }},
+             {"a click on another cell of the row", ClickRow(1, 0, kFar, 1), {{1}}, 1, 0, {{N(-2049, 1)}}, false,
+              [this] { EXPECT_EQ(m_list->GetFocusColumn(), 1); }},
              {"a slow second click on it opens the editor", ClickRow(1, 0, kFar, 1), {{1}}, 1, 0,
               {{N(-2057, 1), N(-2067, 0), N(-2049, 1)}}, true},
              {"typed text", Type("9"), {{1}}, 1, 0, {{}}, true},
@@ -424,8 +493,11 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
              {"a letter key opens the editor with its letter", LetterKey('Q', "q"), {{1}}, 1, 0,
               {{N(-2059, 1), N(-2057, 1), N(-2067, 0)}}, true},
              {"Enter commits it", KeyPress(VK_RETURN), {{1}}, 1, 0, {{N(-2058, 1)}}, false, cell(1, 1, "q")},
-             {"a slow click on the focused cell opens the editor", ClickRow(1, 0, kFar, 1), {{1}}, 1, 0,
-              std::nullopt, true},
+             {"Backspace opens the editor without the last character", KeyPress(VK_BACK), {{1}}, 1, 0,
+              {{N(-2059, 1), N(-2057, 1), N(-2067, 0)}}, true},
+             {"Tab commits it", KeyPress(VK_TAB), {{1}}, 1, 0, {{N(-2058, 1)}}, false, cell(1, 1, "")},
+             {"a letter key again", LetterKey('Q', "q"), {{1}}, 1, 0, std::nullopt, true},
+             {"a click outside the list leaves the editor open", ClickOutside(), {{1}}, 1, 0, {{}}, true},
              {"typed text", Type("7"), {{1}}, 1, 0, {{}}, true},
              {"a click on another row commits it and selects that row", ClickRow(4, 0, kFar, 1), {{4}}, 4, 0,
               {{N(-2058, 1), N(-2051, 4), N(-2052, 4), N(-2051, 1), N(-2052, 1), N(-2049, 4)}}, false,
@@ -435,6 +507,19 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
              {"a wheel notch commits it and scrolls", Wheel(1), {{4}}, 4, 3, std::nullopt, false, cell(4, 1, "405")},
              {"Down after the wheel", KeyPress(VK_DOWN), {{5}}, 5, 3,
               {{N(-2059, 4), N(-2051, 5), N(-2052, 5), N(-2051, 4), N(-2052, 4)}}},
+             {"a slow click on the focused cell opens the editor", ClickRow(5, 0, kFar, 1), {{5}}, 5, 3,
+              std::nullopt, true},
+             {"typed text", Type("1"), {{5}}, 5, 3, {{}}, true},
+             {"a divider dragged commits it", DragDivider(1, 20), {{5}}, 5, 3, std::nullopt, false,
+              [this] {
+                  EXPECT_EQ(m_list->Model().GetItemText(5, 1), "501");
+                  EXPECT_EQ(m_list->GetColumnWidth(1), 100);
+              }},
+             {"a slow click on the focused cell opens the editor", ClickRow(5, 0, kFar, 1), {{5}}, 5, 3,
+              std::nullopt, true},
+             {"typed text", Type("2"), {{5}}, 5, 3, {{}}, true},
+             {"a click on the scroll bar's down arrow commits it and scrolls", ClickDownArrow(), {{5}}, 5, 4,
+              std::nullopt, false, cell(5, 1, "5012")},
          });
 
     // ---- The header: dividers, titles and the column chooser ----
@@ -484,6 +569,10 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
               shown({1, 0})},
              {"a title dropped where it was", DragTitle(0, 0, true), {{}}, std::nullopt, 0, std::nullopt, false,
               shown({1, 0})},
+             {"a title dragged out onto the rows", [this] {
+                  DragInList(POINT{TitleX(0), HeaderY()}, RowPoint(5));
+              },
+              {{}}, std::nullopt, 0, std::nullopt, false, shown({1, 0})},
              {"a title dragged into the chooser", DragTitleToChooser(0), {{}}, std::nullopt, 0, std::nullopt,
               false, [&] {
                   shown({0})();
