@@ -520,6 +520,19 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
              {"typed text", Type("2"), {{5}}, 5, 3, {{}}, true},
              {"a click on the scroll bar's down arrow commits it and scrolls", ClickDownArrow(), {{5}}, 5, 4,
               std::nullopt, false, cell(5, 1, "5012")},
+             {"a slow click on the focused cell opens the editor", ClickRow(5, 0, kFar, 1), {{5}}, 5, 4,
+              std::nullopt, true},
+             {"typed text", Type("3"), {{5}}, 5, 4, {{}}, true},
+             {"a click on a title commits it and sorts by that column", ClickTitle(1, kFar), std::nullopt,
+              std::nullopt, std::nullopt, {{N(-2053, -2)}}, false,
+              [this] {
+                  int found = 0;
+                  for (int pos = 0; pos < m_list->GetItemCount(); ++pos)
+                      found += m_list->Model().GetItemText(pos, 1) == "50123" ? 1 : 0;
+                  EXPECT_EQ(found, 1);
+                  EXPECT_EQ(m_list->Model().GetItemText(0, 1), "0");
+                  EXPECT_EQ(m_list->Model().GetItemText(1, 1), "100");  // row 1 reads "q7" by now
+              }},
          });
 
     // ---- The header: dividers, titles and the column chooser ----
@@ -569,6 +582,9 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
               shown({1, 0})},
              {"a title dropped where it was", DragTitle(0, 0, true), {{}}, std::nullopt, 0, std::nullopt, false,
               shown({1, 0})},
+             {"a right click on a title", [this] { ClickPoint(POINT{TitleX(1), HeaderY()}, 0, kFar, VK_RBUTTON); },
+              {{}}, std::nullopt, 0, {{N(-2066, -2)}}, false,
+              [this] { EXPECT_EQ(m_parent.notices.empty() ? -100 : m_parent.notices[0].column, 0); }},
              {"a title dragged out onto the rows", [this] {
                   DragInList(POINT{TitleX(0), HeaderY()}, RowPoint(5));
               },
