@@ -44,6 +44,17 @@ void Pump()
         ::DispatchMessage(&msg);
 }
 
+// Saves what the parent shows now (TORVA_PNG_DIR).
+void Shot(CWnd& parent, int width, int height, const char* name)
+{
+    ::RedrawWindow(parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(width, height);
+    HDC window = ::GetDC(parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, width, height, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save(name));
+}
+
 class ListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -431,6 +442,8 @@ TEST_F(ListBoxTest, AnArrowAfterTheViewWasScrolledAwayShowsTheNewRow)
         EXPECT_EQ(m_parent.codes, std::vector<UINT>{LBN_SELCHANGE});
         EXPECT_TRUE(list.GetItemRect(c.selected, &r, FALSE)) << "wholly in view";
         EXPECT_EQ(list.GetTopIndex(), c.topAfter >= 0 ? c.topAfter : wheeled);
+        if (c.key == VK_DOWN && c.click == 10)
+            Shot(m_parent, 140, 130, "odctrl_listbox_down_after_scroll");
         list.DestroyWindow();
     }
 }
@@ -568,6 +581,8 @@ TEST_F(ListBoxTest, AListCutUntilItFitsStaysAtItsFirstRow)
             EXPECT_EQ(list.GetTopIndex(), 0);
             EXPECT_EQ(list.ItemFromPoint(20, 5), 0);
             EXPECT_EQ(Highlighted(list, selBk), std::vector<int>{0});
+            if (m.name == moves[0].name)
+                Shot(m_parent, 140, 130, inBox ? "odctrl_listbox_cut_to_fit_box" : "odctrl_listbox_cut_to_fit");
             list.DestroyWindow();
             if (inBox)
                 box.DestroyWindow();

@@ -10,6 +10,7 @@
 #include "tests/odctrl/controls/ListFixture.h"
 
 #include "odctrl/controls/ODListDragBox.h"
+#include "tests/odctrl/core/Canvas.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,16 @@ protected:
             DragInList(from, POINT{toX, HeaderY()});
         };
     }
+    // Saves what the parent shows now (TORVA_PNG_DIR).
+    void Shot(const char* name)
+    {
+        ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CCanvas canvas(420, 320);
+        HDC window = ::GetDC(m_parent.GetSafeHwnd());
+        ::BitBlt(canvas.Dc(), 0, 0, 420, 320, window, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+        EXPECT_TRUE(canvas.Save(name));
+    }
     std::vector<std::string> Notices() const
     {
         std::vector<std::string> out;
@@ -504,7 +515,11 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
               cell(1, 1, "q7")},
              {"a slow second click opens the editor", ClickRow(4, 0, kFar, 1), {{4}}, 4, 0, std::nullopt, true},
              {"typed text", Type("5"), {{4}}, 4, 0, {{}}, true},
-             {"a wheel notch commits it and scrolls", Wheel(1), {{4}}, 4, 3, std::nullopt, false, cell(4, 1, "405")},
+             {"a wheel notch commits it and scrolls", Wheel(1), {{4}}, 4, 3, std::nullopt, false,
+              [this, cell] {
+                  cell(4, 1, "405")();
+                  Shot("odctrl_listctrl_wheel_commits_edit");
+              }},
              {"Down after the wheel", KeyPress(VK_DOWN), {{5}}, 5, 3,
               {{N(-2059, 4), N(-2051, 5), N(-2052, 5), N(-2051, 4), N(-2052, 4)}}},
              {"a slow click on the focused cell opens the editor", ClickRow(5, 0, kFar, 1), {{5}}, 5, 3,

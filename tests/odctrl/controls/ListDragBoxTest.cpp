@@ -265,6 +265,12 @@ TEST_P(ListDragBoxKeeps, ItsViewAndPickThroughAColumnChange)
     EXPECT_EQ(m_box.GetTopIndex(), top);
     ASSERT_GE(m_box.GetCurSel(), 0);
     EXPECT_EQ(m_box.GetItemData(m_box.GetCurSel()), pickedColumn);
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(420, 220);
+    HDC window = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 420, 220, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save(std::string("odctrl_listctrl_chooser_kept_") + GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListDragBoxKeeps,
