@@ -441,9 +441,13 @@ void CODScrollCtrl::UpdateBars()
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
         if (!need[bar]) {
-            // The range goes with the bar: a canvas that fits must not scroll later.
-            info.fMask = SIF_PAGE | SIF_RANGE | SIF_POS;
-            SetScrollInfo(bar, &info, FALSE);
+            // The range goes with the bar: a canvas that fits must not scroll later. A container's
+            // bar is left as it is (an empty range would disable it until a redrawn range comes);
+            // GetScrollLimit answers 0 for it while it is hidden.
+            if (!IsSBContainer()) {
+                info.fMask = SIF_PAGE | SIF_RANGE | SIF_POS;
+                SetScrollInfo(bar, &info, FALSE);
+            }
             continue;
         }
         info.fMask = SIF_PAGE | SIF_RANGE;

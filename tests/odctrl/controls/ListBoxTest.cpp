@@ -583,6 +583,18 @@ TEST_F(ListBoxTest, AListCutUntilItFitsStaysAtItsFirstRow)
             EXPECT_EQ(Highlighted(list, selBk), std::vector<int>{0});
             if (m.name == moves[0].name)
                 Shot(m_parent, 140, 130, inBox ? "odctrl_listbox_cut_to_fit_box" : "odctrl_listbox_cut_to_fit");
+            // Filled again with its painting held, it scrolls again, by a bar the user can click.
+            list.SetRedraw(FALSE);
+            while (list.GetCount() < 100)
+                list.AddString("again", 0);
+            list.SetRedraw(TRUE);
+            EXPECT_GT(list.GetScrollLimit(SB_VERT), 0);
+            list.SetTopIndex(50);
+            EXPECT_EQ(list.GetTopIndex(), 50);
+            if (inBox) {
+                EXPECT_TRUE(box.IsVertVisible());
+                EXPECT_TRUE(box.GetScrollBar(SB_VERT)->IsWindowEnabled());
+            }
             list.DestroyWindow();
             if (inBox)
                 box.DestroyWindow();
