@@ -456,6 +456,32 @@ TEST_F(ListCtrlWalk, EveryGestureOfTheTables)
               {{N(-2059, 4), N(-2051, 4), N(-2052, 4)}}},
          });
 
+    // ---- Sideways, with columns wider than the list ----
+    MakeWalk(0, 5);
+    m_list->SetColumnWidth(0, 400);  // 480 pixels of columns in 300
+    ListPump();
+    const int eighth = (m_list->GetItemArea().right - m_list->GetItemArea().left) / 8;
+    const int farthest = 480 - (m_list->GetItemArea().right - m_list->GetItemArea().left);
+    auto across = [this](int pos) {
+        return [this, pos] { EXPECT_EQ(m_list->GetScrollPosition(SB_HORZ), pos); };
+    };
+    Walk("sideways",
+         {
+             {"a click on a row", ClickRow(2), {{2}}, 2, 0, std::nullopt, false, across(0)},
+             {"Right scrolls by an eighth", KeyPress(VK_RIGHT), {{2}}, 2, 0, {{N(-2059, 2)}}, false, across(eighth)},
+             {"Right again", KeyPress(VK_RIGHT), {{2}}, 2, 0, {{N(-2059, 2)}}, false, across(2 * eighth)},
+             {"Ctrl+Right as Right", KeyPress(VK_RIGHT, MK_CONTROL), {{2}}, 2, 0, std::nullopt, false,
+              across(std::min(3 * eighth, farthest))},
+             {"Right until the end", [this] {
+                  for (int i = 0; i < 8; ++i)
+                      Key(VK_RIGHT, 0);
+              },
+              {{2}}, 2, 0, std::nullopt, false, across(farthest)},
+             {"Left", KeyPress(VK_LEFT), {{2}}, 2, 0, {{N(-2059, 2)}}, false, across(farthest - eighth)},
+             {"a click on a row keeps the columns where they are", ClickRow(3, 0, kFar, 1), {{3}}, 3, 0, std::nullopt, false,
+              across(farthest - eighth)},
+         });
+
     // ---- The extra top row ----
     MakeWalk(ODLCS_TOPROW, 5);
     Walk("top row",
