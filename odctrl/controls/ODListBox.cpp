@@ -2,7 +2,6 @@
 
 #include "host/afx/MessageMap.h"
 #include "host/afx/PaintDC.h"
-#include "odctrl/controls/ODScrollBarCtrl.h"
 #include "odctrl/core/ODBroadcast.h"
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODThemeAccessors.h"
@@ -592,13 +591,12 @@ void CODListBox::SetTopIndex(int index)
 {
     if (m_hWnd == nullptr || index < 0 || index >= GetCount())
         return;
-    // A list whose rows all fit has its bar hidden and stays at the top. The bar's own shown
-    // flag says so: its window is never visible inside a drop-down that is not open yet.
-    auto* bar = dynamic_cast<CODScrollBarCtrl*>(GetScrollBarCtrl(SB_VERT));
+    // A list whose rows all fit has its bar hidden, a limit of 0, and stays at the top; one that
+    // scrolls stops where its last page is full.
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_POS;
-    info.nPos = (bar != nullptr && !bar->IsBarVisible()) ? 0 : RowTop(index);
+    info.nPos = std::min(RowTop(index), GetScrollLimit(SB_VERT));
     SetScrollInfo(SB_VERT, &info, TRUE);
     m_nTopIndex = -1;
     Repaint(FALSE);

@@ -77,7 +77,6 @@ void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
         return;
     const int cur = GetCurSel();
     ClearSelection();
-    const int step = key == VK_UP ? -2 : 2;
     int next = key == VK_UP ? cur - 1 : cur + 1;
     const int count = GetCount();
     if (count == 0)
@@ -88,15 +87,16 @@ void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
         next = 0;
     m_nCurrent = next;
     MarkSelected(m_items.At(next), next, TRUE);
+    // A row out of view is scrolled in wherever the view was left (the user may have scrolled
+    // far from the selection): its top at the top going up, its bottom at the bottom going down.
+    // Rows are placed by their own heights, not height x index.
     RECT r{};
     if (!GetItemRect(next, &r, TRUE)) {
-        const int height = GetItemHeight(next);
-        int pos = GetScrollPos(SB_VERT) + height * step;
-        if (next == 0)
-            pos = 0;
-        else if (next == count - 1)
-            pos = RowTop(next);  // rows of their own heights: not height x index
-        ScrollToDevicePosition(GetScrollPos(SB_HORZ), std::clamp(pos, 0, std::max(0, GetScrollLimit(SB_VERT))));
+        RECT client{};
+        GetClientRect(&client);
+        const int top = RowTop(next);
+        const int pos = key == VK_UP ? top : top + GetItemHeight(next) - int(client.bottom - client.top);
+        ScrollToDevicePosition(GetScrollPos(SB_HORZ), std::clamp(pos, 0, GetScrollLimit(SB_VERT)));
     }
     Repaint(FALSE);
     if (next != cur)

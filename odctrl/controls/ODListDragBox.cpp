@@ -3,6 +3,9 @@
 #include "odctrl/controls/ODHeaderDragWnd.h"
 #include "odctrl/controls/ODListCtrl.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 CODListDragBox::CODListDragBox() = default;
@@ -144,22 +147,58 @@ void CODListDragBox::Fill()
 {
     if (m_hWnd == nullptr)
         return;
-    ResetContent();
-    if (m_pList == nullptr)
+    if (m_pList == nullptr) {
+        ResetContent();
         return;
+    }
     CODListModel& model = m_pList->Model();
     // The shown columns marked once: the list refills its chooser at every column change.
     std::vector<char> shown(size_t(model.GetColumnCount()), 0);
     for (int col : m_pList->GetShownColumns())
         if (col >= 0 && col < model.GetColumnCount())
             shown[size_t(col)] = 1;
-    for (int col = 0; col < model.GetColumnCount(); ++col) {
-        if (shown[size_t(col)] != 0 || !IncludeColumn(col))
+    std::vector<std::pair<int, std::string>> rows;
+    for (int col = 0; col < model.GetColumnCount(); ++col)
+        if (shown[size_t(col)] == 0 && IncludeColumn(col))
+            rows.emplace_back(col, model.GetColumn(col)->text);
+    if (HoldsRows(rows))
+        return;  // a shown column resized or moved: the user's view and pick stay as they are
+    // Refilled, the box keeps its top row and the column picked, while that is still offered.
+    const int top = GetTopIndex();
+    const int sel = GetCurSel();
+    const int picked = sel >= 0 ? int(GetItemData(sel)) : -1;
+    SetRedraw(FALSE);
+    ResetContent();
+    int pickedRow = -1;
+    for (const auto& [col, text] : rows) {
+        const int row = AddString(text.c_str());
+        if (row < 0)
             continue;
-        const int row = AddString(model.GetColumn(col)->text.c_str());
-        if (row >= 0)
-            SetItemData(row, DWORD_PTR(col));
+        SetItemData(row, DWORD_PTR(col));
+        if (col == picked)
+            pickedRow = row;
     }
+    if (pickedRow >= 0)
+        SetCurSel(pickedRow);
+    if (top > 0 && GetCount() > 0)
+        SetTopIndex(std::min(top, GetCount() - 1));
+    SetRedraw(TRUE);
+    Invalidate();
+}
+
+BOOL CODListDragBox::HoldsRows(const std::vector<std::pair<int, std::string>>& rows)
+{
+    if (GetCount() != int(rows.size()))
+        return FALSE;
+    CString text;
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (int(GetItemData(row)) != rows[size_t(row)].first)
+            return FALSE;
+        GetText(row, text);
+        if (rows[size_t(row)].second != static_cast<LPCTSTR>(text))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CODListDragBox::BeginDrag(CPoint pt)

@@ -11,6 +11,10 @@
 
 #include "host/afx/DragListBox.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class CODListCtrl;
 class CODFHDragWnd;
 
@@ -27,7 +31,8 @@ public:
     // the list is forgotten.
     void ListGone(CODListCtrl* list, BOOL listGoing);
     CODListCtrl* GetListCtrl() const { return m_pList; }
-    // One row per hidden column the chooser includes, the column index as its data.
+    // One row per hidden column the chooser includes, the column index as its data. Rows that
+    // are already so are left alone; refilled, the box keeps its top row and picked column.
     void Fill();
     virtual BOOL IncludeColumn(int col);
     CODFHDragWnd* GetGhost() const { return m_pGhost; }
@@ -49,6 +54,8 @@ private:
     void Forget();
     // FALSE while the box has no rows measured yet (its window is still being made).
     BOOL RaiseRows();
+    // Whether the rows are these (column, title) pairs in this order.
+    BOOL HoldsRows(const std::vector<std::pair<int, std::string>>& rows);
     void JoinList();
 
     CODListCtrl* m_pList = nullptr;

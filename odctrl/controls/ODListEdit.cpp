@@ -75,6 +75,10 @@ LRESULT CODListEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SYSCHAR:
         return 0;
+    case WM_MOUSEWHEEL:
+        // One line has nothing to scroll: the wheel turns the list, which saves and closes this
+        // editor as any scroll does.
+        return ::DefWindowProc(m_hWnd, message, wParam, lParam);
     case WM_CREATE: {
         LRESULT r = CEdit::WindowProc(message, wParam, lParam);
         if (r != -1 && m_end.button)

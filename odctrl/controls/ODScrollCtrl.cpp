@@ -289,6 +289,9 @@ void CODScrollCtrl::ScrollToDevicePosition(int x, int y)
 {
     if (x < 0 || y < 0)
         return;
+    // A hidden bar of a container may still take a position of its old range.
+    x = std::min(x, GetScrollLimit(SB_HORZ));
+    y = std::min(y, GetScrollLimit(SB_VERT));
     const int oldX = GetScrollPos(SB_HORZ);
     SetScrollPos(SB_HORZ, x, TRUE);
     const int oldY = GetScrollPos(SB_VERT);
@@ -314,15 +317,29 @@ void CODScrollCtrl::CenterOnPoint(POINT pt)
 
 int CODScrollCtrl::GetScrollLimit(int nBar)
 {
+    // A canvas that fits has nothing to scroll, whatever range its hidden bar was left with.
+    if (m_hWnd == nullptr || !BarShown(nBar))
+        return 0;
     int lo = 0, hi = 0;
     GetScrollRange(nBar, &lo, &hi);
     SCROLLINFO info{};
     if (GetScrollInfo(nBar, &info, SIF_PAGE))
         hi -= std::max(int(info.nPage) - 1, 0);
-    return hi;
+    return std::max(hi, 0);
 }
 
 // ---- Bars ------------------------------------------------------------------------------------
+
+// Shown as the bar itself says: a container's bar inside a drop-down not open yet is shown
+// though its window is not visible.
+BOOL CODScrollCtrl::BarShown(int nBar) const
+{
+    if (CSBContainerWnd* box = Container()) {
+        const CODScrollBarCtrl* bar = box->GetScrollBar(nBar);
+        return bar != nullptr && bar->GetSafeHwnd() != nullptr && bar->IsBarVisible();
+    }
+    return (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
 
 BOOL CODScrollCtrl::BarPresent(int nBar) const
 {
@@ -421,10 +438,18 @@ void CODScrollCtrl::UpdateBars()
     ScrollToDevicePosition(move.x, move.y);
     for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
         ShowScrollBar(bar, need[bar]);
-        if (!need[bar])
-            continue;
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
+        if (!need[bar]) {
+            // The range goes with the bar: a canvas that fits must not scroll later. A container's
+            // bar is left as it is (an empty range would disable it until a redrawn range comes);
+            // GetScrollLimit answers 0 for it while it is hidden.
+            if (!IsSBContainer()) {
+                info.fMask = SIF_PAGE | SIF_RANGE | SIF_POS;
+                SetScrollInfo(bar, &info, FALSE);
+            }
+            continue;
+        }
         info.fMask = SIF_PAGE | SIF_RANGE;
         info.nMin = 0;
         info.nMax = (bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy) - 1;

@@ -39,6 +39,7 @@ public:
     void ScrollToPosition(POINT pt);
     void ScrollToDevicePosition(int x, int y);
     void CenterOnPoint(POINT pt);
+    // The last position of the bar's range; 0 for a bar the canvas does not need (hidden).
     int GetScrollLimit(int nBar);
 
     // ---- Bar routing: to the container's skinned bars when the parent is one, else our own ----
@@ -107,6 +108,7 @@ private:
     void GetScrollBarState(SIZE sizeClient, SIZE sizeSb, BOOL needSb[2], SIZE& sizeRange, POINT& move,
                            BOOL insideClient);
     BOOL BarPresent(int nBar) const;
+    BOOL BarShown(int nBar) const;
     void MapThroughScreen(POINT* points, int count, BOOL toDevice) const;
     UINT ThumbPos(int nBar, WPARAM wParam);
 };

@@ -44,6 +44,17 @@ void Pump()
         ::DispatchMessage(&msg);
 }
 
+// Saves what the parent shows now (TORVA_PNG_DIR).
+void Shot(CWnd& parent, int width, int height, const char* name)
+{
+    ::RedrawWindow(parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(width, height);
+    HDC window = ::GetDC(parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, width, height, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save(name));
+}
+
 class ListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -381,6 +392,62 @@ TEST_F(ListBoxTest, ArrowKeysWrapAndScrollTheNewRowIntoView)
     EXPECT_EQ(list.GetTopIndex(), 15);
 }
 
+// Up and Down after the user scrolled away from the selection: the new row is scrolled into
+// view, its top at the top going up and its bottom at the bottom going down; a new row still in
+// view scrolls nothing. The row is clicked, then the view turned with wheel notches (42 pixels
+// each: three lines of 14) before the key.
+TEST_F(ListBoxTest, AnArrowAfterTheViewWasScrolledAwayShowsTheNewRow)
+{
+    const struct {
+        const char* name;
+        int first;    // top row when the list is shown
+        int click;    // the row clicked
+        int notches;  // wheel notches, toward the end when positive
+        UINT key;
+        int selected;
+        int topAfter;  // -1: the view stays where the wheel left it
+    } cases[] = {
+        {"down, the row above the view", 5, 10, 17, VK_DOWN, 11, 2},
+        {"up, the row above the view", 5, 10, 17, VK_UP, 9, 9},
+        {"down, the row below the view", 45, 50, -20, VK_DOWN, 51, 42},
+        {"up, the row below the view", 45, 50, -20, VK_UP, 49, 49},
+        {"down, the row still in view", 0, 3, 0, VK_DOWN, 4, -1},
+        {"up, the row still in view", 0, 8, 1, VK_UP, 7, -1},
+        {"up from the first row wraps to the last", 0, 0, 5, VK_UP, 99, 90},
+        {"down from the last row wraps to the first", 90, 99, -5, VK_DOWN, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CODListBox list;
+        Make(list, 0, 100, 120);  // ten rows in view
+        list.SetTopIndex(c.first);
+        RECT r{};
+        ASSERT_TRUE(list.GetItemRect(c.click, &r, FALSE));
+        InputMouseMove(20, r.top - list.GetDeviceScrollPosition().y + 5);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        ASSERT_EQ(list.GetCurSel(), c.click);
+        ASSERT_EQ(::GetFocus(), list.GetSafeHwnd());
+        for (int i = 0; i < std::abs(c.notches); ++i) {
+            InputMouseWheel(c.notches > 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+            Pump();
+        }
+        const int wheeled = list.GetTopIndex();
+        m_parent.codes.clear();
+        InputKey(c.key, TRUE);
+        InputKey(c.key, FALSE);
+        Pump();
+        EXPECT_EQ(list.GetCurSel(), c.selected);
+        EXPECT_EQ(m_parent.codes, std::vector<UINT>{LBN_SELCHANGE});
+        EXPECT_TRUE(list.GetItemRect(c.selected, &r, FALSE)) << "wholly in view";
+        EXPECT_EQ(list.GetTopIndex(), c.topAfter >= 0 ? c.topAfter : wheeled);
+        if (c.key == VK_DOWN && c.click == 10)
+            Shot(m_parent, 140, 130, "odctrl_listbox_down_after_scroll");
+        list.DestroyWindow();
+    }
+}
+
 class CTallRows : public CODListBox {
 protected:
     void MeasureItem(MEASUREITEMSTRUCT* mis) override { mis->itemHeight = 10 + 5 * (mis->itemData % 3); }
@@ -463,6 +530,75 @@ TEST_F(ListBoxTest, AWrapAcrossRowsOfTheirOwnHeightsShowsTheNewRow)
         EXPECT_TRUE(list.GetItemRect(c.after, &r, FALSE)) << "wholly in view";
         EXPECT_EQ(r.top, c.top);
         list.DestroyWindow();
+    }
+}
+
+// A list cut until its rows fit has nothing left to scroll, with its own bar or inside a
+// container: the canvas's limit is 0 both ways, and a request to scroll leaves the first row at
+// the top (before, the hidden bar kept its old range and the first rows went out of view).
+TEST_F(ListBoxTest, AListCutUntilItFitsStaysAtItsFirstRow)
+{
+    const COLORREF selBk = RGB(200, 0, 0);
+    const struct {
+        const char* name;
+        std::function<void(CODListBox&)> scroll;
+    } moves[] = {
+        {"SetTopIndex", [](CODListBox& l) { l.SetTopIndex(3); }},
+        {"ScrollToPosition", [](CODListBox& l) { l.ScrollToPosition(POINT{40, 36}); }},
+        {"ScrollToDevicePosition", [](CODListBox& l) { l.ScrollToDevicePosition(40, 36); }},
+        {"a line down", [](CODListBox& l) { l.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0); }},
+        {"the wheel", [](CODListBox& l) { l.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0); }},
+    };
+    for (bool inBox : {false, true}) {
+        for (const auto& m : moves) {
+            SCOPED_TRACE(std::string(m.name) + (inBox ? " in a container" : " with its own bars"));
+            CSBContainerWnd box;
+            CODListBox list;
+            if (inBox) {
+                ASSERT_TRUE(box.Create(RECT{0, 0, 133, 120}, &m_parent, 4, WS_CHILD | WS_VISIBLE));
+                ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 120, 120}, &box, 5));
+                box.SetClient(&list);
+            } else {
+                ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{0, 0, 120, 120}, &m_parent, 11));
+            }
+            for (int i = 0; i < 100; ++i)
+                list.AddString(("row " + std::to_string(i)).c_str(), 0);
+            list.SetHorizontalExtent(400);
+            list.SetTopIndex(50);
+            list.ScrollToDevicePosition(200, list.GetDeviceScrollPosition().y);
+            ASSERT_EQ(list.GetTopIndex(), 50);
+            ASSERT_GT(list.GetDeviceScrollPosition().x, 0);
+            while (list.GetCount() > 5)
+                list.DeleteString(list.GetCount() - 1);
+            list.SetHorizontalExtent(0);
+            list.SetSelBkColor(selBk, FALSE);
+            list.SetCurSel(0);
+            m.scroll(list);
+            EXPECT_EQ(list.GetScrollLimit(SB_VERT), 0);
+            EXPECT_EQ(list.GetScrollLimit(SB_HORZ), 0);
+            EXPECT_EQ(list.GetDeviceScrollPosition().x, 0);
+            EXPECT_EQ(list.GetDeviceScrollPosition().y, 0);
+            EXPECT_EQ(list.GetTopIndex(), 0);
+            EXPECT_EQ(list.ItemFromPoint(20, 5), 0);
+            EXPECT_EQ(Highlighted(list, selBk), std::vector<int>{0});
+            if (m.name == moves[0].name)
+                Shot(m_parent, 140, 130, inBox ? "odctrl_listbox_cut_to_fit_box" : "odctrl_listbox_cut_to_fit");
+            // Filled again with its painting held, it scrolls again, by a bar the user can click.
+            list.SetRedraw(FALSE);
+            while (list.GetCount() < 100)
+                list.AddString("again", 0);
+            list.SetRedraw(TRUE);
+            EXPECT_GT(list.GetScrollLimit(SB_VERT), 0);
+            list.SetTopIndex(50);
+            EXPECT_EQ(list.GetTopIndex(), 50);
+            if (inBox) {
+                EXPECT_TRUE(box.IsVertVisible());
+                EXPECT_TRUE(box.GetScrollBar(SB_VERT)->IsWindowEnabled());
+            }
+            list.DestroyWindow();
+            if (inBox)
+                box.DestroyWindow();
+        }
     }
 }
 

@@ -86,6 +86,25 @@ protected:
         InputMouseButton(VK_LBUTTON, FALSE);
         Pump();
     }
+    // Presses on the header at x, drags to x2 in three moves and lets go.
+    void DragHeader(int x, int x2)
+    {
+        RECT head{};
+        m_list.GetHeaderCtrl()->GetWindowRect(&head);
+        const int y = (head.top + head.bottom) / 2;
+        POINT from{x, 0}, to{x2, 0};
+        m_list.ClientToScreen(&from);
+        m_list.ClientToScreen(&to);
+        InputMouseMove(from.x, y);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
+        for (int step = 1; step <= 3; ++step) {
+            InputMouseMove(from.x + (to.x - from.x) * step / 3, y);
+            Pump();
+        }
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+    }
     POINT Divider(int pos)
     {
         RECT head{};
@@ -168,6 +187,102 @@ TEST_F(ListDragBoxTest, DroppedPastTheLastColumnTheColumnLeavesTheChooser)
     EXPECT_EQ(m_list.GetShownColumns(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"状态"}));
 }
+
+// The chooser the user scrolled and picked a row in keeps its top row and its selection through
+// changes of the list's columns: a shown column resized (by its divider or by the program) or
+// moved leaves its rows as they are, and a hidden column added or removed elsewhere keeps the
+// picked column selected and the view where it was.
+enum class ColumnChange { Widened, Narrowed, Moved, WidthSet, HiddenAdded, HiddenDeleted };
+
+struct ChooserCase {
+    const char* name;
+    ColumnChange change;
+    int rowsAfter;  // hidden columns offered afterwards
+};
+
+class ListDragBoxKeeps : public ListDragBoxTest, public ::testing::WithParamInterface<ChooserCase> {};
+
+TEST_P(ListDragBoxKeeps, ItsViewAndPickThroughAColumnChange)
+{
+    m_box.DestroyWindow();
+    ASSERT_TRUE(m_box.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{310, 0, 410, 200}, &m_parent, 10));
+    for (int col = 4; col < 24; ++col) {
+        ODLCColumn hidden;
+        hidden.fmt = HDF_STRING;
+        hidden.width = 60;
+        hidden.text = "列 " + std::to_string(col);
+        ASSERT_EQ(m_list.InsertColumn(col, hidden), col);
+    }
+    ASSERT_EQ(m_box.GetCount(), 22);
+    // Three wheel notches down, then a click on the fourth row in view.
+    m_box.SetFocus();
+    for (int i = 0; i < 3; ++i) {
+        InputMouseWheel(-WHEEL_DELTA);
+        Pump();
+    }
+    const int top = m_box.GetTopIndex();
+    ASSERT_GT(top, 0);
+    RECT r{};
+    m_box.GetItemRect(top + 3, &r);
+    POINT at{r.left + 10, (r.top + r.bottom) / 2};
+    m_box.ClientToScreen(&at);
+    InputMouseMove(at.x, at.y);
+    InputMouseButton(VK_LBUTTON, TRUE);
+    InputMouseButton(VK_LBUTTON, FALSE);
+    Pump();
+    const int picked = m_box.GetCurSel();
+    ASSERT_EQ(picked, top + 3);
+    const DWORD_PTR pickedColumn = m_box.GetItemData(picked);
+    switch (GetParam().change) {
+    case ColumnChange::Widened:
+        DragHeader(100, 140);
+        ASSERT_EQ(m_list.GetColumnWidth(0), 140);
+        break;
+    case ColumnChange::Narrowed:
+        DragHeader(100, 60);
+        ASSERT_EQ(m_list.GetColumnWidth(0), 60);
+        break;
+    case ColumnChange::Moved:
+        DragHeader(50, 180);
+        ASSERT_EQ(m_list.GetShownColumns(), (std::vector<int>{1, 0}));
+        break;
+    case ColumnChange::WidthSet:
+        m_list.SetColumnWidth(1, 40);
+        break;
+    case ColumnChange::HiddenAdded: {
+        ODLCColumn added;
+        added.fmt = HDF_STRING;
+        added.text = "新列";
+        ASSERT_EQ(m_list.InsertColumn(24, added), 24);
+        break;
+    }
+    case ColumnChange::HiddenDeleted:
+        m_list.DeleteColumn(23);
+        break;
+    }
+    Pump();
+    EXPECT_EQ(m_box.GetCount(), GetParam().rowsAfter);
+    EXPECT_EQ(m_box.GetTopIndex(), top);
+    ASSERT_GE(m_box.GetCurSel(), 0);
+    EXPECT_EQ(m_box.GetItemData(m_box.GetCurSel()), pickedColumn);
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(420, 220);
+    HDC window = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 420, 220, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save(std::string("odctrl_listctrl_chooser_kept_") + GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListDragBoxKeeps,
+                         ::testing::Values(ChooserCase{"Widened", ColumnChange::Widened, 22},
+                                           ChooserCase{"Narrowed", ColumnChange::Narrowed, 22},
+                                           ChooserCase{"Moved", ColumnChange::Moved, 22},
+                                           ChooserCase{"WidthSet", ColumnChange::WidthSet, 22},
+                                           ChooserCase{"HiddenAdded", ColumnChange::HiddenAdded, 23},
+                                           ChooserCase{"HiddenDeleted", ColumnChange::HiddenDeleted, 21}),
+                         [](const ::testing::TestParamInfo<ChooserCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A chooser told its list links both ways: the list fills it, refills it as its columns change
 // and lets it go when the list is destroyed first.
