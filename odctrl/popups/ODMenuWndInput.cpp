@@ -369,6 +369,6 @@ void CODMenuWnd::OnKillFocus(CWnd* newWnd)
         return;
     if (top->OwnsWindow(newWnd ? newWnd->GetSafeHwnd() : nullptr))
         return;
-    top->m_focusTaken = newWnd != nullptr;
+    top->m_leaveFocus = newWnd != nullptr;
     top->DestroyWindow();
 }
