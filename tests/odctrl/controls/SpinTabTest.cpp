@@ -346,6 +346,12 @@ TEST_F(TabTest, DefaultSkinTabRowWithFlipArrows)
         }
         canvas.Cdc()->SetViewportOrg(old);
         EXPECT_TRUE(canvas.Save("odctrl_tabs_default"));
+        // Faces and arrows are drawn without a transparent colour: no key colour shows anywhere.
+        int keyed = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 340; ++x)
+                keyed += canvas.At(x, y) == RGB(255, 0, 255);
+        EXPECT_EQ(keyed, 0);
         // The selected face, narrower than the skin's cell, stays on its tab: the neighbour's face
         // (and caption) shows right after it.
         RECT sel{};
