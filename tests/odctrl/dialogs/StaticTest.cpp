@@ -214,9 +214,16 @@ TEST_F(StaticTest, AClickedLinkOpensOrBeepsAndSaysWhy)
         // The label stands at (10, 10) in the owner at the screen's origin.
         m_clock.Advance(::GetDoubleClickTime() + 1);
         InputMouseMove(10 + x + 1, 10 + kTextRow);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        if (&c == &cases[0]) {
+            // The web word lit under the pointer, as the user sees it before the click.
+            label.UpdateWindow();
+            EXPECT_TRUE(SaveWindow(label.GetSafeHwnd(), "odctrl_static_www_link_hovered"));
+        }
         InputMouseButton(VK_LBUTTON, TRUE);
         InputMouseButton(VK_LBUTTON, FALSE);
-        MSG msg;
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessage(&msg);
         ODTextCell clicked;
