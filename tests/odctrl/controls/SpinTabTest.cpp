@@ -534,6 +534,12 @@ TEST_F(TabTest, TabWalkEveryGestureWithRealInput)
     const std::vector<int> change = {int(TCN_SELCHANGING), int(TCN_SELCHANGE)};
     const std::vector<int> keyChange = {int(TCN_KEYDOWN), int(TCN_SELCHANGING), int(TCN_SELCHANGE)};
     const std::vector<int> keyOnly = {int(TCN_KEYDOWN)};
+    auto times = [](const std::vector<int>& notes, int n) {
+        std::vector<int> all;
+        for (int i = 0; i < n; ++i)
+            all.insert(all.end(), notes.begin(), notes.end());
+        return all;
+    };
     struct Row {
         const char* gesture;
         std::vector<WalkAct> acts;
@@ -571,16 +577,12 @@ TEST_F(TabTest, TabWalkEveryGestureWithRealInput)
         {"click on a tab shown after scrolling", {MoveTo(rightArrow), Wait(far), Press(), Release(), MoveTo(tab(3)),
                                                   Wait(far), Press(), Release()},
          3, 1, change, true},
-        {"End of the row by the keys: the last tab shows",
-         {Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_RIGHT)}, 7, -1,
-         {int(TCN_KEYDOWN), int(TCN_SELCHANGING), int(TCN_SELCHANGE), int(TCN_KEYDOWN), int(TCN_SELCHANGING),
-          int(TCN_SELCHANGE), int(TCN_KEYDOWN), int(TCN_SELCHANGING), int(TCN_SELCHANGE), int(TCN_KEYDOWN),
-          int(TCN_SELCHANGING), int(TCN_SELCHANGE)},
-         true},
+        {"to the end of the row by the keys: the last tab shows",
+         {Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_RIGHT)}, 7, -1, times(keyChange, 4), true},
         {"Right at the last tab", {Key(VK_RIGHT)}, 7, -1, keyOnly, true},
         {"back to the first tab by the keys: it shows",
          {Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT)}, 0, 0,
-         {}, true},
+         times(keyChange, 7), true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.gesture);
@@ -591,9 +593,7 @@ TEST_F(TabTest, TabWalkEveryGestureWithRealInput)
             EXPECT_EQ(firstShown(), row.first);
         }
         EXPECT_TRUE(selectedShown() || row.notes.empty()) << "a tab the user chose shows";
-        if (std::string(row.gesture).find("back to the first") == std::string::npos) {
-            EXPECT_EQ(parent.tabNotes, row.notes);
-        }
+        EXPECT_EQ(parent.tabNotes, row.notes);
         EXPECT_EQ(::GetFocus() == tabs.GetSafeHwnd(), row.tabsFocused);
         EXPECT_EQ(::GetCapture(), nullptr);
     }
