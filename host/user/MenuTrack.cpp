@@ -395,6 +395,38 @@ bool Mnemonic(CTracker& t, BYTE ch)
     return false;
 }
 
+// A character no item's text claims (owner-drawn items have none) is the owner's to place
+// (WM_MENUCHAR, sent with TPM_NONOTIFY too): it answers with an item's position and what to do.
+void MenuChar(CTracker& t, BYTE ch)
+{
+    size_t level = t.open.size() - 1;
+    const HMENU menu = t.open[level].menu;
+    const LRESULT answer = SendMessage(t.owner, WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP), reinterpret_cast<LPARAM>(menu));
+    const UINT action = HIWORD(answer);
+    const size_t position = LOWORD(answer);
+    if (action == MNC_CLOSE) {
+        t.done = true;
+        return;
+    }
+    // The owner may have changed the menus meanwhile: the answer counts only for the same menu.
+    if (t.done || t.open.size() != level + 1 || t.open[level].menu != menu)
+        return;
+    COpenMenu& m = t.open[level];
+    if ((action != MNC_EXECUTE && action != MNC_SELECT) || position >= m.items.size() ||
+        !Selectable(m.items[position]))
+        return;
+    SetHot(t, level, int(position));
+    if (action == MNC_SELECT)
+        return;
+    if (m.items[position].sub) {
+        OpenSubmenu(t, level);
+        if (t.open.size() > level + 1)
+            SetHot(t, level + 1, NextSelectable(t.open[level + 1], -1, 1));
+    } else {
+        Choose(t, m.items[position]);
+    }
+}
+
 void Key(CTracker& t, const MSG& msg)
 {
     if (t.open.empty())
@@ -402,7 +434,8 @@ void Key(CTracker& t, const MSG& msg)
     size_t level = t.open.size() - 1;
     COpenMenu& m = t.open[level];
     if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
-        Mnemonic(t, BYTE(msg.wParam));
+        if (!Mnemonic(t, BYTE(msg.wParam)))
+            MenuChar(t, BYTE(msg.wParam));
         return;
     }
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)

@@ -249,7 +249,26 @@ int HitTest(HWND hwnd, const CTabState* s, TCHITTESTINFO* info)
     return -1;
 }
 
-// A click on a tab, or the keyboard: the parent is asked before and told after.
+// Scrolls an overflowing row so that the tab shows whole left of the up-down.
+void ScrollIntoView(HWND hwnd, CTabState* s, int index)
+{
+    if (!s->scroller || !ValidIndex(s, index))
+        return;
+    RECT own;
+    GetWindowRect(s->scroller, &own);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&own), 2);
+    TabWidths(hwnd, s);
+    int first = std::min(s->first, index);
+    while (first < index && kRowLeft + s->starts[size_t(index) + 1] - s->starts[size_t(first)] > own.left)
+        ++first;
+    if (first == s->first)
+        return;
+    s->first = first;
+    UpdateScroller(hwnd, s);
+}
+
+// A click on a tab, or the keyboard: the parent is asked before and told after; the chosen tab
+// is scrolled into view.
 void Select(HWND hwnd, CTabState* s, int index)
 {
     if (!ValidIndex(s, index) || index == s->selected)
@@ -258,6 +277,7 @@ void Select(HWND hwnd, CTabState* s, int index)
     if (SendNotify(hwnd, TCN_SELCHANGING, &nm))
         return;
     s->selected = s->focus = index;
+    ScrollIntoView(hwnd, s, index);
     InvalidateRect(hwnd, nullptr, TRUE);
     NMHDR done{};
     SendNotify(hwnd, TCN_SELCHANGE, &done);

@@ -94,6 +94,13 @@ constexpr UINT TPM_VERTICAL = 0x0040;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
+// What an owner answers WM_MENUCHAR with, in the high word (the low word is an item's position):
+// nothing matched, close the menu, choose the item, make it the selected one.
+constexpr UINT MNC_IGNORE = 0;
+constexpr UINT MNC_CLOSE = 1;
+constexpr UINT MNC_EXECUTE = 2;
+constexpr UINT MNC_SELECT = 3;
+
 struct TPMPARAMS {
     UINT cbSize;
     RECT rcExclude;
@@ -151,7 +158,9 @@ void FreeSystemMenu(HWND wnd);
 // Shows the popup menu at a screen point for owner and runs until it closes. The owner gets
 // WM_ENTERMENULOOP, WM_INITMENUPOPUP for each menu opened, WM_MENUSELECT as the highlight moves,
 // WM_ENTERIDLE (MSGF_MENU) whenever the loop waits (also with TPM_NONOTIFY), WM_UNINITMENUPOPUP
-// and WM_EXITMENULOOP (TPM_NONOTIFY: none of these but the idle call); owner-drawn items are measured and drawn through it. With
+// and WM_EXITMENULOOP (TPM_NONOTIFY: none of these but the idle call); owner-drawn items are measured and drawn through it. A
+// typed character that no item's "&" mnemonic claims goes to the owner as WM_MENUCHAR (also with
+// TPM_NONOTIFY), whose MNC_ answer the loop carries out. With
 // TPM_RETURNCMD the chosen id is returned (0 for none), else WM_COMMAND is posted and the answer
 // is whether an item was chosen.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* reserved2);

@@ -99,7 +99,8 @@ void CODEdit::SetSel(int start, int end, BOOL)
     if (end == -1)
         m_nSelLength = length - start;
     else if (end >= start)
-        m_nSelLength = std::min(end - start + 1, length - start);
+        // An end past the text (INT_MAX too) is cut at its last byte before anything is added to it.
+        m_nSelLength = std::min(end, length - 1) - start + 1;
     else
         m_nSelLength = 0;
     if (m_nSelLength == 0) {

@@ -12,6 +12,17 @@ ON_WM_PAINT()
 ON_WM_MOVE()
 END_MESSAGE_MAP()
 
+LRESULT CODSpinArrow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)
+        return CODButton::WindowProc(message, wParam, lParam);
+    const HWND focus = ::GetFocus();
+    const LRESULT result = CODButton::WindowProc(WM_LBUTTONDOWN, wParam, lParam);
+    if (::GetFocus() == m_hWnd && focus != m_hWnd)
+        ::SetFocus(focus != nullptr && ::IsWindow(focus) ? focus : nullptr);
+    return result;
+}
+
 CODSpinButtonCtrl::~CODSpinButtonCtrl()
 {
     if (m_first.GetSafeHwnd() != nullptr)
@@ -128,6 +139,9 @@ BOOL CODSpinButtonCtrl::OnDeltaPos(NMHDR* header, LRESULT* result)
     if (!m_bGuard)
         return FALSE;
     const NMUPDOWN* nm = reinterpret_cast<const NMUPDOWN*>(header);
+    // The notice comes from where the control stands now: a position the program set or the user
+    // typed into the buddy since the last step is the one to compare with, not the one kept then.
+    m_nPos = nm->iPos;
     long long next = static_cast<long long>(nm->iPos) + nm->iDelta;
     if (next < m_nLower)
         next = m_nLower;

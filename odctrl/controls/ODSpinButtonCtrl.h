@@ -7,6 +7,15 @@
 #include "host/afx/CommonControls.h"
 #include "odctrl/controls/ODButton.h"
 
+// One of the spin's arrows. It stands in for a half of the up-down control, which never takes the
+// focus: a press leaves the focus where it was (the tab control keeps its arrow keys), and a
+// second press within the double-click time is a press again, so that a quick pair of clicks
+// counts twice.
+class CODSpinArrow : public CODButton {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 class CODSpinButtonCtrl : public CSpinButtonCtrl {
 public:
     enum : UINT { ID_FIRST = 100, ID_SECOND = 101 };
@@ -41,8 +50,8 @@ private:
     void Halves(RECT& first, RECT& second) const;
     void LayOut();
 
-    CODButton m_first;
-    CODButton m_second;
+    CODSpinArrow m_first;
+    CODSpinArrow m_second;
     HWND m_hBuddy = nullptr;
     BOOL m_bGuard = TRUE;
     int m_nPos = 0;

@@ -112,12 +112,23 @@ void CODStatic::BroadcastToStatics(HWND hWnd, UINT message, WPARAM wParam, LPARA
     ODBroadcastToType(hWnd, OD_TYPE_STATIC, message, wParam, lParam, send);
 }
 
+std::string CODStatic::AddressToOpen(const char* address)
+{
+    if (address == nullptr)
+        return std::string();
+    // A web word as the label finds it in plain text ("www.example.org") names a web page.
+    if (strncasecmp(address, "www.", 4) == 0 && address[4] != 0)
+        return std::string("http://") + address;
+    return address;
+}
+
 BOOL CODStatic::IsOpenableAddress(const char* address)
 {
     if (address == nullptr)
         return FALSE;
+    const std::string open = AddressToOpen(address);
     for (const char* scheme : {"http://", "https://", "mailto:"})
-        if (strncasecmp(address, scheme, std::strlen(scheme)) == 0 && address[std::strlen(scheme)] != 0)
+        if (strncasecmp(open.c_str(), scheme, std::strlen(scheme)) == 0 && open.size() > std::strlen(scheme))
             return TRUE;
     return FALSE;
 }

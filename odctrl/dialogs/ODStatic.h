@@ -38,8 +38,12 @@ public:
     static void LoadSkin();
     static void ResetClassSkin();
     static void BroadcastToStatics(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL send);
-    // Whether an address may be handed to the page opener: http, https and mailto only.
+    // Whether an address may be handed to the page opener: http, https and mailto, and a web word
+    // "www.<host>" (opened as http).
     static BOOL IsOpenableAddress(const char* address);
+    // What the page opener gets for a link's address: "www.<host>..." as an http address, any
+    // other as it stands.
+    static std::string AddressToOpen(const char* address);
 
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
     virtual void ApplySkin();
@@ -97,6 +101,7 @@ private:
     void SetDefaultFont();
     void LoadBkImage();
     RECT ParentArea() const;
+    void SayUnableToOpen(const std::string& href);
     void ReplaceCursor(HCURSOR& slot, HCURSOR cursor, BOOL& flag);
     // The skin's FocusCursor number (0 none).
     static int SkinFocusCursor();

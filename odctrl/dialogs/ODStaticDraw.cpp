@@ -161,18 +161,25 @@ void CODStatic::OnClicked()
     if (!IsOpenableAddress(href.c_str())) {
         TheLog().Printf("【CODStatic::OnClicked】refused to open %s: only http, https and mailto addresses open",
                         href.c_str());
+        SayUnableToOpen(href);
         return;
     }
-    if (!OpenWithDesktop(GbkToUtf8(href))) {
+    if (!OpenWithDesktop(GbkToUtf8(AddressToOpen(href.c_str())))) {
         TheLog().Printf("【CODStatic::OnClicked】the page opener did not start for %s", href.c_str());
-        ::MessageBeep(MB_OK);
-        CString text;
-        text.Format("Unable to execute file %s\n", href.c_str());
-        ::MessageBox(m_hWnd, text, "", MB_OK);
+        SayUnableToOpen(href);
         return;
     }
     m_text.MarkHotVisited();
     Invalidate(FALSE);
+}
+
+// A link that does not open beeps and says so; it stays unvisited.
+void CODStatic::SayUnableToOpen(const std::string& href)
+{
+    ::MessageBeep(MB_OK);
+    CString text;
+    text.Format("Unable to execute file %s\n", href.c_str());
+    ::MessageBox(m_hWnd, text, "", MB_OK);
 }
 
 void CODStatic::OnTimer(UINT_PTR id)

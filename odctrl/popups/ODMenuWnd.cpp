@@ -192,6 +192,8 @@ BOOL CODMenuWnd::Create(CWnd* parent, int columns, BOOL topMost)
     if (!topMost)
         SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_destroyed = FALSE;
+    m_focusReturn = owner;
+    m_leaveFocus = FALSE;
     m_currentTip = m_defaultTip;
     if (!m_tooltip.GetSafeHwnd()) {
         if (m_tooltip.Create(this, FALSE)) {
@@ -484,11 +486,10 @@ void CODMenuWnd::OnDestroy()
         m_destroyed = TRUE;
         KillTimer(TIMER_OPEN_SUB);
         KillTimer(TIMER_CLOSE_SUB);
-        if (m_topLevel) {
-            CWnd* parent = GetParent();
+        if (m_topLevel && !m_leaveFocus) {
             HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-            if (parent && parent->GetSafeHwnd())
-                parent->SetFocus();
+            if (m_focusReturn != nullptr && ::IsWindow(m_focusReturn))
+                ::SetFocus(m_focusReturn);
             else if (owner)
                 ::SetFocus(owner);
         }
@@ -528,7 +529,9 @@ BOOL CODMenuWnd::PreTranslateMessage(MSG* pMsg)
 LRESULT CODMenuWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
-    if (message == WM_ACTIVATEAPP && wParam == 0 && m_hWnd && !m_closing)
+    if (message == WM_ACTIVATEAPP && wParam == 0 && m_hWnd && !m_closing) {
+        m_leaveFocus = TRUE;
         DestroyWindow();
+    }
     return result;
 }

@@ -182,6 +182,12 @@ private:
     CODMenuWnd* m_parentMenu = nullptr;
     CWnd* m_notifyWnd = nullptr;
     HWND m_notifyHwnd = nullptr;
+    // The window the menu was made for (the system makes a child's top-level window the owner):
+    // a top-level menu gives it the focus back when it closes, unless the user put the focus on
+    // another window, which closed the menu, or the application went to the background (the
+    // system gives the focus back when it returns).
+    HWND m_focusReturn = nullptr;
+    BOOL m_leaveFocus = FALSE;
     BOOL m_autoDelete = FALSE;
     BOOL m_topLevel = TRUE;
     BOOL m_destroyed = FALSE;

@@ -369,5 +369,6 @@ void CODMenuWnd::OnKillFocus(CWnd* newWnd)
         return;
     if (top->OwnsWindow(newWnd ? newWnd->GetSafeHwnd() : nullptr))
         return;
+    top->m_leaveFocus = newWnd != nullptr;
     top->DestroyWindow();
 }

@@ -112,12 +112,22 @@ void WalkListControl(CGalleryPage* page)
     }
 }
 
+// A click on the third tab, a click on the right flip arrow (the tab control keeps the focus),
+// then Right twice: the row scrolls so that the chosen tab shows.
 void WalkTabs(CGalleryPage* page)
 {
     if (auto* tabs = dynamic_cast<CODTabCtrl*>(page->Find("tabs"))) {
         RECT r{};
         tabs->GetItemRect(2, &r);
         Click(OnScreen(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        if (CWnd* arrow = tabs->ArrowsReplaced() ? tabs->FlipArrows().GetButton(1) : nullptr) {
+            RECT a{};
+            arrow->GetClientRect(&a);
+            Click(OnScreen(arrow, a.right / 2, a.bottom / 2));
+        }
+        Key(VK_RIGHT);
+        Key(VK_RIGHT);
+        MoveTo(POINT{2, 2});
     }
 }
 

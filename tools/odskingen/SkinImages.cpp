@@ -154,7 +154,8 @@ CPixmap HeaderShadow(const SkinPalette& p)
     return pic;
 }
 
-// Two cells: the selected tab and the others.
+// Two cells: the selected tab and the others. The tab control draws them without a transparent
+// colour, so the rounded corners take the row's background (its ColorBackTab).
 CPixmap TabBackground(const SkinPalette& p)
 {
     CPixmap pic(128, 24);
@@ -163,18 +164,20 @@ CPixmap TabBackground(const SkinPalette& p)
         Rgb top = cell == 0 ? kWhite : Shade(p.light, 60);
         Rgb bottom = cell == 0 ? p.pale : Shade(p.light, 10);
         pic.Gradient(x, 0, 64, 24, top, bottom);
-        pic.CutCorners(x, 0, 64, 30, 4);
+        pic.CutCorners(x, 0, 64, 30, 4, Shade(p.light, 30));
         pic.RoundFrame(x, 0, 64, 30, 4, p.deep);
         pic.Fill(x, 23, 64, 1, cell == 0 ? p.pale : p.deep);
     }
     return pic;
 }
 
+// The tab control draws its flip arrows without a transparent colour: the rounded corners take the
+// tab row's own background (its ColorBackTab) instead of the key colour.
 CPixmap FlipButton(const SkinPalette& p, Arrow dir, bool pressed)
 {
     CPixmap pic(16, 16);
     pic.Gradient(0, 0, 16, 16, pressed ? p.light : kWhite, pressed ? p.main : Shade(p.light, 40));
-    pic.CutCorners(0, 0, 16, 16, 3);
+    pic.CutCorners(0, 0, 16, 16, 3, Shade(p.light, 30));
     pic.RoundFrame(0, 0, 16, 16, 3, p.deep);
     pic.Triangle(0, 0, 16, 16, dir, pressed ? kWhite : p.deep);
     return pic;

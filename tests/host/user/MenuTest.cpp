@@ -17,6 +17,7 @@ struct COwnerScript {
     std::vector<std::string> heard;
     std::vector<std::function<void(HWND)>> steps;
     size_t next = 0;
+    LRESULT menuChar = 0;  // the answer to WM_MENUCHAR
 };
 COwnerScript* g_script = nullptr;
 
@@ -40,6 +41,10 @@ bool Owner(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
                                                                       : "select " + std::to_string(LOWORD(wParam)));
         return true;
     case WM_COMMAND: g_script->heard.push_back("command " + std::to_string(LOWORD(wParam))); return true;
+    case WM_MENUCHAR:
+        g_script->heard.push_back("menuchar " + std::string(1, char(LOWORD(wParam))));
+        *result = g_script->menuChar;
+        return true;
     case WM_SYSCOMMAND:
         // The system menu's own command goes on to the default handling, which shows the menu.
         if ((wParam & 0xFFF0) == SC_KEYMENU)
@@ -251,6 +256,47 @@ TEST_F(MenuTest, KeyboardWalksIntoACascadingSubmenu)
     m_script = COwnerScript{};
     m_script.steps = {[](HWND) { Key(VK_ESCAPE); }};
     EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD, 50, 50, 0, m_owner, nullptr), 0);
+}
+
+// A character no item's mnemonic claims is the owner's to place, with TPM_NONOTIFY too: each
+// answer is carried out (choose, select, close, ignore); a mnemonic an item has is not asked about.
+TEST_F(MenuTest, CharactersWithoutAMnemonicAreAskedOfTheOwner)
+{
+    const struct {
+        const char* typed;
+        LRESULT answer;
+        UINT result;
+        const char* heard;
+    } cases[] = {
+        {"q", MAKELRESULT(4, MNC_EXECUTE), 104, "menuchar q"},
+        {"q", MAKELRESULT(1, MNC_EXECUTE), 0, "menuchar q"},  // grayed: chosen by nobody, the menu stays
+        {"q", MAKELRESULT(0, MNC_CLOSE), 0, "menuchar q"},
+        {"q", MAKELRESULT(0, MNC_IGNORE), 0, "menuchar q"},
+        {"q", MAKELRESULT(9, MNC_EXECUTE), 0, "menuchar q"},  // no such item
+        {"o", MAKELRESULT(4, MNC_EXECUTE), 101, nullptr},     // the item's own mnemonic
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.answer));
+        m_script = COwnerScript{};
+        m_script.menuChar = c.answer;
+        const std::string typed = c.typed;
+        m_script.steps = {[typed](HWND) { InputText(typed.c_str()); }};
+        EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD | TPM_NONOTIFY, 50, 50, 0, m_owner, nullptr), int(c.result));
+        const bool asked = std::find(m_script.heard.begin(), m_script.heard.end(), "menuchar q") != m_script.heard.end();
+        EXPECT_EQ(asked, c.heard != nullptr);
+        // Closed by the answer or the choice at once, or else by the script running out.
+        EXPECT_EQ(m_script.next, 1u);
+    }
+    // MNC_SELECT makes the item the selected one: Enter then chooses it; on a popup MNC_EXECUTE
+    // opens it on its first item.
+    m_script = COwnerScript{};
+    m_script.menuChar = MAKELRESULT(4, MNC_SELECT);
+    m_script.steps = {[](HWND) { InputText("q"); }, [](HWND) { Key(VK_RETURN); }};
+    EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD | TPM_NONOTIFY, 50, 50, 0, m_owner, nullptr), 104);
+    m_script = COwnerScript{};
+    m_script.menuChar = MAKELRESULT(3, MNC_EXECUTE);
+    m_script.steps = {[](HWND) { InputText("q"); }, [](HWND) { Key(VK_RETURN); }};
+    EXPECT_EQ(TrackPopupMenu(m_menu, TPM_RETURNCMD | TPM_NONOTIFY, 50, 50, 0, m_owner, nullptr), 201);
 }
 
 TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)

@@ -185,6 +185,41 @@ TEST_F(CommonControlTest, UpDownChildExistsExactlyWhileTabsOverflow)
     EXPECT_EQ(FindChild(tab, UPDOWN_CLASSA), nullptr);
 }
 
+// A tab chosen by the arrow keys in an overflowing row is scrolled into view, left of the up-down,
+// going right and going back left; the up-down follows the row.
+TEST_F(CommonControlTest, ATabChosenByTheKeysScrollsIntoView)
+{
+    HWND tab = Child(WC_TABCONTROLA, 0, 0, 0, 200, 100);
+    SendMessage(tab, TCM_SETITEMSIZE, 0, MAKELPARAM(60, 20));
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        AddTab(tab, name);
+    HWND scroller = FindChild(tab, UPDOWN_CLASSA);
+    ASSERT_NE(scroller, nullptr);
+    RECT own;
+    GetWindowRect(scroller, &own);
+    MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&own), 2);
+    SendMessage(tab, TCM_SETCURSEL, 0, 0);
+    SetFocus(tab);
+    // Tabs of 60 from x 2, the up-down from 168: two tabs show. From each tab to the next and back
+    // the chosen one shows whole and the first shown follows.
+    const struct {
+        UINT key;
+        int selected, first;
+    } steps[] = {{VK_RIGHT, 1, 0}, {VK_RIGHT, 2, 1}, {VK_RIGHT, 3, 2}, {VK_RIGHT, 4, 3}, {VK_RIGHT, 5, 4},
+                 {VK_LEFT, 4, 4},  {VK_LEFT, 3, 3},  {VK_LEFT, 2, 2},  {VK_LEFT, 1, 1},  {VK_LEFT, 0, 0}};
+    for (const auto& step : steps) {
+        InputKey(step.key, TRUE);
+        InputKey(step.key, FALSE);
+        PumpReady();
+        ASSERT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), step.selected);
+        const RECT r = TabRect(tab, step.selected);
+        EXPECT_GE(r.left, 2) << step.selected;
+        EXPECT_LE(r.right, own.left) << step.selected;
+        EXPECT_EQ(TabRect(tab, step.first).left, 2) << step.selected;
+        EXPECT_EQ(SendMessage(scroller, UDM_GETPOS32, 0, 0), step.first) << step.selected;
+    }
+}
+
 // The tabs' rectangles after each kind of change equal those of a control made afresh with the
 // same tabs and settings, so nothing measured before a change is used after it.
 TEST_F(CommonControlTest, TabRectsFollowEveryChangeOfTheirTabs)

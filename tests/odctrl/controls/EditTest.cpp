@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -774,6 +775,42 @@ TEST_F(EditTest, SetTextTrimsLineBreaksAndSetSelCountsItsEndIn)
     EXPECT_TRUE(CODEdit::IsTrailByte("a东", 2));
     EXPECT_FALSE(CODEdit::IsTrailByte("a东", 1));
     EXPECT_FALSE(CODEdit::IsTrailByte("a东", 3));
+}
+
+// Any end from the start on is cut at the text's end, the largest one too; the caret lands after
+// the selection and the arrow keys then move it inside the text.
+TEST_F(EditTest, SetSelCutsAnyEndAtTheTextsEnd)
+{
+    const struct {
+        int start, end;
+        int selStart, selLength;
+    } cases[] = {
+        {0, INT_MAX, 0, 6},      {2, INT_MAX, 2, 4},     {5, INT_MAX, 5, 1}, {0, INT_MAX - 1, 0, 6},
+        {3, 1000000, 3, 3},      {1, 5, 1, 5},           {1, 4, 1, 4},       {0, -1, 0, 6},
+        {4, 2, -1, 0},
+    };
+    CODEdit edit;
+    Make(edit);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "SetSel(" << c.start << ", " << c.end << ")");
+        edit.SetText("abcdef");
+        edit.SetSel(c.start, c.end);
+        int start = 0, end = 0;
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, c.selStart);
+        EXPECT_EQ(edit.GetSelLength(), c.selLength);
+        const int caret = c.selLength != 0 ? c.selStart + c.selLength : 6;
+        EXPECT_EQ(edit.GetCaretPos(), caret);
+        // Shift+Left takes one byte off the selection's end, Right then clears it and steps on,
+        // Down at the end stays there.
+        Chord(VK_SHIFT, VK_LEFT);
+        EXPECT_EQ(edit.GetCaretPos(), caret - 1);
+        Key(VK_RIGHT);
+        EXPECT_EQ(edit.GetCaretPos(), caret);
+        EXPECT_FALSE(edit.HasSel());
+        Key(VK_DOWN);
+        EXPECT_EQ(edit.GetCaretPos(), std::min(caret + 1, 6));
+    }
 }
 
 TEST_F(EditTest, ReplaceWindowTakesTheItemsPlaceAndStyle)

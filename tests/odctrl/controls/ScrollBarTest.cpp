@@ -10,6 +10,7 @@
 #include "odctrl/core/ODThemeAccessors.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "tests/odctrl/core/Canvas.h"
+#include "tests/odctrl/core/InputWalk.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,162 @@ TEST_F(ScrollBarTest, ClassicAndSkinnedBarsArePainted)
     EXPECT_NE(canvas.At(240 + 6, 10 + 6), canvas.At(10 + 6, 10 + 6));
     EXPECT_NE(canvas.At(240 + 6, 10 + 150), RGB(236, 240, 246));
     ODCtrlExit();
+}
+
+
+// ---- Every gesture through real input -------------------------------------------------------
+
+// A parent that answers each notice of its vertical bar as a scrolling window does (the bar never
+// moves itself) and records the notices and the bar's focus-loss commands.
+class CAnsweringParent : public CWnd {
+public:
+    CODScrollBarCtrl* bar = nullptr;
+    std::vector<int> codes;
+    std::vector<int> values;
+    int lParams = 0;     // notices with an lParam other than 0
+    int focusLost = 0;   // WM_COMMAND with code 10 from the bar
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) == 10 && bar != nullptr &&
+            reinterpret_cast<HWND>(lParam) == bar->GetSafeHwnd())
+            ++focusLost;
+        // The notices carry no handle: the vertical bar's come as WM_VSCROLL.
+        if (message == WM_VSCROLL && bar != nullptr) {
+            const int code = int(LOWORD(wParam));
+            const int value = int(short(HIWORD(wParam)));
+            codes.push_back(code);
+            values.push_back(value);
+            lParams += lParam != 0;
+            int pos = bar->GetScrollPos();
+            const int page = bar->GetPageSize();
+            switch (code) {
+            case SB_LINEUP: pos -= 1; break;
+            case SB_LINEDOWN: pos += 1; break;
+            case SB_PAGEUP: pos -= page; break;
+            case SB_PAGEDOWN: pos += page; break;
+            case SB_THUMBTRACK:
+            case SB_TOP:
+            case SB_BOTTOM: pos = value; break;
+            default: break;
+            }
+            bar->SetScrollPos(pos, TRUE);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The bar's table of gestures walked by a person's hand: arrows clicked far apart and within the
+// double-click time (the class has no double clicks: each press is a press), held with the first
+// delay and the repeat, left and re-entered while held; the page areas clicked and held until the
+// thumb reaches the pointer; the thumb dragged past both ends; the wheel; Home and End with and
+// without modifiers and the keys that do nothing; a right click; a disabled arrow; a click on
+// another control, which takes the focus. Each row: the notices it sends (with the track position
+// of a drag), the position the parent then set, who holds the capture and the focus.
+TEST_F(ScrollBarTest, WalkEveryGestureWithRealInput)
+{
+    CManualClock clock;
+    CAnsweringParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 300, 300, 260, nullptr,
+                                nullptr));
+    CODScrollBarCtrl bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{10, 10, 26, 210}, &parent, 7));
+    bar.SetScrollRange(0, 99, TRUE);  // page 10: last position 90; thumb 16 in a 164 track
+    parent.bar = &bar;
+    CODScrollBarCtrl other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, RECT{40, 10, 240, 26}, &parent, 8));
+    other.SetScrollRange(0, 99, TRUE);
+    // Points on the bar: x 8 in its client, y along it; the parent stands at (0, 300).
+    auto on = [](int y) { return POINT{10 + 8, 300 + 10 + y}; };
+    const POINT downArrow = on(190), upArrow = on(5), below = on(150), above = on(30), thumbGrip = on(20);
+    auto setPos = [&bar](int pos) { return Do([&bar, pos] { bar.SetScrollPos(pos, TRUE); }); };
+    const int far = int(::GetDoubleClickTime()) + 1;
+    enum Holder { NOBODY, BAR, OTHER, PARENT };
+    struct Row {
+        const char* gesture;
+        std::vector<WalkAct> acts;
+        std::vector<int> codes;   // the notices the row sends, in order
+        std::vector<int> values;  // their values (empty: not looked at)
+        int pos;
+        Holder capture, focus;
+        int focusLost;  // the parent's count of focus-loss commands after the row
+    };
+    const Row rows[] = {
+        {"click on the down arrow", {MoveTo(downArrow), Press(), Release()}, {SB_LINEDOWN}, {0}, 1, NOBODY, BAR, 0},
+        {"a second click on it within the double-click time", {Wait(100), Press(), Release()}, {SB_LINEDOWN}, {1}, 2,
+         NOBODY, BAR, 0},
+        {"a third one far apart", {Wait(far), Press(), Release()}, {SB_LINEDOWN}, {2}, 3, NOBODY, BAR, 0},
+        {"press and hold the down arrow 429 ms", {Wait(far), Press(), Wait(429)}, {SB_LINEDOWN}, {}, 4, BAR, BAR, 0},
+        {"hold on past the first delay", {Wait(1)}, {}, {}, 4, BAR, BAR, 0},
+        {"hold 150 ms more: every 50 ms", {Wait(150)}, {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}, {}, 7, BAR, BAR, 0},
+        {"slide off the arrow while holding", {MoveTo(on(100)), Wait(200)}, {}, {}, 7, BAR, BAR, 0},
+        {"back onto the arrow", {MoveTo(downArrow), Wait(50)}, {SB_LINEDOWN}, {}, 8, BAR, BAR, 0},
+        {"release", {Release(), Wait(500)}, {}, {}, 8, NOBODY, BAR, 0},
+        {"hold the down arrow while the program takes the mouse away",
+         {Wait(far), Press(), Do([&parent] { parent.SetCapture(); }), Wait(600)}, {SB_LINEDOWN}, {}, 9, PARENT, BAR,
+         0},
+        {"release over the window that took it", {Release(), Do([] { ::ReleaseCapture(); }), Wait(500)}, {}, {}, 9,
+         NOBODY, BAR, 0},
+        {"click on the up arrow", {MoveTo(upArrow), Press(), Release()}, {SB_LINEUP}, {9}, 8, NOBODY, BAR, 0},
+        {"press the up arrow, slide off, release off it", {Wait(far), Press(), MoveTo(on(100)), Wait(600), Release()},
+         {SB_LINEUP}, {}, 7, NOBODY, BAR, 0},
+        {"click on the page area below the thumb", {setPos(0), MoveTo(below), Press(), Release()}, {SB_PAGEDOWN}, {0},
+         10, NOBODY, BAR, 0},
+        {"hold the page area below until the thumb reaches the pointer",
+         {setPos(0), Wait(far), Press(), Wait(1000), Release()},
+         {SB_PAGEDOWN, SB_PAGEDOWN, SB_PAGEDOWN, SB_PAGEDOWN, SB_PAGEDOWN, SB_PAGEDOWN, SB_PAGEDOWN, SB_PAGEDOWN},
+         {0, 10, 20, 30, 40, 50, 60, 70}, 80, NOBODY, BAR, 0},
+        {"click on the page area above the thumb", {MoveTo(above), Wait(far), Press(), Release()}, {SB_PAGEUP}, {80},
+         70, NOBODY, BAR, 0},
+        {"press on the thumb", {setPos(0), MoveTo(thumbGrip), Wait(far), Press()}, {}, {}, 0, BAR, BAR, 0},
+        {"drag it half way", {MoveTo(on(20 + 74))}, {SB_THUMBTRACK}, {45}, 45, BAR, BAR, 0},
+        {"drag it past the lower end", {MoveTo(on(300))}, {SB_THUMBTRACK}, {90}, 90, BAR, BAR, 0},
+        {"drag it past the upper end, out of the window", {MoveTo(POINT{18, 250})}, {SB_THUMBTRACK}, {0}, 0, BAR, BAR,
+         0},
+        {"release the thumb", {Release()}, {}, {}, 0, NOBODY, BAR, 0},
+        {"a second press on the thumb within the double-click time", {MoveTo(thumbGrip), Press(), Release()}, {}, {},
+         0, NOBODY, BAR, 0},
+        {"turn the wheel forward", {Wheel(120)}, {SB_PAGEUP}, {0}, 0, NOBODY, BAR, 0},
+        {"turn the wheel back two notches", {Wheel(-240)}, {SB_PAGEDOWN}, {0}, 10, NOBODY, BAR, 0},
+        {"End", {Key(VK_END)}, {SB_BOTTOM}, {90}, 90, NOBODY, BAR, 0},
+        {"End again: already there", {Key(VK_END)}, {}, {}, 90, NOBODY, BAR, 0},
+        {"Shift+Home", {ShiftKey(VK_HOME)}, {SB_TOP}, {0}, 0, NOBODY, BAR, 0},
+        {"Ctrl+End", {CtrlKey(VK_END)}, {SB_BOTTOM}, {90}, 90, NOBODY, BAR, 0},
+        {"the arrow and page keys do nothing",
+         {Key(VK_UP), Key(VK_DOWN), Key(VK_LEFT), Key(VK_RIGHT), Key(VK_PRIOR), Key(VK_NEXT), ShiftKey(VK_DOWN),
+          CtrlKey(VK_UP)},
+         {}, {}, 90, NOBODY, BAR, 0},
+        {"Home", {Key(VK_HOME)}, {SB_TOP}, {0}, 0, NOBODY, BAR, 0},
+        {"a right click on the down arrow", {MoveTo(downArrow), Wait(far), Act(WalkAct::RDOWN), Act(WalkAct::RUP)},
+         {}, {}, 0, NOBODY, BAR, 0},
+        {"a click on the down arrow while it is disabled",
+         {Do([&bar] { bar.EnableArrows(ESB_DISABLE_RTDN); }), Wait(far), Press(), Release(), Wait(500),
+          Do([&bar] { bar.EnableArrows(ESB_ENABLE_BOTH); })},
+         {}, {}, 0, NOBODY, BAR, 0},
+        {"a click on another control", {MoveTo(POINT{45, 318}), Wait(far), Press(), Release()}, {}, {}, 0, NOBODY,
+         OTHER, 1},
+        {"the wheel then goes to the other control", {Wheel(-120)}, {}, {}, 0, NOBODY, OTHER, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.gesture);
+        parent.codes.clear();
+        parent.values.clear();
+        Perform(clock, row.acts);
+        EXPECT_EQ(parent.codes, row.codes);
+        if (!row.values.empty()) {
+            EXPECT_EQ(parent.values, row.values);
+        }
+        EXPECT_EQ(bar.GetScrollPos(), row.pos);
+        const HWND holders[] = {nullptr, bar.GetSafeHwnd(), other.GetSafeHwnd(), parent.GetSafeHwnd()};
+        EXPECT_EQ(::GetCapture(), holders[row.capture]);
+        EXPECT_EQ(::GetFocus(), holders[row.focus]);
+        EXPECT_EQ(parent.focusLost, row.focusLost);
+    }
+    EXPECT_EQ(parent.lParams, 0) << "every notice's lParam is 0";
+    parent.bar = nullptr;
+    parent.DestroyWindow();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "odctrl/core/ODSkinLoaders.h"
 #include "odctrl/core/ODWindowProps.h"
 #include "tests/odctrl/core/Canvas.h"
+#include "tests/odctrl/core/InputWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +346,12 @@ TEST_F(TabTest, DefaultSkinTabRowWithFlipArrows)
         }
         canvas.Cdc()->SetViewportOrg(old);
         EXPECT_TRUE(canvas.Save("odctrl_tabs_default"));
+        // Faces and arrows are drawn without a transparent colour: no key colour shows anywhere.
+        int keyed = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 340; ++x)
+                keyed += canvas.At(x, y) == RGB(255, 0, 255);
+        EXPECT_EQ(keyed, 0);
         // The selected face, narrower than the skin's cell, stays on its tab: the neighbour's face
         // (and caption) shows right after it.
         RECT sel{};
@@ -355,6 +362,243 @@ TEST_F(TabTest, DefaultSkinTabRowWithFlipArrows)
         tabs.DestroyWindow();
     }
     ODCtrlExit();
+}
+
+
+// ---- Every gesture through real input -------------------------------------------------------
+
+// The parent of the walks: records the up-down's scroll notices and the tab control's
+// notifications, and refuses a tab change while told to.
+class CWalkParent : public CWnd {
+public:
+    std::vector<int> scrolls;  // LOWORD of WM_VSCROLL / WM_HSCROLL
+    std::vector<int> tabNotes;  // TCN_ codes
+    bool refuseTabChange = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_VSCROLL || message == WM_HSCROLL)
+            scrolls.push_back(int(LOWORD(wParam)));
+        if (message == WM_NOTIFY) {
+            const NMHDR* nm = reinterpret_cast<const NMHDR*>(lParam);
+            if (nm->code == UINT(TCN_SELCHANGING) || nm->code == UINT(TCN_SELCHANGE) || nm->code == UINT(TCN_KEYDOWN)) {
+                tabNotes.push_back(int(nm->code));
+                return nm->code == UINT(TCN_SELCHANGING) && refuseTabChange ? TRUE : FALSE;
+            }
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+POINT CentreOf(HWND wnd)
+{
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The spin's arrows walked by hand: clicks far apart and within the double-click time (a skinned
+// arrow's second quick click comes as a double click), a held arrow, a press slid off before the
+// release, both ends of the range, a position the program set or the user typed into the buddy
+// meanwhile, a right click, keys in the buddy. Each row: the position and the buddy's number, the
+// up-down's notices, the capture; the focus stays in the buddy throughout.
+TEST_F(SpinTabTest, SpinWalkEveryGestureWithRealInput)
+{
+    CManualClock clock;
+    CWalkParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    HWND buddy = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 40,
+                                  parent.GetSafeHwnd(), HMENU(INT_PTR(6)), nullptr, nullptr);
+    ASSERT_NE(buddy, nullptr);
+    HWND hwnd = ::CreateWindowEx(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, 60, 10, 16, 40,
+                                 parent.GetSafeHwnd(), HMENU(INT_PTR(7)), nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    CODSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.SubclassWindow(hwnd));
+    spin.SetRange32(0, 10);
+    spin.SetBuddy(CWnd::FromHandle(buddy));
+    spin.SetPos32(0);
+    const HWND upArrow = spin.GetButton(0)->GetSafeHwnd();
+    const HWND downArrow = spin.GetButton(1)->GetSafeHwnd();
+    const POINT up = CentreOf(upArrow), down = CentreOf(downArrow), away{200, 150};
+    const int far = int(::GetDoubleClickTime()) + 1;
+    const std::vector<int> step = {SB_THUMBPOSITION, SB_ENDSCROLL};
+    const std::vector<int> refused = {SB_ENDSCROLL};
+    ::SetFocus(buddy);
+    struct Row {
+        const char* gesture;
+        std::vector<WalkAct> acts;
+        int pos;
+        std::vector<int> scrolls;
+        HWND capture;
+    };
+    const Row rows[] = {
+        {"click on the up arrow", {MoveTo(up), Wait(far), Press(), Release()}, 1, step, nullptr},
+        {"a second click on it within the double-click time", {Wait(100), Press(), Release()}, 2, step, nullptr},
+        {"a third one far apart", {Wait(far), Press(), Release()}, 3, step, nullptr},
+        {"press and hold the up arrow a second", {Wait(far), Press(), Wait(1000)}, 3, {}, upArrow},
+        {"release it: one step", {Release()}, 4, step, nullptr},
+        {"press it, slide off and release off it", {Wait(far), Press(), MoveTo(away), Release()}, 4, {}, nullptr},
+        {"click on the down arrow", {MoveTo(down), Wait(far), Press(), Release()}, 3, step, nullptr},
+        {"a double click on the down arrow", {Wait(far), Press(), Release(), Press(), Release()}, 1,
+         {SB_THUMBPOSITION, SB_ENDSCROLL, SB_THUMBPOSITION, SB_ENDSCROLL}, nullptr},
+        {"the program sets 10; a click on the up arrow is refused",
+         {Do([&spin] { spin.SetPos32(10); }), MoveTo(up), Wait(far), Press(), Release()}, 10, refused, nullptr},
+        {"the program sets 9; a click on the up arrow goes to 10",
+         {Do([&spin] { spin.SetPos32(9); }), Wait(far), Press(), Release()}, 10, step, nullptr},
+        {"the user types 9 into the buddy; a click on the up arrow goes to 10",
+         {MoveTo(CentreOf(buddy)), Wait(far), Press(), Release(), Key(VK_END), Key(VK_BACK), Key(VK_BACK),
+          Type("9"), MoveTo(up), Wait(far), Press(), Release()},
+         10, step, nullptr},
+        {"the program sets 0; a click on the down arrow is refused",
+         {Do([&spin] { spin.SetPos32(0); }), MoveTo(down), Wait(far), Press(), Release()}, 0, refused, nullptr},
+        {"a double click on the down arrow at 0 is refused twice", {Wait(far), Press(), Release(), Press(), Release()},
+         0, {SB_ENDSCROLL, SB_ENDSCROLL}, nullptr},
+        {"a right click on the up arrow", {MoveTo(up), Wait(far), Act(WalkAct::RDOWN), Act(WalkAct::RUP)}, 0, {},
+         nullptr},
+        {"Up, Shift+Up and Ctrl+Down in the buddy leave the spin alone",
+         {Key(VK_UP), ShiftKey(VK_UP), CtrlKey(VK_DOWN)}, 0, {}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.gesture);
+        parent.scrolls.clear();
+        Perform(clock, row.acts);
+        EXPECT_EQ(spin.GetPos32(), row.pos);
+        char text[16] = {};
+        ::GetWindowText(buddy, text, sizeof(text));
+        EXPECT_EQ(std::string(text), std::to_string(row.pos));
+        EXPECT_EQ(parent.scrolls, row.scrolls);
+        EXPECT_EQ(::GetFocus(), buddy) << "the arrows leave the focus in the buddy";
+        EXPECT_EQ(::GetCapture(), row.capture);
+    }
+    spin.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+// The tab control walked by hand: tabs clicked far apart and within the double-click time, a
+// double click, a change the parent refuses, the arrow keys with and without modifiers at both
+// ends, a right click, and the flip arrows that scroll an overflowing row (to its end and back),
+// with the arrow keys still moving the selection afterwards and a selected tab scrolled into view.
+// Each row: the selected tab, the first tab shown, the notifications and where the focus is.
+TEST_F(TabTest, TabWalkEveryGestureWithRealInput)
+{
+    CManualClock clock;
+    CWalkParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                nullptr));
+    HWND hwnd = ::CreateWindowEx(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 10, 10, 250, 90,
+                                 parent.GetSafeHwnd(), HMENU(INT_PTR(9)), nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    CODTabCtrl tabs(1);
+    ASSERT_TRUE(tabs.SubclassWindow(hwnd));
+    const char* names[] = {"东风", "南风", "西风", "北风", "Rules", "Scores", "History", "Options"};
+    for (int i = 0; i < 8; ++i)
+        tabs.InsertItem(i, names[i]);
+    tabs.SetCurSel(0);
+    ASSERT_TRUE(tabs.ArrowsReplaced());
+    // The middle of a tab on the screen, asked when the act runs.
+    auto tab = [&tabs](int i) {
+        return [&tabs, i] {
+            RECT r{};
+            tabs.GetItemRect(i, &r);
+            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            tabs.ClientToScreen(&p);
+            return p;
+        };
+    };
+    // The first tab shown: the one whose rectangle starts where the first tab starts unscrolled.
+    RECT unscrolled{};
+    tabs.GetItemRect(0, &unscrolled);
+    auto firstShown = [&tabs, rowLeft = unscrolled.left] {
+        for (int i = 0; i < tabs.GetItemCount(); ++i) {
+            RECT r{};
+            tabs.GetItemRect(i, &r);
+            if (r.left == rowLeft)
+                return i;
+        }
+        return -1;
+    };
+    // Whether the selected tab lies wholly left of the flip arrows.
+    auto selectedShown = [&tabs] {
+        RECT r{}, arrows{};
+        tabs.GetItemRect(tabs.GetCurSel(), &r);
+        tabs.FlipArrows().GetWindowRect(&arrows);
+        tabs.ScreenToClient(&arrows);
+        return r.left >= 0 && r.right <= arrows.left;
+    };
+    const POINT rightArrow = CentreOf(tabs.FlipArrows().GetButton(1)->GetSafeHwnd());
+    const POINT leftArrow = CentreOf(tabs.FlipArrows().GetButton(0)->GetSafeHwnd());
+    const int far = int(::GetDoubleClickTime()) + 1;
+    const std::vector<int> change = {int(TCN_SELCHANGING), int(TCN_SELCHANGE)};
+    const std::vector<int> keyChange = {int(TCN_KEYDOWN), int(TCN_SELCHANGING), int(TCN_SELCHANGE)};
+    const std::vector<int> keyOnly = {int(TCN_KEYDOWN)};
+    auto times = [](const std::vector<int>& notes, int n) {
+        std::vector<int> all;
+        for (int i = 0; i < n; ++i)
+            all.insert(all.end(), notes.begin(), notes.end());
+        return all;
+    };
+    struct Row {
+        const char* gesture;
+        std::vector<WalkAct> acts;
+        int selected;
+        int first;  // -1: not looked at
+        std::vector<int> notes;
+        bool tabsFocused;
+    };
+    const Row rows[] = {
+        {"click on the second tab", {MoveTo(tab(1)), Wait(far), Press(), Release()}, 1, 0, change, true},
+        {"a second click on it within the double-click time", {Wait(100), Press(), Release()}, 1, 0, {}, true},
+        {"a click on the third tab within the double-click time", {MoveTo(tab(2)), Wait(100), Press(), Release()}, 2,
+         0, change, true},
+        {"a double click on the first tab", {MoveTo(tab(0)), Wait(far), Press(), Release(), Press(), Release()}, 0, 0,
+         change, true},
+        {"the parent refuses: a click on the second tab",
+         {Do([&parent] { parent.refuseTabChange = true; }), MoveTo(tab(1)), Wait(far), Press(), Release(),
+          Do([&parent] { parent.refuseTabChange = false; })},
+         0, 0, {int(TCN_SELCHANGING)}, true},
+        {"Right", {Key(VK_RIGHT)}, 1, 0, keyChange, true},
+        {"Shift+Right", {ShiftKey(VK_RIGHT)}, 2, 0, keyChange, true},
+        {"Ctrl+Left", {CtrlKey(VK_LEFT)}, 1, 0, keyChange, true},
+        {"Left", {Key(VK_LEFT)}, 0, 0, keyChange, true},
+        {"Left at the first tab", {Key(VK_LEFT)}, 0, 0, keyOnly, true},
+        {"a right click on the third tab", {MoveTo(tab(2)), Wait(far), Act(WalkAct::RDOWN), Act(WalkAct::RUP)}, 0, 0,
+         {}, true},
+        {"click on the right flip arrow", {MoveTo(rightArrow), Wait(far), Press(), Release()}, 0, 1, {}, true},
+        {"a second click on it within the double-click time", {Wait(100), Press(), Release()}, 0, 2, {}, true},
+        {"Right after the arrows", {Key(VK_RIGHT)}, 1, -1, keyChange, true},
+        {"click on the left flip arrow far apart", {MoveTo(leftArrow), Wait(far), Press(), Release()}, 1, -1, {},
+         true},
+        {"the left flip arrow back to the start", {Wait(far), Press(), Release(), Wait(far), Press(), Release()}, 1,
+         0, {}, true},
+        {"one more click on the left flip arrow at the start", {Wait(far), Press(), Release()}, 1, 0, {}, true},
+        {"click on a tab shown after scrolling", {MoveTo(rightArrow), Wait(far), Press(), Release(), MoveTo(tab(3)),
+                                                  Wait(far), Press(), Release()},
+         3, 1, change, true},
+        {"to the end of the row by the keys: the last tab shows",
+         {Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_RIGHT)}, 7, -1, times(keyChange, 4), true},
+        {"Right at the last tab", {Key(VK_RIGHT)}, 7, -1, keyOnly, true},
+        {"back to the first tab by the keys: it shows",
+         {Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT), Key(VK_LEFT)}, 0, 0,
+         times(keyChange, 7), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.gesture);
+        parent.tabNotes.clear();
+        Perform(clock, row.acts);
+        EXPECT_EQ(tabs.GetCurSel(), row.selected);
+        if (row.first >= 0) {
+            EXPECT_EQ(firstShown(), row.first);
+        }
+        EXPECT_TRUE(selectedShown() || row.notes.empty()) << "a tab the user chose shows";
+        EXPECT_EQ(parent.tabNotes, row.notes);
+        EXPECT_EQ(::GetFocus() == tabs.GetSafeHwnd(), row.tabsFocused);
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+    tabs.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 }  // namespace

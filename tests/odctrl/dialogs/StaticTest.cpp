@@ -4,6 +4,7 @@
 
 #include "host/kernel/desktopopen.h"
 #include "host/media/MessageBeep.h"
+#include "host/user/input.h"
 #include "odctrl/core/ODBroadcast.h"
 #include "odctrl/dialogs/ODDialog.h"
 #include "odctrl/dialogs/ODStatic.h"
@@ -84,7 +85,8 @@ TEST_F(StaticTest, OnlyWebAndMailAddressesMayBeOpened)
     } cases[] = {
         {"http://example.org", TRUE},  {"HTTPS://example.org/a?b=1", TRUE}, {"mailto:desk@example.org", TRUE},
         {"https://", FALSE},           {"file:///etc/passwd", FALSE},       {"javascript:alert(1)", FALSE},
-        {"www.example.org", FALSE},    {"/usr/bin/xterm", FALSE},           {"", FALSE},
+        {"www.example.org", TRUE},     {"/usr/bin/xterm", FALSE},
+        {"www.", FALSE},               {"WWW.example.org/a", TRUE},           {"", FALSE},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CODStatic::IsOpenableAddress(c.address), c.ok) << c.address;
@@ -161,22 +163,88 @@ TEST_F(StaticTest, ALinkThatCannotBeOpenedBeepsAndSaysSo)
     label.DestroyWindow();
 }
 
-TEST_F(StaticTest, AddressesOfOtherSchemesAreRefusedAndStayUnvisited)
+// A click through the mouse on the first link of each label: a web word without its scheme opens
+// as http, and an address that is still refused beeps and says so in a message box, as one the
+// page opener cannot start does; neither is marked visited.
+TEST_F(StaticTest, AClickedLinkOpensOrBeepsAndSaysWhy)
 {
-    for (const char* address : {"file:///etc/passwd", "smb://host/share", "C:\\Windows\\notepad.exe"}) {
+    CAudioSetting audio("null");
+    const struct {
+        const char* markup;
+        const char* opened;  // what the page opener got; null: nothing
+        const char* refused;  // the address the message names; null: no message
+    } cases[] = {
+        {"详见 www.example.org", "http://www.example.org", nullptr},
+        {"<TR><TD href=WWW.Example.org/rules?a=1>规则</TD></TR>", "http://WWW.Example.org/rules?a=1", nullptr},
+        {"<TR><TD href=https://example.org>规则</TD></TR>", "https://example.org", nullptr},
+        {"<TR><TD href=file:///etc/passwd>打开</TD></TR>", nullptr, "file:///etc/passwd"},
+        {"<TR><TD href=smb://host/share>打开</TD></TR>", nullptr, "smb://host/share"},
+        {"<TR><TD href=C:\\Windows\\notepad.exe>打开</TD></TR>", nullptr, "C:\\Windows\\notepad.exe"},
+        {"<TR><TD href=www.>打开</TD></TR>", nullptr, "www."},
+        {"<TR><TD href=wwwexample.org>打开</TD></TR>", nullptr, "wwwexample.org"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        m_opened.clear();
         CODStatic label;
-        const std::string markup = std::string("<TR><TD href=") + address + ">打开</TD></TR>";
-        MakeLabel(label, markup.c_str());
+        ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE, RECT{10, 10, 310, 40}, &m_owner, 100));
+        label.SetWindowText(c.markup);
+        label.UpdateWindow();
         const int x = FirstLinkX(label);
-        ASSERT_GE(x, 0) << address;
-        Click(label, x + 1);
-        ODTextCell cell;
-        ASSERT_TRUE(label.Text().GetCell(0, 0, cell));
-        EXPECT_EQ(cell.state & CODTextMover::CELL_VISITED, 0) << address;
-        EXPECT_NE(cell.state & CODTextMover::CELL_LINK, 0) << address;
+        ASSERT_GE(x, 0);
+        int cell = -1;
+        for (int i = 0; i < label.Text().GetCellCount(0) && cell < 0; ++i) {
+            ODTextCell probe;
+            if (label.Text().GetCell(0, i, probe) && !probe.href.empty())
+                cell = i;
+        }
+        ASSERT_GE(cell, 0);
+        std::shared_ptr<const CPcmBlock> beep;
+        std::string said;
+        m_owner.m_steps = {[&](HWND box) {
+            beep = SoundingMessageBeep();
+            for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                char text[256] = {};
+                ::GetWindowText(child, text, sizeof(text));
+                said += text;
+            }
+            EndAnyDialog(box, IDOK);
+        }};
+        m_owner.m_next = 0;
+        // The label stands at (10, 10) in the owner at the screen's origin.
+        m_clock.Advance(::GetDoubleClickTime() + 1);
+        InputMouseMove(10 + x + 1, 10 + kTextRow);
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        if (&c == &cases[0]) {
+            // The web word lit under the pointer, as the user sees it before the click.
+            label.UpdateWindow();
+            EXPECT_TRUE(SaveWindow(label.GetSafeHwnd(), "odctrl_static_www_link_hovered"));
+        }
+        InputMouseButton(VK_LBUTTON, TRUE);
+        InputMouseButton(VK_LBUTTON, FALSE);
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        ODTextCell clicked;
+        ASSERT_TRUE(label.Text().GetCell(0, cell, clicked));
+        if (c.opened != nullptr) {
+            EXPECT_EQ(m_opened, (std::vector<std::string>{c.opened}));
+            EXPECT_EQ(m_owner.m_next, 0u) << "no message";
+            EXPECT_NE(clicked.state & CODTextMover::CELL_VISITED, 0);
+        } else {
+            EXPECT_TRUE(m_opened.empty());
+            EXPECT_EQ(m_owner.m_next, 1u) << "a message box was shown";
+            EXPECT_EQ(beep, MessageBeepSound(MB_OK));
+            EXPECT_NE(said.find(std::string("Unable to execute file ") + c.refused), std::string::npos) << said;
+            EXPECT_EQ(clicked.state & CODTextMover::CELL_VISITED, 0);
+            EXPECT_NE(clicked.state & CODTextMover::CELL_LINK, 0);
+        }
         label.DestroyWindow();
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        m_owner.m_steps.clear();
     }
-    EXPECT_TRUE(m_opened.empty());
 }
 
 TEST_F(StaticTest, PlainTextFindsWebWordsAsLinks)

@@ -10,6 +10,7 @@
 #include "host/user/shellapi.h"
 #include "odctrl/core/ODSkinImage.h"
 #include "tests/odctrl/core/Canvas.h"
+#include "tests/odctrl/core/InputWalk.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -634,6 +635,148 @@ TEST_F(MenuWndTest, PaintShowsColumnsRowsAndSeparators)
     EXPECT_EQ(canvas.At(sep.left + 1, sepY), RGB(0, 128, 0));
     const int gapX = 1 + menu.GetColumnWidth();
     EXPECT_EQ(canvas.At(gapX, client.bottom / 2), RGB(255, 0, 255));
+}
+
+
+// ---- Every gesture through real input -------------------------------------------------------
+
+// The menu's tables walked by a person's hand on a two-column menu with a separator, a disabled
+// row, a row with a sub-menu and a direct command: the pointer over every kind of row, the
+// sub-menu's open and close delays (with the pointer coming back in time), clicks on a command, on
+// the sub-menu's row and inside the sub-menu, a double click, a press slid to another row, a
+// right click, every key of the table with and without Ctrl, and each way of closing: Escape, a
+// click outside, the application deactivated. Each row: the hover (item, column), whether the menu
+// and its sub-menu show, the commands posted and where the focus is.
+TEST_F(MenuWndTest, WalkEveryGestureWithRealInput)
+{
+    CODMenuWnd menu;
+    auto open = [this, &menu] {
+        return Do([this, &menu] {
+            ASSERT_TRUE(menu.Create(&m_owner, 2, FALSE));
+            menu.AddItem("one", 100, "tip one", FALSE, 0);
+            menu.AddItem("", 0, "", FALSE, 0);
+            menu.AddItem("two", 102, "tip two", FALSE, 0);
+            menu.EnableItem(2, FALSE, 0);
+            menu.AddItem("more", 103, "tip more", FALSE, 0);
+            menu.AddItem("three", 104, "tip three", TRUE, 0);
+            menu.AddItem("four", 105, "tip four", FALSE, 1);
+            menu.AddItem("five", 106, "tip five", FALSE, 1);
+            CODMenuWnd* sub = new CODMenuWnd(TRUE);
+            ASSERT_TRUE(sub->Create(&menu, 1, FALSE));
+            sub->AddItem("inner a", 500, "", FALSE, 0);
+            sub->AddItem("inner b", 501, "", FALSE, 0);
+            ASSERT_TRUE(menu.SetSubMenu(3, sub, 0));
+            menu.Popup(0, 40, 40, &m_owner);
+        });
+    };
+    auto row = [&menu](int item, int column = 0) {
+        return ::MoveTo([&menu, item, column] {
+            if (menu.GetSafeHwnd() == nullptr)
+                return POINT{-50, -50};
+            return RowCentre(menu, item, column);
+        });
+    };
+    auto subRow = [&menu](int item) {
+        return ::MoveTo([&menu, item] {
+            CODMenuWnd* sub = menu.GetSafeHwnd() ? menu.GetSubMenu(3, 0) : nullptr;
+            return sub != nullptr ? RowCentre(*sub, item) : POINT{-50, -50};
+        });
+    };
+    auto subShown = [&menu] {
+        CODMenuWnd* sub = menu.GetSafeHwnd() ? menu.GetSubMenu(3, 0) : nullptr;
+        return sub != nullptr && sub->GetSafeHwnd() != nullptr && sub->IsWindowVisible();
+    };
+    const POINT outside{280, 190};
+    const int far = int(::GetDoubleClickTime()) + 1;
+    const std::vector<UINT> none;
+    enum Holder { MENU, SUB, OWNER };
+    struct Row {
+        const char* gesture;
+        std::vector<WalkAct> acts;
+        int hover, column;  // the top menu's hover; not looked at once it is closed
+        bool shown, subOpen;
+        std::vector<UINT> commands;  // posted to the owner in this row
+        Holder focus;
+    };
+    const Row rows[] = {
+        {"open it, the pointer over one", {open(), row(0)}, 0, 0, true, false, none, MENU},
+        {"over the separator", {row(1)}, -1, -1, true, false, none, MENU},
+        {"over the disabled two", {row(2)}, -1, -1, true, false, none, MENU},
+        {"over more for 400 ms", {row(3), ::Wait(400)}, 3, 0, true, false, none, MENU},
+        {"150 ms more: its sub-menu opens", {::Wait(150)}, 3, 0, true, true, none, SUB},
+        {"into the sub-menu, over inner b, 600 ms", {subRow(1), ::Wait(600)}, -1, -1, true, true, none, SUB},
+        {"a click on inner b", {::Press(), ::Release()}, -1, -1, false, false, {501}, OWNER},
+        {"open it, over more for 550 ms, then over three for 400 ms",
+         {open(), row(3), ::Wait(550), row(4), ::Wait(400)}, 4, 0, true, true, none, SUB},
+        {"150 ms more: the sub-menu closes", {::Wait(150)}, 4, 0, true, false, none, MENU},
+        {"over more 550 ms, over one 200 ms, back over more 600 ms: it stays",
+         {row(3), ::Wait(550), row(0), ::Wait(200), row(3), ::Wait(600)}, 3, 0, true, true, none, SUB},
+        {"a click on more runs nothing; the menu clicked takes the keys", {::Wait(far), ::Press(), ::Release()}, 3, 0,
+         true, true, none, MENU},
+        {"Escape closes the whole menu", {::Key(VK_ESCAPE)}, -1, -1, false, false, none, OWNER},
+        {"open it, Down", {open(), ::Key(VK_DOWN)}, 0, 0, true, false, none, MENU},
+        {"Down over the separator, onto the disabled two", {::Key(VK_DOWN)}, 2, 0, true, false, none, MENU},
+        {"Enter on the disabled two runs nothing", {::Key(VK_RETURN)}, 2, 0, true, false, none, MENU},
+        {"Down, Right: the sub-menu opens on its first row", {::Key(VK_DOWN), ::Key(VK_RIGHT)}, 3, 0, true, true, none, SUB},
+        {"Down in the sub-menu, Left: it closes", {::Key(VK_DOWN), ::Key(VK_LEFT)}, 3, 0, true, false, none, MENU},
+        {"Down, Tab into the second column", {::Key(VK_DOWN), ::Key(VK_TAB)}, 0, 1, true, false, none, MENU},
+        {"Tab, Tab wraps to the first row", {::Key(VK_TAB), ::Key(VK_TAB)}, 0, 0, true, false, none, MENU},
+        {"Up wraps to the last row of the second column", {::Key(VK_UP)}, 1, 1, true, false, none, MENU},
+        {"Backspace, Up", {::Key(VK_BACK), ::Key(VK_UP)}, 4, 0, true, false, none, MENU},
+        {"Home, End", {::Key(VK_HOME), ::Key(VK_END)}, 1, 1, true, false, none, MENU},
+        {"Home", {::Key(VK_HOME)}, 0, 0, true, false, none, MENU},
+        {"the digit 3: the third item row, more, opens its sub-menu", {::Key('3')}, 3, 0, true, true, none, SUB},
+        {"Escape from the sub-menu closes everything", {::Key(VK_ESCAPE)}, -1, -1, false, false, none, OWNER},
+        {"open it, the digit 1, Shift+2", {open(), ::Key('1'), ShiftKey('2')}, 2, 0, true, false, none, MENU},
+        {"Ctrl+1: one is no direct command", {CtrlKey('1')}, 0, 0, true, false, none, MENU},
+        {"Ctrl+4 runs the direct command three", {CtrlKey('4')}, -1, -1, false, false, {104}, OWNER},
+        {"open it, Down, Enter runs one", {open(), ::Key(VK_DOWN), ::Key(VK_RETURN)}, -1, -1, false, false, {100}, OWNER},
+        {"open it, over the rows, a click outside", {open(), row(0), row(4), row(0, 1), ::MoveTo(outside), ::Wait(far),
+                                                     ::Press(), ::Release()},
+         -1, -1, false, false, none, OWNER},
+        {"open it, over a row, then off the menu onto the owner", {open(), row(4), ::MoveTo(POINT{20, 20})}, -1, -1, true,
+         false, none, MENU},
+        {"the application loses the foreground", {Do([] { InputAppActive(FALSE); }), Do([] { InputAppActive(TRUE); })},
+         -1, -1, false, false, none, OWNER},
+        {"open it, a right click on one", {open(), row(0), ::Wait(far), Act(WalkAct::RDOWN), Act(WalkAct::RUP)}, 0, 0,
+         true, false, none, MENU},
+        {"press on one, slide to five, release", {::Wait(far), ::Press(), row(1, 1), ::Release()}, -1, -1, false, false,
+         {106}, OWNER},
+        {"open it, a double click on four", {open(), row(0, 1), ::Wait(far), ::Press(), ::Release(), ::Press(), ::Release()}, -1,
+         -1, false, false, {105}, OWNER},
+        {"open it, press outside, slide onto one, release", {open(), ::MoveTo(outside), ::Wait(far), ::Press(), row(0),
+                                                             ::Release()},
+         -1, -1, false, false, none, OWNER},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.gesture);
+        m_owner.ids.clear();
+        Perform(m_clock, r.acts);
+        const bool shown = menu.GetSafeHwnd() != nullptr && menu.IsWindowVisible();
+        EXPECT_EQ(shown, r.shown);
+        if (shown) {
+            EXPECT_EQ(menu.GetHoverItem(), r.hover);
+            if (r.hover >= 0) {
+                EXPECT_EQ(menu.GetHoverColumn(), r.column);
+                EXPECT_EQ(menu.GetItem(r.hover, r.column)->GetState(),
+                          menu.GetItem(r.hover, r.column)->IsEnabled() ? CODMenuItem::STATE_HOVER
+                                                                        : CODMenuItem::STATE_DISABLED);
+            }
+            EXPECT_EQ(subShown(), r.subOpen);
+        }
+        EXPECT_EQ(m_owner.ids, r.commands);
+        const HWND focus = ::GetFocus();
+        if (r.focus == OWNER) {
+            EXPECT_EQ(focus, m_owner.GetSafeHwnd());
+        } else if (r.focus == SUB) {
+            ASSERT_TRUE(shown);
+            ASSERT_NE(menu.GetSubMenu(3, 0), nullptr);
+            EXPECT_EQ(focus, menu.GetSubMenu(3, 0)->GetSafeHwnd());
+        } else {
+            EXPECT_EQ(focus, menu.GetSafeHwnd());
+        }
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
 }
 
 }  // namespace
