@@ -297,7 +297,8 @@ TEST_F(FrameSkinChangeWindowsTest, TheCutCornersOfTheResultAndTheScoreHistorySho
                     shapedRect.top - (overRect.bottom - overRect.top) / 2};
         frame->ScreenToClient(&place);
         over->SetWindowPos(&CWnd::wndTop, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-        PumpPending();
+        // The table drawn whole beneath them both before the one over the corner goes.
+        ASSERT_TRUE(Rendered());
         over->ShowWindow(SW_HIDE);
         PumpPending();
         const std::vector<DWORD> shown = ScreenShows(corners);
