@@ -283,6 +283,9 @@ void CMainFrame::AppendChatLine(LPCSTR text, COLORREF colour, int size)
     line.Format("\r\n<s=%d,c=#%02X#%02X#%02X,b>%s", size, unsigned(GetRValue(colour)), unsigned(GetGValue(colour)),
                 unsigned(GetBValue(colour)), text ? text : "");
     m_chat.Invoke75(line);
+    m_chatShown.push_back(line);
+    if (m_chatShown.size() > size_t(kChatLinesKept))
+        m_chatShown.erase(m_chatShown.begin(), m_chatShown.end() - kChatLinesKept);
 }
 
 int CMainFrame::TableSeatCount() const

@@ -609,6 +609,9 @@ private:
     int m_nWidth = 0;
     int m_nHeight = 0;
     std::vector<std::string> m_chatLines;
+    // The lines the chat panel showed, as it was given them: a panel made again (a skin change)
+    // shows them too.
+    std::vector<CString> m_chatShown;
     CTableCanvas m_canvas;
     CSkinButton m_buttons[kTableButtons];
 

@@ -68,6 +68,9 @@ BOOL CMainFrame::CreateChatControl()
     m_chat.Invoke54();
     m_chat.Invoke70(FALSE);
     m_chat.Invoke87(TRUE);
+    // A panel made again (a skin change) goes on with the lines the last one showed.
+    for (const CString& line : m_chatShown)
+        m_chat.Invoke75(line);
     m_bChatCreated = TRUE;
     // A panel made anew (a skin change makes it again) lists the table's players at once.
     RefreshChatUsers();

@@ -204,7 +204,17 @@ void CMainFrame::ExcludeChildFromClip(CDC* dc, CWnd* child)
     RECT rect{};
     child->GetWindowRect(&rect);
     ScreenToClient(&rect);
-    ExcludeClipRect(dc->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
+    // A shaped child (the result window, the score history) leaves what lies outside its shape,
+    // its cut corners, to the table beneath.
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    if (shape != nullptr && ::GetWindowRgn(child->GetSafeHwnd(), shape) != ERROR) {
+        OffsetRgn(shape, rect.left, rect.top);
+        ExtSelectClipRgn(dc->GetSafeHdc(), shape, RGN_DIFF);
+    } else {
+        ExcludeClipRect(dc->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
+    }
+    if (shape != nullptr)
+        DeleteObject(shape);
 }
 
 void CMainFrame::DestroyChildWindows()

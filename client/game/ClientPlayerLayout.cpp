@@ -48,13 +48,15 @@ bool CMahjongClientPlayer::GetHandTilePos(int slot, int* x, int* y, int view) co
     if (slot < 0 || slot >= slots || theme == nullptr)
         return false;
     const POINT origin = PointOr0(theme->m_ptHand, m_nPosition);
-    int X = origin.x, Y = origin.y;
+    const int X = origin.x, Y = origin.y;
+    // A revealed tile lies in the row of the melds; along the row it keeps the slot it stood in.
+    int acrossX = X, acrossY = Y;
     if (view == ViewOf(kViewFaceUp))
-        GetMeldTilePos(0, &X, &Y, -1);
+        GetMeldTilePos(0, &acrossX, &acrossY, -1);
     const ThemeTileMetric m = MetricOf(ViewOf(kViewStanding));
     const int s = slots - slot - 1;
     const int gap = slot == 0 ? 5 : 0;
-    *x = X, *y = Y;
+    *x = acrossX, *y = acrossY;
     switch (m_nPosition) {
     case 0: *y = Y + s * m.spacing + 10 + gap; break;
     case 1: *x = X - s * (m.width - 1) - gap; break;
@@ -389,8 +391,13 @@ void CMahjongClientPlayer::RelayoutAll()
             if (tile->GetView() >= kViewFaceUp)
                 tile->SetView(ViewHere(tile->GetView()));
         }
+    // A hand revealed at the hand's end keeps its order: the winning tile stays in the drawn
+    // tile's slot, where the reveal put it.
+    bool revealed = false;
+    for (int i = 0; i < m_nHandCount && !revealed; ++i)
+        revealed = HandTile(i) != nullptr && HandTile(i)->GetView() == ViewOf(kViewFaceUp);
     Unlock();
-    ArrangeHand(false, true);
+    ArrangeHand(false, !revealed);
 }
 
 void CMahjongClientPlayer::RemapSourceMarks(const int moved[4])

@@ -362,7 +362,8 @@ void CResultWnd::Relayout(int x, int y)
     MakeBackBuffer();
     CTheme* theme = Theme();
     const SIZE size = TableBitmapSize(theme != nullptr ? theme->Bmp(kBackImage) : nullptr);
-    MoveWindow(x, y, size.cx, size.cy, FALSE);
+    // What the window uncovers (it may have been dragged away from its place) is drawn again.
+    MoveWindow(x, y, size.cx, size.cy, TRUE);
     PlaceButton();
     if (m_bHasRecord && Record().HasWinner())
         LayoutTiles();

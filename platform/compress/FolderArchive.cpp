@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,9 +21,13 @@ constexpr BYTE kDirectoryEntry = 0;
 constexpr BYTE kFileEntry = 1;
 constexpr BYTE kFolderEnd = 2;
 
+// A folder as the file system knows it (device, inode), whatever link led to it.
+using FolderId = std::pair<dev_t, ino_t>;
+
 struct Entry {
     std::string name;
     bool directory;
+    FolderId id;
 };
 
 std::vector<Entry> ListFolder(const std::string& folder)
@@ -39,7 +45,7 @@ std::vector<Entry> ListFolder(const std::string& folder)
         if (directory && item->d_name[0] == '.')
             continue;
         if (directory || S_ISREG(st.st_mode))
-            entries.push_back({item->d_name, directory});
+            entries.push_back({item->d_name, directory, FolderId{st.st_dev, st.st_ino}});
     }
     closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -72,7 +78,10 @@ BOOL PackFile(const std::string& path, const std::string& name, BYTE** buffer, D
            Add(buffer, used, capacity, countOnly, contents.data(), int(contents.size()));
 }
 
-BOOL PackTree(const std::string& folder, BYTE** buffer, DWORD* used, DWORD* capacity, BOOL countOnly)
+// packed holds every folder packed so far or being packed: a link back up to one of them, or a
+// second link to one, would pack it again (for ever, for a link to a folder above).
+BOOL PackTree(const std::string& folder, BYTE** buffer, DWORD* used, DWORD* capacity, BOOL countOnly,
+              std::set<FolderId>& packed)
 {
     for (const Entry& entry : ListFolder(folder)) {
         std::string path = folder + "/" + entry.name;
@@ -81,10 +90,12 @@ BOOL PackTree(const std::string& folder, BYTE** buffer, DWORD* used, DWORD* capa
                 return FALSE;
             continue;
         }
+        if (!packed.insert(entry.id).second)
+            continue;
         BYTE mark = kDirectoryEntry;
         if (!Add(buffer, used, capacity, countOnly, &mark, 1) ||
             !Add(buffer, used, capacity, countOnly, entry.name.c_str(), int(entry.name.size() + 1)) ||
-            !PackTree(path, buffer, used, capacity, countOnly))
+            !PackTree(path, buffer, used, capacity, countOnly, packed))
             return FALSE;
     }
     BYTE end = kFolderEnd;
@@ -114,7 +125,12 @@ BOOL PackFolderTree(LPCSTR folder, BYTE** buffer, DWORD* used, DWORD* capacity, 
 {
     if (folder == nullptr || used == nullptr || (!countOnly && (buffer == nullptr || capacity == nullptr)))
         return FALSE;
-    return PackTree(HostPath(folder), buffer, used, capacity, countOnly);
+    const std::string start = HostPath(folder);
+    std::set<FolderId> packed;
+    struct stat st {};
+    if (stat(start.c_str(), &st) == 0)
+        packed.insert(FolderId{st.st_dev, st.st_ino});
+    return PackTree(start, buffer, used, capacity, countOnly, packed);
 }
 
 BOOL ExtractFolderTree(LPCSTR folder, const BYTE** position, const BYTE* end)

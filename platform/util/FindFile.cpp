@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -80,20 +81,37 @@ bool ListFolder(const std::string& hostFolder, std::vector<FolderEntry>& entries
     return true;
 }
 
-// Every folder searched so far, by device and inode: a folder reached again, through a link back
-// up or a second link to it, was searched once already, so each is listed once however many paths
-// lead there.
 struct FolderIdHash {
     size_t operator()(const FolderId& id) const
     {
         return std::hash<ino_t>()(id.inode) * 31 + std::hash<dev_t>()(id.device);
     }
 };
-using SearchedFolders = std::unordered_set<FolderId, FolderIdHash>;
+
+// The folders met so far, by device and inode, whatever path or link led to each. A folder is
+// searched again only from a shallower depth than before: its sub-folders then reach deeper below
+// the depth limit, which may have cut them off before, while a loop back up, a second link at the
+// same depth or deeper, or a folder being searched lists nothing twice. Each folder's own files are
+// offered to the test once.
+struct SearchedFolders {
+    std::unordered_map<FolderId, int, FolderIdHash> shallowest;
+    std::unordered_set<FolderId, FolderIdHash> filesTested;
+    // True when the folder is to be searched from depth; it is then recorded at that depth.
+    bool Enter(const FolderId& id, int depth)
+    {
+        auto [it, added] = shallowest.emplace(id, depth);
+        if (added)
+            return true;
+        if (it->second <= depth)
+            return false;
+        it->second = depth;
+        return true;
+    }
+};
 
 // TRUE when the search stopped at a match.
-bool Search(const std::string& folder, KQFindFileTest test, LPCSTR fileName, void* context, bool recurse, int depth,
-            SearchedFolders& searched, bool* readable)
+bool Search(const std::string& folder, const FolderId& id, KQFindFileTest test, LPCSTR fileName, void* context,
+            bool recurse, int depth, SearchedFolders& searched, bool* readable)
 {
     std::vector<FolderEntry> entries;
     if (!ListFolder(HostPath(folder), entries)) {
@@ -102,13 +120,16 @@ bool Search(const std::string& folder, KQFindFileTest test, LPCSTR fileName, voi
     }
     if (recurse && depth < kMaxDepth) {
         for (const FolderEntry& entry : entries) {
-            if (!entry.directory || entry.name[0] == '.' || !searched.insert(entry.id).second)
+            if (!entry.directory || entry.name[0] == '.' || !searched.Enter(entry.id, depth + 1))
                 continue;
             bool ignored = true;
-            if (Search(folder + "\\" + entry.name, test, fileName, context, true, depth + 1, searched, &ignored))
+            if (Search(folder + "\\" + entry.name, entry.id, test, fileName, context, true, depth + 1, searched,
+                       &ignored))
                 return true;
         }
     }
+    if (!searched.filesTested.insert(id).second)
+        return false;
     for (const FolderEntry& entry : entries) {
         if (entry.directory || entry.name.size() >= MAX_PATH || !Matches(fileName, entry.name.c_str()))
             continue;
@@ -139,9 +160,12 @@ BOOL FindFileInTree(LPCSTR folder, KQFindFileTest test, LPCSTR fileName, void* c
     bool readable = true;
     SearchedFolders searched;
     struct stat st {};
-    if (stat(HostPath(start).c_str(), &st) == 0)
-        searched.insert(FolderId{st.st_dev, st.st_ino});
-    const bool stopped = Search(start, test, fileName, context, recurse != FALSE, 0, searched, &readable);
+    FolderId id{};
+    if (stat(HostPath(start).c_str(), &st) == 0) {
+        id = FolderId{st.st_dev, st.st_ino};
+        searched.Enter(id, 0);
+    }
+    const bool stopped = Search(start, id, test, fileName, context, recurse != FALSE, 0, searched, &readable);
     if (!readable) {
         TheLog().Printf("【FindFileInTree】folder %s cannot be read", folder);
         return FALSE;

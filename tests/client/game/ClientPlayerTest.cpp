@@ -2,6 +2,7 @@
 // testing the hand, the paint order, the game-action flights, the automatic discard, the reveal of
 // hands and the rebuilding of a seat from a resync record.
 #include "tests/client/game/TableTestSupport.h"
+#include "tests/client/windows/ResultRecordBuilder.h"
 #include "tests/rules/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -607,6 +608,98 @@ TEST_F(ClientPlayerTest, ShowHandLaysItDownFaceUp)
     EXPECT_TRUE(P(1).IsOwnSeat());
     EXPECT_EQ(P(1).HandTile(0)->GetCode(), 0x011u);
     EXPECT_EQ(P(1).HandTile(3)->GetView(), 4 + P(1).GetDisplayPosition());
+}
+
+// The hands revealed at a hand's end (the winner's with its winning tile apart in the drawn slot)
+// lie, after a relayout, where they lay before it: along the row in the slots they stood in, across
+// it in the row of the melds; the rivers and melds stay as they were.
+TEST_F(ClientPlayerTest, RevealedHandsLieWhereTheyLayBeforeARelayout)
+{
+    TheTableEnv().animate = false;
+    // Chair 1 lays a concealed kong, so its melds' row holds a meld; chair 2 wins on its 14th tile.
+    Deal(1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    RunAll();
+    ASSERT_NE(table->OnKong(TableTest::Kong(1, 0x034, kKongConcealed, 0x031, 0x032, 0x033, 0x034).View(),
+                            std::array<CMahjongTile*, 4>{}.data()),
+              nullptr);
+    Deal(1, {0});
+    Deal(0, {0x011, 0x021, 0x031, 0x041, 0x051, 0x061, 0x071, 0x081, 0x201, 0x101, 0x111, 0x121, 0x131});
+    Deal(2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Deal(3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (int chair = 0; chair < 4; ++chair)
+        for (TileCode code : {TileCode(0x302 + 0x10 * chair), TileCode(0x303 + 0x10 * chair)}) {
+            ASSERT_NE(table->OnDrawTile(TableTest::Draw(chair, 0, true, 0, code).View()), nullptr);
+            ASSERT_NE(table->OnDiscardTile(TableTest::Discard(chair, code).View()), nullptr);
+        }
+    Deal(2, {0});
+    RunAll();
+    ASSERT_EQ(P(1).GetHandCount(), 10);
+    ASSERT_EQ(P(1).GetMeldCount(), 1);
+
+    // The result: every chair's hand, in an order of its own; chair 2 won on the east wind.
+    constexpr TileCode kWinning = 0x301;
+    CResultRecordBuilder r;
+    for (int chair = 0; chair < 4; ++chair) {
+        const int n = P(chair).GetHandCount();
+        r.Put(0x30 + 4 * size_t(chair), DWORD(n));
+        for (int i = 0; i < n; ++i)
+            r.Put(0x40 + 0x50 * size_t(chair) + 4 * size_t(i),
+                  chair == 2 && i == 5 ? kWinning : DWORD((((chair % 3) << 4) + (13 - i) % 9) << 4 | (1 + i / 9)));
+    }
+    r.Put(r.Block(0), 2);
+    r.WinValue(0, 8);
+    r.WinningCode(0, kWinning);
+    struct Place {
+        const CMahjongClientTile* tile;
+        int view, x, y;
+        bool operator==(const Place& o) const { return tile == o.tile && view == o.view && x == o.x && y == o.y; }
+    };
+    auto places = [&](int chair) {
+        std::vector<Place> out;
+        CMahjongClientPlayer& p = P(chair);
+        for (int i = 0; i < p.GetHandCount(); ++i)
+            out.push_back({p.HandTile(i), p.HandTile(i)->GetView(), p.HandTile(i)->X(), p.HandTile(i)->Y()});
+        for (int i = 0; i < p.GetRiverCount(); ++i)
+            out.push_back({p.RiverTile(i), p.RiverTile(i)->GetView(), p.RiverTile(i)->X(), p.RiverTile(i)->Y()});
+        for (int m = 0; m < p.GetMeldCount(); ++m)
+            for (int k = 0; k < 4; ++k)
+                if (const CMahjongClientTile* t = p.MeldTile(m, k))
+                    out.push_back({t, t->GetView(), t->X(), t->Y()});
+        return out;
+    };
+    for (int chair = 0; chair < 4; ++chair) {
+        SCOPED_TRACE("chair " + std::to_string(chair));
+        CMahjongClientPlayer& p = P(chair);
+        const int position = p.GetDisplayPosition();
+        p.ShowWinningHand(r.bytes.data(), r.bytes.size());
+        const std::vector<Place> revealed = places(chair);
+        // The reveal itself: slot by slot along the hand's row, in the melds' row across it.
+        int meldX = 0, meldY = 0;
+        ASSERT_TRUE(p.GetMeldTilePos(0, &meldX, &meldY, -1));
+        const int n = p.GetHandCount();
+        for (int i = 0; i < n; ++i) {
+            const CMahjongClientTile* tile = p.HandTile(i);
+            const int slot = n % 3 == 2 ? n - 1 - i : n - i;
+            int standX = 0, standY = 0, x = 0, y = 0;
+            ASSERT_TRUE(p.GetHandTilePos(slot, &standX, &standY, position));
+            ASSERT_TRUE(p.GetHandTilePos(slot, &x, &y, 4 + position));
+            const bool across = position == 0 || position == 2;
+            EXPECT_EQ(tile->GetView(), 4 + position) << i;
+            EXPECT_EQ(x, across ? meldX : standX) << i;
+            EXPECT_EQ(y, across ? standY : meldY) << i;
+            EXPECT_EQ(tile->X(), x) << i;
+            EXPECT_EQ(tile->Y(), y) << i;
+        }
+        if (chair == 2) {
+            ASSERT_EQ(n, 14);
+            EXPECT_EQ(p.HandTile(13)->GetCode(), kWinning) << "the winning tile stands apart";
+        }
+        p.RelayoutAll();
+        EXPECT_TRUE(places(chair) == revealed) << "the relayout moved tiles";
+        if (chair == 2) {
+            EXPECT_EQ(p.HandTile(13)->GetCode(), kWinning) << "the winning tile went back into the row";
+        }
+    }
 }
 
 }  // namespace

@@ -67,6 +67,35 @@ TEST(FolderArchive, RoundTripsStoredAndCompressed)
     EXPECT_EQ(dir.Read("packed/deep/er/data.bin"), std::string(5000, 'q'));
 }
 
+// A link back to a folder being packed, or to a folder packed already, adds nothing: each folder
+// goes into the archive once, under the first name that led to it, and the walk ends.
+TEST(FolderArchive, PacksEachFolderOnceWhateverLinksLeadBackToIt)
+{
+    CTempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/src/sub");
+    dir.Write("src/a.txt", "AB");
+    dir.Write("src/sub/b", "C");
+    const std::string plain = Pack(dir.Path() + "/src");
+    // A link to the folder itself and a second name for sub.
+    std::filesystem::create_directory_symlink(".", dir.Path() + "/src/loop");
+    std::filesystem::create_directory_symlink("sub", dir.Path() + "/src/zsub");
+
+    const std::string linked = Pack(dir.Path() + "/src");
+    EXPECT_EQ(linked, plain) << linked.size() << " bytes";
+    DWORD counted = 0;
+    EXPECT_TRUE(PackFolderTree((dir.Path() + "/src").c_str(), nullptr, &counted, nullptr, TRUE));
+    EXPECT_EQ(counted, plain.size());
+
+    // Packed from inside: the folder above comes in through its link, without the start again.
+    std::filesystem::create_directories(dir.Path() + "/outer/in");
+    dir.Write("outer/a.txt", "AB");
+    dir.Write("outer/in/b", "C");
+    std::filesystem::create_directory_symlink("..", dir.Path() + "/outer/in/up");
+    const std::string inner = Pack(dir.Path() + "/outer/in");
+    EXPECT_EQ(inner, std::string("\x01" "b\0" "\x01\0\0\0" "C", 8) + std::string("\x00up\0", 4) +
+                         std::string("\x01" "a.txt\0" "\x02\0\0\0" "AB", 13) + "\x02\x02");
+}
+
 TEST(FolderArchive, RefusesDamagedOrEscapingArchives)
 {
     CTempDir dir;

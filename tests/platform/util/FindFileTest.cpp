@@ -138,3 +138,41 @@ TEST_F(FindFile, EveryFolderIsSearchedOnceHoweverManyLinksLeadToIt)
     }
     EXPECT_EQ(m_seen.matches, want);
 }
+
+// A folder first reached at the depth limit, through a chain of links whose first name sorts
+// before the folder's own, is searched again when a shorter path reaches it: its sub-folders,
+// left out at the limit, are searched then, and its own files are not offered twice.
+TEST_F(FindFile, AFolderFirstReachedAtTheDepthLimitIsSearchedAgainFromAShorterPath)
+{
+    // The start's folder "0" leads down a chain of 63 folders whose last holds a link to the
+    // start's own folder "z". So "z" is reached at depth 64 before it is reached at depth 1.
+    constexpr int kChain = 63;
+    std::string deepest = m_dir.Path() + "/0";
+    for (int level = 2; level <= kChain; ++level)
+        deepest += "/a";
+    std::filesystem::create_directories(deepest);
+    std::filesystem::create_directories(m_dir.Path() + "/z/sub");
+    m_dir.Write("z/x.txt", "7777777");
+    m_dir.Write("z/sub/x.txt", "88888888");
+    std::filesystem::create_directory_symlink(m_dir.Path() + "/z", deepest + "/a");
+    m_seen.stopAt = 50;  // ends a search that offers folders again and again
+    BOOL found = TRUE;
+    ASSERT_TRUE(FindFileInTree(m_dir.Path().c_str(), Record, "x.txt", &m_seen, TRUE, &found));
+    EXPECT_FALSE(found);
+
+    std::string chain = "0";
+    for (int level = 1; level <= kChain; ++level)
+        chain += "\\a";
+    EXPECT_EQ(m_seen.matches, (std::vector<std::string>{chain + "|x.txt|7", "b\\deep|x.txt|3", "b|X.TXT|2",
+                                                          "z\\sub|x.txt|8", ".|x.txt|1"}));
+
+    // Asked for a file only the shorter path leads to, the search finds it there.
+    BOOL deep = FALSE;
+    Seen sub;
+    sub.start = m_dir.Path();
+    sub.stopAt = 0;
+    m_dir.Write("z/sub/only.dat", "9");
+    ASSERT_TRUE(FindFileInTree(m_dir.Path().c_str(), Record, "only.dat", &sub, TRUE, &deep));
+    EXPECT_TRUE(deep);
+    EXPECT_EQ(sub.matches, (std::vector<std::string>{"z\\sub|only.dat|1"}));
+}
