@@ -290,9 +290,9 @@ void CMainFrame::ApplySkin(int skin)
     }
     if (m_chat.GetSafeHwnd() == nullptr && !CreateChatControl())
         return;
-    if (!m_bRebuildChat && m_nFrameState != 200) {
-        if (!theApp.m_bWatcher)
-            return;
+    // The panel made anew above takes no input until it is configured: a player's is configured
+    // at once, from the first set-up on; a watcher's waits for the watched seat's name.
+    if (theApp.m_bWatcher && !m_bRebuildChat && m_nFrameState != 200) {
         const CMahjongPlayer* watched = m_pGame ? m_pGame->GetSeatPlayer(OwnChair()) : nullptr;
         if (watched == nullptr || watched->GetName()[0] == '\0')
             return;

@@ -215,6 +215,32 @@ protected:
 
 } // namespace
 
+// A player's panel takes what the player types from the first set-up on, before any change of
+// seat or skin, and after a background change made it again.
+TEST_F(FrameSkinChangeWindowsTest, APlayersTypedLinesShowFromTheStartAndAfterASkinChange)
+{
+    ASSERT_NE(Start(), nullptr);
+    auto typeLine = [&](const char* typed) {
+        HWND input = ::GetDlgItem(frame->GetChat().GetSafeHwnd(), int(kChatInputId));
+        ASSERT_NE(input, nullptr);
+        Click(Centre(input));
+        InputText(typed);
+        InputKey(VK_RETURN, TRUE);
+        InputKey(VK_RETURN, FALSE);
+        PumpPending();
+    };
+    typeLine("first words");
+    std::vector<std::string> lines = PanelLines(frame->GetChat().GetSafeHwnd());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("first words"), std::string::npos);
+
+    ChooseBackground(1);
+    typeLine("after the change");
+    lines = PanelLines(frame->GetChat().GetSafeHwnd());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("after the change"), std::string::npos);
+}
+
 // The lines the chat panel showed (the player's own, typed into it, and the table's notices in
 // their colours) are in the panel the background change makes anew.
 TEST_F(FrameSkinChangeWindowsTest, TheChatPanelMadeAgainByASkinChangeShowsTheLinesItHeld)
