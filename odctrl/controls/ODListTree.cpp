@@ -136,7 +136,6 @@ void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t 
 ODLCTreeNode* CODListModel::SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent)
 {
     const int keyNew = KeyColumn(node);
-    auto compare = [&](const ODLCTreeNode* sib) { return CompareCells(node->row, keyNew, sib->row, KeyColumn(sib)); };
     auto kept = m_sorted.find(parent);
     ODLCCell cell;
     // Texts compare as one order; a cell without text compares with another by check or image,
@@ -145,9 +144,9 @@ ODLCTreeNode* CODListModel::SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent
                        cell.length >= 0;
     if (halve) {
         CODSortedChildren& kids = kept->second;
-        const CODSortedChildren::Where at = kids.Find(compare);
+        const CODSortedChildren::Where at = kids.Find(cell.text);
         ODLCTreeNode* prev = kids.Before(at);
-        kids.Insert(at, node);
+        kids.Insert(at, node, std::move(cell.text));
         kids.keyColumn = kids.keyColumn == -1 || kids.keyColumn == keyNew ? keyNew : -2;
         return prev;
     }
@@ -155,7 +154,8 @@ ODLCTreeNode* CODListModel::SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent
         m_sorted.erase(kept);
     // Before the first sibling that the node does not compare greater than.
     ODLCTreeNode* prev = nullptr;
-    for (ODLCTreeNode* sib = parent->firstChild; sib != nullptr && compare(sib) > 0; sib = sib->nextSibling)
+    for (ODLCTreeNode* sib = parent->firstChild;
+         sib != nullptr && CompareCells(node->row, keyNew, sib->row, KeyColumn(sib)) > 0; sib = sib->nextSibling)
         prev = sib;
     return prev;
 }
@@ -164,12 +164,10 @@ void CODListModel::UnlinkNode(ODLCTreeNode* node)
 {
     ODLCTreeNode* parent = node->parent;
     auto kept = m_sorted.find(parent);
-    if (kept != m_sorted.end()) {
-        const int key = KeyColumn(node);
-        auto compare = [&](const ODLCTreeNode* sib) { return CompareCells(node->row, key, sib->row, KeyColumn(sib)); };
-        if (!kept->second.Erase(node, compare))
-            m_sorted.erase(kept);
-    }
+    ODLCCell cell;
+    if (kept != m_sorted.end() &&
+        !(GetRowCell(node->row, KeyColumn(node), &cell) && kept->second.Erase(node, cell.text)))
+        m_sorted.erase(kept);
     (node->prevSibling != nullptr ? node->prevSibling->nextSibling : parent->firstChild) = node->nextSibling;
     (node->nextSibling != nullptr ? node->nextSibling->prevSibling : parent->lastChild) = node->prevSibling;
     node->prevSibling = nullptr;
@@ -435,15 +433,19 @@ void CODListModel::ExpandBranch(ODLCTreeNode* node, int code, int maxDepth)
     // A leaf keeps its open mark as Expand gives it one: a child added later shows or hides by it.
     auto markLeaf = [code](ODLCTreeNode* leaf) { leaf->expanded = code == 2 ? !leaf->expanded : uint32_t(code); };
     if (node == &m_root) {
-        // Every branch of the tree, taken from those kept; the leaves from the rows, in one pass
-        // through their array rather than a walk of the links.
+        // Every branch of the tree, taken from those kept; the leaves read straight through the
+        // blocks the nodes live in rather than by a walk of the links (a free node has no parent).
         for (ODLCTreeNode* branch : m_branches)
             if (maxDepth < 0 || branch->depth <= maxDepth)
                 changed.push_back(branch);
-        for (size_t r = 0; r < m_rows.size(); ++r) {
-            ODLCTreeNode* n = m_rows[r].node;
-            if (n != nullptr && n->firstChild == nullptr && (maxDepth < 0 || n->depth <= maxDepth))
-                markLeaf(n);
+        for (size_t b = 0; b <= m_nodeBlock && b < m_nodeBlocks.size(); ++b) {
+            ODLCTreeNode* block = m_nodeBlocks[b].get();
+            const size_t used = b == m_nodeBlock ? m_nodesUsed : kNodeBlock;
+            for (size_t i = 0; i < used; ++i) {
+                ODLCTreeNode& n = block[i];
+                if (n.parent != nullptr && n.firstChild == nullptr && (maxDepth < 0 || n.depth <= maxDepth))
+                    markLeaf(&n);
+            }
         }
     } else {
         stack.push_back(node);
