@@ -8,6 +8,13 @@
 // BM_TreeDeleteLeaves deletes 100 selected leaves one by one from a tree with a focused row;
 // BM_TreeFillRoundRobin fills a tree by adding one leaf to each open parent in turn;
 // BM_TreeToggleAll opens or closes every one of 100 branches at once with the toggle code.
+//
+// Trees grouped by table, room or status get their rows interleaved among a few large branches:
+// BM_TreeFillFewBranches adds the leaves of 4 branches in turn, last or first in their branch,
+// the branches open or closed; BM_TreeSortedInsert adds them sorted, the keys in random order.
+// BM_TreeDeleteEveryTenth deletes every tenth leaf of such a tree (or of one of small branches)
+// through the usual selection loop; BM_TreeDeleteBranch deletes one of the 4 branches whole, with
+// every row selected or none.
 
 #include "odctrl/controls/ODListCtrl.h"
 
@@ -15,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +217,136 @@ void BM_TreeToggleAll(benchmark::State& state)
     state.counters["rows"] = double(l.rows);
 }
 
+// The numbers 0..rows-1 in a random order, the same at every run.
+std::vector<std::string> ShuffledKeys(int rows)
+{
+    std::vector<int> keys(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        keys[size_t(i)] = i;
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(20240611));
+    std::vector<std::string> out;
+    for (int k : keys) {
+        char text[32];
+        std::snprintf(text, sizeof text, "key %07d", k);
+        out.push_back(text);
+    }
+    return out;
+}
+
+constexpr int kGroups = 4;
+
+// The 4 top-level branches, opened or not, the focus on the first.
+std::vector<ODLCTreeNode*> AddGroups(CChangedList& l, bool open)
+{
+    std::vector<ODLCTreeNode*> groups;
+    for (int g = 0; g < kGroups; ++g) {
+        groups.push_back(l.list.InsertTreeItem(("group " + std::to_string(g)).c_str(), ODLC_ROOT, ODLC_LAST));
+        if (open)
+            l.list.Expand(groups.back(), 1);
+    }
+    l.list.SetFocusCell(0, -1);
+    return groups;
+}
+
+// The tree's rows filled in turn into the 4 groups: the row texts come from `text`.
+void FillGroups(CChangedList& l, const std::vector<ODLCTreeNode*>& groups, uintptr_t after,
+                const std::vector<std::string>& texts)
+{
+    for (int i = kGroups; i < l.rows; ++i)
+        l.list.InsertTreeItem(texts[size_t(i)].c_str(), reinterpret_cast<uintptr_t>(groups[size_t(i % kGroups)]),
+                              after);
+}
+
+std::vector<std::string> ScrambledTexts(int rows)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < rows; ++i)
+        out.push_back(Scrambled(i, rows));
+    return out;
+}
+
+void TreeFillGroups(benchmark::State& state, uintptr_t after, bool open, const std::vector<std::string>& texts)
+{
+    CChangedList l(int(state.range(0)), ODLCS_TREELINES);
+    for (auto _ : state) {
+        const std::vector<ODLCTreeNode*> groups = AddGroups(l, open);
+        FillGroups(l, groups, after, texts);
+        state.PauseTiming();
+        if (l.list.GetItemCount() != (open ? l.rows : kGroups) || l.list.GetFocusRow() != 0)
+            state.SkipWithError("the tree was not filled");
+        l.list.DeleteAllItems();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(l.rows);
+}
+
+void BM_TreeFillFewBranches(benchmark::State& state, uintptr_t after, bool open)
+{
+    TreeFillGroups(state, after, open, ScrambledTexts(int(state.range(0))));
+}
+
+void BM_TreeSortedInsert(benchmark::State& state)
+{
+    TreeFillGroups(state, ODLC_SORT, true, ShuffledKeys(int(state.range(0))));
+}
+
+// Every tenth leaf selected and deleted through the selection loop, the focus on a branch row:
+// in 4 large branches filled in turn, or in branches of nine leaves.
+void BM_TreeDeleteEveryTenth(benchmark::State& state, bool few)
+{
+    CChangedList l(int(state.range(0)), ODLCS_TREELINES);
+    const std::vector<std::string> texts = ScrambledTexts(l.rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.list.DeleteAllItems();
+        if (few)
+            FillGroups(l, AddGroups(l, true), ODLC_LAST, texts);
+        else
+            FillTree(l, 9);
+        int leaves = 0;
+        for (int pos = 0; pos < l.list.GetItemCount(); ++pos) {
+            if (l.Model().GetRowNode(pos)->firstChild == nullptr && ++leaves % 10 == 0)
+                l.Model().SelectRange(pos, pos, true, true, false, false);
+        }
+        l.list.SetFocusCell(0, -1);
+        const int before = l.list.GetItemCount();
+        state.ResumeTiming();
+        int pos;
+        while ((pos = l.Model().GetFirstSelected()) != -2)
+            l.list.DeleteTreeItem(l.Model().GetRowNode(pos));
+        state.PauseTiming();
+        if (l.list.GetItemCount() != before - leaves / 10)
+            state.SkipWithError("the leaves were not deleted");
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(l.rows);
+    state.SetLabel(few ? "4 branches" : "branches of 9");
+}
+
+// One of the 4 large branches deleted whole, with every row selected or none.
+void BM_TreeDeleteBranch(benchmark::State& state, bool selected)
+{
+    CChangedList l(int(state.range(0)), ODLCS_TREELINES);
+    const std::vector<std::string> texts = ScrambledTexts(l.rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.list.DeleteAllItems();
+        const std::vector<ODLCTreeNode*> groups = AddGroups(l, true);
+        FillGroups(l, groups, ODLC_LAST, texts);
+        if (selected)
+            l.Model().SelectRange(0, l.list.GetItemCount() - 1, true, true, false, false);
+        l.list.SetFocusCell(l.list.GetItemCount() - 1, -1);
+        state.ResumeTiming();
+        l.list.DeleteTreeItem(groups[1]);
+        state.PauseTiming();
+        if (l.list.GetItemCount() != l.rows - (l.rows - kGroups + 2) / kGroups - 1)
+            state.SkipWithError("the branch was not deleted");
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(l.rows);
+    state.SetLabel(selected ? "all selected" : "none selected");
+}
+
 }  // namespace
 
 #define CHANGE_SIZES ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -218,3 +357,11 @@ BENCHMARK_CAPTURE(BM_ListDeleteCollected, sorted, Kind::kSorted) CHANGE_SIZES;
 BENCHMARK(BM_TreeDeleteLeaves) CHANGE_SIZES;
 BENCHMARK(BM_TreeFillRoundRobin) CHANGE_SIZES;
 BENCHMARK(BM_TreeToggleAll) CHANGE_SIZES;
+BENCHMARK_CAPTURE(BM_TreeFillFewBranches, last, ODLC_LAST, true) CHANGE_SIZES;
+BENCHMARK_CAPTURE(BM_TreeFillFewBranches, first, ODLC_FIRST, true) CHANGE_SIZES;
+BENCHMARK_CAPTURE(BM_TreeFillFewBranches, closed, ODLC_LAST, false) CHANGE_SIZES;
+BENCHMARK(BM_TreeSortedInsert) CHANGE_SIZES;
+BENCHMARK_CAPTURE(BM_TreeDeleteEveryTenth, fewbranches, true) CHANGE_SIZES;
+BENCHMARK_CAPTURE(BM_TreeDeleteEveryTenth, smallbranches, false) CHANGE_SIZES;
+BENCHMARK_CAPTURE(BM_TreeDeleteBranch, allselected, true) CHANGE_SIZES;
+BENCHMARK_CAPTURE(BM_TreeDeleteBranch, noneselected, false) CHANGE_SIZES;

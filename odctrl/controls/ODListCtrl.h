@@ -507,6 +507,7 @@ private:
     BOOL SetTextProperty(int id, const char* text);
     void ApplyImageHighlight();
     void DrawTreeLines(CDC* dc);
+    void DrawTrunksFromAbove(CDC* dc, int first);
     void DrawCheck(CDC* dc, RECT rect, int state);
     void DrawHeaderAreaImages(CDC* dc);
     void RebuildPalette();

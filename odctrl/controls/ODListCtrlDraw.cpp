@@ -753,6 +753,7 @@ void CODListCtrl::DrawTreeLines(CDC* dc)
     const int hpos = GetScrollPosition(SB_HORZ);
     const int first = GetTopPosition();
     const int half = m_nRowHeight / 2;
+    DrawTrunksFromAbove(dc, first);
     for (int pos = first; pos < m_model.GetItemCount(); ++pos) {
         ODLCRow* rec = m_model.GetRowRecord(pos, -1);
         RECT row{};
@@ -770,5 +771,34 @@ void CODListCtrl::DrawTreeLines(CDC* dc)
             int bottom = nextPos >= 0 && GetRowRect(nextPos, -1, &sib) ? sib.top + 10 : m_rcClient.bottom;
             DottedLine(dc, cx, row.top, cx, std::min(bottom, int(m_rcClient.bottom)), m_clr[CLR_TREELINES]);
         }
+    }
+}
+
+// The vertical lines of the nodes scrolled above the view that still run through it: each
+// ancestor of the first row shown with a next sibling, down to that sibling; and the line of the
+// first row's previous sibling, down into the first row.
+void CODListCtrl::DrawTrunksFromAbove(CDC* dc, int first)
+{
+    ODLCRow* rec = m_model.GetRowRecord(first, -1);
+    ODLCTreeNode* node = rec != nullptr && rec->indent >= 0 ? rec->node : nullptr;
+    RECT top{};
+    if (node == nullptr || first <= 0 || !GetRowRect(first, -1, &top))
+        return;
+    const int hpos = GetScrollPosition(SB_HORZ);
+    const int half = m_nRowHeight / 2;
+    const int bottom = int(m_rcClient.bottom);
+    auto trunk = [&](int indent, int to) {
+        const int cx = m_rcClient.left - hpos + m_nRowHeight * indent - half;
+        DottedLine(dc, cx, top.top, cx, std::min(to, bottom), m_clr[CLR_TREELINES]);
+    };
+    // The row above is the parent itself unless the first row has a sibling before it.
+    if (m_model.GetRowNode(first - 1) != node->parent)
+        trunk(rec->indent, top.top + 10);
+    for (ODLCTreeNode* a = node->parent; a != nullptr && a->parent != nullptr; a = a->parent) {
+        if (a->nextSibling == nullptr)
+            continue;
+        const int nextPos = m_model.RowToPosition(a->nextSibling->row);
+        RECT sib{};
+        trunk(rec->indent - (node->depth - a->depth), nextPos >= 0 && GetRowRect(nextPos, -1, &sib) ? sib.top + 10 : bottom);
     }
 }

@@ -21,6 +21,7 @@ void CODListModel::FreeNodes(ODLCTreeNode* node)
         child = next;
     }
     node->firstChild = nullptr;
+    node->lastChild = nullptr;
 }
 
 ODLCTreeNode* CODListModel::NewNode()
@@ -52,6 +53,8 @@ void CODListModel::FreeNode(ODLCTreeNode* node)
 void CODListModel::FreeAllNodes()
 {
     m_root.firstChild = nullptr;
+    m_root.lastChild = nullptr;
+    m_sorted.clear();
     m_freeNodes = nullptr;
     m_nodeBlock = 0;
     m_nodesUsed = 0;
@@ -79,6 +82,8 @@ int CODListModel::InsertColumn(int col, const ODLCColumn& rec)
     // each without reading the row's entries first.
     const bool last = col == GetColumnCount();
     m_columns.insert(m_columns.begin() + col, c);
+    // Every key column past this one now reads another cell.
+    m_sorted.clear();
     auto add = [&](std::string& cells) {
         if (last)
             CellStrAppendEmpty(cells, m_chSep);
@@ -98,6 +103,7 @@ bool CODListModel::DeleteColumnRecord(int col)
         return false;
     Settle();
     m_columns.erase(m_columns.begin() + col);
+    m_sorted.clear();
     CellStrDelete(m_rowTop.cells, col, m_chSep);
     if (!IsOwnerData())
         for (ODLCRow& r : m_rows)
@@ -109,6 +115,7 @@ void CODListModel::DeleteAllColumnRecords()
 {
     Settle();
     m_columns.clear();
+    m_sorted.clear();
     m_rowTop.cells.clear();
     if (!IsOwnerData())
         for (ODLCRow& r : m_rows)
@@ -348,7 +355,6 @@ int CODListModel::DeleteAllItems()
         const std::vector<int> going = AnnounceRowsGoing(rows);
         m_order.Clear();
         RemoveRows(going);
-        m_lastLinked = nullptr;
         m_branches.clear();
         FreeAllNodes();
     } else {
@@ -555,6 +561,8 @@ bool CODListModel::SetItem(const ODLCItem* item)
     if (!rec || item->iItem < -1 || item->iItem >= m_nRowCount)
         return false;
     FillRecord(*rec, item, m_chSep);
+    if (rec->node != nullptr && item->iSubItem == KeyColumn(rec->node))
+        KeyChanged(rec->node);
     return true;
 }
 

@@ -22,11 +22,13 @@
 #include "odctrl/controls/ODListCellStr.h"
 #include "odctrl/controls/ODListOrder.h"
 #include "odctrl/controls/ODListSelection.h"
+#include "odctrl/controls/ODListSortedChildren.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -45,6 +47,10 @@ struct ODLCTreeNode {
     ODLCTreeNode* parent = nullptr;
     ODLCTreeNode* firstChild = nullptr;
     ODLCTreeNode* nextSibling = nullptr;
+    // Kept beside the links above: a leaf is added last, or a node taken out, without walking
+    // the siblings.
+    ODLCTreeNode* lastChild = nullptr;
+    ODLCTreeNode* prevSibling = nullptr;
     int row = -2;
     int sortKey = -1;
     uint32_t expanded = 0;
@@ -364,6 +370,15 @@ protected:
     void SelectQuietly(int pos);
     void SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
+    // The sibling a sorted insert puts the node after (nullptr: first): found by halving the
+    // children while they are in key order, else by comparing with each from the first.
+    ODLCTreeNode* SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent);
+    // The column a node's key is read from.
+    static int KeyColumn(const ODLCTreeNode* node) { return node->sortKey >= 0 ? node->sortKey : 0; }
+    // The node leaves its parent's links (and its parent's children in key order).
+    void UnlinkNode(ODLCTreeNode* node);
+    // A child's key changed: its parent's children are no longer known to be in key order.
+    void KeyChanged(const ODLCTreeNode* node);
     void WalkOrder(ODLCTreeNode* node, bool shapeChanged, std::vector<int>& order);
     // Whether every node above this one (the root aside) is expanded.
     bool IsNodeShown(const ODLCTreeNode* node) const;
@@ -427,7 +442,9 @@ protected:
     int m_nEditRow = -2;
     int m_nDefColumnWidth = 200;
     ODLCTreeNode m_root;
-    ODLCTreeNode* m_lastLinked = nullptr;  // the node linked last; none once nodes are freed
+    // The branches (the root too) whose every child was linked sorted, by the list's own rule,
+    // with text in its key cell, and whose keys have not changed since: their children in order.
+    std::unordered_map<const ODLCTreeNode*, CODSortedChildren> m_sorted;
     // The nodes with children (the root aside), each row marked as such whether shown or not.
     std::unordered_set<ODLCTreeNode*> m_branches;
     static constexpr size_t kNodeBlock = 1024;

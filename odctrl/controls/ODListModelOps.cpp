@@ -561,12 +561,16 @@ void CODListModel::SortChildren(const std::function<int(int, int)>& compare, ODL
         const int r = compare(earlier.first, later.first);
         return ascending ? r > 0 : r < 0;
     });
-    ODLCTreeNode** link = &node->firstChild;
+    ODLCTreeNode* prev = nullptr;
+    node->firstChild = nullptr;
     for (const Child& c : nodes) {
-        *link = c.second;
-        link = &c.second->nextSibling;
+        (prev != nullptr ? prev->nextSibling : node->firstChild) = c.second;
+        c.second->prevSibling = prev;
+        prev = c.second;
     }
-    *link = nullptr;
+    if (prev != nullptr)
+        prev->nextSibling = nullptr;
+    node->lastChild = prev;
 }
 
 // As SortChildren with the list's own rule, but the siblings' keys are first moved out beside
@@ -591,12 +595,16 @@ void CODListModel::SortChildrenByKeys(std::vector<ODLCSortKey>& keys, ODLCTreeNo
         const int r = known[earlier] && known[later] ? CompareKeys(local[earlier], local[later]) : 0;
         return ascending ? r > 0 : r < 0;
     });
-    ODLCTreeNode** link = &node->firstChild;
+    ODLCTreeNode* prev = nullptr;
+    node->firstChild = nullptr;
     for (uint32_t i : order) {
-        *link = nodes[i];
-        link = &nodes[i]->nextSibling;
+        (prev != nullptr ? prev->nextSibling : node->firstChild) = nodes[i];
+        nodes[i]->prevSibling = prev;
+        prev = nodes[i];
     }
-    *link = nullptr;
+    if (prev != nullptr)
+        prev->nextSibling = nullptr;
+    node->lastChild = prev;
 }
 
 bool CODListModel::SortRows(int col, bool ascending)
@@ -606,6 +614,12 @@ bool CODListModel::SortRows(int col, bool ascending)
     Settle();
     int focusRow = PositionToRow(m_nFocusRow);
     if (IsTree()) {
+        // A stable sort by the column the keys are read from leaves children in key order as
+        // they were; any other sort reorders them by something else.
+        for (auto kept = m_sorted.begin(); kept != m_sorted.end();) {
+            const bool same = ascending && SortsByOwnRule() && kept->second.keyColumn == col;
+            kept = same ? std::next(kept) : m_sorted.erase(kept);
+        }
         if (SortsByOwnRule()) {
             std::vector<SortKey> keys = ReadSortKeys(col);
             SortChildrenByKeys(keys, &m_root, ascending);

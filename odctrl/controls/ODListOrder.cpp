@@ -1,168 +1,306 @@
 #include "odctrl/controls/ODListOrder.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-// The least free room opened at once; more for a long order, so that a walk of inserts through
-// it opens room a few times, not at every step.
-constexpr int kMinRoom = 64;
+// The most entries a block holds: an insert or a delete moves at most this many, and the starts
+// of the blocks after it (a few hundred at 100,000 rows) move by one.
+constexpr int kBlock = 256;
+// A block made from a whole order, or split, is half full: inserts anywhere find room.
+constexpr int kHalf = kBlock / 2;
 
 }  // namespace
 
-void CODListOrder::Place(int slot, int at)
+int CODListOrder::At(int pos) const
 {
-    if (!m_placesKnown || slot < 0)
-        return;
-    if (size_t(slot) >= m_place.size())
-        m_place.resize(size_t(slot) + 1, -1);
-    m_place[size_t(slot)] = at;
-}
-
-// The entries of m_buf in [from, to) note where they now are.
-void CODListOrder::PlaceRange(int from, int to)
-{
-    for (int i = from; m_placesKnown && i < to; ++i)
-        Place(m_buf[size_t(i)], i);
-}
-
-void CODListOrder::MoveGap(int pos)
-{
-    int* data = m_buf.data();
-    if (m_gapLength > 0 && pos < m_gapStart) {
-        std::memmove(data + pos + m_gapLength, data + pos, size_t(m_gapStart - pos) * sizeof(int));
-        PlaceRange(pos + m_gapLength, m_gapStart + m_gapLength);
-    } else if (m_gapLength > 0 && pos > m_gapStart) {
-        std::memmove(data + m_gapStart, data + m_gapStart + m_gapLength, size_t(pos - m_gapStart) * sizeof(int));
-        PlaceRange(m_gapStart, pos);
+    if (m_flatOnly)
+        return m_flat[size_t(pos)];
+    int b = m_hint;
+    if (b >= int(m_seq.size()) || pos < m_starts[size_t(b)] || pos >= m_starts[size_t(b) + 1]) {
+        b = BlockAt(pos);
+        m_hint = b;
     }
-    m_gapStart = pos;
+    return m_store[size_t(m_seq[size_t(b)])][size_t(pos - m_starts[size_t(b)])];
 }
 
-void CODListOrder::Grow(int pos)
+int CODListOrder::BlockAt(int pos) const
 {
-    const int size = Size();
-    const int room = std::max(kMinRoom, size / 8);
-    m_buf.insert(m_buf.begin() + pos, size_t(room), -1);
-    m_gapStart = pos;
-    m_gapLength = room;
-    PlaceRange(pos + room, size + room);
+    // No block is empty: the starts rise strictly, and the last one at or below `pos` holds it.
+    const auto end = m_starts.begin() + long(m_seq.size());
+    return int(std::upper_bound(m_starts.begin(), end, pos) - m_starts.begin()) - 1;
+}
+
+// An empty block at `index`, its start found by the caller's Renumber.
+int CODListOrder::NewBlock(int index)
+{
+    int id;
+    if (!m_freeIds.empty()) {
+        id = m_freeIds.back();
+        m_freeIds.pop_back();
+    } else {
+        id = int(m_store.size());
+        m_store.emplace_back();
+        m_index.push_back(0);
+    }
+    m_store[size_t(id)].clear();
+    m_store[size_t(id)].reserve(size_t(kBlock));
+    m_seq.insert(m_seq.begin() + index, id);
+    m_starts.push_back(0);
+    return id;
+}
+
+void CODListOrder::DropBlock(int index)
+{
+    const int id = m_seq[size_t(index)];
+    m_store[size_t(id)] = std::vector<int>();
+    m_freeIds.push_back(id);
+    m_seq.erase(m_seq.begin() + index);
+    m_starts.pop_back();
+    Renumber(index);
+}
+
+void CODListOrder::Renumber(int index)
+{
+    const int count = int(m_seq.size());
+    for (int k = std::max(index, 0); k <= count; ++k) {
+        m_starts[size_t(k)] = k == 0 ? 0 : m_starts[size_t(k) - 1] + int(Block(k - 1).size());
+        if (k < count)
+            m_index[size_t(m_seq[size_t(k)])] = k;
+    }
+}
+
+void CODListOrder::PlaceFrom(int index, int offset)
+{
+    const int id = m_seq[size_t(index)];
+    const std::vector<int>& block = m_store[size_t(id)];
+    for (size_t i = size_t(offset); i < block.size(); ++i) {
+        const int slot = block[i];
+        if (slot < 0)
+            continue;
+        if (size_t(slot) >= m_place.size())
+            m_place.resize(size_t(slot) + 1);
+        m_place[size_t(slot)] = Place{id, int(i)};
+    }
+}
+
+// The second half of a full block becomes a block of its own after it.
+void CODListOrder::Split(int index)
+{
+    NewBlock(index + 1);
+    std::vector<int>& from = Block(index);
+    std::vector<int>& to = Block(index + 1);
+    const size_t half = from.size() / 2;
+    to.assign(from.begin() + long(half), from.end());
+    from.resize(half);
+    Renumber(index + 1);
+    PlaceFrom(index + 1, 0);
+}
+
+// A block run low joins a neighbour when both fit in half a block: the blocks stay few.
+void CODListOrder::MergeSmall(int index)
+{
+    const int count = int(m_seq.size());
+    if (index < 0 || index >= count || int(Block(index).size()) >= kBlock / 4)
+        return;
+    int into = -1;
+    if (index + 1 < count && int(Block(index).size() + Block(index + 1).size()) <= kHalf)
+        into = index;
+    else if (index > 0 && int(Block(index - 1).size() + Block(index).size()) <= kHalf)
+        into = index - 1;
+    if (into < 0)
+        return;
+    std::vector<int>& to = Block(into);
+    const std::vector<int>& from = Block(into + 1);
+    const int offset = int(to.size());
+    to.insert(to.end(), from.begin(), from.end());
+    PlaceFrom(into, offset);
+    DropBlock(into + 1);
+}
+
+void CODListOrder::Changed()
+{
+    ++m_version;
+    m_flatKnown = false;
+}
+
+// After Edit the flat array is the order: it is cut into half-full blocks again, and every
+// slot's place found.
+void CODListOrder::Settle()
+{
+    if (!m_flatOnly)
+        return;
+    m_flatOnly = false;
+    m_store.clear();
+    m_freeIds.clear();
+    m_seq.clear();
+    m_index.clear();
+    m_starts.assign(1, 0);
+    m_hint = 0;
+    int top = -1;
+    for (int slot : m_flat)
+        top = std::max(top, slot);
+    m_place.assign(size_t(top + 1), Place{});
+    for (size_t from = 0; from < m_flat.size(); from += size_t(kHalf)) {
+        const int index = int(m_seq.size());
+        NewBlock(index);
+        const size_t to = std::min(m_flat.size(), from + size_t(kHalf));
+        Block(index).assign(m_flat.begin() + long(from), m_flat.begin() + long(to));
+        PlaceFrom(index, 0);
+    }
+    Renumber(0);
+    m_size = int(m_flat.size());
+    m_flatKnown = true;
 }
 
 void CODListOrder::Insert(int pos, int slot)
 {
-    if (m_gapLength == 0)
-        Grow(pos);
-    else
-        MoveGap(pos);
-    m_buf[size_t(m_gapStart)] = slot;
-    Place(slot, m_gapStart);
-    ++m_gapStart;
-    --m_gapLength;
-    ++m_version;
+    Settle();
+    pos = std::clamp(pos, 0, m_size);
+    if (m_seq.empty()) {
+        NewBlock(0);
+        Renumber(0);
+    }
+    int b = pos >= m_size ? int(m_seq.size()) - 1 : BlockAt(pos);
+    if (int(Block(b).size()) >= kBlock) {
+        Split(b);
+        if (pos > m_starts[size_t(b) + 1])
+            ++b;
+    }
+    const int offset = pos - m_starts[size_t(b)];
+    std::vector<int>& block = Block(b);
+    block.insert(block.begin() + offset, slot);
+    PlaceFrom(b, offset);
+    for (size_t k = size_t(b) + 1; k < m_starts.size(); ++k)
+        ++m_starts[k];
+    ++m_size;
+    Changed();
 }
 
 int CODListOrder::Erase(int pos)
 {
-    MoveGap(pos);
-    const int slot = m_buf[size_t(m_gapStart + m_gapLength)];
-    Place(slot, -1);
-    ++m_gapLength;
-    ++m_version;
+    Settle();
+    const int b = BlockAt(pos);
+    const int offset = pos - m_starts[size_t(b)];
+    std::vector<int>& block = Block(b);
+    const int slot = block[size_t(offset)];
+    block.erase(block.begin() + offset);
+    if (slot >= 0 && size_t(slot) < m_place.size())
+        m_place[size_t(slot)] = Place{};
+    PlaceFrom(b, offset);
+    for (size_t k = size_t(b) + 1; k < m_starts.size(); ++k)
+        --m_starts[k];
+    --m_size;
+    if (block.empty())
+        DropBlock(b);
+    else
+        MergeSmall(b);
+    Changed();
     return slot;
 }
 
 void CODListOrder::EraseRange(int pos, int count)
 {
-    if (count <= 0)
+    Settle();
+    if (count <= 0 || pos < 0 || pos >= m_size)
         return;
-    MoveGap(pos);
-    for (int i = 0; i < count; ++i)
-        Place(m_buf[size_t(m_gapStart + m_gapLength + i)], -1);
-    m_gapLength += count;
-    ++m_version;
+    count = std::min(count, m_size - pos);
+    const int first = BlockAt(pos);
+    int b = first;
+    int offset = pos - m_starts[size_t(b)];
+    for (int left = count; left > 0;) {
+        std::vector<int>& block = Block(b);
+        const int n = std::min(left, int(block.size()) - offset);
+        for (int i = offset; i < offset + n; ++i)
+            if (block[size_t(i)] >= 0 && size_t(block[size_t(i)]) < m_place.size())
+                m_place[size_t(block[size_t(i)])] = Place{};
+        block.erase(block.begin() + offset, block.begin() + offset + n);
+        left -= n;
+        if (block.empty()) {
+            DropBlock(b);  // the next block takes its index
+        } else {
+            PlaceFrom(b, offset);
+            ++b;
+        }
+        offset = 0;
+    }
+    Renumber(first);
+    m_size = m_starts.back();
+    // The blocks the range began and ended in may have run low.
+    MergeSmall(first);
+    MergeSmall(std::min(first + 1, int(m_seq.size()) - 1));
+    Changed();
 }
 
 void CODListOrder::Swap(int a, int b)
 {
-    const int pa = a < m_gapStart ? a : a + m_gapLength;
-    const int pb = b < m_gapStart ? b : b + m_gapLength;
-    std::swap(m_buf[size_t(pa)], m_buf[size_t(pb)]);
-    Place(m_buf[size_t(pa)], pa);
-    Place(m_buf[size_t(pb)], pb);
-    ++m_version;
+    Settle();
+    const int ba = BlockAt(a);
+    const int bb = BlockAt(b);
+    int& x = Block(ba)[size_t(a - m_starts[size_t(ba)])];
+    int& y = Block(bb)[size_t(b - m_starts[size_t(bb)])];
+    std::swap(x, y);
+    PlaceFrom(ba, a - m_starts[size_t(ba)]);
+    PlaceFrom(bb, b - m_starts[size_t(bb)]);
+    Changed();
 }
 
 void CODListOrder::Clear()
 {
-    m_buf.clear();
-    m_gapStart = 0;
-    m_gapLength = 0;
+    m_store.clear();
+    m_freeIds.clear();
+    m_seq.clear();
+    m_starts.assign(1, 0);
+    m_index.clear();
     m_place.clear();
-    m_placesKnown = true;
+    m_size = 0;
+    m_hint = 0;
+    m_flat.clear();
+    m_flatKnown = true;
+    m_flatOnly = false;
     ++m_version;
 }
 
 int CODListOrder::PositionOf(int slot)
 {
-    if (!m_placesKnown)
-        FindPlaces();
+    Settle();
     if (slot < 0 || size_t(slot) >= m_place.size())
         return -2;
-    const int at = m_place[size_t(slot)];
-    if (at < 0)
+    const Place at = m_place[size_t(slot)];
+    if (at.block < 0)
         return -2;
-    return at < m_gapStart ? at : at - m_gapLength;
-}
-
-void CODListOrder::FindPlaces()
-{
-    NoRoomAtTheEnd();
-    int top = -1;
-    const int end = int(m_buf.size());
-    for (int i = 0; i < end; ++i)
-        if (i < m_gapStart || i >= m_gapStart + m_gapLength)
-            top = std::max(top, m_buf[size_t(i)]);
-    m_place.assign(size_t(top + 1), -1);
-    m_placesKnown = true;
-    PlaceRange(0, m_gapStart);
-    PlaceRange(m_gapStart + m_gapLength, end);
+    return m_starts[size_t(m_index[size_t(at.block)])] + at.offset;
 }
 
 void CODListOrder::InsertSlot(int at)
 {
-    NoRoomAtTheEnd();
-    int* data = m_buf.data();
-    auto raise = [at](int* p, int* end) {
-        for (; p < end; ++p)
-            *p += *p >= at ? 1 : 0;
-    };
-    raise(data, data + m_gapStart);
-    raise(data + m_gapStart + m_gapLength, data + m_buf.size());
-    if (m_placesKnown && at >= 0 && size_t(at) < m_place.size())
-        m_place.insert(m_place.begin() + at, -1);
+    Settle();
+    for (int id : m_seq)
+        for (int& s : m_store[size_t(id)])
+            s += s >= at ? 1 : 0;
+    m_flatKnown = false;
+    if (at >= 0 && size_t(at) < m_place.size())
+        m_place.insert(m_place.begin() + at, Place{});
 }
 
 void CODListOrder::RemoveSlots(const std::vector<int>& gone)
 {
     if (gone.empty())
         return;
-    NoRoomAtTheEnd();
-    int* data = m_buf.data();
-    int* const parts[2][2] = {{data, data + m_gapStart}, {data + m_gapStart + m_gapLength, data + m_buf.size()}};
+    Settle();
+    m_flatKnown = false;
     if (gone.size() == 1) {
         const int row = gone[0];
-        for (auto& part : parts)
-            for (int* p = part[0]; p < part[1]; ++p)
-                *p -= *p > row ? 1 : 0;
+        for (int id : m_seq)
+            for (int& s : m_store[size_t(id)])
+                s -= s > row ? 1 : 0;
     } else {
         // Each slot above the first one gone moves down by the gone slots below it, read from a
         // table over the slots from there up.
         int top = gone[0];
-        for (auto& part : parts)
-            for (int* p = part[0]; p < part[1]; ++p)
-                top = std::max(top, *p);
+        for (int id : m_seq)
+            for (int s : m_store[size_t(id)])
+                top = std::max(top, s);
         std::vector<int> down(size_t(top - gone[0]) + 1);
         size_t k = 0;
         for (int v = gone[0]; v <= top; ++v) {
@@ -170,12 +308,10 @@ void CODListOrder::RemoveSlots(const std::vector<int>& gone)
                 ++k;
             down[size_t(v - gone[0])] = int(k);
         }
-        for (auto& part : parts)
-            for (int* p = part[0]; p < part[1]; ++p)
-                *p -= *p > gone[0] ? down[size_t(*p - gone[0])] : 0;
+        for (int id : m_seq)
+            for (int& s : m_store[size_t(id)])
+                s -= s > gone[0] ? down[size_t(s - gone[0])] : 0;
     }
-    if (!m_placesKnown)
-        return;
     // The places are kept by slot: the gone slots' entries close up.
     size_t kept = size_t(std::max(gone[0], 0));
     size_t k = 0;
@@ -189,29 +325,22 @@ void CODListOrder::RemoveSlots(const std::vector<int>& gone)
     m_place.resize(std::min(kept, m_place.size()));
 }
 
-// Without free room the array may have been filled anew through Edit: the room's place is its
-// end.
-void CODListOrder::NoRoomAtTheEnd()
-{
-    if (m_gapLength == 0)
-        m_gapStart = int(m_buf.size());
-}
-
 const std::vector<int>& CODListOrder::Flat()
 {
-    NoRoomAtTheEnd();
-    const int size = Size();
-    MoveGap(size);
-    m_buf.resize(size_t(size));
-    m_gapLength = 0;
-    return m_buf;
+    if (m_flatOnly || m_flatKnown)
+        return m_flat;
+    m_flat.clear();
+    m_flat.reserve(size_t(m_size));
+    for (int id : m_seq)
+        m_flat.insert(m_flat.end(), m_store[size_t(id)].begin(), m_store[size_t(id)].end());
+    m_flatKnown = true;
+    return m_flat;
 }
 
 std::vector<int>& CODListOrder::Edit()
 {
     Flat();
-    m_placesKnown = false;
-    m_place.clear();
+    m_flatOnly = true;
     ++m_version;
-    return m_buf;
+    return m_flat;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// A list's display order: the row slot shown at each position, in an array whose free room stays
-// where a position last came or went, with each slot's place in that array kept beside it. A run
-// of changes walking through the order (the selected rows deleted by position, one leaf added to
-// each parent in turn) moves only the entries between one change and the next, and only their
-// places are written again: finding where a slot shows is one look-up whatever came before.
+// A list's display order: the row slot shown at each position, kept in short blocks in their
+// order, with the position where each block starts and each slot's block and place in it beside
+// them. An insert or a delete anywhere moves the entries of one block and the starts of the
+// blocks after it: changes far apart (one leaf added to each of a few large branches in turn,
+// leaves sorted in among their siblings) cost no more than changes next to one another, and
+// finding where a slot shows is one look-up whatever came before.
 //
 //     CODListOrder order;
 //     order.Insert(0, 7);
@@ -19,10 +20,10 @@
 
 class CODListOrder {
 public:
-    int Size() const { return int(m_buf.size()) - m_gapLength; }
+    int Size() const { return m_flatOnly ? int(m_flat.size()) : m_size; }
     bool Empty() const { return Size() == 0; }
     // 0 <= pos < Size().
-    int At(int pos) const { return m_buf[size_t(pos < m_gapStart ? pos : pos + m_gapLength)]; }
+    int At(int pos) const;
     void Insert(int pos, int slot);
     int Erase(int pos);
     // `count` positions from `pos` leave the order.
@@ -40,25 +41,42 @@ public:
     void RemoveSlots(const std::vector<int>& gone);
     // The order as one array, to read it whole.
     const std::vector<int>& Flat();
-    // The same, to change in place or to fill anew; the slots' places are found again when next
-    // asked.
+    // The same, to change in place or to fill anew; the blocks and the slots' places are made
+    // again at the next other call.
     std::vector<int>& Edit();
     // Changes with every change of which slot shows where (not with a renumbering of the slots).
     uint64_t Version() const { return m_version; }
 
 private:
-    void MoveGap(int pos);
-    // Free room opened at `pos`, in proportion to the order's length.
-    void Grow(int pos);
-    void Place(int slot, int at);
-    void PlaceRange(int from, int to);
-    void FindPlaces();
-    void NoRoomAtTheEnd();
+    struct Place {
+        int block = -1;  // the block's id, -1 when the slot is not shown
+        int offset = 0;
+    };
+    // The index, in order, of the block holding `pos` (0 <= pos < Size()).
+    int BlockAt(int pos) const;
+    std::vector<int>& Block(int index) { return m_store[size_t(m_seq[size_t(index)])]; }
+    int NewBlock(int index);
+    void DropBlock(int index);
+    void Split(int index);
+    void MergeSmall(int index);
+    // Blocks from `index` on learn their index and start again.
+    void Renumber(int index);
+    // The slots of block `index` from `offset` on note where they now are.
+    void PlaceFrom(int index, int offset);
+    void Settle();
+    void Changed();
 
-    std::vector<int> m_buf;
-    int m_gapStart = 0;
-    int m_gapLength = 0;
-    std::vector<int> m_place;  // slot -> index in m_buf, -1 when not shown
-    bool m_placesKnown = true;
+    std::vector<std::vector<int>> m_store;  // by block id; freed ids are kept in m_freeIds
+    std::vector<int> m_freeIds;
+    std::vector<int> m_seq;     // block ids in order
+    std::vector<int> m_starts{0};  // position of each block's first entry, in order, then the size
+    std::vector<int> m_index;   // block id -> its index in order
+    std::vector<Place> m_place;  // by slot
+    int m_size = 0;
+    mutable int m_hint = 0;  // the block the last look-up found: reading in order finds it again
+    // The order read whole; after Edit it is the order itself until the blocks are made again.
+    std::vector<int> m_flat;
+    bool m_flatKnown = true;
+    bool m_flatOnly = false;
     uint64_t m_version = 0;
 };

@@ -101,40 +101,85 @@ ODLCTreeNode* CODListModel::InsertTreeItem(const char* text, uintptr_t parent, u
 
 void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after)
 {
-    if (parent->firstChild == nullptr && parent != &m_root)
-        m_branches.insert(parent);
-    node->parent = parent;
-    ODLCTreeNode** link = &parent->firstChild;
-    if (after == ODLC_LAST) {
-        // A tree filled in its order adds after the node linked last or one of its ancestors:
-        // the last child is found there without walking the siblings.
-        ODLCTreeNode* last = nullptr;
-        for (ODLCTreeNode* n = m_lastLinked; n != nullptr && last == nullptr; n = n->parent)
-            if (n->parent == parent)
-                last = n->nextSibling == nullptr ? n : nullptr;
-        if (last != nullptr)
-            link = &last->nextSibling;
-        while (*link)
-            link = &(*link)->nextSibling;
-    } else if (after == ODLC_SORT) {
-        int keyNew = node->sortKey >= 0 ? node->sortKey : 0;
-        while (*link) {
-            int keySib = (*link)->sortKey >= 0 ? (*link)->sortKey : 0;
-            if (CompareCells(node->row, keyNew, (*link)->row, keySib) <= 0)
-                break;
-            link = &(*link)->nextSibling;
-        }
-    } else if (after != ODLC_FIRST) {
-        // After the named sibling; one that is not a child of this parent puts it last.
-        auto* prev = reinterpret_cast<ODLCTreeNode*>(after);
-        while (*link && *link != prev)
-            link = &(*link)->nextSibling;
-        if (*link)
-            link = &(*link)->nextSibling;
+    if (parent->firstChild == nullptr) {
+        if (parent != &m_root)
+            m_branches.insert(parent);
+        // An empty branch is in key order: it stays so while every child comes sorted.
+        m_sorted.erase(parent);
+        if (after == ODLC_SORT)
+            m_sorted[parent];
+    } else if (after != ODLC_SORT) {
+        m_sorted.erase(parent);
     }
-    node->nextSibling = *link;
-    *link = node;
-    m_lastLinked = node;
+    node->parent = parent;
+    ODLCTreeNode* prev = nullptr;  // the sibling the node follows; none: it comes first
+    if (after == ODLC_LAST) {
+        prev = parent->lastChild;
+    } else if (after == ODLC_SORT) {
+        prev = SortedPlace(node, parent);
+    } else if (after != ODLC_FIRST) {
+        // After the named sibling; one that is not a child of this parent puts it last. The
+        // handle is only compared, never followed: it may name no node at all.
+        prev = parent->firstChild;
+        while (prev != nullptr && reinterpret_cast<uintptr_t>(prev) != after)
+            prev = prev->nextSibling;
+        if (prev == nullptr)
+            prev = parent->lastChild;
+    }
+    ODLCTreeNode* next = prev != nullptr ? prev->nextSibling : parent->firstChild;
+    node->prevSibling = prev;
+    node->nextSibling = next;
+    (prev != nullptr ? prev->nextSibling : parent->firstChild) = node;
+    (next != nullptr ? next->prevSibling : parent->lastChild) = node;
+}
+
+ODLCTreeNode* CODListModel::SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent)
+{
+    const int keyNew = KeyColumn(node);
+    auto kept = m_sorted.find(parent);
+    ODLCCell cell;
+    // Texts compare as one order; a cell without text compares with another by check or image,
+    // which need not agree with the texts: such a key ends the halving for the branch.
+    const bool halve = kept != m_sorted.end() && SortsByOwnRule() && GetRowCell(node->row, keyNew, &cell) &&
+                       cell.length >= 0;
+    if (halve) {
+        CODSortedChildren& kids = kept->second;
+        const CODSortedChildren::Where at = kids.Find(cell.text);
+        ODLCTreeNode* prev = kids.Before(at);
+        kids.Insert(at, node, std::move(cell.text));
+        kids.keyColumn = kids.keyColumn == -1 || kids.keyColumn == keyNew ? keyNew : -2;
+        return prev;
+    }
+    if (kept != m_sorted.end())
+        m_sorted.erase(kept);
+    // Before the first sibling that the node does not compare greater than.
+    ODLCTreeNode* prev = nullptr;
+    for (ODLCTreeNode* sib = parent->firstChild;
+         sib != nullptr && CompareCells(node->row, keyNew, sib->row, KeyColumn(sib)) > 0; sib = sib->nextSibling)
+        prev = sib;
+    return prev;
+}
+
+void CODListModel::UnlinkNode(ODLCTreeNode* node)
+{
+    ODLCTreeNode* parent = node->parent;
+    auto kept = m_sorted.find(parent);
+    ODLCCell cell;
+    if (kept != m_sorted.end() &&
+        !(GetRowCell(node->row, KeyColumn(node), &cell) && kept->second.Erase(node, cell.text)))
+        m_sorted.erase(kept);
+    (node->prevSibling != nullptr ? node->prevSibling->nextSibling : parent->firstChild) = node->nextSibling;
+    (node->nextSibling != nullptr ? node->nextSibling->prevSibling : parent->lastChild) = node->prevSibling;
+    node->prevSibling = nullptr;
+    node->nextSibling = nullptr;
+    if (parent->firstChild == nullptr)
+        m_sorted.erase(parent);
+}
+
+void CODListModel::KeyChanged(const ODLCTreeNode* node)
+{
+    if (node != nullptr && node->parent != nullptr)
+        m_sorted.erase(node->parent);
 }
 
 void CODListModel::RebuildOrder(bool shapeChanged)
@@ -182,6 +227,7 @@ void CODListModel::ForgetBranches(ODLCTreeNode* node)
         if (n->firstChild == nullptr)
             continue;
         m_branches.erase(n);
+        m_sorted.erase(n);
         for (ODLCTreeNode* c = n->firstChild; c; c = c->nextSibling)
             open.push_back(c);
     }
@@ -199,11 +245,8 @@ ODLCTreeNode* CODListModel::FocusSurvivor(ODLCTreeNode* gone)
 {
     if (gone->nextSibling)
         return gone->nextSibling;
-    ODLCTreeNode* prev = gone->parent ? gone->parent->firstChild : nullptr;
-    while (prev && prev->nextSibling != gone)
-        prev = prev->nextSibling;
-    if (prev)
-        return prev;
+    if (gone->prevSibling)
+        return gone->prevSibling;
     return gone->parent && gone->parent != &m_root ? gone->parent : nullptr;
 }
 
@@ -313,11 +356,7 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     std::vector<int> rows;
     CollectSubtreeRows(node, &rows);
     ODLCTreeNode* parent = node->parent;
-    ODLCTreeNode** link = &parent->firstChild;
-    while (*link && *link != node)
-        link = &(*link)->nextSibling;
-    if (*link)
-        *link = node->nextSibling;
+    UnlinkNode(node);
     const std::vector<int> going = AnnounceRowsGoing(rows);
     // Found after the notices, which the parent may answer by changing the list. The node's rows
     // on display lie together: its own, then those shown below it.
@@ -330,7 +369,6 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     RemoveRows(going);
     if (positionsKnown)
         SelectedPositionsGone(first, shown);
-    m_lastLinked = nullptr;
     ForgetBranches(node);
     FreeNodes(node);
     FreeNode(node);
@@ -392,11 +430,23 @@ void CODListModel::ExpandBranch(ODLCTreeNode* node, int code, int maxDepth)
 {
     std::vector<ODLCTreeNode*> changed;
     std::vector<ODLCTreeNode*> stack;
+    // A leaf keeps its open mark as Expand gives it one: a child added later shows or hides by it.
+    auto markLeaf = [code](ODLCTreeNode* leaf) { leaf->expanded = code == 2 ? !leaf->expanded : uint32_t(code); };
     if (node == &m_root) {
-        // Every branch of the tree, taken from those kept rather than found by visiting every row.
+        // Every branch of the tree, taken from those kept; the leaves read straight through the
+        // blocks the nodes live in rather than by a walk of the links (a free node has no parent).
         for (ODLCTreeNode* branch : m_branches)
             if (maxDepth < 0 || branch->depth <= maxDepth)
                 changed.push_back(branch);
+        for (size_t b = 0; b <= m_nodeBlock && b < m_nodeBlocks.size(); ++b) {
+            ODLCTreeNode* block = m_nodeBlocks[b].get();
+            const size_t used = b == m_nodeBlock ? m_nodesUsed : kNodeBlock;
+            for (size_t i = 0; i < used; ++i) {
+                ODLCTreeNode& n = block[i];
+                if (n.parent != nullptr && n.firstChild == nullptr && (maxDepth < 0 || n.depth <= maxDepth))
+                    markLeaf(&n);
+            }
+        }
     } else {
         stack.push_back(node);
     }
@@ -405,11 +455,14 @@ void CODListModel::ExpandBranch(ODLCTreeNode* node, int code, int maxDepth)
         stack.pop_back();
         if (maxDepth >= 0 && n->depth > maxDepth)
             continue;
+        if (n->firstChild == nullptr) {
+            markLeaf(n);
+            continue;
+        }
         if (n != &m_root)
             changed.push_back(n);
         for (ODLCTreeNode* c = n->firstChild; c; c = c->nextSibling)
-            if (c->firstChild)
-                stack.push_back(c);
+            stack.push_back(c);
     }
     if (changed.empty())
         return;
@@ -460,12 +513,8 @@ ODLCTreeNode* CODListModel::GetNextNode(ODLCTreeNode* node, int code, int topPos
         return node;
     case 1:
         return node->nextSibling;
-    case 2: {
-        ODLCTreeNode* p = node->parent ? node->parent->firstChild : nullptr;
-        while (p && p->nextSibling != node)
-            p = p->nextSibling;
-        return p;
-    }
+    case 2:
+        return node->prevSibling;
     case 3:
         return node->parent && node->parent->parent ? node->parent : nullptr;
     case 4:
@@ -504,8 +553,11 @@ bool CODListModel::IsDescendant(const ODLCTreeNode* ancestor, const ODLCTreeNode
 
 ODLCTreeNode* CODListModel::SetNodeSortKey(ODLCTreeNode* node, int key)
 {
-    if (node != nullptr && node != &m_root)
+    if (node != nullptr && node != &m_root) {
+        if (KeyColumn(node) != (key >= 0 ? key : 0))
+            KeyChanged(node);
         node->sortKey = key;
+    }
     return node;
 }
 

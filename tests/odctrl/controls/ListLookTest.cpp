@@ -387,4 +387,53 @@ TEST_F(ListLook, PictureOfATreeChangedWithTheTopRowFocused)
     EXPECT_TRUE(canvas.Save("odctrl_listctrl_tree"));
 }
 
+// Scrolled to its end by the keyboard, a tree shows rows deep in a branch whose node, and that
+// node's parent, lie above the view: the lines from each of them down to its next sibling still
+// run through the rows shown, as they do when their nodes are in view.
+TEST_F(ListLook, TreeLinesOfNodesScrolledAboveRunThroughTheView)
+{
+    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9, ODLCS_TREELINES));
+    m_list.InsertColumn(0, "牌局 Hands", 200);
+    m_list.SetColor(1, kWhite, FALSE);
+    m_list.SetColor(8, kRed, FALSE);
+    ODLCTreeNode* east = m_list.InsertTreeItem("东风 East", ODLC_ROOT, ODLC_LAST);
+    ODLCTreeNode* round = m_list.InsertTreeItem("第1局 Hand 1", reinterpret_cast<uintptr_t>(east), ODLC_LAST);
+    for (int turn = 1; turn <= 30; ++turn) {
+        const std::string text = "巡 Turn " + std::to_string(turn);
+        m_list.InsertTreeItem(text.c_str(), reinterpret_cast<uintptr_t>(round), ODLC_LAST);
+    }
+    m_list.InsertTreeItem("第2局 Hand 2", reinterpret_cast<uintptr_t>(east), ODLC_LAST);
+    m_list.InsertTreeItem("南风 South", ODLC_ROOT, ODLC_LAST);
+    ASSERT_TRUE(m_list.ExpandAll(m_list.Model().Root(), 1, -1));
+    m_list.SetTreeLines(TRUE);
+    m_list.SetFocus();
+    Click(0);
+    Key(VK_END);
+    const int first = m_list.GetTopPosition();
+    ASSERT_GT(first, 2);  // East and Hand 1 are above the view; a turn comes first in it
+    ASSERT_EQ(m_list.Model().GetRowNode(first)->parent, round);
+    const int h = m_list.GetRowHeight();
+    RECT top{};
+    ASSERT_TRUE(m_list.GetRowRect(first, -1, &top));
+    // Each trunk runs in the middle of its node's button square, one row height per level.
+    for (int depth : {1, 2}) {
+        SCOPED_TRACE(depth);
+        const int x = h * depth - h / 2;
+        const RECT firstRow{x, top.top, x + 1, top.bottom};
+        EXPECT_GE(CountColour(firstRow, kRed), h / 2 - 1);
+    }
+    // East's trunk ends at South, below Hand 2; Hand 1's at Hand 2.
+    RECT hand2{};
+    ASSERT_TRUE(m_list.GetRowRect(m_list.GetItemCount() - 2, -1, &hand2));
+    EXPECT_GE(CountColour(RECT{h - h / 2, top.top, h - h / 2 + 1, hand2.bottom}, kRed),
+              (hand2.bottom - top.top) / 2 - 1);
+    EXPECT_EQ(CountColour(RECT{2 * h - h / 2, hand2.top + 11, 2 * h - h / 2 + 1, hand2.bottom}, kRed), 0);
+    ::RedrawWindow(m_parent.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CCanvas canvas(300, 200);
+    HDC window = ::GetDC(m_parent.GetSafeHwnd());
+    ::BitBlt(canvas.Dc(), 0, 0, 300, 200, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_parent.GetSafeHwnd(), window);
+    EXPECT_TRUE(canvas.Save("odctrl_listctrl_tree_scrolled_lines"));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// A list's display order with its free room and the places of its slots, against a plain array of
-// slots given the same changes: the slot at each position, the position of every slot (and none
-// for the slots not shown) and whether the order counts as changed, after each change.
+// A list's display order in its blocks and the places of its slots, against a plain array of
+// slots given the same changes (anywhere, walking through it, or at a few places far apart in
+// turn): the slot at each position, the position of every slot (and none for the slots not
+// shown) and whether the order counts as changed, after each change.
 
 #include "odctrl/controls/ODListOrder.h"
 
@@ -17,6 +18,7 @@ struct OrderCase {
     const char* name;
     uint32_t seed;
     bool walk;  // changes mostly next to the last one, as a caller walking the order makes them
+    int places;  // > 0: most changes are inserts at this many places far apart, taken in turn
 };
 
 class ListOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -47,8 +49,15 @@ TEST_P(ListOrder, MatchesAPlainArrayAfterEachChange)
         const int size = int(plain.size());
         const uint64_t version = order.Version();
         bool changes = true;
+        const int places = GetParam().places;
         const int choice = below(20);
-        if (choice < 7 || size < 3) {
+        if (places > 0 && below(3) != 0) {
+            // One leaf added to each of a few large branches in turn: the order grows through
+            // many blocks, each insert far from the last.
+            const int pos = std::min(size, size * (step % places) / places + below(3));
+            order.Insert(pos, slots);
+            plain.insert(plain.begin() + pos, slots++);
+        } else if (choice < 7 || size < 3) {
             const int pos = near(size);
             order.Insert(pos, slots);
             plain.insert(plain.begin() + pos, slots++);
@@ -109,16 +118,19 @@ TEST_P(ListOrder, MatchesAPlainArrayAfterEachChange)
         ASSERT_EQ(order.Size(), int(plain.size())) << "step " << step;
         for (int p = 0; p < order.Size(); ++p)
             ASSERT_EQ(order.At(p), plain[size_t(p)]) << "step " << step << " position " << p;
-        for (int s = -1; s <= slots; ++s) {
-            const auto at = std::find(plain.begin(), plain.end(), s);
-            ASSERT_EQ(order.PositionOf(s), at == plain.end() ? -2 : int(at - plain.begin()))
-                << "step " << step << " slot " << s;
-        }
+        std::vector<int> where(size_t(slots) + 1, -2);
+        for (size_t p = 0; p < plain.size(); ++p)
+            where[size_t(plain[p])] = int(p);
+        ASSERT_EQ(order.PositionOf(-1), -2) << "step " << step;
+        for (int s = 0; s <= slots; ++s)
+            ASSERT_EQ(order.PositionOf(s), where[size_t(s)]) << "step " << step << " slot " << s;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListOrder,
-                         ::testing::Values(OrderCase{"Anywhere", 3, false}, OrderCase{"Walking", 7, true}),
+                         ::testing::Values(OrderCase{"Anywhere", 3, false, 0}, OrderCase{"Walking", 7, true, 0},
+                                           OrderCase{"FewPlacesInTurn", 13, false, 4},
+                                           OrderCase{"ManyPlacesInTurn", 17, false, 40}),
                          [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

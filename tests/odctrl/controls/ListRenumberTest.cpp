@@ -532,8 +532,8 @@ protected:
 // the root or a node, to a depth or all the way; rows selected. After each change the list shows
 // what rebuilding the order from the tree shows (positions, branch marks, depths), the focus stays
 // on its node unless that went, a deleted node's rows leave the selection, and a twin list that
-// opens and closes node by node what the list does at once shows the same rows with the same
-// focus and selection.
+// opens and closes node by node (leaves too) what the list does at once shows the same rows with
+// the same focus and selection.
 TEST_F(ListTreeRenumber, ChangesEndWhereARebuildPutsThem)
 {
     CODListModel twin;
@@ -563,7 +563,7 @@ TEST_F(ListTreeRenumber, ChangesEndWhereARebuildPutsThem)
         while (!open.empty()) {
             ODLCTreeNode* n = open.back();
             open.pop_back();
-            if ((depth >= 0 && n->depth > depth) || (n != target && n->firstChild == nullptr))
+            if (depth >= 0 && n->depth > depth)
                 continue;
             ASSERT_TRUE(twin.Expand(n, code));
             std::vector<ODLCTreeNode*> children;
