@@ -62,11 +62,17 @@ CPicture Lacquer(int w, int h, const ThemeColours& c, bool vertical)
     return p;
 }
 
-// One state of a button: 0 normal, 1 hover, 2 pressed, 3 disabled.
-void ButtonFace(CPicture& p, int x, int w, int h, const std::string& caption, int state, Pixel base, int textHeight)
+// The looks of a button's frames.
+enum class Face { Normal, Hover, Pressed, Disabled, Glow };
+
+// One frame of a button: normal, hover, pressed, disabled, or the normal face's second frame of
+// the idle animation (a soft glow, not as light as the hover face).
+void ButtonFace(CPicture& p, int x, int w, int h, const std::string& caption, Face look, Pixel base, int textHeight)
 {
-    const Pixel top = state == 3 ? Hex(0x9A9A9A) : Shade(base, state == 1 ? 1.35 : state == 2 ? 0.85 : 1.15);
-    const Pixel bottom = state == 3 ? Hex(0x707070) : Shade(base, state == 2 ? 1.05 : 0.75);
+    const bool grey = look == Face::Disabled, pressed = look == Face::Pressed;
+    const double lift = look == Face::Hover ? 1.35 : look == Face::Glow ? 1.24 : pressed ? 0.85 : 1.15;
+    const Pixel top = grey ? Hex(0x9A9A9A) : Shade(base, lift);
+    const Pixel bottom = grey ? Hex(0x707070) : Shade(base, pressed ? 1.05 : 0.75);
     CPicture face(w, h);
     face.RoundRect(0.5, 0.5, w - 0.5, h - 0.5, std::min(6.0, h / 3.0), Shade(bottom, 0.6));
     CPicture fill(w, h);
@@ -78,21 +84,30 @@ void ButtonFace(CPicture& p, int x, int w, int h, const std::string& caption, in
             const double a = (mask.At(xx, y) >> 24) / 255.0;
             face.Cover(xx, y, fill.At(xx, y), a);
         }
-    face.Line(4, 2.5, w - 4, 2.5, 1, Rgb(255, 255, 255, state == 2 ? 40 : 120));
+    face.Line(4, 2.5, w - 4, 2.5, 1, Rgb(255, 255, 255, pressed ? 40 : look == Face::Glow ? 170 : 120));
     if (!caption.empty()) {
-        const int dy = state == 2 ? 1 : 0;
-        const Pixel text = state == 3 ? Hex(0xDDDDDD) : Hex(0xFFFFFF);
+        const int dy = pressed ? 1 : 0;
+        const Pixel text = grey ? Hex(0xDDDDDD) : Hex(0xFFFFFF);
         face.OutlinedText(caption, w / 2.0, h / 2.0 + dy, textHeight, text, Shade(base, 0.35));
     }
     p.Draw(face, x, 0);
 }
 
+// A button's frames in the order the table reads them. Strips of 5 (and the declaration button's
+// 10) are the claim and start buttons: two normal frames the idle button animates, hover, pressed,
+// disabled. Strips of 4 (and the two-state buttons' 8) are normal, hover, pressed, disabled. The
+// second run of a strip of 8 or 10 carries the second caption when there is one.
 CPicture ButtonStrip(int w, int h, int states, const std::string& caption, Pixel base, const std::string& second = "")
 {
+    static const Face claimRun[5] = {Face::Normal, Face::Glow, Face::Hover, Face::Pressed, Face::Disabled};
+    static const Face plainRun[4] = {Face::Normal, Face::Hover, Face::Pressed, Face::Disabled};
+    const bool claim = states % 5 == 0;
+    const int run = claim ? 5 : 4;
     CPicture p(w * states, h);
     const int textHeight = std::max(10, std::min(h * 55 / 100, w * 40 / 100));
     for (int s = 0; s < states; ++s)
-        ButtonFace(p, s * w, w, h, s >= 4 && !second.empty() ? second : caption, s % 4, base, textHeight);
+        ButtonFace(p, s * w, w, h, s >= run && !second.empty() ? second : caption,
+                   claim ? claimRun[s % run] : plainRun[s % run], base, textHeight);
     return p;
 }
 
@@ -469,8 +484,9 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
     }
     if (Starts(file, "PlayerState")) {
         // Marks 0-2 are the three ways a seat comes to be played by the table (its own request,
-        // the table's notice, the reply about another player); 3 is the claim mark.
-        static const char* const words[4] = {"托管", "托管", "托管", "胡"};
+        // the table's notice, the reply about another player); 3 is the claim mark, which the
+        // table shows for a seat that declared a ready hand.
+        static const char* const words[4] = {"托管", "托管", "托管", "听"};
         const int n = NumberIn(file);
         CPicture p(80, 24);
         p.Copy(Label(40, 24, words[n], n == 3 ? Hex(0xC62828) : Hex(0x2E7D32), Hex(0xFFFFFF), 13), 0, 0);
