@@ -30,7 +30,7 @@ CPicture DrawPanelArt(const std::string& file, const ThemeColours& c)
         return SmallButtonStrip(48, 22, {0, 2}, kCategoryWords[n - 1], n >= 6 ? Hex(0x2E7D32) : Hex(0x8D5A2B), 12);
     }
     if (file == "ThemeSoundWnd.bmp") {
-        CPicture p = DialogBack(240, 330, "快捷语音", c, Hex(0xF6EFD9));
+        CPicture p = DialogBack(240, 330, "快捷语音", c, TextGround(c, true));
         p.Fill(12, 36, 232, 270, kKeyColour);  // the list and its scroll bar show through here
         return p;
     }

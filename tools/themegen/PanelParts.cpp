@@ -65,9 +65,12 @@ void DialogTitle(CPicture& p, int w, const std::string& title)
 CPicture DarkDialog(int w, int h, const std::string& title, const ThemeColours& c)
 {
     CPicture p = DialogFrame(w, h, c);
-    p.RoundRect(6, 32, w - 6, h - 6, 6, Shade(c.feltDark, 0.5));
+    p.RoundRect(6, 32, w - 6, h - 6, 6, c.darkText ? Shade(TextGround(c, true), 0.8) : Shade(c.feltDark, 0.5));
     CPicture body(w, h);
-    body.Gradient(0, 33, w, h - 7, Shade(c.feltDark, 0.75), Shade(c.feltDark, 0.45));
+    if (c.darkText)
+        body.Gradient(0, 33, w, h - 7, TextGround(c), TextGround(c, true));
+    else
+        body.Gradient(0, 33, w, h - 7, Shade(c.feltDark, 0.65), Shade(c.feltDark, 0.45));
     CPicture mask(w, h);
     mask.RoundRect(7, 33, w - 7, h - 7, 5, Hex(0xFFFFFF));
     for (int y = 33; y < h - 7; ++y)

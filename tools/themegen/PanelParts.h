@@ -20,6 +20,7 @@ CPicture SmallButtonStrip(int w, int h, const std::vector<int>& states, const st
 // A dialog's rounded frame and caption band; the caller fills the body, then draws the title.
 CPicture DialogFrame(int w, int h, const ThemeColours& c);
 void DialogTitle(CPicture& p, int w, const std::string& title);
-// A dark lacquered dialog: frame, caption band and a dark body the skins' light texts read on;
-// the caller adds its fields and keys the corners.
+// A dark lacquered dialog: frame, caption band and a dark body the skins' light texts read on
+// (light paper for a table colour whose texts are black); the caller adds its fields and keys
+// the corners.
 CPicture DarkDialog(int w, int h, const std::string& title, const ThemeColours& c);

@@ -23,10 +23,11 @@ CPicture DarkPanel(int w, int h, const std::string& title, const ThemeColours& c
     return p;
 }
 
-// A lighter band inside a dark body, for a table's rows.
-void Band(CPicture& p, int x0, int y0, int x1, int y1, const ThemeColours& c)
+// A band inside a dark body, for a table's rows: lighter, or (for the mid-tone texts of the fans)
+// darker.
+void Band(CPicture& p, int x0, int y0, int x1, int y1, const ThemeColours& c, double shade = 1.05)
 {
-    p.RoundRect(x0, y0, x1, y1, 4, Shade(c.feltDark, 1.05));
+    p.RoundRect(x0, y0, x1, y1, 4, Shade(c.feltDark, shade));
     p.Line(x0 + 4, y0 + 0.5, x1 - 4, y0 + 0.5, 1, Rgb(255, 255, 255, 40));
 }
 
@@ -43,8 +44,9 @@ CPicture ResultWindow(bool large, const ThemeColours& c)
     const int w = large ? 540 : 520, h = large ? 490 : 460;
     CPicture p = DarkPanel(w, h, "本局结果", c);
     Band(p, 14, large ? 232 : 231, w - 14, large ? 332 : 325, c);
-    Band(p, 14, large ? 338 : 331, w - 14, large ? 448 : 418, c);
-    p.Text("番数合计", large ? 420 : 363, large ? 431 : 406, 13, Hex(0xFFE9A8), 400);
+    // The fans' band: the window writes the fans in two columns and their total at its right;
+    // no word of the picture stands where a fan may go.
+    Band(p, 14, large ? 338 : 331, w - 14, large ? 448 : 418, c, 0.35);
     return p;
 }
 
@@ -158,7 +160,9 @@ CPicture DrawResultArtFile(const std::string& file, bool large, const ThemeColou
         return p;
     }
     if (file.rfind("ResultText", 0) == 0) {
-        static const char* const words[4] = {"胡牌", "自摸", "杠开", "流局"};
+        // The window's title by the top scorer's win flags: a win, a banker's win on the first go
+        // (0x20), a self-drawn win on another's first go (0x40); a drawn hand.
+        static const char* const words[4] = {"胡牌", "天胡", "地胡", "流局"};
         const int n = std::clamp(file[10] - '0', 0, 3);
         const double k = large ? 1.18 : 1.0;
         return Banner(int(std::lround(160 * k)), int(std::lround(44 * k)), words[n], n == 3 ? Hex(0x90A4AE)

@@ -62,11 +62,17 @@ CPicture Lacquer(int w, int h, const ThemeColours& c, bool vertical)
     return p;
 }
 
-// One state of a button: 0 normal, 1 hover, 2 pressed, 3 disabled.
-void ButtonFace(CPicture& p, int x, int w, int h, const std::string& caption, int state, Pixel base, int textHeight)
+// The looks of a button's frames.
+enum class Face { Normal, Hover, Pressed, Disabled, Glow };
+
+// One frame of a button: normal, hover, pressed, disabled, or the normal face's second frame of
+// the idle animation (a soft glow, not as light as the hover face).
+void ButtonFace(CPicture& p, int x, int w, int h, const std::string& caption, Face look, Pixel base, int textHeight)
 {
-    const Pixel top = state == 3 ? Hex(0x9A9A9A) : Shade(base, state == 1 ? 1.35 : state == 2 ? 0.85 : 1.15);
-    const Pixel bottom = state == 3 ? Hex(0x707070) : Shade(base, state == 2 ? 1.05 : 0.75);
+    const bool grey = look == Face::Disabled, pressed = look == Face::Pressed;
+    const double lift = look == Face::Hover ? 1.35 : look == Face::Glow ? 1.24 : pressed ? 0.85 : 1.15;
+    const Pixel top = grey ? Hex(0x9A9A9A) : Shade(base, lift);
+    const Pixel bottom = grey ? Hex(0x707070) : Shade(base, pressed ? 1.05 : 0.75);
     CPicture face(w, h);
     face.RoundRect(0.5, 0.5, w - 0.5, h - 0.5, std::min(6.0, h / 3.0), Shade(bottom, 0.6));
     CPicture fill(w, h);
@@ -78,21 +84,30 @@ void ButtonFace(CPicture& p, int x, int w, int h, const std::string& caption, in
             const double a = (mask.At(xx, y) >> 24) / 255.0;
             face.Cover(xx, y, fill.At(xx, y), a);
         }
-    face.Line(4, 2.5, w - 4, 2.5, 1, Rgb(255, 255, 255, state == 2 ? 40 : 120));
+    face.Line(4, 2.5, w - 4, 2.5, 1, Rgb(255, 255, 255, pressed ? 40 : look == Face::Glow ? 170 : 120));
     if (!caption.empty()) {
-        const int dy = state == 2 ? 1 : 0;
-        const Pixel text = state == 3 ? Hex(0xDDDDDD) : Hex(0xFFFFFF);
+        const int dy = pressed ? 1 : 0;
+        const Pixel text = grey ? Hex(0xDDDDDD) : Hex(0xFFFFFF);
         face.OutlinedText(caption, w / 2.0, h / 2.0 + dy, textHeight, text, Shade(base, 0.35));
     }
     p.Draw(face, x, 0);
 }
 
+// A button's frames in the order the table reads them. Strips of 5 (and the declaration button's
+// 10) are the claim and start buttons: two normal frames the idle button animates, hover, pressed,
+// disabled. Strips of 4 (and the two-state buttons' 8) are normal, hover, pressed, disabled. The
+// second run of a strip of 8 or 10 carries the second caption when there is one.
 CPicture ButtonStrip(int w, int h, int states, const std::string& caption, Pixel base, const std::string& second = "")
 {
+    static const Face claimRun[5] = {Face::Normal, Face::Glow, Face::Hover, Face::Pressed, Face::Disabled};
+    static const Face plainRun[4] = {Face::Normal, Face::Hover, Face::Pressed, Face::Disabled};
+    const bool claim = states % 5 == 0;
+    const int run = claim ? 5 : 4;
     CPicture p(w * states, h);
     const int textHeight = std::max(10, std::min(h * 55 / 100, w * 40 / 100));
     for (int s = 0; s < states; ++s)
-        ButtonFace(p, s * w, w, h, s >= 4 && !second.empty() ? second : caption, s % 4, base, textHeight);
+        ButtonFace(p, s * w, w, h, s >= run && !second.empty() ? second : caption,
+                   claim ? claimRun[s % run] : plainRun[s % run], base, textHeight);
     return p;
 }
 
@@ -196,14 +211,22 @@ CPicture Digits(int w, int h, Pixel colour)
     return p;
 }
 
+// The top edge carries the status line, written in the table colour's light text colour: its
+// lacquer is the darker one.
+ThemeColours TopEdge(const ThemeColours& c)
+{
+    ThemeColours top = c;
+    top.frameLight = Shade(c.frameLight, 0.6);
+    top.frame = Shade(c.frame, 0.8);
+    return top;
+}
+
 CPicture DrawPanes(int n, const ThemeColours& c)
 {
     switch (n) {
     case 0:
-    case 2: {
-        CPicture p = Lacquer(8, 30, c, false);
-        return p;
-    }
+    case 2:
+        return Lacquer(8, 30, TopEdge(c), false);
     case 1:
     case 3:
         return Lacquer(8, 8, c, false);
@@ -211,7 +234,7 @@ CPicture DrawPanes(int n, const ThemeColours& c)
     case 7:
         return Lacquer(8, 64, c, true);
     case 5: {
-        CPicture p = Lacquer(64, 30, c, false);
+        CPicture p = Lacquer(64, 30, TopEdge(c), false);
         p.Line(0, 28.5, 64, 28.5, 1, Shade(c.accent, 1.1));
         return p;
     }
@@ -224,9 +247,11 @@ CPicture DrawPanes(int n, const ThemeColours& c)
 
 CPicture DrawMainButton(int n, bool large, const ThemeColours& c)
 {
-    // Captions by command: ready, pass, win, declare, skin, watch, options, screenshot, help,
-    // minimise, maximise, close, exchange, phrases, trusteeship, scores.
-    static const char* const captions[16] = {"开始", "过", "胡", "听", "换肤", "旁观", "设置", "截图",
+    // Captions by command: ready, pass, win, declare, skin, watching switch, options, screenshot,
+    // help, minimise, maximise, close, exchange, phrases, trusteeship, scores. A switch's caption
+    // says what a click does, as its tooltip: the watching switch forbids watching while it is
+    // allowed (frames 0-3) and allows it again (4-7).
+    static const char* const captions[16] = {"开始", "过", "胡", "听", "换肤", "禁观", "设置", "截图",
                                              "帮助", "－", "□", "×", "兑换", "快语", "托管", "战绩"};
     static const int states[16] = {5, 5, 5, 10, 4, 8, 4, 4, 4, 4, 8, 4, 4, 4, 8, 4};
     if (n == 0)
@@ -237,11 +262,12 @@ CPicture DrawMainButton(int n, bool large, const ThemeColours& c)
         return ButtonStrip(w, h, states[n], captions[n], base, n == 3 ? "取消" : "");
     }
     if (n <= 8)
-        return ButtonStrip(26, 22, states[n], captions[n], c.accent, n == 5 ? "坐下" : "");
+        return ButtonStrip(26, 22, states[n], captions[n], c.accent, n == 5 ? "允观" : "");
+    // The caption buttons in the edge's lacquer colour, clearly apart from a grey disabled face.
     if (n == 9)
-        return ButtonStrip(22, 20, 4, captions[n], Shade(c.frame, 1.4));
+        return ButtonStrip(22, 20, 4, captions[n], c.frameLight);
     if (n == 10)
-        return ButtonStrip(18, 20, 8, captions[n], Shade(c.frame, 1.4), "■");
+        return ButtonStrip(18, 20, 8, captions[n], c.frameLight, "■");
     if (n == 11)
         return ButtonStrip(28, 20, 4, captions[n], Hex(0xB71C1C));
     return ButtonStrip(86, 36, states[n], captions[n], Hex(0x8D5A2B), n == 14 ? "取消托管" : "");
@@ -255,11 +281,14 @@ CPicture DrawCartoon(int n, bool end)
         int w, h;
         Pixel colour;
     };
-    static const Banner banners[10] = {{"胡", 22, 120, 90, Hex(0xE53935)},      {"自摸", 28, 150, 80, Hex(0xFB8C00)},
-                                       {"胡了", 28, 150, 80, Hex(0xE53935)},    {"流局", 22, 150, 80, Hex(0x78909C)},
-                                       {"杠上开花", 28, 220, 80, Hex(0xD81B60)}, {"吃", 1, 90, 90, Hex(0x43A047)},
-                                       {"碰", 1, 90, 90, Hex(0x1E88E5)},        {"杠", 1, 90, 90, Hex(0x8E24AA)},
-                                       {"听牌", 36, 150, 80, Hex(0x00897B)},    {"天胡", 36, 150, 80, Hex(0xF4511E)}};
+    // The win banners by the win's kind as the table picks them: 0 a banker's self-drawn win on
+    // the first go, 1 a self-drawn win on another's first go, 2 a win on a discard, 4 a
+    // self-drawn win, 9 a win that robs a kong; 5-7 the claim banners; 3 and 8 are not drawn.
+    static const Banner banners[10] = {{"天胡", 22, 150, 80, Hex(0xF4511E)},  {"地胡", 28, 150, 80, Hex(0xFB8C00)},
+                                       {"胡了", 28, 150, 80, Hex(0xE53935)},  {"流局", 22, 150, 80, Hex(0x78909C)},
+                                       {"自摸", 28, 150, 80, Hex(0xD81B60)},  {"吃", 1, 90, 90, Hex(0x43A047)},
+                                       {"碰", 1, 90, 90, Hex(0x1E88E5)},      {"杠", 1, 90, 90, Hex(0x8E24AA)},
+                                       {"听牌", 36, 150, 80, Hex(0x00897B)},  {"抢杠", 36, 150, 80, Hex(0xE53935)}};
     const Banner& b = banners[n];
     if (end || b.frames == 1)
         return BannerFrame(b.w, b.h, b.word, 1.0, b.colour);
@@ -293,15 +322,25 @@ CPicture DrawWindowPart(const std::string& file, const ThemeColours& c)
         p.Fill(12, 36, 216, 270, kKeyColour);  // the list shows through here
         return p;
     }
+    // The phrase rows: the panel writes its phrases in the table colour's text colour.
     if (Starts(file, "ThemeSoundLine"))
-        return CPicture(204, 22, NumberIn(file) == 1 ? Hex(0xF6EFD9) : Hex(0xECE1C3));
+        return CPicture(204, 22, TextGround(c, NumberIn(file) != 1));
     if (file == "ThemeSoundSelect.bmp") {
-        CPicture p(16, 16, Hex(0xF6EFD9));
+        // Copied as it stands over the first row's stripe.
+        CPicture p(16, 16, TextGround(c));
         p.Disc(8, 8, 5, Hex(0xE65100));
         return p;
     }
-    if (Starts(file, "ThemeSoundTip"))
-        return Label(96, 28, NumberIn(file) == 1 ? "常用" : "全部", Shade(wood, 1.2), Hex(0xFFFFFF), 13);
+    if (Starts(file, "ThemeSoundTip")) {
+        // A phrase's speech bubble: the table writes the phrase in black over it.
+        CPicture p(96, 28);
+        p.RoundRect(0.5, 0.5, 95.5, 23.5, 8, Hex(0x8D6E63));
+        p.RoundRect(1.5, 1.5, 94.5, 22.5, 7, Hex(0xFFFDF4));
+        p.Line(18, 22, NumberIn(file) == 1 ? 12 : 26, 27.5, 3, Hex(0x8D6E63));
+        p.Line(18, 21, NumberIn(file) == 1 ? 13 : 25, 26, 1.5, Hex(0xFFFDF4));
+        p.KeyTransparent();
+        return p;
+    }
     if (file == "ChatSwitch.bmp")
         return ButtonStrip(40, 20, 4, "语音", wood);
     if (Starts(file, "ThemeSoundBtn")) {
@@ -389,8 +428,16 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
         p.OutlinedText("渚岚麻将", 90, 30, 34, kGoldText, Hex(0x5A1A00));
         return p;
     }
-    if (file == "autoflag.png")
-        return Label(32, 32, "托", Hex(0x1565C0), Hex(0xFFFFFF), 18);
+    if (file == "autoflag.png") {
+        // The stake chooser's marker over the chosen stake: 25 x 21, pointing down at it.
+        CPicture p(25, 21);
+        p.Disc(12.5, 8, 7.5, Shade(kGoldText, 0.55));
+        p.Disc(12.5, 8, 6, kGoldText);
+        p.Line(12.5, 14, 12.5, 19.5, 3, Shade(kGoldText, 0.55));
+        p.Line(8.5, 15.5, 12.5, 19.5, 2, Shade(kGoldText, 0.55));
+        p.Line(16.5, 15.5, 12.5, 19.5, 2, Shade(kGoldText, 0.55));
+        return p;
+    }
     if (file == "AvatarBack.png") {
         CPicture p(100, 120);
         p.RoundRect(0, 0, 100, 120, 10, Rgb(0, 0, 0, 90));
@@ -469,8 +516,9 @@ CPicture DrawTablePart(const std::string& file, bool large, const ThemeColours& 
     }
     if (Starts(file, "PlayerState")) {
         // Marks 0-2 are the three ways a seat comes to be played by the table (its own request,
-        // the table's notice, the reply about another player); 3 is the claim mark.
-        static const char* const words[4] = {"托管", "托管", "托管", "胡"};
+        // the table's notice, the reply about another player); 3 is the claim mark, which the
+        // table shows for a seat that declared a ready hand.
+        static const char* const words[4] = {"托管", "托管", "托管", "听"};
         const int n = NumberIn(file);
         CPicture p(80, 24);
         p.Copy(Label(40, 24, words[n], n == 3 ? Hex(0xC62828) : Hex(0x2E7D32), Hex(0xFFFFFF), 13), 0, 0);
@@ -528,14 +576,21 @@ ThemeColours ThemeVariantColours(int variant)
 {
     switch (variant % 4) {
     case 1:
-        return {Hex(0x1F5F8B), Hex(0x0E3A5A), Hex(0x1B2A3A), Hex(0x3D5A78), Hex(0x3A7BD5)};
+        return {Hex(0x1B5279), Hex(0x0E3A5A), Hex(0x1B2A3A), Hex(0x3D5A78), Hex(0x3A7BD5)};
     case 2:
         return {Hex(0x7A2330), Hex(0x4A1119), Hex(0x2A1410), Hex(0x6A3A28), Hex(0xC0392B)};
     case 3:
-        return {Hex(0x6B5A2E), Hex(0x41361A), Hex(0x2C1C0C), Hex(0x6D4C2C), Hex(0xB8860B)};
+        return {Hex(0x6B5A2E), Hex(0x41361A), Hex(0x2C1C0C), Hex(0x6D4C2C), Hex(0xB8860B), true};
     default:
-        return {Hex(0x1E7A46), Hex(0x0F4D2A), Hex(0x3B2412), Hex(0x7A4E2A), Hex(0x2E9E5B)};
+        return {Hex(0x19663B), Hex(0x0F4D2A), Hex(0x3B2412), Hex(0x7A4E2A), Hex(0x2E9E5B)};
     }
+}
+
+Pixel TextGround(const ThemeColours& c, bool second)
+{
+    if (c.darkText)
+        return second ? Hex(0xECE1C3) : Hex(0xF6EFD9);
+    return Shade(c.feltDark, second ? 0.62 : 0.5);
 }
 
 CPicture DrawThemeFile(const std::string& file, bool large, const ThemeColours& colours)

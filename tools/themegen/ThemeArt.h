@@ -14,7 +14,14 @@ struct ThemeColours {
     Pixel frame;
     Pixel frameLight;
     Pixel accent;
+    // The table writes this table colour's dialog and phrase texts in its default black (it has
+    // light text colours for the first three only): its dialogs and phrase rows are light paper.
+    bool darkText = false;
 };
+
+// The ground of the texts a window writes in the table colour's text colour: dark under the
+// light colours, light paper under black. Two shades, for a gradient or for alternate rows.
+Pixel TextGround(const ThemeColours& c, bool second = false);
 
 ThemeColours ThemeVariantColours(int variant);
 

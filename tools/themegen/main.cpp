@@ -92,9 +92,11 @@ void DrawRow(const ThemeImageFile& row, const std::string& folder, int variant, 
         const bool large = letter == 'C';
         CPicture picture = IsTileFile(row.file) ? DrawTileFile(row.file, large, tileStyle)
                                                 : DrawThemeFile(row.file, large, ThemeVariantColours(variant));
+        // A bitmap's pixels are shown or left out by the key colour alone: an edge pixel is the
+        // shape's own colour or the key, never a blend of the two (the table would draw it).
         const bool bitmap = row.type == ThemeImageType::Bmp;
         if (bitmap)
-            picture.Flatten(kKeyColour);
+            picture.KeyTransparent();
         const std::string name = letter == 0 ? row.file : std::string(1, letter) + row.file;
         Save(picture, folder + "/" + name, bitmap);
     }
