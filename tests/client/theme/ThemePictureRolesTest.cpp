@@ -381,10 +381,16 @@ std::vector<Role> BuildRoles()
     }
     r.push_back(Button("ExitBtn0.bmp", "the exit confirmation's OK", "退出"));
     r.push_back(Button("ExitBtn1.bmp", "the exit confirmation's cancel", "取消"));
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i <= 2; ++i) {
         Role notice{"MessageDlg" + std::to_string(i) + ".bmp", "a notice of its kind (CNoticeDlg)", 1, {}, {}};
         notice.texts = {{"the notice", kDialogBody, kDialogText}, {"a link line", kDialogBody, kNoticeLink}};
         r.push_back(notice);
+    }
+    {
+        // A small popup without a caption: its boxes and line fill it from near the top.
+        Role option{"MessageDlg3.bmp", "the ready hand's option popup (COptionCheckDlg)", 1, {}, {}};
+        option.texts = {{"the check boxes and the line", {10, 8, -10, -8}, kDialogText}};
+        r.push_back(option);
     }
     r.push_back(Button("MessageBtn0.bmp", "a question's OK", "确定"));
     r.push_back(Button("MessageBtn1.bmp", "a question's cancel", "取消"));
