@@ -66,6 +66,7 @@ const std::array<long, 4> kFanValue = {0xFFBF00, 0xFFBF00, 0xFFBF00, 0xFFBF00};
 const std::array<long, 4> kWhite = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
 const std::array<long, 4> kVersionLine = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, kNone};
 const std::array<long, 4> kBlack = {0x000000, 0x000000, 0x000000, 0x000000};
+const std::array<long, 4> kPhraseBubbleText = {0x282828, 0x282828, 0x282828, 0x282828};  // DrawPhraseBubble
 const std::array<long, 4> kStatusLine = {0xCD9ACB, 0x77B8EF, 0xA7C275, kNone};  // StatusColourFor; 3 keeps the last
 const std::array<long, 4> kSeatNames = {0xF7BCDB, 0x97B8FF, 0xA7C275, 0xF7BCDB};  // NameColour, others as 0
 // The table colour the skin chooser never offers has no text colour of its own: the client writes
@@ -324,8 +325,8 @@ std::vector<Role> BuildRoles()
     for (int i = 1; i <= 2; ++i) {
         char file[32];
         std::snprintf(file, sizeof(file), "ThemeSoundTip%02d.bmp", i);
-        Role tip{file, "a phrase's bubble: the table writes the phrase in black", 1, {}, {}};
-        tip.texts = {{"the phrase", {8, 5, -8, -8}, kBlack}};
+        Role tip{file, "a phrase's bubble: the table writes a received phrase over it", 1, {}, {}};
+        tip.texts = {{"the phrase", {8, 5, -8, -8}, kPhraseBubbleText}};
         r.push_back(tip);
     }
     r.push_back({"ChatSwitch.bmp", "the phrase panel's pin: open, pinned", 8, Repeat(kFour, 2), {}});
