@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -26,6 +28,11 @@ struct TableSize {
     bool maximised;
     const char* picture;
 };
+
+void PrintTo(const TableSize& size, std::ostream* out)
+{
+    *out << size.what;
+}
 
 class DeclaringPopupTest : public MainFrameTableTest, public ::testing::WithParamInterface<TableSize> {
 protected:
@@ -123,7 +130,7 @@ TEST_P(DeclaringPopupTest, TheCancelButtonAndThePopupBothTakeThePlayersClicks)
     CSkinButton& button = frame->GetTableButton(kDeclareButton);
     const HWND declare = button.GetSafeHwnd();
     ClickAt(Centre(WindowRect(declare)));
-    ASSERT_TRUE(frame->IsDeclaring()) << "the click on 听 chooses a tile to declare with";
+    ASSERT_TRUE(frame->IsDeclaring()) << "the click on the declaration button chooses a tile to declare with";
     ASSERT_NE(frame->m_pOptionCheck, nullptr);
     const HWND popup = frame->m_pOptionCheck->GetSafeHwnd();
     ASSERT_TRUE(::IsWindowVisible(popup));
@@ -145,7 +152,7 @@ TEST_P(DeclaringPopupTest, TheCancelButtonAndThePopupBothTakeThePlayersClicks)
 
     // And the click on it leaves the declaring mode and puts the popup away.
     ClickAt(cancel);
-    EXPECT_FALSE(frame->IsDeclaring()) << "取消 heard the click";
+    EXPECT_FALSE(frame->IsDeclaring()) << "the cancel button heard the click";
     EXPECT_FALSE(::IsWindowVisible(popup));
     EndGame();
 }
