@@ -15,6 +15,7 @@
 #include "platform/log/LogFile.h"
 #include "rules/MahJongObj.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -36,17 +37,47 @@ constexpr DWORD kFrameAnimOver = 4;
 constexpr DWORD kOwnPosition = 3;
 
 
-// The phrase's text from the voice pack, on one line at the bubble point; the ini file is
+// A received phrase is written over the theme's first tip picture, in the dark text colour the
+// seats' balloons write in: the table beneath has any colour, the tip is light in every theme.
+constexpr char kPhraseTip[] = "ThemeSoundTip01.bmp";
+constexpr COLORREF kPhraseTextColour = RGB(0x28, 0x28, 0x28);
+constexpr COLORREF kTipKey = RGB(0xFF, 0x00, 0xFF);
+constexpr int kPhraseMargin = 10;
+
+// The tip picture at (x, y), width wide: its left half (with the tail) and right quarter as they
+// are, the quarter between them repeated across the middle, so that corners and tail keep their
+// shape at any width.
+void DrawPhraseTip(HDC dc, CTheme& theme, int x, int y, int width)
+{
+    HBITMAP tip = theme.Bmp(kPhraseTip);
+    const int w = theme.m_soundWnd.tipWidth, h = theme.m_soundWnd.tipHeight;
+    if (tip == nullptr || w < 4 || h < 1)
+        return;
+    const int left = w / 2, right = w / 4, middle = w - left - right;
+    theme.DrawTransparent(dc, x, y, left, h, tip, 0, 0, kTipKey);
+    for (int at = left; at < width - right; at += middle)
+        theme.DrawTransparent(dc, x + at, y, std::min(middle, width - right - at), h, tip, left, 0, kTipKey);
+    theme.DrawTransparent(dc, x + width - right, y, right, h, tip, w - right, 0, kTipKey);
+}
+
+// The phrase's text from the voice pack on one line, centred on the tip's body (the picture less
+// its lowest sixth, the tail) at the bubble point; the tip is widened to the text. The ini file is
 // read per frame because the bubble lives only a few frames.
-void DrawPhraseBubble(HDC dc, HFONT font, DWORD phraseId, int x, int y)
+void DrawPhraseBubble(HDC dc, CTheme& theme, DWORD phraseId, int x, int y)
 {
     const CString text = ReadPhraseText(phraseId, 0);
     if (text.IsEmpty())
         return;
-    HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
+    HGDIOBJ oldFont = theme.m_hFont ? ::SelectObject(dc, theme.m_hFont) : nullptr;
+    SIZE extent{};
+    ::GetTextExtentPoint32(dc, LPCSTR(text), text.GetLength(), &extent);
+    const int width = std::max(theme.m_soundWnd.tipWidth, int(extent.cx) + 2 * kPhraseMargin);
+    const int height = std::max(theme.m_soundWnd.tipHeight, int(extent.cy));
+    DrawPhraseTip(dc, theme, x, y, width);
+    RECT body{x, y, x + width, y + height - height / 6};
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    const COLORREF oldColour = ::SetTextColor(dc, RGB(0, 0, 0));
-    ::TextOut(dc, x, y, LPCSTR(text), text.GetLength());
+    const COLORREF oldColour = ::SetTextColor(dc, kPhraseTextColour);
+    ::DrawText(dc, LPCSTR(text), text.GetLength(), &body, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     ::SetTextColor(dc, oldColour);
     ::SetBkMode(dc, oldMode);
     if (oldFont)
@@ -135,7 +166,7 @@ void CMainFrame::OnAnimDraw(HDC dc, AnimSprite* sprite)
         DrawWinBanner(dc, theme, *sprite, GetDisplayPosition(WinBannerWinner(sprite->nUser)));
         return;
     case kAnimPhrase:
-        DrawPhraseBubble(dc, theme->m_hFont, sprite->nUser, x, y);
+        DrawPhraseBubble(dc, *theme, sprite->nUser, x, y);
         return;
     case kAnimDealEnd:
         // The hand's own tiles show the deal's end and the sort.

@@ -37,6 +37,12 @@ constexpr COLORREF kFanValueColour = RGB(0xFF, 0xBF, 0x00);
 constexpr COLORREF kNameColours[3] = {RGB(0xF6, 0xC2, 0xFB), RGB(0x84, 0xCB, 0xE1), RGB(0xC0, 0xE6, 0xAB)};
 constexpr COLORREF kFanColours[3] = {RGB(0xAC, 0x6C, 0xCB), RGB(0x45, 0xA8, 0xD4), RGB(0x78, 0xAC, 0x5F)};
 constexpr char kDefaultAdvertPage[] = "about:blank";
+// The fans' columns start at the rows' left edge; a value takes kFanValueWidth pixels ("88番"), and
+// kFanGap pixels part a name from its value and the right column from the total.
+constexpr int kFanLeft = 20;
+constexpr int kFanValueWidth = 56;
+constexpr int kFanGap = 5;
+constexpr int kFanRowHeight = 24;
 constexpr int kDigitWidth = 13;
 constexpr int kDigitHeight = 23;
 
@@ -451,18 +457,23 @@ void CResultWnd::RenderFans(HDC dc)
 {
     const bool small = IsSmallLayout();
     const int step = small ? 25 : 30;
-    int top = (small ? 237 : 238) + 4 * ((small ? 18 : 19) + 5) + 4;
+    // Below the players' rows, and in the small layout close enough under them that the fourth row
+    // of fans ends above the continue button.
+    int top = (small ? 237 : 238) + 4 * ((small ? 18 : 19) + 5) + (small ? 0 : 4);
+    const RECT total = small ? RECT{400, 369, 480, 443} : RECT{457, 420, 501, 443};
+    // Two columns side by side left of the total, each a right-aligned name and its value.
+    const int column = (total.left - kFanGap - kFanLeft) / 2;
+    const int nameWidth = column - kFanValueWidth - kFanGap;
     const COLORREF nameColour = SkinColour(kFanColours);
     for (size_t i = 0; i < m_fans.size(); ++i) {
-        const int column = int(i % 2);
-        const int left = 20 + column * 240;
-        DrawAligned(dc, FanName(int(m_fans[i].id)), {left, top, left + 150, top + 24}, nameColour, DT_RIGHT);
-        DrawAligned(dc, FormatNumber(kFanValueText, "%d", int(m_fans[i].value)), {left + 155, top, left + 225, top + 24},
-                    kFanValueColour, DT_CENTER);
-        if (column == 1)
+        const int left = kFanLeft + int(i % 2) * column;
+        DrawAligned(dc, FanName(int(m_fans[i].id)), {left, top, left + nameWidth, top + kFanRowHeight}, nameColour,
+                    DT_RIGHT);
+        DrawAligned(dc, FormatNumber(kFanValueText, "%d", int(m_fans[i].value)),
+                    {left + nameWidth + kFanGap, top, left + column, top + kFanRowHeight}, kFanValueColour, DT_CENTER);
+        if (i % 2 == 1)
             top += step;
     }
-    const RECT total = small ? RECT{400, 369, 480, 443} : RECT{457, 420, 501, 443};
     DrawAligned(dc, FormatNumber(kFanValueText, "%d", GetFanTotal()), total, kFanValueColour, DT_CENTER);
 }
 

@@ -17,6 +17,11 @@ CPicture DialogBack(int w, int h, const std::string& title, const ThemeColours& 
     return p;
 }
 
+// The option popup: above the declaration button with a few pixels to spare, as wide as its
+// longest line needs (its dialog template has the same size).
+constexpr int kOptionPopupWidth = 240;
+constexpr int kOptionPopupHeight = 76;
+
 // The phrase categories: the five kinds of the voice pack, all phrases, the recent ones.
 const char* const kCategoryWords[7] = {"问候", "催促", "称赞", "感叹", "告别", "全部", "最近"};
 
@@ -44,6 +49,13 @@ CPicture DrawPanelArt(const std::string& file, const ThemeColours& c)
             face.Line(13.5, cy + 4, 13.5, s < 4 ? 24 : 22, 2, Hex(0xEEEEEE));
             p.Draw(face, s * 27, 0);
         }
+        p.KeyTransparent();
+        return p;
+    }
+    // The ready hand's option popup (two check boxes and a line) stands 83 pixels above the
+    // declaration button's top: it must end above the button, and stay inside the table right of it.
+    if (file == "MessageDlg3.bmp") {
+        CPicture p = DarkPanel(kOptionPopupWidth, kOptionPopupHeight, c);
         p.KeyTransparent();
         return p;
     }

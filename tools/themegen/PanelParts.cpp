@@ -62,20 +62,40 @@ void DialogTitle(CPicture& p, int w, const std::string& title)
     p.OutlinedText(title, w / 2.0, 16, 15, Hex(0xFFD54A), Hex(0x3A1A05));
 }
 
+namespace {
+
+// The dark body of a dialog from top down, within the frame: light paper for a table colour whose
+// texts are black.
+void DarkBody(CPicture& p, int w, int h, int top, const ThemeColours& c)
+{
+    p.RoundRect(6, top, w - 6, h - 6, 6, c.darkText ? Shade(TextGround(c, true), 0.8) : Shade(c.feltDark, 0.5));
+    CPicture body(w, h);
+    if (c.darkText)
+        body.Gradient(0, top + 1, w, h - 7, TextGround(c), TextGround(c, true));
+    else
+        body.Gradient(0, top + 1, w, h - 7, Shade(c.feltDark, 0.65), Shade(c.feltDark, 0.45));
+    CPicture mask(w, h);
+    mask.RoundRect(7, top + 1, w - 7, h - 7, 5, Hex(0xFFFFFF));
+    for (int y = top + 1; y < h - 7; ++y)
+        for (int x = 7; x < w - 7; ++x)
+            p.Cover(x, y, body.At(x, y), (mask.At(x, y) >> 24) / 255.0);
+}
+
+} // namespace
+
 CPicture DarkDialog(int w, int h, const std::string& title, const ThemeColours& c)
 {
     CPicture p = DialogFrame(w, h, c);
-    p.RoundRect(6, 32, w - 6, h - 6, 6, c.darkText ? Shade(TextGround(c, true), 0.8) : Shade(c.feltDark, 0.5));
-    CPicture body(w, h);
-    if (c.darkText)
-        body.Gradient(0, 33, w, h - 7, TextGround(c), TextGround(c, true));
-    else
-        body.Gradient(0, 33, w, h - 7, Shade(c.feltDark, 0.65), Shade(c.feltDark, 0.45));
-    CPicture mask(w, h);
-    mask.RoundRect(7, 33, w - 7, h - 7, 5, Hex(0xFFFFFF));
-    for (int y = 33; y < h - 7; ++y)
-        for (int x = 7; x < w - 7; ++x)
-            p.Cover(x, y, body.At(x, y), (mask.At(x, y) >> 24) / 255.0);
+    DarkBody(p, w, h, 32, c);
     DialogTitle(p, w, title);
+    return p;
+}
+
+CPicture DarkPanel(int w, int h, const ThemeColours& c)
+{
+    CPicture p(w, h);
+    p.RoundRect(0, 0, w, h, 12, c.frame);
+    p.RoundRect(2, 2, w - 2, h - 2, 10, c.frameLight);
+    DarkBody(p, w, h, 6, c);
     return p;
 }

@@ -24,3 +24,5 @@ void DialogTitle(CPicture& p, int w, const std::string& title);
 // (light paper for a table colour whose texts are black); the caller adds its fields and keys
 // the corners.
 CPicture DarkDialog(int w, int h, const std::string& title, const ThemeColours& c);
+// The same dark body in the frame alone, without a caption band, for a small popup.
+CPicture DarkPanel(int w, int h, const ThemeColours& c);

@@ -332,7 +332,8 @@ CPicture DrawWindowPart(const std::string& file, const ThemeColours& c)
         return p;
     }
     if (Starts(file, "ThemeSoundTip")) {
-        // A phrase's speech bubble: the table writes the phrase in black over it.
+        // A phrase's speech bubble: the table writes a received phrase in dark grey over it, widening
+        // the bubble in its middle to the phrase.
         CPicture p(96, 28);
         p.RoundRect(0.5, 0.5, 95.5, 23.5, 8, Hex(0x8D6E63));
         p.RoundRect(1.5, 1.5, 94.5, 22.5, 7, Hex(0xFFFDF4));

@@ -87,7 +87,10 @@ TEST_F(MainFrameTest, ThePhraseBubbleDrawsTheVoicePacksTextAndNothingForAnUnknow
 
     constexpr int kW = 160, kH = 48;
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP surface = CreateCompatibleBitmap(dc, kW, kH);
+    // In colour, as the table's canvas (a memory DC's own bitmap would be monochrome).
+    HDC screen = GetDC(nullptr);
+    HBITMAP surface = CreateCompatibleBitmap(screen, kW, kH);
+    ReleaseDC(nullptr, screen);
     HGDIOBJ old = SelectObject(dc, surface);
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     const RECT all{0, 0, kW, kH};

@@ -159,17 +159,9 @@ TEST_F(TableButtonFacesTest, TheDeclarationButtonInDeclaringModeSaysCancelInEver
     button.ShowWindow(SW_SHOW);
     button.EnableWindow(TRUE);
     button.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    // The option popup of the declaration stands over the button (its picture is taller than the
-    // 83 pixels it is placed above the button); the player drags it aside, as the test does.
+    // The option popup of the declaration stands above the button, not over it.
     PumpPending();
     const POINT centre = Centre(button);
-    HWND over = ::GetAncestor(::WindowFromPoint(centre), GA_ROOT);
-    if (over != nullptr && over != frame->GetSafeHwnd()) {
-        RECT r{};
-        ::GetWindowRect(over, &r);
-        ::SetWindowPos(over, nullptr, r.left, r.top - 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        PumpPending();
-    }
     ASSERT_EQ(::WindowFromPoint(centre), button.GetSafeHwnd());
     const Faces faces = Work(button);
     Expect(faces, "取消", "the declaring button");

@@ -66,6 +66,7 @@ const std::array<long, 4> kFanValue = {0xFFBF00, 0xFFBF00, 0xFFBF00, 0xFFBF00};
 const std::array<long, 4> kWhite = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
 const std::array<long, 4> kVersionLine = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, kNone};
 const std::array<long, 4> kBlack = {0x000000, 0x000000, 0x000000, 0x000000};
+const std::array<long, 4> kPhraseBubbleText = {0x282828, 0x282828, 0x282828, 0x282828};  // DrawPhraseBubble
 const std::array<long, 4> kStatusLine = {0xCD9ACB, 0x77B8EF, 0xA7C275, kNone};  // StatusColourFor; 3 keeps the last
 const std::array<long, 4> kSeatNames = {0xF7BCDB, 0x97B8FF, 0xA7C275, 0xF7BCDB};  // NameColour, others as 0
 // The table colour the skin chooser never offers has no text colour of its own: the client writes
@@ -324,8 +325,8 @@ std::vector<Role> BuildRoles()
     for (int i = 1; i <= 2; ++i) {
         char file[32];
         std::snprintf(file, sizeof(file), "ThemeSoundTip%02d.bmp", i);
-        Role tip{file, "a phrase's bubble: the table writes the phrase in black", 1, {}, {}};
-        tip.texts = {{"the phrase", {8, 5, -8, -8}, kBlack}};
+        Role tip{file, "a phrase's bubble: the table writes a received phrase over it", 1, {}, {}};
+        tip.texts = {{"the phrase", {8, 5, -8, -8}, kPhraseBubbleText}};
         r.push_back(tip);
     }
     r.push_back({"ChatSwitch.bmp", "the phrase panel's pin: open, pinned", 8, Repeat(kFour, 2), {}});
@@ -381,10 +382,16 @@ std::vector<Role> BuildRoles()
     }
     r.push_back(Button("ExitBtn0.bmp", "the exit confirmation's OK", "退出"));
     r.push_back(Button("ExitBtn1.bmp", "the exit confirmation's cancel", "取消"));
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i <= 2; ++i) {
         Role notice{"MessageDlg" + std::to_string(i) + ".bmp", "a notice of its kind (CNoticeDlg)", 1, {}, {}};
         notice.texts = {{"the notice", kDialogBody, kDialogText}, {"a link line", kDialogBody, kNoticeLink}};
         r.push_back(notice);
+    }
+    {
+        // A small popup without a caption: its boxes and line fill it from near the top.
+        Role option{"MessageDlg3.bmp", "the ready hand's option popup (COptionCheckDlg)", 1, {}, {}};
+        option.texts = {{"the check boxes and the line", {10, 8, -10, -8}, kDialogText}};
+        r.push_back(option);
     }
     r.push_back(Button("MessageBtn0.bmp", "a question's OK", "确定"));
     r.push_back(Button("MessageBtn1.bmp", "a question's cancel", "取消"));

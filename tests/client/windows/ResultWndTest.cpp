@@ -193,6 +193,78 @@ TEST_F(CTableWindowTest, ResultWindowWithoutRoomForItsBackBufferIsNotMade)
     EXPECT_EQ(result.GetSafeHwnd(), nullptr);
 }
 
+// A winner with every fan the judge can list (eight: four rows of two columns) has none written
+// where the fans' total stands, nor under the continue button, in the small layout of a 1024 x 743
+// table and in the large one. Those areas (with a few pixels round them) must show what they show
+// when one fan, worth the whole total, is listed alone at the top left.
+TEST_F(ResultWndTest, NoFanIsWrittenWhereTheFansTotalOrTheButtonStands)
+{
+    const struct {
+        const char* what;
+        int width, height;
+        RECT total;  // the fans' total, where the window writes it
+        const char* picture;
+    } cases[] = {
+        {"the small layout", kFrameWidth, kFrameHeight, {400, 369, 480, 443}, "result-window-eight-fans.png"},
+        {"the large layout", 1260, 960, {457, 420, 501, 443}, "result-window-eight-fans-large.png"},
+    };
+    std::vector<FanRecord> listed;
+    wnd->SetFanLister([&listed](const WinCheckResult&, std::vector<FanRecord>& out) { out = listed; });
+    std::vector<FanRecord> eight, one(1);
+    for (int id = 0; id < kFanRuleCount; ++id) {
+        FanRecord fan{};
+        fan.id = id;
+        fan.value = 8 * (id + 1);  // two digits from the second on
+        eight.push_back(fan);
+        one[0].value += fan.value;
+    }
+    CResultRecordBuilder r = ClaimedWin();
+    r.Put(r.Block(2) + 0x28C, eight[5].value);  // fan 5 shows the block's own value
+    CSkinButton& button = wnd->GetContinueButton();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.SetWindowPos(nullptr, 0, 0, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(theme.Relayout(c.width, c.height));
+        wnd->ApplyTheme();  // as the frame does after a size change
+        // What the window shows in the area; the button is put aside to see what lies under it.
+        auto shown = [&](const std::vector<FanRecord>& fans, const RECT& area) {
+            listed = fans;
+            EXPECT_TRUE(wnd->Show(r.bytes.data(), r.bytes.size()));
+            button.ShowWindow(SW_HIDE);
+            PumpPending();
+            wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            std::vector<COLORREF> pixels;
+            HDC dc = ::GetDC(wnd->GetSafeHwnd());
+            for (int y = area.top - 3; y < area.bottom + 3; ++y)
+                for (int x = area.left - 3; x < area.right + 3; ++x)
+                    pixels.push_back(GetPixel(dc, x, y));
+            ::ReleaseDC(wnd->GetSafeHwnd(), dc);
+            button.ShowWindow(SW_SHOW);
+            return pixels;
+        };
+        RECT buttonArea{};
+        button.GetWindowRect(&buttonArea);
+        wnd->ScreenToClient(&buttonArea);
+        const struct {
+            const char* what;
+            RECT area;
+        } areas[] = {{"the total", c.total}, {"the continue button", buttonArea}};
+        for (const auto& a : areas) {
+            SCOPED_TRACE(a.what);
+            const std::vector<COLORREF> alone = shown(one, a.area);
+            EXPECT_EQ(wnd->IsSmallLayout(), c.width == kFrameWidth);
+            const std::vector<COLORREF> all = shown(eight, a.area);
+            ASSERT_EQ(wnd->GetFans().size(), 8u);
+            EXPECT_EQ(wnd->GetFanTotal(), one[0].value);
+            size_t differ = 0;
+            for (size_t i = 0; i < all.size(); ++i)
+                differ += all[i] != alone[i];
+            EXPECT_EQ(differ, 0u) << "pixels of a fan in the area";
+        }
+        EXPECT_TRUE(SaveWindowPng(wnd->GetSafeHwnd(), WindowPicturePath(c.picture).c_str()));
+    }
+}
+
 TEST_F(ResultWndTest, DrawnHandShowsNoTilesNoFansAndNoTotal)
 {
     CResultRecordBuilder r = ClaimedWin();
