@@ -564,6 +564,60 @@ TEST_F(RobotTableTest, TrusteedChairMovesAtThePlayersPace)
     ExpectAgrees(asking, server->Table());
 }
 
+// A chair handed to the table with its trusteeship button is played by its client, which answers
+// each offer once it has shown it: the table waits for that answer (at least the pace, so the
+// others still see a player's pace) and never plays a turn its client has yet to answer, unless
+// the turn's countdown runs out first. So the client is never left behind the table.
+TEST_F(RobotTableTest, ChairInButtonTrusteeshipWaitsForItsClientsAnswerWithinTheCountdown)
+{
+    constexpr int kPaceMs = 1000;
+    constexpr int kCountdownSeconds = 20;
+    CManualClock clock;
+    TableOptions options;
+    options.seed = 19;
+    options.handLimit = 1;
+    options.countdownSeconds = kCountdownSeconds;
+    options.trusteePaceMs = kPaceMs;
+    StartServer(options);
+    CRobotClient& seat = AddRobot("button", 1);
+    ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kDeal) == 1; }));
+    // Its client silent (busy showing earlier moves): the pace passes and nothing moves; the
+    // countdown runs out and the table plays the chair itself.
+    seat.SetSilent(true);
+    CBodyWriter request;
+    request.U32(1).Text("button", 20);
+    FramePtr frame = request.Frame(kTrusteeshipTimeout);
+    seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsTrustee(1); }, 2000));
+    const CGameTable& table = server->Table();
+    auto owes = [&] { return table.OwedOffer(1) != 0; };
+    auto moved = [&](DWORD counter) { return table.Counter() != counter || table.IsFinished(); };
+    ASSERT_TRUE(PumpUntil(owes, 2000));
+    DWORD counter = table.Counter();
+    clock.Advance(kPaceMs);
+    EXPECT_FALSE(PumpUntil([&] { return moved(counter); }, 20, 0)) << "played at the pace, before its client answered";
+    clock.Advance(kCountdownSeconds * 1000 - kPaceMs - 1);
+    EXPECT_FALSE(PumpUntil([&] { return moved(counter); }, 20, 0)) << "played before the countdown ran out";
+    // From here its client answers each offer at once: the answer is played when the pace is up,
+    // not before.
+    seat.SetSilent(false);
+    clock.Advance(1);
+    ASSERT_TRUE(PumpUntil([&] { return moved(counter); }, 200)) << "not played when the countdown ran out";
+    for (int turn = 0; turn < 3 && !table.IsFinished(); ++turn) {
+        ASSERT_TRUE(PumpUntil([&] { return owes() || table.IsFinished(); }, 2000));
+        if (table.IsFinished())
+            break;
+        counter = table.Counter();
+        EXPECT_FALSE(PumpUntil([&] { return moved(counter); }, 20, 0)) << "turn " << turn;
+        clock.Advance(kPaceMs - 1);
+        EXPECT_FALSE(PumpUntil([&] { return moved(counter); }, 20, 0)) << "turn " << turn;
+        clock.Advance(1);
+        ASSERT_TRUE(PumpUntil([&] { return moved(counter); }, 200)) << "turn " << turn;
+    }
+    EXPECT_TRUE(table.IsTrustee(1));
+    ExpectAgrees(seat, table);
+}
+
 // The seat's own requests from its trusteeship button (0x21B) switch the chair both ways and are
 // answered by the state alone, also when nothing changes; never by the reply that closes a client
 // leaving the game (0x8000021A).
