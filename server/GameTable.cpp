@@ -665,7 +665,7 @@ bool CGameTable::IsDone() const
     if (m_readyWaitOver)
         return true;
     for (const Seat& seat : m_seats) {
-        if (seat.client && seat.connected && !seat.trustee && !seat.ready)
+        if (seat.client && seat.connected && !seat.ready)
             return false;
     }
     return true;

@@ -136,7 +136,8 @@ public:
     }
     bool IsFinished() const { return m_options.handLimit > 0 && int(m_history.size()) >= m_options.handLimit; }
     // The last hand is played and every client has seen its result: each readied for a next hand
-    // or let its time run out. A client still showing earlier moves gets to the result first.
+    // or let its time run out, one in trusteeship too (its player may be reading the result). A
+    // client still showing earlier moves gets to the result first.
     bool IsDone() const;
     // Every request received, in order, when the options ask for it: seat and a copy of the frame.
     const std::vector<std::pair<int, FramePtr>>& Received() const { return m_received; }
