@@ -250,7 +250,7 @@ TEST_F(LocalTableTrusteeshipTest, TheSeatTakenBackShowsItsFirstOfferSoonAfterThe
     options.trusteePaceMs = 1000;  // the server program's player pace
     options.recordRequests = true;
     ASSERT_TRUE(Start(options));
-    PlayIntoTrusteeship();
+    ASSERT_NO_FATAL_FAILURE(PlayIntoTrusteeship());
     const int before = TableDiscards(kOwnChair);
     ASSERT_TRUE(StepUntil([&] { return TableDiscards(kOwnChair) >= before + 6 && TrusteeshipButtonUp(); }, 120000))
         << "the table did not play six turns of the seat: " << TableDiscards(kOwnChair) - before << "\n" << Log();
@@ -298,7 +298,7 @@ TEST_P(GameEndingInTrusteeship, KeepsItsLastResultsUntilThePlayerIsDone)
     options.trusteePaceMs = 1000;
     ASSERT_TRUE(Start(options));
     EndLikeTheProgram();
-    PlayIntoTrusteeship();
+    ASSERT_NO_FATAL_FAILURE(PlayIntoTrusteeship());
     ASSERT_TRUE(StepUntil([&] { return Handled(*m_pFrame, 0xB008) > 0 && ResultsShown(); }, 300000))
         << "the hand's results did not show\n" << Log();
     if (continues) {
@@ -340,7 +340,7 @@ TEST_F(LocalTableTrusteeshipTest, AConnectionLostInTrusteeshipStillEndsOnTheTrus
     options.countdownSeconds = 15;
     options.trusteePaceMs = 1000;
     ASSERT_TRUE(Start(options));
-    PlayIntoTrusteeship();
+    ASSERT_NO_FATAL_FAILURE(PlayIntoTrusteeship());
     const int before = TableDiscards(kOwnChair);
     ASSERT_TRUE(StepUntil([&] { return TableDiscards(kOwnChair) >= before + 2; }, 60000)) << Log();
     m_pTable.reset();
