@@ -159,6 +159,8 @@ void CGameServer::Pump(int timeoutMs)
     }
     CloseLateLogins();
     m_table.Tick();
+    if (!m_bGameEnded && m_table.IsDone())
+        EndGame();
     for (auto& connection : m_connections)
         Write(*connection);
     Sweep();
@@ -379,6 +381,24 @@ void CGameServer::Watch(Connection& connection, int chair, const std::string& na
         connection.output += FrameToWire(*frame);
     BoundTotalOutput();
     TheLog().Printf("【CGameServer::Watch】%s watches chair %d", name.c_str(), chair);
+}
+
+void CGameServer::EndGame()
+{
+    m_bGameEnded = true;
+    const FramePtr end = AllocFrame(kGameEnded, 0, 1);
+    if (end == nullptr)
+        return;
+    const std::string wire = FrameToWire(*end);
+    int told = 0;
+    for (auto& connection : m_connections) {
+        if (connection->fd < 0 || connection->closing || !connection->LoggedIn())
+            continue;
+        connection->output += wire;
+        ++told;
+    }
+    TheLog().Printf("【CGameServer::EndGame】%d hands played: the end of the game goes to %d clients",
+                    int(m_table.History().size()), told);
 }
 
 void CGameServer::Deliver(int seat, const ServerMessage& frame)

@@ -91,6 +91,9 @@ private:
     void Watch(Connection& connection, int chair, const std::string& name);
     void Write(Connection& connection);
     void Close(Connection& connection, const char* why);
+    // Once the table is done: every client (and watcher) learns that the server ended the game
+    // (0x80000219), on which it closes by itself, its last results read.
+    void EndGame();
 
     // Seats, watchers and kicks (GameServerSeats.cpp).
     // A seat request (0x1AB) of a player or a watcher: sit at a free chair between hands, or
@@ -109,4 +112,5 @@ private:
     int m_listener = -1;
     uint16_t m_port = 0;
     std::vector<std::unique_ptr<Connection>> m_connections;
+    bool m_bGameEnded = false;  // the end of the game went out
 };

@@ -156,6 +156,7 @@ void CGameTable::Join(int seat, const std::string& name)
     // Sitting down (or coming back) in the middle of a hand: the client has not seen its deal, so
     // the table plays the seat until the hand is over.
     entry.trustee = m_phase == Phase::kDealing || m_phase == Phase::kTurn || m_phase == Phase::kClaims;
+    entry.answersOwn = false;  // the table plays the chair of a client that missed the deal
     TheLog().Printf("【CGameTable::Join】%s sits at chair %d%s", entry.name.c_str(), seat, returning ? " again" : "");
     for (const FramePtr& frame : BuildSetup(seat))
         SendTo(seat, *frame);
@@ -218,12 +219,13 @@ void CGameTable::FreeLeftChairs()
     }
 }
 
-void CGameTable::SetTrustee(int seat, bool on, int kind)
+void CGameTable::SetTrustee(int seat, bool on, int kind, bool answersOwn)
 {
     if (m_seats[seat].trustee == on)
         return;
     m_seats[seat].trustee = on;
     m_seats[seat].trusteeKind = on ? kind : 0;
+    m_seats[seat].answersOwn = on && answersOwn;
     // An answer the seat still owes is the table's from now: its pace starts here.
     m_seats[seat].paceFrom = GetTickCount64();
     AnnounceTrustee(seat);
@@ -246,7 +248,8 @@ void CGameTable::SwitchTrustee(int seat, int kind)
         SendTrusteeState(seat);
         return;
     }
-    SetTrustee(seat, on, kind == 2 ? 2 : 1);
+    // From the button its client plays the chair on its own; after its countdown ran out not.
+    SetTrustee(seat, on, kind == 2 ? 2 : 1, kind == 1);
     if (on || entry.offer == 0 || entry.answered)
         return;
     // The player takes the chair back at once: a move its client already made stands, and an
@@ -262,7 +265,7 @@ void CGameTable::SwitchTrustee(int seat, int kind)
 bool CGameTable::KeepEarlyMove(int seat, const ServerMessage& frame)
 {
     Seat& entry = m_seats[seat];
-    if (!entry.trustee || !entry.connected || entry.trusteeKind != 1 || entry.early)
+    if (!ClientPlaysTrustee(seat) || entry.early)
         return false;
     ComputerMove move;
     if (!ParseMove(seat, frame, &move))
@@ -662,7 +665,7 @@ bool CGameTable::IsDone() const
     if (m_readyWaitOver)
         return true;
     for (const Seat& seat : m_seats) {
-        if (seat.client && seat.connected && !seat.trustee && !seat.ready)
+        if (seat.client && seat.connected && !seat.ready)
             return false;
     }
     return true;
@@ -703,7 +706,22 @@ bool CGameTable::DueForTable(int seat, ULONGLONG now) const
     if (entry.offer == 0 || entry.answered || !PlaysItself(seat))
         return false;
     // Free chairs are the computer players': they never wait.
-    return !entry.client || now >= entry.paceFrom + ULONGLONG(std::max(0, m_options.trusteePaceMs));
+    if (!entry.client)
+        return true;
+    const ULONGLONG paceUp = entry.paceFrom + ULONGLONG(std::max(0, m_options.trusteePaceMs));
+    if (!ClientPlaysTrustee(seat))
+        return now >= paceUp;
+    // Its client answers each turn once it has shown it: the table waits for that answer (never
+    // playing a turn the client has yet to show, which would leave it ever further behind), and
+    // plays the turn itself only when the turn's countdown runs out first.
+    const ULONGLONG countdownUp = entry.paceFrom + ULONGLONG(std::max(0, m_options.countdownSeconds)) * 1000;
+    return (entry.early && now >= paceUp) || now >= countdownUp;
+}
+
+bool CGameTable::ClientPlaysTrustee(int seat) const
+{
+    const Seat& entry = m_seats[seat];
+    return entry.client && entry.connected && entry.trustee && entry.answersOwn;
 }
 
 ComputerMove CGameTable::Decide(int seat)

@@ -127,9 +127,17 @@ public:
     const std::vector<HandSummary>& History() const { return m_history; }
     int Total(int seat) const { return IsSeat(seat) ? m_seats[seat].total : 0; }
     bool IsTrustee(int seat) const { return IsSeat(seat) && m_seats[seat].trustee; }
+    // The number the running offers carry (body word 1 of 0xB014, which each answer repeats).
+    DWORD Counter() const { return m_counter; }
+    // The offer flags the seat still owes an answer to; 0 when nothing is pending.
+    DWORD OwedOffer(int seat) const
+    {
+        return IsSeat(seat) && !m_seats[seat].answered ? m_seats[seat].offer : 0;
+    }
     bool IsFinished() const { return m_options.handLimit > 0 && int(m_history.size()) >= m_options.handLimit; }
     // The last hand is played and every client has seen its result: each readied for a next hand
-    // or let its time run out. A client still showing earlier moves gets to the result first.
+    // or let its time run out, one in trusteeship too (its player may be reading the result). A
+    // client still showing earlier moves gets to the result first.
     bool IsDone() const;
     // Every request received, in order, when the options ask for it: seat and a copy of the frame.
     const std::vector<std::pair<int, FramePtr>>& Received() const { return m_received; }
@@ -148,6 +156,7 @@ private:
         DWORD offer = 0;        // what the seat is being offered now; 0 = nothing pending
         ULONGLONG paceFrom = 0; // host clock tick the table's answer for the seat is counted from
         int trusteeKind = 0;    // the state 0x8000021B tells: 1 asked for, 2 timed out
+        bool answersOwn = false;  // in trusteeship from its button: its client answers each offer
         bool early = false;     // its client's own move came while the table plays the chair
         ComputerMove earlyMove; // ... and is played when the pace is up
         bool answered = false;
@@ -222,14 +231,20 @@ private:
     // A refused move of a seat the table plays is replaced once by the policy's discard.
     void Answer(int seat, const ComputerMove& move, bool retry = true);
     void PlayForSeats();
-    // The seat owes an answer the table gives for it, and (for a client's chair) its pace is up.
+    // The seat owes an answer the table gives for it, and (for a client's chair) its pace is up;
+    // for a chair whose client plays its trusteeship, once that client's move came or the turn's
+    // countdown ran out.
     bool DueForTable(int seat, ULONGLONG now) const;
+    // The chair is in the trusteeship its player asked for with the button, and its client,
+    // connected, answers each offer itself (state 1).
+    bool ClientPlaysTrustee(int seat) const;
     // Marks what the seat is offered and when the offer was made.
     void OfferTo(int seat, DWORD flags);
     ComputerMove Decide(int seat);
     // kind: what the seat's own state message says (1 asked for; 2 its time ran out, which its
-    // client does not play on its own).
-    void SetTrustee(int seat, bool on, int kind = 1);
+    // client does not play on its own). answersOwn: its client answers each offer itself (the
+    // trusteeship button), so the table waits for those answers.
+    void SetTrustee(int seat, bool on, int kind = 1, bool answersOwn = false);
     // The seat's own trusteeship request (0x21B): word 0 (1 the button, 2 its countdown) hands the
     // chair to the table, 0 takes it back. Answered with the seat's state, changed or not.
     void SwitchTrustee(int seat, int kind);

@@ -21,6 +21,8 @@ constexpr DWORD kTrusteeship = 0x21A;
 constexpr DWORD kTrusteeshipReply = 0x8000021A;
 constexpr DWORD kTrusteeshipTimeout = 0x21B;
 constexpr DWORD kTrusteeshipState = 0x8000021B;
+// The server has ended the game: its client closes (without the quit question or a notice).
+constexpr DWORD kGameEnded = 0x80000219;
 // The room's option word after the login; bit 0: a seat may be handed to the table and left.
 constexpr DWORD kRoomOptions = 0x8000021C;
 constexpr DWORD kRoomOptionTrusteeship = 1;

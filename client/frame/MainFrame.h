@@ -109,6 +109,8 @@ public:
     // The table canvas the render thread composes into; the paint copies its front buffer.
     CTableCanvas& GetCanvas() { return m_canvas; }
     CSkinButton& GetTableButton(int index) { return m_buttons[index]; }
+    // The player asked the table for the own seat back and the table has not answered yet.
+    bool IsTakingSeatBack() const { return m_tableSettings.CatchingUp(); }
 
     // What the canvas asks (render thread).
     bool HasGame() const override { return m_pGame != nullptr; }
@@ -638,6 +640,11 @@ private:
     // The button and its tooltip as the own player's trusteeship state bit stands: what a click
     // on it asks for.
     void ShowOwnTrusteeship();
+    // From the click that asks the table for the seat back until the table's answer: the moves the
+    // table made for the seat meanwhile fly in one frame each, and the turn the table offers is
+    // left to the player (the answer runs the automatic step again if the seat stays with the
+    // table).
+    void SetTakingSeatBack(bool on) { m_tableSettings.SetCatchingUp(on); }
     void ShowTableButton(int index, int show);
     void EnableTableButton(int index, BOOL enable);
 
@@ -816,6 +823,12 @@ private:
     public:
         bool Animate() const override;
         int SkinBack() const override;
+        // While set, every flight takes one frame (the animation switch's off).
+        void SetCatchingUp(bool on) { m_bCatchingUp = on; }
+        bool CatchingUp() const { return m_bCatchingUp; }
+
+    private:
+        std::atomic<bool> m_bCatchingUp{false};  // read by the render and deal threads' flights
     };
     CFrameTableSettings m_tableSettings;
 

@@ -236,7 +236,8 @@ void CMainFrame::OnTrusteeship()
     const CMahjongPlayer* own = m_pGame->GetSeatPlayer(OwnChair());
     const DWORD status = own ? own->GetStatus() : 0;
     const DWORD mode = (status & kTrusteeshipBit) ? kTrusteeshipLeave : kTrusteeshipEnter;
-    SendTableRequest(BuildTrusteeshipRequest(mode, own ? own->GetName() : ""));
+    if (SendTableRequest(BuildTrusteeshipRequest(mode, own ? own->GetName() : "")) && mode == kTrusteeshipLeave)
+        SetTakingSeatBack(true);
     m_buttons[kButtonTrusteeship].EnableWindow(FALSE);
 }
 

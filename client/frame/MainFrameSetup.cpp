@@ -179,6 +179,7 @@ void CMainFrame::OnReadyReply(ServerMessage& message)
             m_pResultWnd->Show(nullptr, 0);
         ClearInPlayAnimations();
         m_pGame->SetSeatReady(OwnChair(), 1);
+        SetTakingSeatBack(false);
         // The reply cleared the seat's trusteeship marks: the button must not go on offering to
         // leave a trusteeship that a click would ask to enter.
         if (!theApp.m_bWatcher)
@@ -419,7 +420,7 @@ void CMainFrame::TakeTurnOffer(ServerMessage& message)
     if (own && !theApp.m_bWatcher && (flags & 0x20) && !m_bDeclaring)
         RouteToPlayHandler();
     if (!answered && own && !theApp.m_bWatcher && player->GetClaimState() != 1 && player->GetClaimState() != 2 &&
-        player->QueryFlag())
+        player->QueryFlag() && !IsTakingSeatBack())
         AutoAct();
 }
 
@@ -462,7 +463,17 @@ void CMainFrame::OnTrusteeNotice(ServerMessage& message)
 
 void CMainFrame::OnTrusteeState(ServerMessage& message)
 {
-    if (message.Extra() == 0 || RequireGame(message, "OnTrusteeState") == nullptr)
+    if (message.Extra() == 0) {
+        // The table refused the user's own request and keeps the seat: a turn the click left to
+        // the player goes to the automatic step after all.
+        if (IsTakingSeatBack()) {
+            SetTakingSeatBack(false);
+            if (CMahjongClientPlayer* own = OwnPlayer(); own != nullptr && own->QueryFlag())
+                AutoAct();
+        }
+        return;
+    }
+    if (RequireGame(message, "OnTrusteeState") == nullptr)
         return;
     const CBodyReader body(&message);
     WORD state = 0;
@@ -481,6 +492,7 @@ void CMainFrame::OnTrusteeState(ServerMessage& message)
         return;
     PlayVoice(6, state == 0 ? 39 : 38, -1, 0, 0);
     if (!theApp.m_bWatcher && player->GetChair() == OwnChair()) {
+        SetTakingSeatBack(false);
         // The table plays the seat now: an end of its countdown still on its way is no time-out
         // of the player's, who may take the seat back before it arrives.
         if (state != 0) {

@@ -183,6 +183,7 @@ int CMainFrame::OnConnectionClosed(int reason)
     CHandlerScope scope(this);
     TheLog().Printf("【CMainFrame::OnConnectionClosed】connection closed (reason %d)", reason);
     KillTimer(kTimerKeepAlive);
+    SetTakingSeatBack(false);
     theApp.SetQuitState(0, 1);
     PostMessage(WM_CLOSE);
     return 1;

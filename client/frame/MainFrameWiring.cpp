@@ -52,7 +52,7 @@ void CMainFrame::ConnectTableEnv()
 
 bool CMainFrame::CFrameTableSettings::Animate() const
 {
-    return theApp.GetSettings()->EnableAnimate != 0;
+    return theApp.GetSettings()->EnableAnimate != 0 && !m_bCatchingUp;
 }
 
 int CMainFrame::CFrameTableSettings::SkinBack() const

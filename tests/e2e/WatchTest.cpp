@@ -162,9 +162,11 @@ TEST(E2eWatch, SpectatorWatchesAHandThenChangesSeat)
         << TranscriptNote(run);
     EXPECT_TRUE(run.Input("shot " + run.Folder() + "/watching-chair-0.png"));
 
-    // The robot hands its chair to the table, which plays the hand out at once.
+    // The robot, which answers nothing, hands its chair to the table as a client whose time ran
+    // out (a client in the button's trusteeship answers each turn itself, and the table waits for
+    // it): the table plays the hand out at once.
     CBodyWriter trustee;
-    trustee.U32(1).Text("robot", 20);
+    trustee.U32(2).Text("robot", 20);
     table.Send(*trustee.Frame(0x21B));
     ASSERT_TRUE(table.Pump([&] { return proxy.Count(kNewHand, true) > 0; }, kStepBoundMs)) << TranscriptNote(run);
     EXPECT_TRUE(run.Input("shot " + run.Folder() + "/watching-chair-0-hand-end.png"));

@@ -67,6 +67,63 @@ TEST_F(RobotTableTest, TableIsDoneOnlyWhenTheLastResultWasAnswered)
     EXPECT_EQ(server->Table().History().size(), 1u);
 }
 
+// A game whose last hand ends with the client's seat in trusteeship waits for that client too: its
+// player reads the last results until it readies or its time runs out. Then the server ends the
+// game the way the client knows as the server's own end (0x80000219), so the client closes by
+// itself instead of finding its connection lost (which it would blame on the trusteeship), and
+// only then the server's program leaves.
+TEST_F(RobotTableTest, GameEndingInTrusteeshipWaitsForTheLastResultsThenEndsTheGame)
+{
+    const struct {
+        const char* name;
+        bool readies;  // the player continues the results; else its time runs out
+    } cases[] = {{"readied", true}, {"time ran out", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CManualClock clock;
+        TableOptions options;
+        options.seed = 19;
+        options.handLimit = 1;
+        options.countdownSeconds = 30;
+        StartServer(options);
+        robots.clear();
+        CRobotClient& seat = AddRobot("leaves", 1);
+        CRobotClient& watcher = AddRobot("watches", 5);
+        ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kDeal) == 1; }, 2000));
+        // The player's countdown ran out once: the table plays the seat to the hand's end, and
+        // the client (which shows the moves) does not ready for the next hand by itself.
+        seat.SetSilent(true);
+        CBodyWriter timedOut;
+        timedOut.U32(2).Text("leaves", 20);
+        FramePtr request = timedOut.Frame(kTrusteeshipTimeout);
+        seat.SendRaw(std::string(reinterpret_cast<const char*>(request.get()), size_t(request->TotalSize())));
+        ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished(); }, 20000));
+        ASSERT_TRUE(server->Table().IsTrustee(1));
+
+        // The results are up: nothing ends the game while the player may read them.
+        clock.Advance(options.countdownSeconds * 1000 - 1);
+        EXPECT_FALSE(PumpUntil([&] { return server->Table().IsDone(); }, 20, 0));
+        EXPECT_EQ(CountId(seat.Received(), kGameEnded), 0u);
+        if (c.readies) {
+            const DWORD ready[6] = {1, 0, 0, 0, 0, 0};
+            FramePtr answer = MakeFrame(kReady, ready, sizeof(ready));
+            seat.SendRaw(std::string(reinterpret_cast<const char*>(answer.get()), size_t(answer->TotalSize())));
+        } else {
+            clock.Advance(1);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kGameEnded) == 1; }, 2000));
+        EXPECT_TRUE(server->Table().IsDone());
+        ASSERT_TRUE(PumpUntil([&] { return CountId(watcher.Received(), kGameEnded) == 1; }, 2000));
+        // Once, as the last frame; the reply's extra word is there (1).
+        EXPECT_EQ(seat.Received().back()->m_dwId, kGameEnded);
+        EXPECT_EQ(seat.Received().back()->Extra(), 1u);
+        PumpUntil([] { return false; }, 20, 1);
+        EXPECT_EQ(CountId(seat.Received(), kGameEnded), 1u);
+        robots.clear();
+        server.reset();
+    }
+}
+
 TEST_F(RobotTableTest, LoginReplyAndOpeningSequence)
 {
     TableOptions options;
@@ -562,6 +619,60 @@ TEST_F(RobotTableTest, TrusteedChairMovesAtThePlayersPace)
     EXPECT_GE(size_t(stalls), ownDiscards);
     EXPECT_GT(ownDiscards, 3u);
     ExpectAgrees(asking, server->Table());
+}
+
+// A chair handed to the table with its trusteeship button is played by its client, which answers
+// each offer once it has shown it: the table waits for that answer (at least the pace, so the
+// others still see a player's pace) and never plays a turn its client has yet to answer, unless
+// the turn's countdown runs out first. So the client is never left behind the table.
+TEST_F(RobotTableTest, ChairInButtonTrusteeshipWaitsForItsClientsAnswerWithinTheCountdown)
+{
+    constexpr int kPaceMs = 1000;
+    constexpr int kCountdownSeconds = 20;
+    CManualClock clock;
+    TableOptions options;
+    options.seed = 19;
+    options.handLimit = 1;
+    options.countdownSeconds = kCountdownSeconds;
+    options.trusteePaceMs = kPaceMs;
+    StartServer(options);
+    CRobotClient& seat = AddRobot("button", 1);
+    ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kDeal) == 1; }));
+    // Its client silent (busy showing earlier moves): the pace passes and nothing moves; the
+    // countdown runs out and the table plays the chair itself.
+    seat.SetSilent(true);
+    CBodyWriter request;
+    request.U32(1).Text("button", 20);
+    FramePtr frame = request.Frame(kTrusteeshipTimeout);
+    seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsTrustee(1); }, 2000));
+    const CGameTable& table = server->Table();
+    auto owes = [&] { return table.OwedOffer(1) != 0; };
+    auto moved = [&](DWORD counter) { return table.Counter() != counter || table.IsFinished(); };
+    ASSERT_TRUE(PumpUntil(owes, 2000));
+    DWORD counter = table.Counter();
+    clock.Advance(kPaceMs);
+    EXPECT_FALSE(PumpUntil([&] { return moved(counter); }, 20, 0)) << "played at the pace, before its client answered";
+    clock.Advance(kCountdownSeconds * 1000 - kPaceMs - 1);
+    EXPECT_FALSE(PumpUntil([&] { return moved(counter); }, 20, 0)) << "played before the countdown ran out";
+    // From here its client answers each offer at once: the answer is played when the pace is up,
+    // not before.
+    seat.SetSilent(false);
+    clock.Advance(1);
+    ASSERT_TRUE(PumpUntil([&] { return moved(counter); }, 200)) << "not played when the countdown ran out";
+    for (int turn = 0; turn < 3 && !table.IsFinished(); ++turn) {
+        ASSERT_TRUE(PumpUntil([&] { return owes() || table.IsFinished(); }, 2000));
+        if (table.IsFinished())
+            break;
+        counter = table.Counter();
+        EXPECT_FALSE(PumpUntil([&] { return moved(counter); }, 20, 0)) << "turn " << turn;
+        clock.Advance(kPaceMs - 1);
+        EXPECT_FALSE(PumpUntil([&] { return moved(counter); }, 20, 0)) << "turn " << turn;
+        clock.Advance(1);
+        ASSERT_TRUE(PumpUntil([&] { return moved(counter); }, 200)) << "turn " << turn;
+    }
+    EXPECT_TRUE(table.IsTrustee(1));
+    ExpectAgrees(seat, table);
 }
 
 // The seat's own requests from its trusteeship button (0x21B) switch the chair both ways and are

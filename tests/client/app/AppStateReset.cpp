@@ -5,7 +5,8 @@
 // a later case's start tick would hold that case's first move back. The settings a case chose (a
 // background from the skin chooser) would colour a later case's windows. And a quit a case's table
 // posted as it closed, which no loop of that case took: the next case's message loop (a headless
-// screen's Advance) would end at once and run none of its timers.
+// screen's Advance) would end at once and run none of its timers. And the connection's flags of
+// how it ended: after a case the server ended, a later case's close would skip the quit question.
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MouseRouting.h"
@@ -28,6 +29,9 @@ class CAppStateReset final : public ::testing::EmptyTestEventListener {
         theApp.m_bWatcherScores = FALSE;
         theApp.m_bLaunchOption = FALSE;
         theApp.m_bIsEncode = FALSE;
+        theApp.GetSocket().m_bServerClosed = FALSE;
+        theApp.GetSocket().m_bCloseAllowed = TRUE;
+        theApp.GetSocket().m_bTrusteeshipExit = FALSE;
         TheMoveThrottle().Reset();
         MSG quit;
         while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
