@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unordered_map>
 
 const char KQINI_DEFAULT_KEY[] = "KQODSKIN";
 
@@ -55,7 +56,28 @@ bool ReadIniFile(LPCSTR path, BOOL create, std::vector<BYTE>& contents)
     return ok;
 }
 
+// A name as the lookups compare it: ASCII letters lowered outside double-byte characters, so two
+// names are equal folded exactly when _stricmp finds them equal.
+std::string Folded(const std::string& name)
+{
+    std::string folded = name;
+    GbkMakeLower(folded.data(), folded.size());
+    return folded;
+}
+
 }  // namespace
+
+// While a parse runs, each section (the unnamed one under "", which no header can name) with its
+// keys, by folded name: a line finds its section or its key in one look-up instead of comparing
+// itself with every section, or every key of its section, read before it.
+struct CKQIniFile::CParseIndex {
+    struct CSectionKeys {
+        KQINISECTION* section = nullptr;
+        std::unordered_map<std::string, size_t> keys;  // index into section->keys
+    };
+    std::unordered_map<std::string, CSectionKeys> sections;  // elements stay put as it grows
+    CSectionKeys* current = nullptr;
+};
 
 CKQIniFile::CKQIniFile()
 {
@@ -117,7 +139,7 @@ BOOL CKQIniFile::Parse(const BYTE* buffer, DWORD length, BOOL scrambled, LPCSTR 
     }
     m_bLoaded = TRUE;
     const char* chars = reinterpret_cast<const char*>(text.data());
-    KQINISECTION* current = nullptr;
+    CParseIndex index;
     for (size_t pos = 0; pos < text.size();) {
         const size_t lineLength = ReadLine(chars + pos, text.size() - pos);
         if (lineLength > size_t(KQINI_MAX_LINE)) {
@@ -129,7 +151,7 @@ BOOL CKQIniFile::Parse(const BYTE* buffer, DWORD length, BOOL scrambled, LPCSTR 
         const int kind = SplitLine(chars + pos, lineLength, first, second);
         if (!m_bDamaged && IsDamagedLine(chars + pos, lineLength, kind, isScrambled))
             m_bDamaged = TRUE;
-        ProcessLine(kind, first, second, current);
+        ProcessLine(kind, first, second, index);
         pos += lineLength + 1;
     }
     if (m_bDamaged) {
@@ -192,35 +214,37 @@ int CKQIniFile::SplitLine(const char* line, size_t length, std::string& first, s
     return first.empty() || second.empty() ? LineIgnored : LineKey;
 }
 
-void CKQIniFile::ProcessLine(int kind, std::string& first, std::string& second, KQINISECTION*& current)
+// A header makes its section current: the first section of that name (in any case) again, which
+// keeps its spelling and place, or a new one at the end. A key line before any header goes to the
+// unnamed section. A key already in the section takes the new value in its first place and
+// spelling; any other is appended.
+void CKQIniFile::ProcessLine(int kind, std::string& first, std::string& second, CParseIndex& index)
 {
-    if (kind == LineSection) {
-        current = FindSection(first.c_str());
-        if (!current) {
-            m_sections.push_back(std::make_unique<KQINISECTION>());
-            current = m_sections.back().get();
-            current->named = true;
-            current->name = std::move(first);
-        }
+    if (kind != LineSection && kind != LineKey)
         return;
-    }
-    if (kind != LineKey)
-        return;
-    if (!current) {
-        current = FindSection(nullptr);
-        if (!current) {
+    if (kind == LineSection || index.current == nullptr) {
+        const bool named = kind == LineSection;
+        CParseIndex::CSectionKeys& entry = index.sections[named ? Folded(first) : std::string()];
+        if (entry.section == nullptr) {
             m_sections.push_back(std::make_unique<KQINISECTION>());
-            current = m_sections.back().get();
+            entry.section = m_sections.back().get();
+            entry.section->named = named;
+            if (named)
+                entry.section->name = std::move(first);
         }
-    }
-    for (KQINIKEY& entry : current->keys) {
-        if (_stricmp(entry.key.c_str(), first.c_str()) == 0) {
-            entry.value = std::move(second);
-            entry.hasValue = true;
+        index.current = &entry;
+        if (named)
             return;
-        }
     }
-    current->keys.push_back(KQINIKEY{std::move(first), std::move(second), true});
+    CParseIndex::CSectionKeys& current = *index.current;
+    std::vector<KQINIKEY>& keys = current.section->keys;
+    const auto [at, added] = current.keys.try_emplace(Folded(first), keys.size());
+    if (!added) {
+        keys[at->second].value = std::move(second);
+        keys[at->second].hasValue = true;
+        return;
+    }
+    keys.push_back(KQINIKEY{std::move(first), std::move(second), true});
 }
 
 KQINISECTION* CKQIniFile::FindSection(LPCSTR name)
