@@ -138,7 +138,7 @@ TEST(KQIniFileModel, RepeatedKeysAndSectionsInAnyCaseParseAsTheModelReadsThem)
 {
     std::mt19937 rng(20240607);
     for (int round = 0; round < 300; ++round) {
-        const std::vector<std::string> lines = RandomLines(rng, 1 + int(rng() % 120));
+        const std::vector<std::string> lines = RandomLines(rng, 1 + int(rng() % 300));
         std::string text;
         for (const std::string& line : lines)
             text += line + (rng() % 2 ? "\r\n" : "\n");
