@@ -281,10 +281,11 @@ int CODListBox::InsertItem(int index, const ODLISTITEM* item)
 
 int CODListBox::DeleteString(int index)
 {
+    const bool selected = m_items.IsSelected(index);
     ODLISTITEM* item = m_items.RemoveAt(index);
     if (item == nullptr)
         return LB_ERR;
-    if (item->state & OD_LIS_SELECTED)
+    if (selected)
         --m_nSelCount;
     if (m_nSelLow > index)
         --m_nSelLow;
@@ -358,6 +359,7 @@ BOOL CODListBox::GetItem(int index, ODLISTITEM* out) const
     if (item == nullptr || out == nullptr)
         return FALSE;
     *out = *item;
+    out->state = (item->state & ~OD_LIS_SELECTED) | (m_items.IsSelected(index) ? OD_LIS_SELECTED : 0);
     return TRUE;
 }
 
@@ -390,7 +392,7 @@ int CODListBox::SelectString(int start, LPCTSTR text)
     const int row = FindStringExact(start, text);
     if (row < 0)
         return LB_ERR;
-    MarkSelected(m_items.At(row), row, TRUE);
+    MarkSelected(row, TRUE);
     Repaint(FALSE);
     return row;
 }
@@ -400,7 +402,12 @@ void CODListBox::SortItems(PFNCOMPARE compare)
     // The highlighted row and the anchor of a range go where their rows go.
     const ODLISTITEM* current = m_items.At(m_nCurrent);
     const ODLISTITEM* anchor = m_items.At(m_nAnchor);
-    m_items.Sort(compare != nullptr ? compare : CompareTexts);
+    if (!m_items.Sort(compare != nullptr ? compare : CompareTexts)) {
+        // Found in order already: every row stays where it was, with its top.
+        if (m_hWnd != nullptr && IsWindowVisible())
+            Repaint(TRUE);
+        return;
+    }
     for (int i = 0; i < GetCount() && (current != nullptr || anchor != nullptr); ++i) {
         if (m_items.At(i) == current) {
             m_nCurrent = i;
@@ -422,7 +429,7 @@ void CODListBox::SortItems(PFNCOMPARE compare)
 int CODListBox::GetCurSel() const
 {
     for (int i = m_nSelCount > 0 ? m_nSelLow : GetCount(); i < GetCount(); ++i)
-        if (m_items.At(i)->state & OD_LIS_SELECTED) {
+        if (m_items.IsSelected(i)) {
             m_nSelLow = i;
             return i;
         }
@@ -441,7 +448,7 @@ int CODListBox::SetCurSel(int index)
         Repaint(FALSE);
         return LB_ERR;
     }
-    MarkSelected(item, index, TRUE);
+    MarkSelected(index, TRUE);
     m_nCurrent = index;
     Notify(LBN_SELCHANGE);
     Repaint(FALSE);
@@ -450,33 +457,30 @@ int CODListBox::SetCurSel(int index)
 
 int CODListBox::SetSel(int index, BOOL select)
 {
-    ODLISTITEM* item = m_items.At(index);
-    if (item == nullptr)
+    if (index < 0 || index >= GetCount())
         return LB_ERR;
-    MarkSelected(item, index, select);
+    MarkSelected(index, select);
     Repaint(FALSE);
     return 0;
 }
 
 int CODListBox::GetSel(int index) const
 {
-    const ODLISTITEM* item = m_items.At(index);
-    return item == nullptr ? LB_ERR : ((item->state & OD_LIS_SELECTED) ? 1 : 0);
+    if (index < 0 || index >= GetCount())
+        return LB_ERR;
+    return m_items.IsSelected(index) ? 1 : 0;
 }
 
 int CODListBox::GetSelCount() const
 {
-    int n = 0;
-    for (int i = 0; i < GetCount(); ++i)
-        n += (m_items.At(i)->state & OD_LIS_SELECTED) ? 1 : 0;
-    return n;
+    return m_nSelCount;
 }
 
 int CODListBox::GetSelItems(int max, int* out) const
 {
     int n = 0;
-    for (int i = 0; i < GetCount() && n < max && out != nullptr; ++i)
-        if (m_items.At(i)->state & OD_LIS_SELECTED)
+    for (int i = m_nSelCount > 0 ? m_nSelLow : GetCount(); i < GetCount() && n < max && out != nullptr; ++i)
+        if (m_items.IsSelected(i))
             out[n++] = i;
     return n;
 }
@@ -484,19 +488,19 @@ int CODListBox::GetSelItems(int max, int* out) const
 void CODListBox::ClearSelection()
 {
     for (int i = m_nSelLow; i < GetCount() && m_nSelCount > 0; ++i)
-        MarkSelected(m_items.At(i), i, FALSE);
+        MarkSelected(i, FALSE);
     m_nSelLow = GetCount();
 }
 
-void CODListBox::MarkSelected(ODLISTITEM* item, int row, BOOL select)
+void CODListBox::MarkSelected(int row, BOOL select)
 {
-    const BOOL selected = (item->state & OD_LIS_SELECTED) != 0;
+    const bool selected = m_items.IsSelected(row);
     if (select && !selected) {
-        item->state |= OD_LIS_SELECTED;
+        m_items.SetSelected(row, true);
         ++m_nSelCount;
         m_nSelLow = std::min(m_nSelLow, row);
     } else if (!select && selected) {
-        item->state &= ~OD_LIS_SELECTED;
+        m_items.SetSelected(row, false);
         --m_nSelCount;
     }
 }
