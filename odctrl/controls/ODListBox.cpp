@@ -40,6 +40,37 @@ ListSkin& Skin()  // UI thread only
 
 const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_LISTBOX, &CODListBox::LoadSkin);
 
+// A new row's record with its text right behind it, in one block: a pass over the rows (a find
+// that opens records, a sort's compares) reads one place in memory a row, not two.
+ODLISTITEM* NewRecord(const ODLISTITEM& item)
+{
+    const char* text = (item.mask & OD_LIF_TEXT) ? item.text : nullptr;
+    const size_t length = text != nullptr ? std::strlen(text) + 1 : 0;
+    auto* copy = static_cast<ODLISTITEM*>(std::malloc(sizeof(ODLISTITEM) + length));
+    if (copy == nullptr)
+        return nullptr;
+    *copy = item;
+    copy->state = 0;
+    copy->text = text != nullptr ? reinterpret_cast<char*>(copy + 1) : nullptr;
+    if (text != nullptr)
+        std::memcpy(copy->text, text, length);
+    return copy;
+}
+
+// The record's text, unless it lies in the record's own block.
+void FreeText(ODLISTITEM* item)
+{
+    if (item->text != reinterpret_cast<char*>(item + 1))
+        std::free(item->text);
+    item->text = nullptr;
+}
+
+void FreeRecord(ODLISTITEM* item)
+{
+    FreeText(item);
+    std::free(item);
+}
+
 char* CopyText(LPCTSTR text)
 {
     if (text == nullptr)
@@ -239,18 +270,14 @@ int CODListBox::InsertItem(int index, const ODLISTITEM* item)
 {
     if (item == nullptr)
         return -1;
-    auto* copy = static_cast<ODLISTITEM*>(std::malloc(sizeof(ODLISTITEM)));
+    ODLISTITEM* copy = NewRecord(*item);
     if (copy == nullptr)
         return -1;
-    *copy = *item;
-    copy->state = 0;
-    copy->text = (item->mask & OD_LIF_TEXT) ? CopyText(item->text) : nullptr;
     const int count = GetCount();
     const int at = index <= 0 ? 0 : std::min(index, count);
     if (!m_items.InsertAt(at, copy)) {
         TheLog().Printf("【CODListBox::InsertItem】the item array cannot grow");
-        std::free(copy->text);
-        std::free(copy);
+        FreeRecord(copy);
         return -1;
     }
     const BOOL variable = IsVariable();
@@ -289,8 +316,7 @@ int CODListBox::DeleteString(int index)
         --m_nSelCount;
     if (m_nSelLow > index)
         --m_nSelLow;
-    std::free(item->text);
-    std::free(item);
+    FreeRecord(item);
     m_tops.Remove(index);  // nothing when its top was never asked for
     if (m_nAnchor == index)
         m_nAnchor = -1;
@@ -310,8 +336,7 @@ void CODListBox::ResetContent()
     if (GetCount() == 0)
         return;
     for (int i = 0; i < GetCount(); ++i) {
-        std::free(m_items.At(i)->text);
-        std::free(m_items.At(i));
+        FreeRecord(m_items.At(i));
     }
     m_items.RemoveAll();
     m_nSelCount = m_nSelLow = 0;
@@ -347,7 +372,7 @@ void CODListBox::SetItemText(int index, LPCTSTR text)
     ODLISTITEM* item = m_items.At(index);
     if (item == nullptr)
         return;
-    std::free(item->text);
+    FreeText(item);
     item->text = CopyText(text);
     m_items.TextChanged(index);
     Repaint(TRUE);

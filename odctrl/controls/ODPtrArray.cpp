@@ -17,6 +17,11 @@ uint32_t TextKey(const char* text)
     return key;
 }
 
+// How far ahead a pass over the records asks for them, and for their texts (whose address is in
+// the record, fetched by then).
+constexpr int kRecordsAhead = 32;
+constexpr int kTextsAhead = 16;
+
 }  // namespace
 
 CODPtrArray::~CODPtrArray()
@@ -106,29 +111,49 @@ BOOL CODPtrArray::Sort(PFNCOMPARE compare)
     const int count = GetCount();
     if (count < 2 || compare == nullptr)
         return FALSE;
-    // With every block turned to start at its first slot, the records lie in slots 0..count-1.
+    // Every block turned to start at its first slot: the records lie in slots 0..count-1.
     m_layout.Straighten([this](size_t first, size_t slots, size_t head) {
         std::rotate(m_pData + first, m_pData + first + head, m_pData + first + slots);
-        std::rotate(m_pMarks + first, m_pMarks + first + head, m_pMarks + first + slots);
         std::rotate(m_pKeys + first, m_pKeys + first + head, m_pKeys + first + slots);
+        std::rotate(m_pMarks + first, m_pMarks + first + head, m_pMarks + first + slots);
     });
-    // The marks travel with their records through the sort, and the compare sees them there.
+    // The compare sees the selection in the records while it runs; only the selected records are
+    // written, the others' bit being clear outside a sort.
     for (int i = 0; i < count; ++i)
-        if (m_pData[i] != nullptr)
-            m_pData[i]->state = (m_pData[i]->state & ~OD_LIS_SELECTED) | (m_pMarks[i] != 0 ? OD_LIS_SELECTED : 0);
-    // Rows already in order (a list sorted again, or filled in order) stay as they are: one pass of
-    // compares instead of a sort, and their keys and marks are where they were.
+        if (m_pMarks[i] != 0 && m_pData[i] != nullptr)
+            m_pData[i]->state |= OD_LIS_SELECTED;
+    // Rows already in order (a list sorted again, or filled in order) stay as they are: one pass
+    // of compares instead of a sort.
     int ordered = 1;
-    while (ordered < count && compare(&m_pData[ordered - 1], &m_pData[ordered]) <= 0)
-        ++ordered;
-    if (ordered == count)
+    for (; ordered < count && compare(&m_pData[ordered - 1], &m_pData[ordered]) <= 0; ++ordered)
+        ReadAhead(ordered, count);
+    if (ordered == count) {
+        for (int i = 0; i < count; ++i)
+            if (m_pMarks[i] != 0 && m_pData[i] != nullptr)
+                m_pData[i]->state &= ~OD_LIS_SELECTED;
         return FALSE;
+    }
     std::qsort(m_pData, size_t(count), sizeof(ODLISTITEM*), compare);
+    // The marks come back from the records, in their new places, and the keys with them.
     for (int i = 0; i < count; ++i) {
-        m_pKeys[i] = TextKey(m_pData[i] != nullptr ? m_pData[i]->text : nullptr);
-        m_pMarks[i] = m_pData[i] != nullptr && (m_pData[i]->state & OD_LIS_SELECTED) != 0 ? 1 : 0;
+        ReadAhead(i, count);
+        ODLISTITEM* item = m_pData[i];
+        m_pMarks[i] = item != nullptr && (item->state & OD_LIS_SELECTED) != 0 ? 1 : 0;
+        if (m_pMarks[i] != 0)
+            item->state &= ~OD_LIS_SELECTED;
+        m_pKeys[i] = TextKey(item != nullptr ? item->text : nullptr);
     }
     return TRUE;
+}
+
+// The records of a long list lie scattered through memory, and a compare opens two of them and,
+// most often, their texts: those a few rows on are fetched while this one is read.
+void CODPtrArray::ReadAhead(int at, int count) const
+{
+    if (at + kRecordsAhead < count)
+        __builtin_prefetch(m_pData[at + kRecordsAhead]);
+    if (at + kTextsAhead < count && m_pData[at + kTextsAhead] != nullptr)
+        __builtin_prefetch(m_pData[at + kTextsAhead]->text);
 }
 
 int CODPtrArray::FindText(int after, const char* text) const

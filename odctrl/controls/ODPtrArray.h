@@ -32,8 +32,8 @@ constexpr UINT OD_LIF_IMAGE = 0x02;
 // anywhere (rows put in at their sorted places, rows deleted far apart) moves about the square
 // root of the count in pointers, not every pointer behind it. The selection lives in the marks,
 // a byte a row beside the pointers, not in the records: dropping the selection of every row of a
-// long list reads and writes a short block instead of every record (a record's OD_LIS_SELECTED bit
-// is set from its mark only while a sort's compare may read it).
+// long list reads and writes a short block instead of every record (a selected record's
+// OD_LIS_SELECTED bit is set only while a sort's compare may read it).
 class CODPtrArray {
 public:
     using PFNCOMPARE = int (*)(const void*, const void*);
@@ -74,6 +74,7 @@ private:
     // changed, when they cannot be had.
     BOOL Relay(size_t room);
     void MoveSlot(size_t to, size_t from);
+    void ReadAhead(int at, int count) const;
 
     int m_nGrowBy = 10;
     CODTieredLayout m_layout;
