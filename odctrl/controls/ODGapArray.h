@@ -1,10 +1,9 @@
 #pragma once
-// An array that keeps its free room where an element last came or went: inserting or erasing
-// moves only the elements between that place and the new one, so a run of changes walking
-// through the array (every tenth row deleted from the last up, rows inserted at the top one by
-// one) costs the distance walked, not the array's length each time. Each element lives in a
-// block of its own and only pointers move, so a change far from the last one (rows deleted in a
-// sorted list's order) moves eight bytes an element whatever the element's size.
+// An array whose elements each live in a block of their own, with only pointers to them laid out
+// by CODTieredLayout: inserting or erasing anywhere (rows put in at their sorted places, rows
+// deleted far from each other) moves about the square root of the length in pointers, not the
+// elements behind the change, and indexing stays direct. A change far from the last one costs
+// what a change next to it does.
 //
 //     CODGapArray<std::string> a;
 //     a.push_back("south");
@@ -12,9 +11,10 @@
 //
 // No lock: it belongs to its owner's thread.
 
+#include "odctrl/controls/ODTieredLayout.h"
+
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,10 +40,15 @@ public:
     using iterator = CIterator<CODGapArray, T>;
     using const_iterator = CIterator<const CODGapArray, const T>;
 
-    size_t size() const { return m_slots.size() - m_gapLength; }
+    CODGapArray() = default;
+    ~CODGapArray() { clear(); }
+    CODGapArray(const CODGapArray&) = delete;
+    CODGapArray& operator=(const CODGapArray&) = delete;
+
+    size_t size() const { return m_layout.Size(); }
     bool empty() const { return size() == 0; }
-    T& operator[](size_t i) { return *m_slots[Slot(i)]; }
-    const T& operator[](size_t i) const { return *m_slots[Slot(i)]; }
+    T& operator[](size_t i) { return *m_slots[m_layout.SlotOf(i)]; }
+    const T& operator[](size_t i) const { return *m_slots[m_layout.SlotOf(i)]; }
     T& back() { return (*this)[size() - 1]; }
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, size()); }
@@ -52,89 +57,73 @@ public:
 
     void insert(size_t at, T&& value)
     {
-        if (m_gapLength == 0)
-            Grow(at);
-        else
-            MoveGap(at);
-        m_slots[m_gapStart++] = std::make_unique<T>(std::move(value));
-        --m_gapLength;
+        if (m_layout.Full()) {
+            std::vector<T*> all = InOrder();
+            Lay(all, std::max<size_t>(16, 2 * all.size()));
+        }
+        T* element = new T(std::move(value));
+        m_slots[m_layout.Insert(at, [this](size_t to, size_t from) { m_slots[to] = m_slots[from]; })] = element;
     }
     void push_back(T&& value) { insert(size(), std::move(value)); }
     void erase(size_t at)
     {
-        MoveGap(at);
-        m_slots[m_gapStart + m_gapLength].reset();
-        ++m_gapLength;
+        delete m_slots[m_layout.SlotOf(at)];
+        m_layout.Erase(at, [this](size_t to, size_t from) { m_slots[to] = m_slots[from]; });
     }
-    // The elements at the indices (ascending, each once, all below size()) go in one pass; the
-    // free room they leave joins the room at the end.
+    // The elements at the indices (ascending, each once, all below size()) go in one pass.
     void erase_sorted(const std::vector<int>& at)
     {
         if (at.empty())
             return;
-        const size_t count = size();
-        MoveGap(count);
-        size_t kept = size_t(at[0]);
+        std::vector<T*> kept;
+        kept.reserve(size() - at.size());
         size_t k = 0;
-        for (size_t i = kept; i < count; ++i) {
+        for (size_t i = 0; i < size(); ++i) {
+            T* element = m_slots[m_layout.SlotOf(i)];
             if (k < at.size() && size_t(at[k]) == i) {
-                m_slots[i].reset();
+                delete element;
                 ++k;
-                continue;
+            } else {
+                kept.push_back(element);
             }
-            if (kept != i)
-                m_slots[kept] = std::move(m_slots[i]);
-            ++kept;
         }
-        m_gapStart = kept;
-        m_gapLength += count - kept;
+        Lay(kept, m_layout.Capacity());
     }
     void clear()
     {
+        for (size_t i = 0; i < size(); ++i)
+            delete m_slots[m_layout.SlotOf(i)];
         m_slots.clear();
-        m_gapStart = 0;
-        m_gapLength = 0;
+        m_layout.Clear();
     }
     void resize(size_t count)
     {
-        MoveGap(size());
-        const size_t kept = std::min(count, m_gapStart);
-        m_slots.resize(count);
-        for (size_t i = kept; i < count; ++i)
-            m_slots[i] = std::make_unique<T>();
-        m_gapStart = count;
-        m_gapLength = 0;
+        std::vector<T*> all = InOrder();
+        for (size_t i = count; i < all.size(); ++i)
+            delete all[i];
+        all.resize(count, nullptr);
+        for (size_t i = 0; i < count; ++i)
+            if (all[i] == nullptr)
+                all[i] = new T();
+        Lay(all, std::max<size_t>(16, count + count / 2));
     }
 
 private:
-    size_t Slot(size_t i) const { return i < m_gapStart ? i : i + m_gapLength; }
-    void MoveGap(size_t at)
+    std::vector<T*> InOrder() const
     {
-        auto base = m_slots.begin();
-        const auto start = std::ptrdiff_t(m_gapStart);
-        const auto length = std::ptrdiff_t(m_gapLength);
-        const auto to = std::ptrdiff_t(at);
-        // Without free room nothing moves (an element moved onto itself would be emptied).
-        if (length > 0 && to < start)
-            std::move_backward(base + to, base + start, base + start + length);
-        else if (length > 0 && to > start)
-            std::move(base + start + length, base + to + length, base + start);
-        m_gapStart = at;
+        std::vector<T*> all(size());
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = m_slots[m_layout.SlotOf(i)];
+        return all;
     }
-    // Doubles the room, leaving the free room at `at`.
-    void Grow(size_t at)
+    // The elements, in order, laid out afresh with room for `room`.
+    void Lay(const std::vector<T*>& elements, size_t room)
     {
-        const size_t count = size();
-        std::vector<std::unique_ptr<T>> next(std::max<size_t>(16, count * 2));
-        const size_t room = next.size() - count;
-        for (size_t i = 0; i < count; ++i)
-            next[i < at ? i : i + room] = std::move(m_slots[Slot(i)]);
-        m_slots.swap(next);
-        m_gapStart = at;
-        m_gapLength = room;
+        m_layout.Reset(elements.size(), room);
+        m_slots.assign(m_layout.Capacity(), nullptr);
+        std::copy(elements.begin(), elements.end(), m_slots.begin());
     }
 
-    std::vector<std::unique_ptr<T>> m_slots;  // null in the free room
-    size_t m_gapStart = 0;
-    size_t m_gapLength = 0;
+    CODTieredLayout m_layout;
+    std::vector<T*> m_slots;  // the element of each slot in use; the others hold stale copies
 };

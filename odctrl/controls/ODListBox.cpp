@@ -39,6 +39,37 @@ ListSkin& Skin()  // UI thread only
 
 const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_LISTBOX, &CODListBox::LoadSkin);
 
+// A new row's record with its text right behind it, in one block: a pass over the rows (a find
+// that opens records, a sort's compares) reads one place in memory a row, not two.
+ODLISTITEM* NewRecord(const ODLISTITEM& item)
+{
+    const char* text = (item.mask & OD_LIF_TEXT) ? item.text : nullptr;
+    const size_t length = text != nullptr ? std::strlen(text) + 1 : 0;
+    auto* copy = static_cast<ODLISTITEM*>(std::malloc(sizeof(ODLISTITEM) + length));
+    if (copy == nullptr)
+        return nullptr;
+    *copy = item;
+    copy->state = 0;
+    copy->text = text != nullptr ? reinterpret_cast<char*>(copy + 1) : nullptr;
+    if (text != nullptr)
+        std::memcpy(copy->text, text, length);
+    return copy;
+}
+
+// The record's text, unless it lies in the record's own block.
+void FreeText(ODLISTITEM* item)
+{
+    if (item->text != reinterpret_cast<char*>(item + 1))
+        std::free(item->text);
+    item->text = nullptr;
+}
+
+void FreeRecord(ODLISTITEM* item)
+{
+    FreeText(item);
+    std::free(item);
+}
+
 char* CopyText(LPCTSTR text)
 {
     if (text == nullptr)
@@ -238,18 +269,14 @@ int CODListBox::InsertItem(int index, const ODLISTITEM* item)
 {
     if (item == nullptr)
         return -1;
-    auto* copy = static_cast<ODLISTITEM*>(std::malloc(sizeof(ODLISTITEM)));
+    ODLISTITEM* copy = NewRecord(*item);
     if (copy == nullptr)
         return -1;
-    *copy = *item;
-    copy->state = 0;
-    copy->text = (item->mask & OD_LIF_TEXT) ? CopyText(item->text) : nullptr;
     const int count = GetCount();
     const int at = index <= 0 ? 0 : std::min(index, count);
     if (!m_items.InsertAt(at, copy)) {
         TheLog().Printf("【CODListBox::InsertItem】the item array cannot grow");
-        std::free(copy->text);
-        std::free(copy);
+        FreeRecord(copy);
         return -1;
     }
     const BOOL variable = IsVariable();
@@ -280,15 +307,15 @@ int CODListBox::InsertItem(int index, const ODLISTITEM* item)
 
 int CODListBox::DeleteString(int index)
 {
+    const bool selected = m_items.IsSelected(index);
     ODLISTITEM* item = m_items.RemoveAt(index);
     if (item == nullptr)
         return LB_ERR;
-    if (item->state & OD_LIS_SELECTED)
+    if (selected)
         --m_nSelCount;
     if (m_nSelLow > index)
         --m_nSelLow;
-    std::free(item->text);
-    std::free(item);
+    FreeRecord(item);
     m_tops.Remove(index);  // nothing when its top was never asked for
     if (m_nAnchor == index)
         m_nAnchor = -1;
@@ -308,8 +335,7 @@ void CODListBox::ResetContent()
     if (GetCount() == 0)
         return;
     for (int i = 0; i < GetCount(); ++i) {
-        std::free(m_items.At(i)->text);
-        std::free(m_items.At(i));
+        FreeRecord(m_items.At(i));
     }
     m_items.RemoveAll();
     m_nSelCount = m_nSelLow = 0;
@@ -345,7 +371,7 @@ void CODListBox::SetItemText(int index, LPCTSTR text)
     ODLISTITEM* item = m_items.At(index);
     if (item == nullptr)
         return;
-    std::free(item->text);
+    FreeText(item);
     item->text = CopyText(text);
     m_items.TextChanged(index);
     Repaint(TRUE);
@@ -357,6 +383,7 @@ BOOL CODListBox::GetItem(int index, ODLISTITEM* out) const
     if (item == nullptr || out == nullptr)
         return FALSE;
     *out = *item;
+    out->state = (item->state & ~OD_LIS_SELECTED) | (m_items.IsSelected(index) ? OD_LIS_SELECTED : 0);
     return TRUE;
 }
 
@@ -389,7 +416,7 @@ int CODListBox::SelectString(int start, LPCTSTR text)
     const int row = FindStringExact(start, text);
     if (row < 0)
         return LB_ERR;
-    MarkSelected(m_items.At(row), row, TRUE);
+    MarkSelected(row, TRUE);
     Repaint(FALSE);
     return row;
 }
@@ -399,7 +426,12 @@ void CODListBox::SortItems(PFNCOMPARE compare)
     // The highlighted row and the anchor of a range go where their rows go.
     const ODLISTITEM* current = m_items.At(m_nCurrent);
     const ODLISTITEM* anchor = m_items.At(m_nAnchor);
-    m_items.Sort(compare != nullptr ? compare : CompareTexts);
+    if (!m_items.Sort(compare != nullptr ? compare : CompareTexts)) {
+        // Found in order already: every row stays where it was, with its top.
+        if (m_hWnd != nullptr && IsWindowVisible())
+            Repaint(TRUE);
+        return;
+    }
     for (int i = 0; i < GetCount() && (current != nullptr || anchor != nullptr); ++i) {
         if (m_items.At(i) == current) {
             m_nCurrent = i;
@@ -421,7 +453,7 @@ void CODListBox::SortItems(PFNCOMPARE compare)
 int CODListBox::GetCurSel() const
 {
     for (int i = m_nSelCount > 0 ? m_nSelLow : GetCount(); i < GetCount(); ++i)
-        if (m_items.At(i)->state & OD_LIS_SELECTED) {
+        if (m_items.IsSelected(i)) {
             m_nSelLow = i;
             return i;
         }
@@ -440,7 +472,7 @@ int CODListBox::SetCurSel(int index)
         Repaint(FALSE);
         return LB_ERR;
     }
-    MarkSelected(item, index, TRUE);
+    MarkSelected(index, TRUE);
     m_nCurrent = index;
     Notify(LBN_SELCHANGE);
     Repaint(FALSE);
@@ -449,33 +481,30 @@ int CODListBox::SetCurSel(int index)
 
 int CODListBox::SetSel(int index, BOOL select)
 {
-    ODLISTITEM* item = m_items.At(index);
-    if (item == nullptr)
+    if (index < 0 || index >= GetCount())
         return LB_ERR;
-    MarkSelected(item, index, select);
+    MarkSelected(index, select);
     Repaint(FALSE);
     return 0;
 }
 
 int CODListBox::GetSel(int index) const
 {
-    const ODLISTITEM* item = m_items.At(index);
-    return item == nullptr ? LB_ERR : ((item->state & OD_LIS_SELECTED) ? 1 : 0);
+    if (index < 0 || index >= GetCount())
+        return LB_ERR;
+    return m_items.IsSelected(index) ? 1 : 0;
 }
 
 int CODListBox::GetSelCount() const
 {
-    int n = 0;
-    for (int i = 0; i < GetCount(); ++i)
-        n += (m_items.At(i)->state & OD_LIS_SELECTED) ? 1 : 0;
-    return n;
+    return m_nSelCount;
 }
 
 int CODListBox::GetSelItems(int max, int* out) const
 {
     int n = 0;
-    for (int i = 0; i < GetCount() && n < max && out != nullptr; ++i)
-        if (m_items.At(i)->state & OD_LIS_SELECTED)
+    for (int i = m_nSelCount > 0 ? m_nSelLow : GetCount(); i < GetCount() && n < max && out != nullptr; ++i)
+        if (m_items.IsSelected(i))
             out[n++] = i;
     return n;
 }
@@ -483,19 +512,19 @@ int CODListBox::GetSelItems(int max, int* out) const
 void CODListBox::ClearSelection()
 {
     for (int i = m_nSelLow; i < GetCount() && m_nSelCount > 0; ++i)
-        MarkSelected(m_items.At(i), i, FALSE);
+        MarkSelected(i, FALSE);
     m_nSelLow = GetCount();
 }
 
-void CODListBox::MarkSelected(ODLISTITEM* item, int row, BOOL select)
+void CODListBox::MarkSelected(int row, BOOL select)
 {
-    const BOOL selected = (item->state & OD_LIS_SELECTED) != 0;
+    const bool selected = m_items.IsSelected(row);
     if (select && !selected) {
-        item->state |= OD_LIS_SELECTED;
+        m_items.SetSelected(row, true);
         ++m_nSelCount;
         m_nSelLow = std::min(m_nSelLow, row);
     } else if (!select && selected) {
-        item->state &= ~OD_LIS_SELECTED;
+        m_items.SetSelected(row, false);
         --m_nSelCount;
     }
 }

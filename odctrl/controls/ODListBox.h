@@ -127,7 +127,7 @@ private:
     void DrawTextRows(CDC* dc, const RECT& client);
     void Remeasure();
     // Every change of a row's selection goes through here, keeping the count and the low mark.
-    void MarkSelected(ODLISTITEM* item, int row, BOOL select);
+    void MarkSelected(int row, BOOL select);
 
     CODPtrArray m_items;
     int m_nItemHeight = 12;

@@ -44,7 +44,7 @@ void CODListBox::DrawOwnerRows(CDC* dc, const RECT& client)
         dis.itemAction = ODA_SELECT;
         dis.itemID = UINT(i);
         dis.itemData = item->data;
-        dis.itemState = ((item->state & OD_LIS_SELECTED) ? ODS_SELECTED : 0) | (i == m_nCurrent ? ODS_HOTLIGHT : 0);
+        dis.itemState = (m_items.IsSelected(i) ? ODS_SELECTED : 0) | (i == m_nCurrent ? ODS_HOTLIGHT : 0);
         dis.rcItem = r;
         DrawItem(&dis);
     }
@@ -68,7 +68,7 @@ void CODListBox::DrawTextRows(CDC* dc, const RECT& client)
         r.left += m_nIndent;
         RECT text = r;
         const int oldMode = dc->GetBkMode();
-        if (DrawItemImage(dc, i, &text, (item->state & OD_LIS_SELECTED) ? CMemImageList::kFocused : 0)) {
+        if (DrawItemImage(dc, i, &text, m_items.IsSelected(i) ? CMemImageList::kFocused : 0)) {
             // The fill starts after the image; text over the image is drawn transparently.
             r.left += m_pImageList->GetItemWidth() + 2;
             if (item->imagePos == 1)

@@ -15,28 +15,27 @@ void CODListBox::OnLButtonDown(UINT flags, CPoint point)
         return;
     }
     const DWORD style = GetStyle();
-    ODLISTITEM* item = m_items.At(row);
-    const BOOL selected = (item->state & OD_LIS_SELECTED) != 0;
+    const BOOL selected = m_items.IsSelected(row);
     if (style & LBS_MULTIPLESEL) {
-        MarkSelected(item, row, !selected);
+        MarkSelected(row, !selected);
     } else if (style & LBS_EXTENDEDSEL) {
         if (::GetAsyncKeyState(VK_CONTROL) < 0) {
-            MarkSelected(item, row, !selected);
+            MarkSelected(row, !selected);
             m_nAnchor = row;
         } else {
             ClearSelection();
             if (::GetAsyncKeyState(VK_SHIFT) < 0) {
                 const int anchor = std::max(m_nAnchor, 0);
                 for (int i = std::min(anchor, row); i <= std::max(anchor, row); ++i)
-                    MarkSelected(m_items.At(i), i, TRUE);
+                    MarkSelected(i, TRUE);
             } else {
-                MarkSelected(item, row, TRUE);
+                MarkSelected(row, TRUE);
                 m_nAnchor = row;
             }
         }
     } else {
         ClearSelection();
-        MarkSelected(item, row, TRUE);
+        MarkSelected(row, TRUE);
     }
     m_nCurrent = row;
     Notify(LBN_SELCANCEL_CLICK);
@@ -59,7 +58,7 @@ void CODListBox::OnMouseMove(UINT flags, CPoint point)
     const BOOL single = (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) == 0;
     if (row != m_nCurrent && row >= 0 && single) {
         ClearSelection();
-        MarkSelected(m_items.At(row), row, TRUE);
+        MarkSelected(row, TRUE);
     }
     if (row != m_nCurrent) {
         m_nCurrent = row;
@@ -86,7 +85,7 @@ void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
     else if (next >= count)
         next = 0;
     m_nCurrent = next;
-    MarkSelected(m_items.At(next), next, TRUE);
+    MarkSelected(next, TRUE);
     // A row out of view is scrolled in wherever the view was left (the user may have scrolled
     // far from the selection): its top at the top going up, its bottom at the bottom going down.
     // Rows are placed by their own heights, not height x index.

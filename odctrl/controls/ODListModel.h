@@ -367,6 +367,9 @@ protected:
     int RowCount() const { return int(m_rows.size() - m_gone.size()); }
     static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows);
     bool ChangeSelection(int pos, bool select, bool notify);
+    // Asks the memory for the row's record ahead of its use.
+    void PrefetchRow(int row) const;
+    static constexpr size_t kFetchAhead = 8;
     void SelectQuietly(int pos);
     void SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);

@@ -298,7 +298,12 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
         return;
     // The rows selected before, outside the range, lose their selection: each may be vetoed.
     const std::vector<int> before = m_selected.InOrder();
-    for (int row : before) {
+    for (size_t i = 0; i < before.size(); ++i) {
+        // In an order of the list's own the rows lie scattered through memory: the record a few
+        // rows on is fetched while this row's notices go out.
+        if (i + kFetchAhead < before.size())
+            PrefetchRow(before[i + kFetchAhead]);
+        const int row = before[i];
         const int p = RowToPosition(row);
         if (p >= first && p <= last)
             continue;
@@ -309,6 +314,13 @@ void CODListModel::SelectRange(int focus, int other, bool select, bool keepOther
         }
         ChangeSelection(p, false, notify);
     }
+}
+
+void CODListModel::PrefetchRow(int row) const
+{
+    const int slot = IsOwnerData() ? -1 : SlotOfRow(row);
+    if (slot >= 0 && size_t(slot) < m_rows.size())
+        __builtin_prefetch(&m_rows[size_t(slot)].state);
 }
 
 // The positions' rows change their selection without notices; those that join are added to

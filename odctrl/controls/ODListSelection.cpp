@@ -109,24 +109,24 @@ std::vector<std::pair<int, size_t>> CODListSelection::FirstMentions(const std::v
     return out;
 }
 
+// One pass down from the root, handing the pending shifts down on the way: the node found gives
+// way to its two subtrees merged.
 bool CODListSelection::Remove(int row)
 {
-    if (!Contains(row))
-        return false;
-    Node* low = nullptr;
-    Node* rest = nullptr;
-    Node* node = nullptr;
-    Node* high = nullptr;
-    Split(m_root, row, &low, &rest);
-    if (row < INT_MAX)
-        Split(rest, row + 1, &node, &high);
-    else
-        node = rest;
-    m_root = Merge(low, high);
-    FreeNode(node);
-    --m_count;
-    ++m_version;
-    return true;
+    for (Node** link = &m_root; *link != nullptr;) {
+        Node* node = *link;
+        HandDown(node);
+        if (node->row != row) {
+            link = row < node->row ? &node->left : &node->right;
+            continue;
+        }
+        *link = Merge(node->left, node->right);
+        FreeNode(node);
+        --m_count;
+        ++m_version;
+        return true;
+    }
+    return false;
 }
 
 void CODListSelection::Clear()

@@ -10,6 +10,7 @@
 // No lock: it belongs to its list box's thread.
 
 #include "host/base/windef.h"
+#include "odctrl/controls/ODTieredLayout.h"
 
 #include <cstdint>
 
@@ -26,10 +27,13 @@ constexpr UINT OD_LIS_SELECTED = 0x02;
 constexpr UINT OD_LIF_TEXT = 0x01;
 constexpr UINT OD_LIF_IMAGE = 0x02;
 
-// A growable array of record pointers; it frees its blocks, never the records. Its free room
-// stays where the last insert or removal was, so a run of them that moves through the rows (a
-// selection deleted from its highest row down, rows put in one after another at the top) moves
-// each pointer about once instead of moving the whole tail each time.
+// A growable array of record pointers; it frees its blocks, never the records. The pointers, their
+// keys and the rows' selection marks are laid out by CODTieredLayout, so an insert or a removal
+// anywhere (rows put in at their sorted places, rows deleted far apart) moves about the square
+// root of the count in pointers, not every pointer behind it. The selection lives in the marks,
+// a byte a row beside the pointers, not in the records: dropping the selection of every row of a
+// long list reads and writes a short block instead of every record (a selected record's
+// OD_LIS_SELECTED bit is set only while a sort's compare may read it).
 class CODPtrArray {
 public:
     using PFNCOMPARE = int (*)(const void*, const void*);
@@ -39,38 +43,42 @@ public:
     CODPtrArray(const CODPtrArray&) = delete;
     CODPtrArray& operator=(const CODPtrArray&) = delete;
 
-    int GetCount() const { return m_nCount; }
+    int GetCount() const { return int(m_layout.Size()); }
     ODLISTITEM* At(int i) const
     {
-        if (i < 0 || i >= m_nCount)
+        if (i < 0 || i >= GetCount())
             return nullptr;
-        return m_pData[Slot(i)];
+        return m_pData[m_layout.SlotOf(size_t(i))];
     }
     // FALSE, array unchanged, when the blocks cannot grow.
     BOOL InsertAt(int i, ODLISTITEM* item);
     ODLISTITEM* RemoveAt(int i);
-    void RemoveAll()
-    {
-        m_nCount = 0;
-        m_nGapStart = 0;
-    }
+    void RemoveAll();
     // The record at i has a new text.
     void TextChanged(int i);
-    // Orders the records with qsort's compare over record pointers.
-    void Sort(PFNCOMPARE compare);
+    // Row i's selection mark (false outside the rows).
+    bool IsSelected(int i) const { return i >= 0 && i < GetCount() && m_pMarks[m_layout.SlotOf(size_t(i))] != 0; }
+    void SetSelected(int i, bool selected)
+    {
+        if (i >= 0 && i < GetCount())
+            m_pMarks[m_layout.SlotOf(size_t(i))] = selected ? 1 : 0;
+    }
+    // Orders the records with qsort's compare over record pointers; records found in order already
+    // stay where they are (the result is then FALSE: nothing moved).
+    BOOL Sort(PFNCOMPARE compare);
     // The first row after `after` whose record's text is exactly `text`, or -1.
     int FindText(int after, const char* text) const;
 
 private:
-    int Room() const { return m_nCapacity - m_nCount; }
-    int Slot(int i) const { return i < m_nGapStart ? i : i + Room(); }
-    int FindInSlots(int from, int to, uint32_t key, const char* text) const;
-    void MoveRoomTo(int i);
+    // New blocks with room for `room` records, the records moved over in order; FALSE, nothing
+    // changed, when they cannot be had.
+    BOOL Relay(size_t room);
+    void MoveSlot(size_t to, size_t from);
+    void ReadAhead(int at, int count) const;
 
     int m_nGrowBy = 10;
-    int m_nCapacity = 0;
-    int m_nCount = 0;
-    int m_nGapStart = 0;  // where the free room begins: the records before it, then the room, then the rest
+    CODTieredLayout m_layout;
     ODLISTITEM** m_pData = nullptr;
     uint32_t* m_pKeys = nullptr;  // the text key of the record in the same slot of m_pData
+    uint8_t* m_pMarks = nullptr;  // 1 where the record in the same slot is selected
 };

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -55,7 +56,85 @@ bool ReadIniFile(LPCSTR path, BOOL create, std::vector<BYTE>& contents)
     return ok;
 }
 
+// A hash of the name as the lookups compare it: ASCII letters lowered outside double-byte
+// characters (as GbkMakeLower does), so names that _stricmp finds equal hash alike.
+uint32_t FoldedHash(const std::string& name)
+{
+    uint32_t hash = 2166136261u;
+    bool trail = false;
+    for (const char ch : name) {
+        const BYTE c = BYTE(ch);
+        hash = (hash ^ (!trail && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c)) * 16777619u;
+        trail = !trail && IsDBCSLeadByte(c);
+    }
+    // The low bits pick the slot: mix the high ones into them.
+    hash ^= hash >> 15;
+    hash *= 0x2C1B3C6Du;
+    hash ^= hash >> 12;
+    return hash;
+}
+
 }  // namespace
+
+// Indices into a list of names, found by the hash of the name folded as _stricmp compares: an
+// open-addressing table kept at most half full.
+class CKQIniFile::CFoldedTable {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // The index whose name `same` recognises, among those stored under `hash`; kNone when none.
+    template <typename Same>
+    uint32_t Find(uint32_t hash, Same same) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.index == kNone || (slot.hash == hash && same(slot.index)))
+                return slot.index;
+        }
+    }
+    void Add(uint32_t hash, uint32_t index)
+    {
+        if (2 * (m_used + 1) > m_slots.size()) {
+            std::vector<Slot> old(m_slots.size() * 2);
+            old.swap(m_slots);
+            for (const Slot& slot : old)
+                if (slot.index != kNone)
+                    Place(slot);
+        }
+        Place(Slot{hash, index});
+        ++m_used;
+    }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t index = kNone;
+    };
+    void Place(const Slot& entry)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = entry.hash & mask;
+        while (m_slots[at].index != kNone)
+            at = (at + 1) & mask;
+        m_slots[at] = entry;
+    }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(64);
+    size_t m_used = 0;
+};
+
+// While a parse runs: the named sections by name, and the keys of each section that has grown
+// past a few by key. A line finds its section or its key in one look-up instead of comparing
+// itself with every section, or every key of its section, read before it.
+struct CKQIniFile::CParseIndex {
+    // A section of no more keys than this finds a key by reading them all.
+    static constexpr size_t kFewKeys = 8;
+    CFoldedTable sections;
+    std::vector<std::unique_ptr<CFoldedTable>> keyTables;  // by section; none for a few keys
+    KQINISECTION* current = nullptr;
+    uint32_t currentIndex = 0;
+};
 
 CKQIniFile::CKQIniFile()
 {
@@ -117,7 +196,7 @@ BOOL CKQIniFile::Parse(const BYTE* buffer, DWORD length, BOOL scrambled, LPCSTR 
     }
     m_bLoaded = TRUE;
     const char* chars = reinterpret_cast<const char*>(text.data());
-    KQINISECTION* current = nullptr;
+    CParseIndex index;
     for (size_t pos = 0; pos < text.size();) {
         const size_t lineLength = ReadLine(chars + pos, text.size() - pos);
         if (lineLength > size_t(KQINI_MAX_LINE)) {
@@ -129,7 +208,7 @@ BOOL CKQIniFile::Parse(const BYTE* buffer, DWORD length, BOOL scrambled, LPCSTR 
         const int kind = SplitLine(chars + pos, lineLength, first, second);
         if (!m_bDamaged && IsDamagedLine(chars + pos, lineLength, kind, isScrambled))
             m_bDamaged = TRUE;
-        ProcessLine(kind, first, second, current);
+        ProcessLine(kind, first, second, index);
         pos += lineLength + 1;
     }
     if (m_bDamaged) {
@@ -192,35 +271,74 @@ int CKQIniFile::SplitLine(const char* line, size_t length, std::string& first, s
     return first.empty() || second.empty() ? LineIgnored : LineKey;
 }
 
-void CKQIniFile::ProcessLine(int kind, std::string& first, std::string& second, KQINISECTION*& current)
+// A header makes its section current: the first section of that name (in any case) again, which
+// keeps its spelling and place, or a new one at the end. A key line before any header goes to the
+// unnamed section. A key already in the section takes the new value in its first place and
+// spelling; any other is appended.
+void CKQIniFile::ProcessLine(int kind, std::string& first, std::string& second, CParseIndex& index)
 {
     if (kind == LineSection) {
-        current = FindSection(first.c_str());
-        if (!current) {
+        const uint32_t hash = FoldedHash(first);
+        uint32_t found = index.sections.Find(
+            hash, [&](uint32_t at) { return _stricmp(m_sections[at]->name.c_str(), first.c_str()) == 0; });
+        if (found == CFoldedTable::kNone) {
+            found = uint32_t(m_sections.size());
+            index.sections.Add(hash, found);
             m_sections.push_back(std::make_unique<KQINISECTION>());
-            current = m_sections.back().get();
-            current->named = true;
-            current->name = std::move(first);
+            m_sections.back()->named = true;
+            m_sections.back()->name = std::move(first);
         }
+        index.currentIndex = found;
+        index.current = m_sections[found].get();
         return;
     }
     if (kind != LineKey)
         return;
-    if (!current) {
-        current = FindSection(nullptr);
-        if (!current) {
-            m_sections.push_back(std::make_unique<KQINISECTION>());
-            current = m_sections.back().get();
-        }
+    if (index.current == nullptr) {
+        // No header yet, so no section so far: the unnamed one is the first.
+        m_sections.push_back(std::make_unique<KQINISECTION>());
+        index.currentIndex = uint32_t(m_sections.size() - 1);
+        index.current = m_sections.back().get();
     }
-    for (KQINIKEY& entry : current->keys) {
-        if (_stricmp(entry.key.c_str(), first.c_str()) == 0) {
-            entry.value = std::move(second);
-            entry.hasValue = true;
-            return;
-        }
+    std::vector<KQINIKEY>& keys = index.current->keys;
+    KQINIKEY* entry = FindParsedKey(index, first);
+    if (entry != nullptr) {
+        entry->value = std::move(second);
+        entry->hasValue = true;
+        return;
     }
-    current->keys.push_back(KQINIKEY{std::move(first), std::move(second), true});
+    keys.push_back(KQINIKEY{std::move(first), std::move(second), true});
+    if (keys.size() > CParseIndex::kFewKeys)
+        IndexParsedKeys(index);
+}
+
+KQINIKEY* CKQIniFile::FindParsedKey(CParseIndex& index, const std::string& key)
+{
+    std::vector<KQINIKEY>& keys = index.current->keys;
+    auto same = [&](uint32_t at) { return _stricmp(keys[at].key.c_str(), key.c_str()) == 0; };
+    if (keys.size() <= CParseIndex::kFewKeys) {
+        for (uint32_t at = 0; at < keys.size(); ++at)
+            if (same(at))
+                return &keys[at];
+        return nullptr;
+    }
+    const uint32_t found = index.keyTables[index.currentIndex]->Find(FoldedHash(key), same);
+    return found != CFoldedTable::kNone ? &keys[found] : nullptr;
+}
+
+// The key just appended joins its section's table, which is made with every key so far once
+// the section holds more than a few.
+void CKQIniFile::IndexParsedKeys(CParseIndex& index)
+{
+    const std::vector<KQINIKEY>& keys = index.current->keys;
+    if (index.keyTables.size() <= index.currentIndex)
+        index.keyTables.resize(size_t(index.currentIndex) + 1);
+    std::unique_ptr<CFoldedTable>& table = index.keyTables[index.currentIndex];
+    const uint32_t from = table == nullptr ? 0 : uint32_t(keys.size() - 1);
+    if (table == nullptr)
+        table = std::make_unique<CFoldedTable>();
+    for (uint32_t at = from; at < keys.size(); ++at)
+        table->Add(FoldedHash(keys[at].key), at);
 }
 
 KQINISECTION* CKQIniFile::FindSection(LPCSTR name)

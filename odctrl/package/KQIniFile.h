@@ -85,7 +85,12 @@ private:
     static size_t ReadLine(const char* text, size_t length);
     static int SplitLine(const char* line, size_t length, std::string& first, std::string& second);
     static bool IsDamagedLine(const char* line, size_t length, int kind, bool deciphered);
-    void ProcessLine(int kind, std::string& first, std::string& second, KQINISECTION*& current);
+    // The sections and their keys by folded name, kept while a parse runs (KQIniFile.cpp).
+    class CFoldedTable;
+    struct CParseIndex;
+    void ProcessLine(int kind, std::string& first, std::string& second, CParseIndex& index);
+    KQINIKEY* FindParsedKey(CParseIndex& index, const std::string& key);
+    void IndexParsedKeys(CParseIndex& index);
     BOOL SaveLocked(LPCSTR path, int scramble, LPCSTR key, bool asCopy);
     std::string BuildText(bool scrambled) const;
     KQINISECTION* FindSection(LPCSTR name);

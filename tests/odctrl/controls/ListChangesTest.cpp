@@ -123,6 +123,33 @@ std::vector<WalkStep> RefilledAfterEmptying(int rows)
     return out;
 }
 
+// Inserts and deletes each far from the one before, over a list long enough to spread its rows
+// over many blocks of the row array, with rows selected on the way.
+std::vector<WalkStep> FarApart(int rows)
+{
+    std::vector<WalkStep> out{{'s', rows / 2}, {'s', 7}};
+    int count = rows;
+    for (int k = 1; k <= rows; ++k) {
+        out.push_back({'i', int((long long)k * 48271 % (count + 1))});
+        ++count;
+        if (k % 3 == 0) {
+            out.push_back({'d', int((long long)k * 69621 % count)});
+            --count;
+        }
+        if (k % 50 == 0)
+            out.push_back({'s', int((long long)k * 16807 % count)});
+    }
+    return out;
+}
+
+std::vector<WalkStep> FarApartAfterANewOrder(int rows)
+{
+    std::vector<WalkStep> out{{'o', 0}};
+    for (const WalkStep& s : FarApart(rows))
+        out.push_back(s);
+    return out;
+}
+
 class ListWalk : public ListChangesTest, public ::testing::WithParamInterface<WalkCase> {};
 
 // Each step beside a plain copy of the rows as shown: the texts and data at each position, the
@@ -163,8 +190,9 @@ TEST_P(ListWalk, MatchesAPlainCopyAfterEachStep)
             ASSERT_TRUE(m.MoveRowUp(s.at));
             std::swap(shown[size_t(s.at)], shown[size_t(s.at - 1)]);
         } else if (s.op == 's') {
-            m.SelectRow(s.at, true);  // the focus goes with it
-            selected.push_back(shown[size_t(s.at)]);
+            m.SelectRow(s.at, true);  // the focus goes with it; a row selected already keeps its place
+            if (std::find(selected.begin(), selected.end(), shown[size_t(s.at)]) == selected.end())
+                selected.push_back(shown[size_t(s.at)]);
             focus = shown[size_t(s.at)];
         } else if (s.op == 'o') {
             std::vector<int> order(m.GetRowOrder().rbegin(), m.GetRowOrder().rend());
@@ -197,7 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListWalk,
                                            WalkCase{"BothEndsAndTheMiddle", 40, BothEndsAndTheMiddle},
                                            WalkCase{"AfterAMove", 120, AfterAMove},
                                            WalkCase{"AfterANewOrder", 120, AfterANewOrder},
-                                           WalkCase{"RefilledAfterEmptying", 50, RefilledAfterEmptying}),
+                                           WalkCase{"RefilledAfterEmptying", 50, RefilledAfterEmptying},
+                                           WalkCase{"FarApart", 700, FarApart},
+                                           WalkCase{"FarApartAfterANewOrder", 400, FarApartAfterANewOrder}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 // ---- Columns ----
