@@ -31,28 +31,10 @@ protected:
     // The table as the render thread paints it; the pixels of the seat's claim mark.
     CPicturePixels PaintedMark(CMainFrame* frame, const char* picture = nullptr)
     {
-        HWND hwnd = frame->GetSafeHwnd();
-        RECT client{};
-        ::GetClientRect(hwnd, &client);
-        HDC window = ::GetDC(hwnd);
-        HDC surface = ::CreateCompatibleDC(window);
-        HBITMAP bits = ::CreateCompatibleBitmap(window, client.right, client.bottom);
-        HGDIOBJ old = ::SelectObject(surface, bits);
-        TheTableLock().Lock();
-        frame->GetCanvas().DrawBackground(surface, client, 0);
-        game->PaintTable(surface);
-        TheTableLock().Unlock();
         CTheme* theme = theApp.GetTableTheme().GetTheme();
         const RECT mark = theme->m_rcClaimMark[game->ClientPlayer(kChair)->GetDisplayPosition()];
-        const CPicturePixels pixels = ReadPainted(surface, mark);
-        if (picture != nullptr) {
-            ::BitBlt(window, 0, 0, client.right, client.bottom, surface, 0, 0, SRCCOPY);
-            EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath(picture).c_str()));
-        }
-        ::SelectObject(surface, old);
-        ::DeleteObject(bits);
-        ::DeleteDC(surface);
-        ::ReleaseDC(hwnd, window);
+        CPicturePixels pixels;
+        ReadPaintedTable(frame, picture, [&](HDC surface) { pixels = ReadPainted(surface, mark); });
         return pixels;
     }
 };

@@ -38,13 +38,6 @@ std::vector<DWORD> BodyWords(const FakeFrame& frame)
     return words;
 }
 
-std::string PicturePath(const char* name)
-{
-    const char* keep = std::getenv("TORVA_PNG_DIR");
-    const char* home = std::getenv("TORVA_HOME");
-    return std::string(keep && *keep ? keep : (home ? home : ".")) + "/" + name;
-}
-
 TEST_F(MainFrameTableTest, ClickOnAHandTileDiscardsItOnlyWithTheDiscardPermission)
 {
     CMainFrame* frame = StartGame({0xB016});

@@ -8,14 +8,17 @@
 #include "client/game/ClientTile.h"
 #include "client/game/MahjongClientObj.h"
 #include "client/game/TableEnv.h"
+#include "host/user/screen.h"
 #include "tests/client/app/AppFixture.h"
 #include "tests/client/frame/FrameBodies.h"
+#include "tests/client/frame/MainFrameFixture.h"
 #include "tests/client/game/TableTestSupport.h"
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/MessagePump.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -125,6 +128,31 @@ protected:
     {
         DropGame();
         MainFrameMouseTest::TearDown();
+    }
+    // The table as the render thread paints it, into a surface of the frame's size that `read`
+    // looks at; kept as a picture too when one is named.
+    void ReadPaintedTable(CMainFrame* frame, const char* picture, const std::function<void(HDC)>& read)
+    {
+        HWND hwnd = frame->GetSafeHwnd();
+        RECT client{};
+        ::GetClientRect(hwnd, &client);
+        HDC window = ::GetDC(hwnd);
+        HDC surface = ::CreateCompatibleDC(window);
+        HBITMAP bits = ::CreateCompatibleBitmap(window, client.right, client.bottom);
+        HGDIOBJ old = ::SelectObject(surface, bits);
+        TheTableLock().Lock();
+        frame->GetCanvas().DrawBackground(surface, client, 0);
+        game->PaintTable(surface);
+        TheTableLock().Unlock();
+        read(surface);
+        if (picture != nullptr) {
+            ::BitBlt(window, 0, 0, client.right, client.bottom, surface, 0, 0, SRCCOPY);
+            EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath(picture).c_str()));
+        }
+        ::SelectObject(surface, old);
+        ::DeleteObject(bits);
+        ::DeleteDC(surface);
+        ::ReleaseDC(hwnd, window);
     }
     CMainFrame* StartGame(const std::vector<DWORD>& expected)
     {

@@ -29,31 +29,14 @@ protected:
     // The table as the render thread paints it, and the pixels of the seat's state-mark rectangle.
     std::vector<COLORREF> PaintedMark(CMainFrame* frame, const char* picture = nullptr)
     {
-        HWND hwnd = frame->GetSafeHwnd();
-        RECT client{};
-        ::GetClientRect(hwnd, &client);
-        HDC window = ::GetDC(hwnd);
-        HDC surface = ::CreateCompatibleDC(window);
-        HBITMAP bits = ::CreateCompatibleBitmap(window, client.right, client.bottom);
-        HGDIOBJ old = ::SelectObject(surface, bits);
-        TheTableLock().Lock();
-        frame->GetCanvas().DrawBackground(surface, client, 0);
-        game->PaintTable(surface);
-        TheTableLock().Unlock();
         CTheme* theme = theApp.GetTableTheme().GetTheme();
         const RECT mark = theme->m_mainWnd.rcState[game->ClientPlayer(kChair)->GetDisplayPosition()];
         std::vector<COLORREF> pixels;
-        for (int y = mark.top; y < mark.bottom; ++y)
-            for (int x = mark.left; x < mark.right; ++x)
-                pixels.push_back(::GetPixel(surface, x, y));
-        if (picture != nullptr) {
-            ::BitBlt(window, 0, 0, client.right, client.bottom, surface, 0, 0, SRCCOPY);
-            EXPECT_TRUE(SaveWindowPng(hwnd, PicturePath(picture).c_str()));
-        }
-        ::SelectObject(surface, old);
-        ::DeleteObject(bits);
-        ::DeleteDC(surface);
-        ::ReleaseDC(hwnd, window);
+        ReadPaintedTable(frame, picture, [&](HDC surface) {
+            for (int y = mark.top; y < mark.bottom; ++y)
+                for (int x = mark.left; x < mark.right; ++x)
+                    pixels.push_back(::GetPixel(surface, x, y));
+        });
         return pixels;
     }
 };
