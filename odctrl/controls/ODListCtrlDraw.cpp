@@ -766,7 +766,7 @@ void CODListCtrl::DrawTreeLines(CDC* dc)
         ODLCTreeNode* node = rec->node;
         ODLCTreeNode* next = node ? node->nextSibling : nullptr;
         if (next != nullptr) {
-            int nextPos = m_model.RowToPosition(next->row);
+            int nextPos = m_model.GetNodeRow(next);
             RECT sib{};
             int bottom = nextPos >= 0 && GetRowRect(nextPos, -1, &sib) ? sib.top + 10 : m_rcClient.bottom;
             DottedLine(dc, cx, row.top, cx, std::min(bottom, int(m_rcClient.bottom)), m_clr[CLR_TREELINES]);
@@ -797,7 +797,7 @@ void CODListCtrl::DrawTrunksFromAbove(CDC* dc, int first)
     for (ODLCTreeNode* a = node->parent; a != nullptr && a->parent != nullptr; a = a->parent) {
         if (a->nextSibling == nullptr)
             continue;
-        const int nextPos = m_model.RowToPosition(a->nextSibling->row);
+        const int nextPos = m_model.GetNodeRow(a->nextSibling);
         RECT sib{};
         trunk(rec->indent - (node->depth - a->depth), nextPos >= 0 && GetRowRect(nextPos, -1, &sib) ? sib.top + 10 : bottom);
     }

@@ -211,11 +211,11 @@ int CODListCtrl::KeySideways(UINT key, int focus)
         if (key == VK_RIGHT && node->firstChild != nullptr && !node->expanded)
             Expand(node, 1);
         else if (key == VK_RIGHT && node->firstChild != nullptr)
-            return m_model.RowToPosition(node->firstChild->row);
+            return m_model.GetNodeRow(node->firstChild);
         else if (key == VK_LEFT && node->firstChild != nullptr && node->expanded)
             Expand(node, 0);
         else if (key == VK_LEFT && node->parent != nullptr && node->parent->parent != nullptr)
-            return m_model.RowToPosition(node->parent->row);
+            return m_model.GetNodeRow(node->parent);
         else if (key == VK_LEFT && (GetListStyle() & ODLCS_TOPROW))
             return -1;
         return -4;

@@ -281,7 +281,12 @@ void CODListModel::DeleteOrderedRow(int pos)
         --m_nEditRow;
     if (positionsKnown)
         SelectedPositionsGone(pos, 1);
-    // Closing the gaps costs a pass over the rows: once for a share of them gone.
+    SettleWhenManyGone();
+}
+
+// Closing the gaps costs a pass over the rows: once for a share of them gone.
+void CODListModel::SettleWhenManyGone()
+{
     if (m_gone.size() > std::max<size_t>(64, m_rows.size() / 32))
         Settle();
 }

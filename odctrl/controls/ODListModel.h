@@ -8,7 +8,8 @@
 //    indices are counted past the records that are gone;
 //  - a tree list links one node per row under m_root (nodes from a pool of its own); a new leaf
 //    or a deleted node changes the order where it stands, an expand or collapse walks the order
-//    afresh from the tree;
+//    afresh from the tree; a deleted node's records stay, marked gone, as a list's in an order of
+//    its own do, so that no node above them is renumbered;
 //  - an owner-data list keeps no rows: the parent fills a 128-slot cache on demand (-2056).
 // Positions are display positions; -1 is the extra top row, -2 "none".
 //
@@ -24,6 +25,7 @@
 #include "odctrl/controls/ODListSelection.h"
 #include "odctrl/controls/ODListSortedChildren.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +45,25 @@ struct ODLCColumn {
     std::string text;
 };
 
+// A tree node's row: it reads as the index of the node's row among the list's rows. The node
+// keeps where its record lies in the list's rows and sees the records of deleted rows the list
+// still holds (below it, they lower its index): a delete then renumbers no node above it, and
+// the index read is still the row's own.
+class ODLCNodeRow {
+public:
+    operator int() const
+    {
+        if (m_slot < 0 || m_gone == nullptr || m_gone->empty())
+            return m_slot;
+        return m_slot - int(std::lower_bound(m_gone->begin(), m_gone->end(), m_slot) - m_gone->begin());
+    }
+
+private:
+    friend class CODListModel;
+    int m_slot = -2;  // the record's index in the rows' array, -2 before it has one
+    const std::vector<int>* m_gone = nullptr;  // the list's records gone, ascending
+};
+
 struct ODLCTreeNode {
     ODLCTreeNode* parent = nullptr;
     ODLCTreeNode* firstChild = nullptr;
@@ -51,7 +72,7 @@ struct ODLCTreeNode {
     // the siblings.
     ODLCTreeNode* lastChild = nullptr;
     ODLCTreeNode* prevSibling = nullptr;
-    int row = -2;
+    ODLCNodeRow row;
     int sortKey = -1;
     uint32_t expanded = 0;
     int depth = 0;
@@ -245,7 +266,8 @@ public:
     // Codes: 0 top-level ancestor, 1 next sibling, 2 previous sibling, 3 parent (null at the top
     // level), 4 first child, 5 the node of the first visible row (topPos; the node is not needed).
     ODLCTreeNode* GetNextNode(ODLCTreeNode* node, int code, int topPos = 0) const;
-    int GetNodeRow(const ODLCTreeNode* node) { return node ? RowToPosition(node->row) : -1; }
+    // The position of the node's row, -2 when it is out of sight.
+    int GetNodeRow(const ODLCTreeNode* node) { return node ? m_order.PositionOf(node->row.m_slot) : -1; }
     ODLCTreeNode* GetRowNode(int pos);
     bool NodeHasChildren(const ODLCTreeNode* node) const;
     bool IsChildOf(const ODLCTreeNode* parent, const ODLCTreeNode* node) const;
@@ -339,6 +361,19 @@ protected:
     // Each node's children sorted (and theirs), the keys taken out of `keys` as they are used.
     void SortChildrenByKeys(std::vector<ODLCSortKey>& keys, ODLCTreeNode* node, bool ascending);
     bool GetRowCell(int row, int col, ODLCCell* cell);
+    // The same for a record of m_rows (a node's row.m_slot).
+    bool GetSlotCell(int slot, int col, ODLCCell* cell);
+    // Where a node's record lies in m_rows, and a node given its record.
+    static int SlotOf(const ODLCTreeNode* node) { return node->row.m_slot; }
+    void SetSlot(ODLCTreeNode* node, int slot)
+    {
+        node->row.m_slot = slot;
+        node->row.m_gone = &m_gone;
+    }
+    // The records (ascending, each once, none of them shown) of rows deleted from a tree leave
+    // the selection and the row an editor writes to, and stay in m_rows, marked gone, until
+    // Settle: no row above them moves, no node above them is renumbered.
+    void HoldRowsGone(const std::vector<int>& slots);
     // The row at `pos` of a list in its rows' own order leaves the rows, the order and the
     // selection.
     void DeleteRowCore(int row, int pos);
@@ -360,6 +395,8 @@ protected:
     // The records of deleted rows still held are let go: afterwards each row's index is its
     // record's index in m_rows again.
     void Settle();
+    // Settle once a share of the rows' records are gone.
+    void SettleWhenManyGone();
     // A row's record index, counted past the records gone (and back).
     int SlotOfRow(int row) const;
     int RowOfSlot(int slot) const;
@@ -431,8 +468,9 @@ protected:
     CODGapArray<ODLCRow> m_rows;
     // The index into m_rows of the row at each position.
     CODListOrder m_order;
-    // Records of deleted rows kept in m_rows (ascending): a list in an order of its own deletes
-    // rows scattered through m_rows, and closing each gap at once would move every row above it.
+    // Records of deleted rows kept in m_rows (ascending): a list in an order of its own, or a
+    // tree, deletes rows scattered through m_rows, and closing each gap at once would move every
+    // row above it and renumber every tree node above it.
     std::vector<int> m_gone;
     CSelectedPositions m_selectedPositions;
     // Every row shows at its own index (no sort, move or tree has reordered them): a row

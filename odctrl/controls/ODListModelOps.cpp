@@ -471,9 +471,17 @@ bool CODListModel::RowMatches(const ODLCRow* rec, const ODLCFindInfo* info, int 
 
 bool CODListModel::GetRowCell(int row, int col, ODLCCell* cell)
 {
+    if (row == -1) {
+        *cell = ODLCCell{};
+        return CellStrGet(m_rowTop.cells, col, m_chSep, cell);
+    }
+    return GetSlotCell(row >= 0 && row < RowCount() ? SlotOfRow(row) : -1, col, cell);
+}
+
+bool CODListModel::GetSlotCell(int slot, int col, ODLCCell* cell)
+{
     *cell = ODLCCell{};
-    ODLCRow* rec = row == -1 ? &m_rowTop : (row >= 0 && row < RowCount() ? &m_rows[size_t(SlotOfRow(row))] : nullptr);
-    return rec && CellStrGet(rec->cells, col, m_chSep, cell);
+    return slot >= 0 && slot < int(m_rows.size()) && CellStrGet(m_rows[size_t(slot)].cells, col, m_chSep, cell);
 }
 
 int CODListModel::CompareCells(int rowA, int colA, int rowB, int colB)
@@ -567,7 +575,7 @@ void CODListModel::SortChildren(const std::function<int(int, int)>& compare, ODL
     for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
         if (recursive && c->firstChild)
             SortChildren(compare, c, ascending, true);
-        nodes.emplace_back(c->row, c);
+        nodes.emplace_back(int(c->row), c);
     }
     MergeSortStable(&nodes, [&](const Child& later, const Child& earlier) {
         const int r = compare(earlier.first, later.first);
@@ -596,8 +604,9 @@ void CODListModel::SortChildrenByKeys(std::vector<ODLCSortKey>& keys, ODLCTreeNo
         if (c->firstChild)
             SortChildrenByKeys(keys, c, ascending);
         nodes.push_back(c);
-        const bool have = c->row >= 0 && size_t(c->row) < keys.size();
-        local.push_back(have ? std::move(keys[size_t(c->row)]) : SortKey{});
+        const int row = c->row;
+        const bool have = row >= 0 && size_t(row) < keys.size();
+        local.push_back(have ? std::move(keys[size_t(row)]) : SortKey{});
         known.push_back(have ? 1 : 0);
     }
     std::vector<uint32_t> order(nodes.size());

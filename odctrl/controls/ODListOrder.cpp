@@ -21,7 +21,7 @@ int CODListOrder::At(int pos) const
         b = BlockAt(pos);
         m_hint = b;
     }
-    return m_store[size_t(m_seq[size_t(b)])][size_t(pos - m_starts[size_t(b)])];
+    return SlotOfKey(m_store[size_t(m_seq[size_t(b)])][size_t(pos - m_starts[size_t(b)])]);
 }
 
 int CODListOrder::BlockAt(int pos) const
@@ -75,12 +75,12 @@ void CODListOrder::PlaceFrom(int index, int offset)
     const int id = m_seq[size_t(index)];
     const std::vector<int>& block = m_store[size_t(id)];
     for (size_t i = size_t(offset); i < block.size(); ++i) {
-        const int slot = block[i];
-        if (slot < 0)
+        const int key = block[i];
+        if (key < 0)
             continue;
-        if (size_t(slot) >= m_place.size())
-            m_place.resize(size_t(slot) + 1);
-        m_place[size_t(slot)] = Place{id, int(i)};
+        if (size_t(key) >= m_place.size())
+            m_place.resize(size_t(key) + 1);
+        m_place[size_t(key)] = Place{id, int(i)};
     }
 }
 
@@ -140,6 +140,13 @@ void CODListOrder::Settle()
     int top = -1;
     for (int slot : m_flat)
         top = std::max(top, slot);
+    // The order read whole holds slots: each is its own key again.
+    m_keysAreSlots = true;
+    m_slotCount = top + 1;
+    m_slotLayout.Clear();
+    m_keyIn.clear();
+    m_cellOf.clear();
+    m_freeKeys.clear();
     m_place.assign(size_t(top + 1), Place{});
     for (size_t from = 0; from < m_flat.size(); from += size_t(kHalf)) {
         const int index = int(m_seq.size());
@@ -156,6 +163,9 @@ void CODListOrder::Settle()
 void CODListOrder::Insert(int pos, int slot)
 {
     Settle();
+    if (slot >= 0)
+        KnowSlot(slot);
+    const int key = slot >= 0 ? KeyOfSlot(slot) : slot;
     pos = std::clamp(pos, 0, m_size);
     if (m_seq.empty()) {
         NewBlock(0);
@@ -169,7 +179,7 @@ void CODListOrder::Insert(int pos, int slot)
     }
     const int offset = pos - m_starts[size_t(b)];
     std::vector<int>& block = Block(b);
-    block.insert(block.begin() + offset, slot);
+    block.insert(block.begin() + offset, key);
     PlaceFrom(b, offset);
     for (size_t k = size_t(b) + 1; k < m_starts.size(); ++k)
         ++m_starts[k];
@@ -183,10 +193,10 @@ int CODListOrder::Erase(int pos)
     const int b = BlockAt(pos);
     const int offset = pos - m_starts[size_t(b)];
     std::vector<int>& block = Block(b);
-    const int slot = block[size_t(offset)];
+    const int key = block[size_t(offset)];
     block.erase(block.begin() + offset);
-    if (slot >= 0 && size_t(slot) < m_place.size())
-        m_place[size_t(slot)] = Place{};
+    if (key >= 0 && size_t(key) < m_place.size())
+        m_place[size_t(key)] = Place{};
     PlaceFrom(b, offset);
     for (size_t k = size_t(b) + 1; k < m_starts.size(); ++k)
         --m_starts[k];
@@ -196,7 +206,7 @@ int CODListOrder::Erase(int pos)
     else
         MergeSmall(b);
     Changed();
-    return slot;
+    return SlotOfKey(key);
 }
 
 void CODListOrder::EraseRange(int pos, int count)
@@ -255,6 +265,12 @@ void CODListOrder::Clear()
     m_place.clear();
     m_size = 0;
     m_hint = 0;
+    m_keysAreSlots = true;
+    m_slotCount = 0;
+    m_slotLayout.Clear();
+    m_keyIn.clear();
+    m_cellOf.clear();
+    m_freeKeys.clear();
     m_flat.clear();
     m_flatKnown = true;
     m_flatOnly = false;
@@ -264,9 +280,12 @@ void CODListOrder::Clear()
 int CODListOrder::PositionOf(int slot)
 {
     Settle();
-    if (slot < 0 || size_t(slot) >= m_place.size())
+    if (slot < 0 || slot >= m_slotCount)
         return -2;
-    const Place at = m_place[size_t(slot)];
+    const int key = KeyOfSlot(slot);
+    if (size_t(key) >= m_place.size())
+        return -2;
+    const Place at = m_place[size_t(key)];
     if (at.block < 0)
         return -2;
     return m_starts[size_t(m_index[size_t(at.block)])] + at.offset;
@@ -275,12 +294,13 @@ int CODListOrder::PositionOf(int slot)
 void CODListOrder::InsertSlot(int at)
 {
     Settle();
-    for (int id : m_seq)
-        for (int& s : m_store[size_t(id)])
-            s += s >= at ? 1 : 0;
+    at = std::max(at, 0);
+    // No key stands for a slot from `at` up: none is renumbered.
+    if (at >= m_slotCount)
+        return;
+    KeepSlots();
+    InsertKey(at);
     m_flatKnown = false;
-    if (at >= 0 && size_t(at) < m_place.size())
-        m_place.insert(m_place.begin() + at, Place{});
 }
 
 void CODListOrder::RemoveSlots(const std::vector<int>& gone)
@@ -288,41 +308,130 @@ void CODListOrder::RemoveSlots(const std::vector<int>& gone)
     if (gone.empty())
         return;
     Settle();
+    // Only slots that have keys leave the sequence.
+    const auto first = std::lower_bound(gone.begin(), gone.end(), 0);
+    const auto end = std::lower_bound(first, gone.end(), m_slotCount);
+    if (first == end)
+        return;
     m_flatKnown = false;
-    if (gone.size() == 1) {
-        const int row = gone[0];
-        for (int id : m_seq)
-            for (int& s : m_store[size_t(id)])
-                s -= s > row ? 1 : 0;
+    const size_t count = size_t(end - first);
+    if (m_keysAreSlots || count * m_slotLayout.BlockSize() >= size_t(m_slotCount)) {
+        // Many at once (or the keys are still slots): one pass over the order makes them slots.
+        MakeKeysSlots(std::vector<int>(first, end));
+        return;
+    }
+    for (auto slot = end; slot != first;) {
+        --slot;
+        const int key = KeyOfSlot(*slot);
+        m_slotLayout.Erase(size_t(*slot), [this](size_t to, size_t from) {
+            const int moved = m_keyIn[from];
+            m_keyIn[to] = moved;
+            m_cellOf[size_t(moved)] = int(to);
+        });
+        m_cellOf[size_t(key)] = -1;
+        m_place[size_t(key)] = Place{};
+        m_freeKeys.push_back(key);
+        --m_slotCount;
+    }
+}
+
+void CODListOrder::KnowSlot(int slot)
+{
+    if (slot < m_slotCount)
+        return;
+    if (m_keysAreSlots) {
+        m_slotCount = slot + 1;
+        if (m_place.size() < size_t(m_slotCount))
+            m_place.resize(size_t(m_slotCount));
+        return;
+    }
+    while (m_slotCount <= slot)
+        InsertKey(m_slotCount);
+}
+
+void CODListOrder::KeepSlots()
+{
+    if (!m_keysAreSlots)
+        return;
+    m_keysAreSlots = false;
+    m_freeKeys.clear();
+    m_cellOf.resize(size_t(m_slotCount));
+    m_place.resize(size_t(m_slotCount));
+    std::vector<int> keys(static_cast<size_t>(m_slotCount));
+    for (int slot = 0; slot < m_slotCount; ++slot)
+        keys[size_t(slot)] = slot;
+    LaySlots(keys, 2 * keys.size() + 16);
+}
+
+void CODListOrder::LaySlots(const std::vector<int>& keys, size_t room)
+{
+    m_slotLayout.Reset(keys.size(), room);
+    m_keyIn.assign(m_slotLayout.Capacity(), -1);
+    for (size_t cell = 0; cell < keys.size(); ++cell) {
+        m_keyIn[cell] = keys[cell];
+        m_cellOf[size_t(keys[cell])] = int(cell);
+    }
+}
+
+void CODListOrder::InsertKey(int at)
+{
+    if (m_slotLayout.Full()) {
+        std::vector<int> keys(static_cast<size_t>(m_slotCount));
+        for (int slot = 0; slot < m_slotCount; ++slot)
+            keys[size_t(slot)] = KeyOfSlot(slot);
+        LaySlots(keys, 2 * keys.size() + 16);
+    }
+    int key;
+    if (!m_freeKeys.empty()) {
+        key = m_freeKeys.back();
+        m_freeKeys.pop_back();
     } else {
-        // Each slot above the first one gone moves down by the gone slots below it, read from a
-        // table over the slots from there up.
-        int top = gone[0];
-        for (int id : m_seq)
-            for (int s : m_store[size_t(id)])
-                top = std::max(top, s);
-        std::vector<int> down(size_t(top - gone[0]) + 1);
-        size_t k = 0;
-        for (int v = gone[0]; v <= top; ++v) {
-            while (k < gone.size() && gone[k] < v)
-                ++k;
-            down[size_t(v - gone[0])] = int(k);
-        }
-        for (int id : m_seq)
-            for (int& s : m_store[size_t(id)])
-                s -= s > gone[0] ? down[size_t(s - gone[0])] : 0;
+        key = int(m_cellOf.size());
+        m_cellOf.push_back(-1);
     }
-    // The places are kept by slot: the gone slots' entries close up.
-    size_t kept = size_t(std::max(gone[0], 0));
+    if (m_place.size() <= size_t(key))
+        m_place.resize(size_t(key) + 1);
+    m_place[size_t(key)] = Place{};
+    const size_t cell = m_slotLayout.Insert(size_t(at), [this](size_t to, size_t from) {
+        const int moved = m_keyIn[from];
+        m_keyIn[to] = moved;
+        m_cellOf[size_t(moved)] = int(to);
+    });
+    m_keyIn[cell] = key;
+    m_cellOf[size_t(key)] = int(cell);
+    ++m_slotCount;
+}
+
+void CODListOrder::MakeKeysSlots(const std::vector<int>& gone)
+{
+    // Each key's new value: its slot once the gone slots close up (-1 for theirs).
+    const size_t keys = m_keysAreSlots ? size_t(m_slotCount) : m_cellOf.size();
+    std::vector<int> to(keys, -1);
     size_t k = 0;
-    for (size_t s = kept; s < m_place.size(); ++s) {
-        while (k < gone.size() && size_t(gone[k]) < s)
+    int kept = 0;
+    for (int slot = 0; slot < m_slotCount; ++slot) {
+        if (k < gone.size() && gone[k] == slot) {
             ++k;
-        if (k < gone.size() && size_t(gone[k]) == s)
             continue;
-        m_place[kept++] = m_place[s];
+        }
+        to[size_t(KeyOfSlot(slot))] = kept++;
     }
-    m_place.resize(std::min(kept, m_place.size()));
+    std::vector<Place> place(static_cast<size_t>(kept));
+    for (size_t key = 0; key < keys && key < m_place.size(); ++key)
+        if (to[key] >= 0)
+            place[size_t(to[key])] = m_place[key];
+    // Which block and place each entry holds stays: only the values change.
+    for (int id : m_seq)
+        for (int& e : m_store[size_t(id)])
+            if (e >= 0 && size_t(e) < keys)
+                e = to[size_t(e)];
+    m_place.swap(place);
+    m_slotCount = kept;
+    m_keysAreSlots = true;
+    m_slotLayout.Clear();
+    m_keyIn.clear();
+    m_cellOf.clear();
+    m_freeKeys.clear();
 }
 
 const std::vector<int>& CODListOrder::Flat()
@@ -331,8 +440,14 @@ const std::vector<int>& CODListOrder::Flat()
         return m_flat;
     m_flat.clear();
     m_flat.reserve(size_t(m_size));
-    for (int id : m_seq)
-        m_flat.insert(m_flat.end(), m_store[size_t(id)].begin(), m_store[size_t(id)].end());
+    for (int id : m_seq) {
+        if (m_keysAreSlots) {
+            m_flat.insert(m_flat.end(), m_store[size_t(id)].begin(), m_store[size_t(id)].end());
+            continue;
+        }
+        for (int key : m_store[size_t(id)])
+            m_flat.push_back(SlotOfKey(key));
+    }
     m_flatKnown = true;
     return m_flat;
 }

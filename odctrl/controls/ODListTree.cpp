@@ -40,7 +40,7 @@ ODLCTreeNode* CODListModel::InsertTreeItem(const ODLCItem* item, uintptr_t paren
     ODLCRow rec;
     CellStrInit(rec.cells, GetColumnCount(), m_chSep);
     m_rows.push_back(std::move(rec));
-    node->row = int(m_rows.size()) - 1;
+    SetSlot(node, int(m_rows.size()) - 1);
     node->sortKey = sortKey;
     ODLCItem fill = *item;
     fill.mask &= ~ODLCIF_INDENT;
@@ -82,10 +82,10 @@ int CODListModel::ShowNewLeaf(ODLCTreeNode* node)
     const ODLCTreeNode* follower = nullptr;
     for (const ODLCTreeNode* n = node; n != &m_root && follower == nullptr; n = n->parent)
         follower = n->nextSibling;
-    int at = follower != nullptr ? m_order.PositionOf(follower->row) : -2;
+    int at = follower != nullptr ? m_order.PositionOf(SlotOf(follower)) : -2;
     if (at < 0)
         at = m_order.Size();
-    m_order.Insert(at, node->row);
+    m_order.Insert(at, SlotOf(node));
     m_bOrderIsRows = false;
     ++m_nRowCount;
     return at;
@@ -140,7 +140,7 @@ ODLCTreeNode* CODListModel::SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent
     ODLCCell cell;
     // Texts compare as one order; a cell without text compares with another by check or image,
     // which need not agree with the texts: such a key ends the halving for the branch.
-    const bool halve = kept != m_sorted.end() && SortsByOwnRule() && GetRowCell(node->row, keyNew, &cell) &&
+    const bool halve = kept != m_sorted.end() && SortsByOwnRule() && GetSlotCell(SlotOf(node), keyNew, &cell) &&
                        cell.length >= 0;
     if (halve) {
         CODSortedChildren& kids = kept->second;
@@ -152,10 +152,12 @@ ODLCTreeNode* CODListModel::SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent
     }
     if (kept != m_sorted.end())
         m_sorted.erase(kept);
-    // Before the first sibling that the node does not compare greater than.
+    // Before the first sibling that the node does not compare greater than: the compare is given
+    // the rows' indices.
     ODLCTreeNode* prev = nullptr;
+    const int row = node->row;
     for (ODLCTreeNode* sib = parent->firstChild;
-         sib != nullptr && CompareCells(node->row, keyNew, sib->row, KeyColumn(sib)) > 0; sib = sib->nextSibling)
+         sib != nullptr && CompareCells(row, keyNew, sib->row, KeyColumn(sib)) > 0; sib = sib->nextSibling)
         prev = sib;
     return prev;
 }
@@ -166,7 +168,7 @@ void CODListModel::UnlinkNode(ODLCTreeNode* node)
     auto kept = m_sorted.find(parent);
     ODLCCell cell;
     if (kept != m_sorted.end() &&
-        !(GetRowCell(node->row, KeyColumn(node), &cell) && kept->second.Erase(node, cell.text)))
+        !(GetSlotCell(SlotOf(node), KeyColumn(node), &cell) && kept->second.Erase(node, cell.text)))
         m_sorted.erase(kept);
     (node->prevSibling != nullptr ? node->prevSibling->nextSibling : parent->firstChild) = node->nextSibling;
     (node->nextSibling != nullptr ? node->nextSibling->prevSibling : parent->lastChild) = node->prevSibling;
@@ -194,9 +196,9 @@ void CODListModel::RebuildOrder(bool shapeChanged)
 void CODListModel::WalkOrder(ODLCTreeNode* node, bool shapeChanged, std::vector<int>& order)
 {
     for (ODLCTreeNode* c = node->firstChild; c; c = c->nextSibling) {
-        order.push_back(c->row);
+        order.push_back(SlotOf(c));
         if (shapeChanged) {
-            ODLCRow& rec = m_rows[size_t(c->row)];
+            ODLCRow& rec = m_rows[size_t(SlotOf(c))];
             rec.state &= ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED);
             rec.indent = c->depth;
             if (c->firstChild)
@@ -209,9 +211,10 @@ void CODListModel::WalkOrder(ODLCTreeNode* node, bool shapeChanged, std::vector<
 
 void CODListModel::MarkBranch(const ODLCTreeNode* node)
 {
-    if (node == &m_root || node->row < 0 || node->row >= int(m_rows.size()))
+    const int slot = SlotOf(node);
+    if (node == &m_root || slot < 0 || slot >= int(m_rows.size()))
         return;
-    ODLCRow& rec = m_rows[size_t(node->row)];
+    ODLCRow& rec = m_rows[size_t(slot)];
     rec.state &= ~uint32_t(ODLCIS_COLLAPSED | ODLCIS_EXPANDED);
     if (node->firstChild != nullptr)
         rec.state |= node->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED;
@@ -238,7 +241,7 @@ void CODListModel::ForgetBranches(ODLCTreeNode* node)
 void CODListModel::RestoreFocus(bool topRow, ODLCTreeNode* node)
 {
     m_nFocusRow = -2;
-    SetFocusRow(topRow ? -1 : (node != nullptr ? RowToPosition(ShownAncestor(node)->row) : -2));
+    SetFocusRow(topRow ? -1 : (node != nullptr ? GetNodeRow(ShownAncestor(node)) : -2));
 }
 
 ODLCTreeNode* CODListModel::FocusSurvivor(ODLCTreeNode* gone)
@@ -264,7 +267,7 @@ void CODListModel::CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>
             stack.emplace_back(child, child->firstChild);
             continue;
         }
-        rows->push_back(at->row);
+        rows->push_back(SlotOf(at));
         stack.pop_back();
     }
 }
@@ -284,7 +287,7 @@ std::vector<int> CODListModel::AnnounceRowsGoing(const std::vector<int>& rows)
     for (int row : going) {
         ODLCNotify n;
         n.code = ODLC_NOTIFY_DELETING;
-        n.row = row;
+        n.row = RowOfSlot(row);
         n.data = m_rows[size_t(row)].data;
         n.node = m_rows[size_t(row)].node;
         Notify(n);
@@ -304,7 +307,7 @@ void CODListModel::RemoveRowRecords(const std::vector<int>& rows)
     // The tree rows above the first one gone moved down: their nodes learn where they are.
     for (size_t i = size_t(rows[0]); m_root.firstChild != nullptr && i < m_rows.size(); ++i)
         if (ODLCTreeNode* node = m_rows[i].node)
-            node->row = int(i);
+            SetSlot(node, int(i));
     m_order.RemoveSlots(rows);
 }
 
@@ -318,6 +321,34 @@ void CODListModel::RemoveRows(const std::vector<int>& rows)
         return;
     const auto at = std::lower_bound(rows.begin(), rows.end(), m_nEditRow);
     m_nEditRow = at != rows.end() && *at == m_nEditRow ? -2 : m_nEditRow - int(at - rows.begin());
+}
+
+void CODListModel::HoldRowsGone(const std::vector<int>& slots)
+{
+    if (slots.empty())
+        return;
+    // The rows' indices as the list stands before any of them goes.
+    std::vector<int> rows;
+    rows.reserve(slots.size());
+    for (int slot : slots)
+        rows.push_back(RowOfSlot(slot));
+    // Highest first: each deleted row lowers only the selected rows above it, all kept ones.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        m_selected.DeleteRow(*row);
+    if (m_nEditRow >= 0) {
+        const auto at = std::lower_bound(rows.begin(), rows.end(), m_nEditRow);
+        m_nEditRow = at != rows.end() && *at == m_nEditRow ? -2 : m_nEditRow - int(at - rows.begin());
+    }
+    for (int slot : slots)
+        m_rows[size_t(slot)] = ODLCRow{};
+    if (slots.size() == 1) {
+        m_gone.insert(std::upper_bound(m_gone.begin(), m_gone.end(), slots[0]), slots[0]);
+    } else {
+        const size_t held = m_gone.size();
+        m_gone.insert(m_gone.end(), slots.begin(), slots.end());
+        std::inplace_merge(m_gone.begin(), m_gone.begin() + long(held), m_gone.end());
+    }
+    SettleWhenManyGone();
 }
 
 void CODListModel::DeleteRowSet(const std::vector<int>& rows)
@@ -357,16 +388,21 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     CollectSubtreeRows(node, &rows);
     ODLCTreeNode* parent = node->parent;
     UnlinkNode(node);
-    const std::vector<int> going = AnnounceRowsGoing(rows);
-    // Found after the notices, which the parent may answer by changing the list. The node's rows
-    // on display lie together: its own, then those shown below it.
-    const int first = IsNodeShown(node) ? m_order.PositionOf(node->row) : -2;
+    AnnounceRowsGoing(rows);
+    // Found after the notices, which the parent may answer by changing the list (and the records
+    // gone before may have been let go meanwhile). The node's rows on display lie together: its
+    // own, then those shown below it.
+    rows.clear();
+    CollectSubtreeRows(node, &rows);
+    std::sort(rows.begin(), rows.end());
+    const int first = IsNodeShown(node) ? m_order.PositionOf(SlotOf(node)) : -2;
     const bool positionsKnown = SelectedPositionsKnown();
     const int shown = first >= 0 ? CountShownRows(node) : 0;
     m_order.EraseRange(first, shown);
     m_nRowCount -= shown;
-    // Taken out where they are: no other row of the order moves, none is walked again.
-    RemoveRows(going);
+    // Taken out where they are: no other row of the order moves, none is walked again, and no
+    // node above them is renumbered until many records have gone.
+    HoldRowsGone(rows);
     if (positionsKnown)
         SelectedPositionsGone(first, shown);
     ForgetBranches(node);
@@ -403,7 +439,7 @@ bool CODListModel::Expand(ODLCTreeNode* node, int code)
     if (node->expanded)
         return true;
     m_selected.Remap([&](int r) {
-        ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
+        ODLCTreeNode* n = r >= 0 && r < RowCount() ? m_rows[size_t(SlotOfRow(r))].node : nullptr;
         if (!n || n == node || !IsUnder(n, node))
             return r;
         return -2;
@@ -485,7 +521,7 @@ void CODListModel::ExpandBranch(ODLCTreeNode* node, int code, int maxDepth)
         return;
     // Rows under a node that closed leave the selection.
     m_selected.Remap([&](int r) {
-        ODLCTreeNode* n = r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].node : nullptr;
+        ODLCTreeNode* n = r >= 0 && r < RowCount() ? m_rows[size_t(SlotOfRow(r))].node : nullptr;
         for (const ODLCTreeNode* p = n ? n->parent : nullptr; p != nullptr; p = p->parent) {
             if (closed.count(p) != 0)
                 return -2;
@@ -532,8 +568,8 @@ ODLCTreeNode* CODListModel::GetRowNode(int pos)
 {
     if (!IsTree() || pos < 0)
         return nullptr;
-    int row = PositionToRow(pos);
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].node : nullptr;
+    const ODLCRow* rec = RowAtPosition(pos);
+    return rec != nullptr ? rec->node : nullptr;
 }
 
 bool CODListModel::NodeHasChildren(const ODLCTreeNode* node) const
@@ -575,7 +611,7 @@ bool CODListModel::ExpandAncestors(ODLCTreeNode* node)
         ODLCTreeNode* focus = GetRowNode(m_nFocusRow);
         RebuildOrder(false);
         if (focus != nullptr)
-            m_nFocusRow = RowToPosition(focus->row);
+            m_nFocusRow = GetNodeRow(focus);
     }
     return true;
 }

@@ -32,6 +32,12 @@ public:
         const size_t block = pos >> m_shift;
         return (block << m_shift) | ((m_heads[block] + pos) & Mask());
     }
+    // The position held in a slot in use: SlotOf turned round.
+    size_t PositionOf(size_t slot) const
+    {
+        const size_t block = slot >> m_shift;
+        return (block << m_shift) | ((slot - m_heads[block]) & Mask());
+    }
 
     // A fresh layout of `size` positions with room for `room` (room > size; the capacity may come
     // out larger): position i in slot i, so the owner copies its elements over in position order.

@@ -1,7 +1,9 @@
 // A list's display order in its blocks and the places of its slots, against a plain array of
-// slots given the same changes (anywhere, walking through it, or at a few places far apart in
-// turn): the slot at each position, the position of every slot (and none for the slots not
-// shown) and whether the order counts as changed, after each change.
+// slots given the same changes (anywhere, walking through it, at a few places far apart in turn,
+// or new row records put in among the others and shown, as a list in an order of its own takes
+// a row inserted at a position, with records let go a few or many at a time): the slot at each
+// position, the position of every slot (and none for the slots not shown) and whether the order
+// counts as changed, after each change.
 
 #include "odctrl/controls/ODListOrder.h"
 
@@ -19,6 +21,7 @@ struct OrderCase {
     uint32_t seed;
     bool walk;  // changes mostly next to the last one, as a caller walking the order makes them
     int places;  // > 0: most changes are inserts at this many places far apart, taken in turn
+    bool putIn = false;  // most changes put a record in among the others (renumbering those above) and show it
 };
 
 class ListOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -39,9 +42,12 @@ TEST_P(ListOrder, MatchesAPlainArrayAfterEachChange)
         return std::clamp(pos, 0, size);
     };
     auto hidden = [&] {
+        std::vector<char> shown(size_t(slots), 0);
+        for (int s : plain)
+            shown[size_t(s)] = 1;
         std::vector<int> out;
         for (int s = 0; s < slots; ++s)
-            if (std::find(plain.begin(), plain.end(), s) == plain.end())
+            if (shown[size_t(s)] == 0)
                 out.push_back(s);
         return out;
     };
@@ -51,7 +57,19 @@ TEST_P(ListOrder, MatchesAPlainArrayAfterEachChange)
         bool changes = true;
         const int places = GetParam().places;
         const int choice = below(20);
-        if (places > 0 && below(3) != 0) {
+        if (GetParam().putIn && below(4) != 0) {
+            // A row inserted at a position takes a record among the others: every slot from its
+            // own up moves up by one, and the new slot shows.
+            const int at = below(slots + 1);
+            order.InsertSlot(at);
+            for (int& s : plain)
+                s += s >= at ? 1 : 0;
+            ++slots;
+            const int pos = near(size);
+            order.Insert(pos, at);
+            plain.insert(plain.begin() + pos, at);
+            last = pos;
+        } else if (places > 0 && below(3) != 0) {
             // One leaf added to each of a few large branches in turn: the order grows through
             // many blocks, each insert far from the last.
             const int pos = std::min(size, size * (step % places) / places + below(3));
@@ -87,10 +105,12 @@ TEST_P(ListOrder, MatchesAPlainArrayAfterEachChange)
             ++slots;
             changes = false;
         } else if (choice < 17) {
-            // Records of rows not shown let go.
+            // Records of rows not shown let go: a few (each closed up where it was) or many (in
+            // one pass over the order).
             std::vector<int> gone;
+            const bool few = below(2) == 0;
             for (int s : hidden())
-                if (below(3) == 0)
+                if (few ? below(8) == 0 && gone.size() < 3 : below(3) == 0)
                     gone.push_back(s);
             order.RemoveSlots(gone);
             for (int& s : plain)
@@ -130,7 +150,9 @@ TEST_P(ListOrder, MatchesAPlainArrayAfterEachChange)
 INSTANTIATE_TEST_SUITE_P(Cases, ListOrder,
                          ::testing::Values(OrderCase{"Anywhere", 3, false, 0}, OrderCase{"Walking", 7, true, 0},
                                            OrderCase{"FewPlacesInTurn", 13, false, 4},
-                                           OrderCase{"ManyPlacesInTurn", 17, false, 40}),
+                                           OrderCase{"ManyPlacesInTurn", 17, false, 40},
+                                           OrderCase{"RowsPutInAnywhere", 19, false, 0, true},
+                                           OrderCase{"RowsPutInWalking", 29, true, 0, true}),
                          [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
