@@ -7,6 +7,8 @@
 #include "odctrl/controls/ODListModel.h"
 #include "odctrl/controls/ODListSelection.h"
 
+#include "tests/support/TestPicks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,20 +18,6 @@
 
 namespace {
 
-// A small deterministic source of choices.
-class CChoices {
-public:
-    explicit CChoices(uint32_t seed) : m_state(seed) {}
-    int Below(int n)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return n <= 0 ? 0 : int((m_state >> 8) % uint32_t(n));
-    }
-
-private:
-    uint32_t m_state;
-};
-
 // ---- The selection index alone ----
 
 // Every call of the index beside a plain list of its rows in their selection order.
@@ -37,7 +25,7 @@ TEST(ListSelectionRenumber, MatchesAPlainListThroughEveryChange)
 {
     CODListSelection sel;
     std::vector<int> plain;
-    CChoices pick(7);
+    CPicks pick(7);
     auto contains = [&](int r) { return std::find(plain.begin(), plain.end(), r) != plain.end(); };
     for (int step = 0; step < 3000; ++step) {
         const int row = pick.Below(120) - 1;
@@ -197,7 +185,7 @@ TEST_F(ListRenumberTest, RandomChangesMatchAPlainCopy)
     std::vector<std::string> selected;
     int focus = -2;
     int made = 0;
-    CChoices pick(11);
+    CPicks pick(11);
     auto insert = [&](int at) {
         const std::string text = "n" + std::to_string(made++);
         InsertAt(at, text);
@@ -430,7 +418,7 @@ TEST(ListSelectionRenumber, AnIndexFilledAtOnceAnswersAsOneFilledRowByRow)
         for (int r : fill.rows)
             oneByOne.Add(r);
         ASSERT_EQ(sel.InOrder(), oneByOne.InOrder());
-        CChoices pick(11);
+        CPicks pick(11);
         for (int step = 0; step < 400; ++step) {
             const int row = pick.Below(3000);
             switch (pick.Below(4)) {
@@ -572,7 +560,7 @@ TEST_F(ListTreeRenumber, ChangesEndWhereARebuildPutsThem)
             open.insert(open.end(), children.rbegin(), children.rend());
         }
     };
-    CChoices pick(5);
+    CPicks pick(5);
     for (int step = 0; step < 500; ++step) {
         const int choice = pick.Below(12);
         ODLCTreeNode* focusNode = m.GetRowNode(m.GetFocusRow());
@@ -785,7 +773,7 @@ TEST(ListSortKeys, SortAsComparingEachPair)
     for (const uint32_t style : {uint32_t(0), ODLCS_TREELINES}) {
         CODListModel keyed;
         CPairwiseModel pairwise;
-        CChoices pick(3);
+        CPicks pick(3);
         std::vector<ODLCTreeNode*> keyedNodes;
         std::vector<ODLCTreeNode*> pairwiseNodes;
         for (CODListModel* m : {static_cast<CODListModel*>(&keyed), static_cast<CODListModel*>(&pairwise)}) {

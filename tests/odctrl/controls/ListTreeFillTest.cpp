@@ -8,6 +8,8 @@
 
 #include "odctrl/controls/ODListModel.h"
 
+#include "tests/support/TestPicks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-class CPicks {
-public:
-    explicit CPicks(uint32_t seed) : m_state(seed) {}
-    int Below(int n)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return n <= 0 ? 0 : int((m_state >> 8) % uint32_t(n));
-    }
-
-private:
-    uint32_t m_state;
-};
 
 // The caller's compare some steps use: later rows first, whatever their cells.
 int LaterRowsFirst(int rowA, int /*colA*/, int rowB, int /*colB*/, uint32_t /*data*/)
