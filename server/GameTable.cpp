@@ -259,7 +259,7 @@ void CGameTable::SwitchTrustee(int seat, int kind)
         Answer(seat, entry.earlyMove);
         return;
     }
-    m_deadline = GetTickCount64() + ULONGLONG(m_options.countdownSeconds) * 1000;
+    m_deadline = AnswersDue();
 }
 
 bool CGameTable::KeepEarlyMove(int seat, const ServerMessage& frame)
@@ -656,6 +656,13 @@ bool CGameTable::ParseMove(int seat, const ServerMessage& frame, ComputerMove* m
         TheLog().Printf("【CGameTable::ParseMove】chair %d: 0x%X is no move", seat, unsigned(frame.m_dwId));
         return false;
     }
+}
+
+ULONGLONG CGameTable::AnswersDue() const
+{
+    const int seconds = m_phase == Phase::kOver ? std::max(m_options.countdownSeconds, kResultsWaitSeconds)
+                                                : m_options.countdownSeconds;
+    return GetTickCount64() + ULONGLONG(seconds) * 1000;
 }
 
 bool CGameTable::IsDone() const

@@ -248,6 +248,9 @@ private:
     // The seat's own trusteeship request (0x21B): word 0 (1 the button, 2 its countdown) hands the
     // chair to the table, 0 takes it back. Answered with the seat's state, changed or not.
     void SwitchTrustee(int seat, int kind);
+    // When the answers owed from now run out: the countdown, or the results' wait once the hand
+    // is over.
+    ULONGLONG AnswersDue() const;
     // A chair in trusteeship whose client plays on its own (state 1): its move is kept and played
     // at the table's pace; true when it was kept.
     bool KeepEarlyMove(int seat, const ServerMessage& frame);

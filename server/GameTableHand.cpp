@@ -166,7 +166,7 @@ void CGameTable::StartHand()
             deal.U32(code);
         SendTo(seat, *deal.Frame(kDeal));
     }
-    m_deadline = GetTickCount64() + ULONGLONG(m_options.countdownSeconds) * 1000;
+    m_deadline = AnswersDue();
     TheLog().Printf("【CGameTable::StartHand】hand %d: banker %d, dice %u+%u", m_handNumber + 1, m_banker,
                     unsigned(d1), unsigned(d2));
 }
@@ -291,7 +291,7 @@ void CGameTable::BeginTurn(int chair, bool afterDraw)
     CBodyWriter offer;
     offer.U32(DWORD(chair)).U32(m_counter).U32(flags).U32(DWORD(m_options.countdownSeconds));
     Broadcast(*offer.Frame(kOffer));
-    m_deadline = PlaysItself(chair) ? 0 : GetTickCount64() + ULONGLONG(m_options.countdownSeconds) * 1000;
+    m_deadline = PlaysItself(chair) ? 0 : AnswersDue();
 }
 
 void CGameTable::DrawFor(int chair, bool replacement)
@@ -392,7 +392,7 @@ void CGameTable::OpenRobbing(int chair, TileCode code)
         DrawFor(chair, true);
         return;
     }
-    m_deadline = clientPending ? GetTickCount64() + ULONGLONG(m_options.countdownSeconds) * 1000 : 0;
+    m_deadline = clientPending ? AnswersDue() : 0;
 }
 
 void CGameTable::OpenClaims(int discarder, TileCode code)
@@ -425,7 +425,7 @@ void CGameTable::OpenClaims(int discarder, TileCode code)
         DrawFor(NextChair(discarder), false);
         return;
     }
-    m_deadline = clientPending ? GetTickCount64() + ULONGLONG(m_options.countdownSeconds) * 1000 : 0;
+    m_deadline = clientPending ? AnswersDue() : 0;
 }
 
 bool CGameTable::MatchesOption(int seat, const ComputerMove& move, const TileInfo* offered, DWORD bits) const
@@ -711,7 +711,7 @@ void CGameTable::EndHand(const HandWin* win, const int (&scores)[kMaxPlayers])
         if (m_banker == 0)
             m_wind = (m_wind + 1) % 4;
     }
-    m_deadline = GetTickCount64() + ULONGLONG(m_options.countdownSeconds) * 1000;
+    m_deadline = AnswersDue();
     // The chairs of players who left during the hand are free for the next.
     FreeLeftChairs();
 }

@@ -103,6 +103,9 @@ constexpr DWORD kRuleStakes = 0x80;
 constexpr DWORD kHighestStake = 4;
 constexpr DWORD kStakeBody = 12;
 constexpr int kLongestStakeSeconds = 99;  // the chooser shows two digits
+// A client counts a hand's results down from 30 seconds once it has shown the win, then readies by
+// itself: the table waits that long for the ready, and a little more, whatever the countdown.
+constexpr int kResultsWaitSeconds = 40;
 // 0xB020 {chair, name in 20 bytes, user number, 0, phrase id}: the table passes it on as it came.
 constexpr DWORD kPhraseBody = 36;
 

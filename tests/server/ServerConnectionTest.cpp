@@ -101,7 +101,7 @@ TEST_F(RobotTableTest, GameEndingInTrusteeshipWaitsForTheLastResultsThenEndsTheG
         ASSERT_TRUE(server->Table().IsTrustee(1));
 
         // The results are up: nothing ends the game while the player may read them.
-        clock.Advance(options.countdownSeconds * 1000 - 1);
+        clock.Advance(kResultsWaitSeconds * 1000 - 1);
         EXPECT_FALSE(PumpUntil([&] { return server->Table().IsDone(); }, 20, 0));
         EXPECT_EQ(CountId(seat.Received(), kGameEnded), 0u);
         if (c.readies) {
@@ -714,4 +714,47 @@ TEST_F(RobotTableTest, TrusteeshipButtonRequestsSwitchTheChairBothWays)
         EXPECT_TRUE(server->Table().InHand());
     }
     EXPECT_EQ(CountId(seat.Received(), kTrusteeshipReply), 0u);
+}
+
+// A player reads a hand's results for as long as its client counts them down (30 seconds, after
+// the win is shown), however short the answers' countdown: the table does not take the chair for
+// a ready it is still waiting for, also when the player took the chair back from trusteeship just
+// as the hand ended. Only a client that stays silent past that goes to trusteeship as timed out.
+TEST_F(RobotTableTest, ResultsAreReadForTheirWholeCountdownBeforeTheChairIsTaken)
+{
+    CManualClock clock;
+    TableOptions options;
+    options.seed = 19;
+    options.handLimit = 1;
+    options.countdownSeconds = 15;
+    StartServer(options);
+    CRobotClient& seat = AddRobot("reads", 1);
+    ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kDeal) == 1; }, 2000));
+    seat.SetSilent(true);
+    auto ask = [&](DWORD mode) {
+        CBodyWriter request;
+        request.U32(mode).Text("reads", 20);
+        FramePtr frame = request.Frame(kTrusteeshipTimeout);
+        seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+    };
+    ask(2);
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished(); }, 20000));
+    ask(0);
+    ASSERT_TRUE(PumpUntil([&] { return !server->Table().IsTrustee(1); }, 2000));
+    const size_t states = CountId(seat.Received(), kTrusteeshipState);
+
+    clock.Advance(kResultsWaitSeconds * 1000 - 1);
+    PumpUntil([] { return false; }, 20, 0);
+    EXPECT_FALSE(server->Table().IsTrustee(1)) << "taken while its results still counted down";
+    EXPECT_EQ(CountId(seat.Received(), kTrusteeshipState), states);
+    EXPECT_GE(kResultsWaitSeconds, 30 + 5);
+
+    clock.Advance(1);
+    ASSERT_TRUE(PumpUntil([&] { return server->Table().IsTrustee(1); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kTrusteeshipState) > states; }, 2000));
+    const auto state = std::find_if(seat.Received().rbegin(), seat.Received().rend(),
+                                    [](const FramePtr& f) { return f->m_dwId == kTrusteeshipState; });
+    WORD kind = 0;
+    ASSERT_TRUE(CBodyReader(state->get()).U16(0, &kind));
+    EXPECT_EQ(kind, 2);
 }
