@@ -12,18 +12,6 @@ CODListModel::CODListModel() : m_cache(ODLC_CACHE_SLOTS)
 
 CODListModel::~CODListModel() = default;
 
-void CODListModel::FreeNodes(ODLCTreeNode* node)
-{
-    for (ODLCTreeNode* child = node->firstChild; child;) {
-        ODLCTreeNode* next = child->nextSibling;
-        FreeNodes(child);
-        FreeNode(child);
-        child = next;
-    }
-    node->firstChild = nullptr;
-    node->lastChild = nullptr;
-}
-
 ODLCTreeNode* CODListModel::NewNode()
 {
     ODLCTreeNode* node = m_freeNodes;
@@ -205,6 +193,7 @@ int CODListModel::InsertItem(const ODLCItem* item)
     // the reverse map only gains the new position.
     const bool append = at == int(m_rows.size());
     m_rows.insert(size_t(at), std::move(rec));
+    ++m_nRecordMoves;
     m_selected.ShiftFrom(at, 1);
     if (m_nEditRow >= at)
         ++m_nEditRow;
@@ -246,6 +235,7 @@ void CODListModel::DeleteRowCore(int row, int pos)
     Notify(n);
     // The order stays the rows' own: it loses its last position.
     m_rows.erase(size_t(row));
+    ++m_nRecordMoves;
     if (pos >= 0 && pos < m_order.Size())
         m_order.PopBack();
     m_selected.DeleteRow(row);
@@ -374,6 +364,7 @@ int CODListModel::DeleteAllItems()
     m_order.Clear();
     m_bOrderIsRows = true;
     m_rows.clear();
+    ++m_nRecordMoves;
     m_selected.Clear();
     m_rowTop.state &= ~uint32_t(ODLCIS_SELECTED | ODLCIS_FOCUSED);  // the focus goes with the rows
     if (m_nEditRow >= 0)

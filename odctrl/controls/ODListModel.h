@@ -60,8 +60,8 @@ public:
 
 private:
     friend class CODListModel;
-    int m_slot = -2;  // the record's index in the rows' array, -2 before it has one
     const std::vector<int>* m_gone = nullptr;  // the list's records gone, ascending
+    int m_slot = -2;  // the record's index in the rows' array, -2 before it has one
 };
 
 struct ODLCTreeNode {
@@ -72,11 +72,14 @@ struct ODLCTreeNode {
     // the siblings.
     ODLCTreeNode* lastChild = nullptr;
     ODLCTreeNode* prevSibling = nullptr;
-    ODLCNodeRow row;
+    // The fields after it share its tail padding: a node fits one cache line, which a walk of a
+    // large tree reads a line a node.
+    [[no_unique_address]] ODLCNodeRow row;
     int sortKey = -1;
     uint32_t expanded = 0;
     int depth = 0;
 };
+static_assert(sizeof(ODLCTreeNode) <= 64);
 
 struct ODLCRow {
     std::string cells;
@@ -341,8 +344,6 @@ public:
 protected:
     long Notify(ODLCNotify& n);
     static void FillRecord(ODLCRow& rec, const ODLCItem* item, char sep);
-    // The nodes below `node` go back to the pool.
-    void FreeNodes(ODLCTreeNode* node);
     // Nodes come from blocks handed out in order, so that a tree filled in its order lies in
     // memory as it is walked; freed nodes are linked through nextSibling for reuse.
     ODLCTreeNode* NewNode();
@@ -402,7 +403,7 @@ protected:
     int RowOfSlot(int slot) const;
     // The rows the list holds (m_rows less the records gone).
     int RowCount() const { return int(m_rows.size() - m_gone.size()); }
-    static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows);
+    static void CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows, int* shown = nullptr);
     bool ChangeSelection(int pos, bool select, bool notify);
     // Asks the memory for the row's record ahead of its use.
     void PrefetchRow(int row) const;
@@ -426,14 +427,12 @@ protected:
     // Opens (1), closes (0) or toggles (2) the node (the root aside) and its branches below,
     // down to maxDepth, as Expand would one by one, with the order rebuilt once.
     void ExpandBranch(ODLCTreeNode* node, int code, int maxDepth);
-    // The node's row and the rows shown below it.
-    int CountShownRows(const ODLCTreeNode* node) const;
     ODLCTreeNode* FocusSurvivor(ODLCTreeNode* gone);
     // After the order changed: the focus back on the extra top row, or on the node's row.
     void RestoreFocus(bool topRow, ODLCTreeNode* node);
     // The node's row shows whether the node has children, open or closed.
     void MarkBranch(const ODLCTreeNode* node);
-    void ForgetBranches(ODLCTreeNode* node);
+    void ReleaseSubtree(ODLCTreeNode* node);
     void RequestRowData(int pos, int col, ODLCRow* rec);
     bool OrderIsRows() const { return m_bOrderIsRows && !IsTree(); }
     // Whether the row at the position is selected, without asking an owner-data parent.
@@ -472,6 +471,8 @@ protected:
     // tree, deletes rows scattered through m_rows, and closing each gap at once would move every
     // row above it and renumber every tree node above it.
     std::vector<int> m_gone;
+    // Counts the changes that move or drop rows' records: indices collected before one are stale.
+    uint32_t m_nRecordMoves = 0;
     CSelectedPositions m_selectedPositions;
     // Every row shows at its own index (no sort, move or tree has reordered them): a row
     // inserted or deleted then leaves the order and the reverse map as they are, save the end.

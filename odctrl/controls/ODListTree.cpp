@@ -8,6 +8,15 @@
 
 namespace {
 
+// Rows collected from a tree come out ascending for the usual fills: turned round, not sorted.
+void SortDescending(std::vector<int>* rows)
+{
+    if (std::is_sorted(rows->begin(), rows->end()))
+        std::reverse(rows->begin(), rows->end());
+    else if (!std::is_sorted(rows->begin(), rows->end(), std::greater<int>()))
+        std::sort(rows->begin(), rows->end(), std::greater<int>());
+}
+
 bool IsUnder(const ODLCTreeNode* node, const ODLCTreeNode* ancestor)
 {
     for (; node; node = node->parent)
@@ -220,20 +229,32 @@ void CODListModel::MarkBranch(const ODLCTreeNode* node)
         rec.state |= node->expanded ? ODLCIS_EXPANDED : ODLCIS_COLLAPSED;
 }
 
-// The node and every node below it with children leave the branches kept.
-void CODListModel::ForgetBranches(ODLCTreeNode* node)
+// The node and every node below it with children leave the branches kept, and the nodes below it
+// go back to the pool, each after its children.
+void CODListModel::ReleaseSubtree(ODLCTreeNode* node)
 {
-    std::vector<ODLCTreeNode*> open{node};
-    while (!open.empty()) {
-        ODLCTreeNode* n = open.back();
-        open.pop_back();
+    auto forget = [this](ODLCTreeNode* n) {
         if (n->firstChild == nullptr)
-            continue;
+            return;
         m_branches.erase(n);
         m_sorted.erase(n);
-        for (ODLCTreeNode* c = n->firstChild; c; c = c->nextSibling)
-            open.push_back(c);
+    };
+    auto deepestFirst = [](ODLCTreeNode* n) {
+        while (n->firstChild != nullptr)
+            n = n->firstChild;
+        return n;
+    };
+    forget(node);
+    if (node->firstChild == nullptr)
+        return;
+    for (ODLCTreeNode* at = deepestFirst(node->firstChild); at != node;) {
+        ODLCTreeNode* next = at->nextSibling != nullptr ? deepestFirst(at->nextSibling) : at->parent;
+        forget(at);
+        FreeNode(at);
+        at = next;
     }
+    node->firstChild = nullptr;
+    node->lastChild = nullptr;
 }
 
 // The extra top row belongs to no branch: its focus stays. A row's focus goes to where its node,
@@ -253,23 +274,32 @@ ODLCTreeNode* CODListModel::FocusSurvivor(ODLCTreeNode* gone)
     return gone->parent && gone->parent != &m_root ? gone->parent : nullptr;
 }
 
-// Children before their parent, each child's own subtree first: the order in which a subtree's
-// rows are deleted.
-void CODListModel::CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows)
+// The node's row, then each child's subtree in turn: rows filled parent first come out ascending.
+// `shown` counts the node's row and the rows below it that an open branch shows.
+void CODListModel::CollectSubtreeRows(const ODLCTreeNode* node, std::vector<int>* rows, int* shown)
 {
-    // Iterative post-order: a deep tree must not run the stack out.
-    std::vector<std::pair<const ODLCTreeNode*, const ODLCTreeNode*>> stack{{node, node->firstChild}};
-    while (!stack.empty()) {
-        auto& [at, next] = stack.back();
-        if (next != nullptr) {
-            const ODLCTreeNode* child = next;
-            next = child->nextSibling;
-            stack.emplace_back(child, child->firstChild);
+    // Walked by the links: a deep tree must not run the stack out.
+    int closed = 0;  // closed branches between the node and `at`
+    int count = 0;
+    const ODLCTreeNode* at = node;
+    for (;;) {
+        rows->push_back(SlotOf(at));
+        count += closed == 0 ? 1 : 0;
+        if (at->firstChild != nullptr) {
+            closed += at->expanded ? 0 : 1;
+            at = at->firstChild;
             continue;
         }
-        rows->push_back(SlotOf(at));
-        stack.pop_back();
+        while (at != node && at->nextSibling == nullptr) {
+            at = at->parent;
+            closed -= at->expanded ? 0 : 1;
+        }
+        if (at == node)
+            break;
+        at = at->nextSibling;
     }
+    if (shown != nullptr)
+        *shown = count;
 }
 
 std::vector<int> CODListModel::AnnounceRowsGoing(const std::vector<int>& rows)
@@ -282,7 +312,7 @@ std::vector<int> CODListModel::AnnounceRowsGoing(const std::vector<int>& rows)
     for (int row : rows)
         if (row >= 0 && row < count)
             going.push_back(row);
-    std::sort(going.begin(), going.end(), std::greater<int>());
+    SortDescending(&going);
     going.erase(std::unique(going.begin(), going.end()), going.end());
     for (int row : going) {
         ODLCNotify n;
@@ -304,6 +334,7 @@ void CODListModel::RemoveRowRecords(const std::vector<int>& rows)
         m_rows.erase(size_t(rows[0]));
     else
         m_rows.erase_sorted(rows);
+    ++m_nRecordMoves;
     // The tree rows above the first one gone moved down: their nodes learn where they are.
     for (size_t i = size_t(rows[0]); m_root.firstChild != nullptr && i < m_rows.size(); ++i)
         if (ODLCTreeNode* node = m_rows[i].node)
@@ -356,24 +387,6 @@ void CODListModel::DeleteRowSet(const std::vector<int>& rows)
     RemoveRows(AnnounceRowsGoing(rows));
 }
 
-int CODListModel::CountShownRows(const ODLCTreeNode* node) const
-{
-    int count = 1;
-    std::vector<const ODLCTreeNode*> open;
-    if (node->expanded)
-        open.push_back(node);
-    while (!open.empty()) {
-        const ODLCTreeNode* n = open.back();
-        open.pop_back();
-        for (const ODLCTreeNode* c = n->firstChild; c; c = c->nextSibling) {
-            ++count;
-            if (c->expanded && c->firstChild)
-                open.push_back(c);
-        }
-    }
-    return count;
-}
-
 bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
 {
     if (!(m_dwListStyle & ODLCS_TREELINES) || !node || node == &m_root ||
@@ -385,19 +398,24 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     if (focus && IsUnder(focus, node))
         focus = FocusSurvivor(node);
     std::vector<int> rows;
-    CollectSubtreeRows(node, &rows);
+    int subtreeShown = 0;
+    CollectSubtreeRows(node, &rows, &subtreeShown);
     ODLCTreeNode* parent = node->parent;
     UnlinkNode(node);
-    AnnounceRowsGoing(rows);
-    // Found after the notices, which the parent may answer by changing the list (and the records
-    // gone before may have been let go meanwhile). The node's rows on display lie together: its
-    // own, then those shown below it.
-    rows.clear();
-    CollectSubtreeRows(node, &rows);
-    std::sort(rows.begin(), rows.end());
+    const uint32_t moves = m_nRecordMoves;
+    rows = AnnounceRowsGoing(rows);
+    // The parent may answer the notices by changing the list, and the records gone before may
+    // have been let go meanwhile: then the node's records are found again.
+    if (moves != m_nRecordMoves) {
+        rows.clear();
+        CollectSubtreeRows(node, &rows, &subtreeShown);
+        if (!std::is_sorted(rows.begin(), rows.end()))
+            std::sort(rows.begin(), rows.end());
+    }
+    // The node's rows on display lie together: its own, then those shown below it.
     const int first = IsNodeShown(node) ? m_order.PositionOf(SlotOf(node)) : -2;
     const bool positionsKnown = SelectedPositionsKnown();
-    const int shown = first >= 0 ? CountShownRows(node) : 0;
+    const int shown = first >= 0 ? subtreeShown : 0;
     m_order.EraseRange(first, shown);
     m_nRowCount -= shown;
     // Taken out where they are: no other row of the order moves, none is walked again, and no
@@ -405,8 +423,7 @@ bool CODListModel::DeleteTreeItem(ODLCTreeNode* node)
     HoldRowsGone(rows);
     if (positionsKnown)
         SelectedPositionsGone(first, shown);
-    ForgetBranches(node);
-    FreeNodes(node);
+    ReleaseSubtree(node);
     FreeNode(node);
     // A parent left without children is no longer a branch.
     if (parent != &m_root && parent->firstChild == nullptr) {

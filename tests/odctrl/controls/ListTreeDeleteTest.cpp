@@ -312,3 +312,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListTreeDeleteWalk,
                          [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A parent that answers the last notice of a branch's delete by deleting a leaf elsewhere, which
+// lets the records of the rows deleted before go and moves every record above them: the branch's
+// rows still leave, and every other row stays at its place with its text and its node's row.
+TEST(ListTreeDeleteAnswered, AParentDeletingAnotherRowOnTheLastNoticeLeavesTheRestRight)
+{
+    CODListModel m;
+    m.SetListStyle(ODLCS_TREELINES);
+    m.InsertColumn(0, ODLCColumn{});
+    auto add = [&](ODLCTreeNode* parent, const std::string& text) {
+        ODLCItem item;
+        item.mask = ODLCIF_TEXT;
+        item.pszText = const_cast<char*>(text.c_str());
+        return m.InsertTreeItem(&item, reinterpret_cast<uintptr_t>(parent), ODLC_LAST, -1);
+    };
+    ODLCTreeNode* a = add(m.Root(), "a");
+    ODLCTreeNode* b = add(m.Root(), "b");
+    std::vector<ODLCTreeNode*> leavesA;
+    for (int i = 0; i < 200; ++i) {
+        leavesA.push_back(add(a, "a" + std::to_string(i)));
+        add(b, "b" + std::to_string(i));
+    }
+    ASSERT_TRUE(m.Expand(a, 1));
+    ASSERT_TRUE(m.Expand(b, 1));
+    // As many records held gone as may be before they are let go.
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(m.DeleteTreeItem(leavesA[size_t(i) * 2]));
+    ODLCTreeNode* answered = leavesA[1];
+    int notices = 0;
+    m.m_notify = [&](ODLCNotify& n) -> long {
+        if (n.code != ODLC_NOTIFY_DELETING)
+            return 0;
+        ++notices;
+        if (n.node == b)
+            m.DeleteTreeItem(answered);
+        return 0;
+    };
+    ASSERT_TRUE(m.DeleteTreeItem(b));
+    EXPECT_EQ(notices, 202);  // b's 201 rows, then the leaf deleted from the last notice
+    std::vector<std::string> expected{"a"};
+    for (int i = 0; i < 200; ++i)
+        if (i >= 128 || i % 2 == 1)
+            if (i != 1)
+                expected.push_back("a" + std::to_string(i));
+    ASSERT_EQ(m.GetItemCount(), int(expected.size()));
+    for (int pos = 0; pos < m.GetItemCount(); ++pos) {
+        EXPECT_EQ(m.GetItemText(pos, 0), expected[size_t(pos)]) << pos;
+        EXPECT_EQ(m.GetNodeRow(m.GetRowNode(pos)), pos) << pos;
+        EXPECT_EQ(m.RowToPosition(m.GetRowNode(pos)->row), pos) << pos;
+    }
+}
+
+}  // namespace
