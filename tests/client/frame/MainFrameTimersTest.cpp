@@ -55,6 +55,9 @@ TEST_F(MainFrameTest, TheHandEndFlashRedrawsAtTicks1And3And5ThenStopsAndStartsAf
     CMainFrame* frame = Start(0);
     ASSERT_NE(frame, nullptr);
     const HWND window = frame->GetSafeHwnd();
+    // The render thread invalidates the window whenever it has drawn what was asked for, at a
+    // time of its own: stopped, only the flash's own redraws mark the window.
+    frame->GetCanvas().Stop();
     for (int hand = 0; hand < 2; ++hand) {
         frame->StartHandEndFlash();
         for (int tick = 1; tick <= 5; ++tick) {
