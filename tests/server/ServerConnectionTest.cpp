@@ -34,6 +34,15 @@ size_t CountId(const std::vector<FramePtr>& frames, DWORD id)
 }
 
 // Every hand the robot saw whole agrees with the table's record of it.
+// The seat's own trusteeship request (0x21B): mode 1 the button, 2 its countdown ran out, 0 back.
+void AskTrusteeship(CRobotClient& seat, DWORD mode, const char* name)
+{
+    CBodyWriter request;
+    request.U32(mode).Text(name, 20);
+    FramePtr frame = request.Frame(kTrusteeshipTimeout);
+    seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+}
+
 void ExpectAgrees(const CRobotClient& robot, const CGameTable& table)
 {
     EXPECT_TRUE(robot.Failures().empty()) << robot.Failures().front();
@@ -93,10 +102,7 @@ TEST_F(RobotTableTest, GameEndingInTrusteeshipWaitsForTheLastResultsThenEndsTheG
         // The player's countdown ran out once: the table plays the seat to the hand's end, and
         // the client (which shows the moves) does not ready for the next hand by itself.
         seat.SetSilent(true);
-        CBodyWriter timedOut;
-        timedOut.U32(2).Text("leaves", 20);
-        FramePtr request = timedOut.Frame(kTrusteeshipTimeout);
-        seat.SendRaw(std::string(reinterpret_cast<const char*>(request.get()), size_t(request->TotalSize())));
+        AskTrusteeship(seat, 2, "leaves");
         ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished(); }, 20000));
         ASSERT_TRUE(server->Table().IsTrustee(1));
 
@@ -641,10 +647,7 @@ TEST_F(RobotTableTest, ChairInButtonTrusteeshipWaitsForItsClientsAnswerWithinThe
     // Its client silent (busy showing earlier moves): the pace passes and nothing moves; the
     // countdown runs out and the table plays the chair itself.
     seat.SetSilent(true);
-    CBodyWriter request;
-    request.U32(1).Text("button", 20);
-    FramePtr frame = request.Frame(kTrusteeshipTimeout);
-    seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+    AskTrusteeship(seat, 1, "button");
     ASSERT_TRUE(PumpUntil([&] { return server->Table().IsTrustee(1); }, 2000));
     const CGameTable& table = server->Table();
     auto owes = [&] { return table.OwedOffer(1) != 0; };
@@ -697,10 +700,7 @@ TEST_F(RobotTableTest, TrusteeshipButtonRequestsSwitchTheChairBothWays)
     for (const auto& step : steps) {
         const size_t states = CountId(seat.Received(), kTrusteeshipState);
         const size_t on = CountId(seat.Received(), kTrusteeOn), off = CountId(seat.Received(), kTrusteeOff);
-        CBodyWriter request;
-        request.U32(step.mode).Text("button", 20);
-        FramePtr frame = request.Frame(kTrusteeshipTimeout);
-        seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
+        AskTrusteeship(seat, step.mode, "button");
         ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kTrusteeshipState) > states; }, 2000)) << step.mode;
         const FramePtr& state = seat.Received().back();
         ASSERT_EQ(state->m_dwId, kTrusteeshipState);
@@ -731,15 +731,9 @@ TEST_F(RobotTableTest, ResultsAreReadForTheirWholeCountdownBeforeTheChairIsTaken
     CRobotClient& seat = AddRobot("reads", 1);
     ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kDeal) == 1; }, 2000));
     seat.SetSilent(true);
-    auto ask = [&](DWORD mode) {
-        CBodyWriter request;
-        request.U32(mode).Text("reads", 20);
-        FramePtr frame = request.Frame(kTrusteeshipTimeout);
-        seat.SendRaw(std::string(reinterpret_cast<const char*>(frame.get()), size_t(frame->TotalSize())));
-    };
-    ask(2);
+    AskTrusteeship(seat, 2, "reads");
     ASSERT_TRUE(PumpUntil([&] { return server->Table().IsFinished(); }, 20000));
-    ask(0);
+    AskTrusteeship(seat, 0, "reads");
     ASSERT_TRUE(PumpUntil([&] { return !server->Table().IsTrustee(1); }, 2000));
     const size_t states = CountId(seat.Received(), kTrusteeshipState);
 
