@@ -567,11 +567,13 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam);
     LRESULT OnThemeImageMissing(WPARAM wParam, LPARAM lParam);
-    // A handler that runs a modal loop (a notice) may see the frame destroyed inside it; the
-    // object then lives until the outermost handler has returned. Window messages and the
-    // socket's calls into the frame both count as handlers (CHandlerScope).
+    // A handler that runs a modal loop (a notice, a dialog) may see the frame destroyed inside
+    // it; the object then lives until the outermost handler, its own or a child window's, has
+    // returned. Window messages and the socket's calls into the frame both count as handlers
+    // (CHandlerScope).
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
+    void DeleteWhenUnwound();
     class CHandlerScope {
     public:
         explicit CHandlerScope(CMainFrame* frame) : m_pFrame(frame) { ++frame->m_nHandlerDepth; }

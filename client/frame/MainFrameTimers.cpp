@@ -147,7 +147,22 @@ BOOL CMainFrame::ChatAllowsClose()
 CMainFrame::CHandlerScope::~CHandlerScope()
 {
     if (--m_pFrame->m_nHandlerDepth == 0 && m_pFrame->m_bDeleteWhenUnwound)
-        delete m_pFrame;
+        m_pFrame->DeleteWhenUnwound();
+}
+
+// The frame's own handlers have returned, but a child's may still be on the stack (the button
+// whose click ran a modal dialog inside which the table closed): the object goes once no window
+// procedure of the thread runs, unless a handler of the frame has begun again meanwhile.
+void CMainFrame::DeleteWhenUnwound()
+{
+    m_bDeleteWhenUnwound = FALSE;
+    CMainFrame* frame = this;
+    AfxRunWhenWndProcsReturn([frame] {
+        if (frame->m_nHandlerDepth > 0)
+            frame->m_bDeleteWhenUnwound = TRUE;
+        else
+            delete frame;
+    });
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -158,11 +173,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::PostNcDestroy()
 {
-    if (m_nHandlerDepth > 0) {
+    if (m_nHandlerDepth > 0)
         m_bDeleteWhenUnwound = TRUE;
-        return;
-    }
-    CFrameWnd::PostNcDestroy();
+    else
+        DeleteWhenUnwound();
 }
 
 LRESULT CMainFrame::OnCloseConfirmed(WPARAM, LPARAM)

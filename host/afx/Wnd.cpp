@@ -85,8 +85,53 @@ LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
     return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
 }
 
+namespace {
+
+thread_local int t_wndProcDepth = 0;
+thread_local std::vector<std::function<void()>> t_afterWndProcs;
+
+void RunAfterWndProcs()
+{
+    while (t_wndProcDepth == 0 && !t_afterWndProcs.empty()) {
+        std::vector<std::function<void()>> due;
+        due.swap(t_afterWndProcs);
+        for (std::function<void()>& work : due)
+            work();
+    }
+}
+
+// Counts the procedure while it runs, also when a handler throws; the work waiting for the
+// outermost one runs once it has returned.
+class CWndProcScope {
+public:
+    CWndProcScope() { ++t_wndProcDepth; }
+    ~CWndProcScope()
+    {
+        if (--t_wndProcDepth == 0)
+            RunAfterWndProcs();
+    }
+    CWndProcScope(const CWndProcScope&) = delete;
+    CWndProcScope& operator=(const CWndProcScope&) = delete;
+};
+
+} // namespace
+
+int AfxWndProcDepth()
+{
+    return t_wndProcDepth;
+}
+
+void AfxRunWhenWndProcsReturn(std::function<void()> work)
+{
+    if (!work)
+        return;
+    t_afterWndProcs.push_back(std::move(work));
+    RunAfterWndProcs();
+}
+
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
+    CWndProcScope depth;
     CLastSentScope scope(hWnd, nMsg, wParam, lParam);
     LRESULT result = pWnd->WindowProc(nMsg, wParam, lParam);
     // A class whose own WM_NCDESTROY handler skipped the base still lets its window go.

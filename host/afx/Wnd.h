@@ -9,6 +9,7 @@
 #include "host/base/CString.h"
 #include "host/gdi/afx/DC.h"
 
+#include <functional>
 #include <vector>
 
 class CScrollBar;
@@ -316,6 +317,12 @@ private:
 // The window procedure of every window that has an object.
 LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// How many object window procedures run on the calling thread now (nested calls counted).
+int AfxWndProcDepth();
+// Runs work once no object window procedure runs on the calling thread (at once when none does):
+// an object whose window went inside a nested loop lives on while a handler of it or of one of
+// its children, which may still use it, is on the stack.
+void AfxRunWhenWndProcsReturn(std::function<void()> work);
 // The object that takes over the next window the thread creates (before its first message);
 // the unhook answers whether it did.
 void AfxHookWindowCreate(CWnd* pWnd);

@@ -75,3 +75,12 @@ void CChildProcess::Kill()
     m_ended = true;
     m_code = 128 + SIGKILL;
 }
+
+void CChildProcess::Stop(int timeoutMs)
+{
+    if (m_pid <= 0 || m_ended)
+        return;
+    kill(m_pid, SIGTERM);
+    if (!Wait(timeoutMs, nullptr))
+        Kill();
+}

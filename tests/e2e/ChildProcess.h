@@ -20,6 +20,8 @@ public:
     bool Wait(int timeoutMs, int* code);
     bool Running();
     void Kill();
+    // Asks the program to end (SIGTERM) and waits up to timeoutMs for it; killed when it does not.
+    void Stop(int timeoutMs = 30000);
     pid_t Pid() const { return m_pid; }
 
 private:

@@ -416,3 +416,46 @@ TEST_F(AfxTest, RegisteredMessagesAndCommandsRoutedOnToTheApplication)
     EXPECT_EQ(TakeTrace(), (Trace{"app: about"}));
     frame->DestroyWindow();
 }
+
+namespace {
+
+// A popup and its child, both objects; the child's handler calls into the parent, whose handler
+// destroys the popup and asks for work once the thread's handlers have returned.
+class CNestProbe : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_MAPPED && m_pTarget != nullptr) {
+            g_trace.push_back("child " + std::to_string(AfxWndProcDepth()));
+            const LRESULT r = m_pTarget->SendMessage(WM_UNMAPPED);
+            g_trace.push_back("child after");
+            return r;
+        }
+        if (message == WM_UNMAPPED) {
+            g_trace.push_back("parent " + std::to_string(AfxWndProcDepth()));
+            AfxRunWhenWndProcsReturn([] { g_trace.push_back("work " + std::to_string(AfxWndProcDepth())); });
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    CWnd* m_pTarget = nullptr;
+};
+
+} // namespace
+
+TEST_F(AfxTest, WorkAskedForInsideHandlersRunsOnceTheOutermostHasReturned)
+{
+    CNestProbe parent;
+    ASSERT_TRUE(parent.CreateEx(0, ProbeClass(), "parent", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    CNestProbe child;
+    ASSERT_TRUE(child.CreateEx(0, ProbeClass(), "child", WS_CHILD, 0, 0, 5, 5, parent.m_hWnd, nullptr));
+    child.m_pTarget = &parent;
+    TakeTrace();
+
+    EXPECT_EQ(AfxWndProcDepth(), 0);
+    child.SendMessage(WM_MAPPED);
+    EXPECT_EQ(TakeTrace(), (Trace{"child 1", "parent 2", "child after", "work 0"}));
+    // Outside every handler the work runs at once.
+    AfxRunWhenWndProcsReturn([] { g_trace.push_back("now"); });
+    EXPECT_EQ(TakeTrace(), (Trace{"now"}));
+}
