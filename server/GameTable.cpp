@@ -253,13 +253,15 @@ void CGameTable::SwitchTrustee(int seat, int kind)
     if (on || entry.offer == 0 || entry.answered)
         return;
     // The player takes the chair back at once: a move its client already made stands, and an
-    // answer still owed gets its own time.
+    // answer still owed gets its own time. Its client may have set the offer aside while the table
+    // held the chair, so it is made again.
     if (entry.early) {
         entry.early = false;
         Answer(seat, entry.earlyMove);
         return;
     }
     m_deadline = AnswersDue();
+    SendTo(seat, *OfferFrame(seat));
 }
 
 bool CGameTable::KeepEarlyMove(int seat, const ServerMessage& frame)
@@ -699,6 +701,13 @@ void CGameTable::Tick()
 }
 
 // ---- the seats the table plays ----
+
+FramePtr CGameTable::OfferFrame(int seat) const
+{
+    CBodyWriter offer;
+    offer.U32(DWORD(seat)).U32(m_counter).U32(m_seats[seat].offer).U32(DWORD(m_options.countdownSeconds));
+    return offer.Frame(kOffer);
+}
 
 void CGameTable::OfferTo(int seat, DWORD flags)
 {

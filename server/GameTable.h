@@ -240,6 +240,8 @@ private:
     bool ClientPlaysTrustee(int seat) const;
     // Marks what the seat is offered and when the offer was made.
     void OfferTo(int seat, DWORD flags);
+    // The offer (0xB014) of what the seat is being offered now, in this round.
+    FramePtr OfferFrame(int seat) const;
     ComputerMove Decide(int seat);
     // kind: what the seat's own state message says (1 asked for; 2 its time ran out, which its
     // client does not play on its own). answersOwn: its client answers each offer itself (the

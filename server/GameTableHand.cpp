@@ -288,9 +288,7 @@ void CGameTable::BeginTurn(int chair, bool afterDraw)
     const DWORD flags = afterDraw || m_model.IsFirstGo(chair) ? TurnFlags(chair) : kOfferOwnTurn;
     OfferTo(chair, flags);
     m_model.SetDiscardChair(chair);
-    CBodyWriter offer;
-    offer.U32(DWORD(chair)).U32(m_counter).U32(flags).U32(DWORD(m_options.countdownSeconds));
-    Broadcast(*offer.Frame(kOffer));
+    Broadcast(*OfferFrame(chair));
     m_deadline = PlaysItself(chair) ? 0 : AnswersDue();
 }
 
@@ -383,9 +381,7 @@ void CGameTable::OpenRobbing(int chair, TileCode code)
         OfferTo(seat, kOfferWinFlag);
         pending = true;
         clientPending = clientPending || !PlaysItself(seat);
-        CBodyWriter offer;
-        offer.U32(DWORD(seat)).U32(m_counter).U32(entry.offer).U32(DWORD(m_options.countdownSeconds));
-        SendTo(seat, *offer.Frame(kOffer));
+        SendTo(seat, *OfferFrame(seat));
     }
     if (!pending) {
         m_robbing = false;
@@ -417,9 +413,7 @@ void CGameTable::OpenClaims(int discarder, TileCode code)
             continue;
         pending = true;
         clientPending = clientPending || !PlaysItself(seat);
-        CBodyWriter offer;
-        offer.U32(DWORD(seat)).U32(m_counter).U32(entry.offer).U32(DWORD(m_options.countdownSeconds));
-        SendTo(seat, *offer.Frame(kOffer));
+        SendTo(seat, *OfferFrame(seat));
     }
     if (!pending) {
         DrawFor(NextChair(discarder), false);

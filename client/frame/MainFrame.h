@@ -77,6 +77,7 @@ constexpr UINT_PTR kTimerKeepAlive = 2;      // keep-alive and silence watch, ev
 constexpr UINT_PTR kTimerHandEndFlash = 3;   // the hand end's background flashes
 constexpr UINT_PTR kTimerCountdown = 4;      // the countdown animation ended
 constexpr UINT_PTR kTimerSocketAlive = 6;    // the socket's keep-alive while it is open
+constexpr UINT_PTR kTimerSeatBack = 7;       // the wait for the table's answer to 取消托管
 constexpr UINT_PTR kTimerWelcomeTip = 11;
 constexpr UINT_PTR kTimerAvatarRefresh = 150;
 constexpr UINT_PTR kTimerCloseRetry = 160;   // the chat control is asked again whether it may close
@@ -182,10 +183,16 @@ public:
     void OnDealMessage(ServerMessage& message);          // 0xB012
     void OnReqRequest(ServerMessage& message);           // 0xB014
     void TakeTurnOffer(ServerMessage& message);          // its steps, under OnReqRequest's guard
+    void StartOfferCountdown(const CMahjongClientPlayer& player, DWORD flags, LONG seconds);
+    void RepeatOwnOffer(const ServerMessage& message, const CMahjongClientPlayer& player, DWORD flags);
+    // The hand moved on: no offer made before is open any more.
+    void ForgetOwnOffer();
     void OnTableUpdateMessage(ServerMessage& message);   // 0xB0A0
     void OnResultRefresh(ServerMessage& message);        // 0x205
     void OnTrusteeNotice(ServerMessage& message);        // 0x229, 0x22A, 0x8000021A
     void OnTrusteeState(ServerMessage& message);         // 0x8000021B
+    void TakeOwnTrusteeState(CMahjongClientPlayer& own, WORD state);
+    void ShowKeptOffer();
     // Game actions (MainFrameActions.cpp).
     void ThrowDice(ServerMessage& message);              // 0xB011
     void OnFlowerMessage(ServerMessage& message);        // 0xB015
@@ -647,6 +654,11 @@ private:
     // left to the player (the answer runs the automatic step again if the seat stays with the
     // table).
     void SetTakingSeatBack(bool on) { m_tableSettings.SetCatchingUp(on); }
+    // The click's side: the catch-up and the bounded wait for the table's answer.
+    void BeginTakingSeatBack();
+    void EndTakingSeatBack();
+    void KeepSeatWithTable();
+    void OnSeatBackTimeout();
     void ShowTableButton(int index, int show);
     void EnableTableButton(int index, BOOL enable);
 
@@ -684,6 +696,8 @@ private:
     DWORD m_nStakeRequest[2] = {};
     LONG m_nCountdown = 0;
     UINT m_nTrusteeTip = 0;
+    FramePtr m_keptOffer;         // the own offer set aside while the table played the seat
+    DWORD m_dwShownOwnOffer = 0;  // the number of the own offer shown, until the hand moves on
     int m_nLastBanner = 0;
     DispatchCounts m_dispatchCounts;
     std::pair<int, int> m_lastVoice{0, 0};

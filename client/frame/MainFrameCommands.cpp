@@ -237,7 +237,7 @@ void CMainFrame::OnTrusteeship()
     const DWORD status = own ? own->GetStatus() : 0;
     const DWORD mode = (status & kTrusteeshipBit) ? kTrusteeshipLeave : kTrusteeshipEnter;
     if (SendTableRequest(BuildTrusteeshipRequest(mode, own ? own->GetName() : "")) && mode == kTrusteeshipLeave)
-        SetTakingSeatBack(true);
+        BeginTakingSeatBack();
     m_buttons[kButtonTrusteeship].EnableWindow(FALSE);
 }
 

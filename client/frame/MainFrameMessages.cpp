@@ -60,6 +60,8 @@ DispatchOutcome CMainFrame::DispatchServerMessage(ServerMessage& message)
     case ServerRouteKind::Handled:
         break;
     }
+    if (MovesHandOn(message.m_dwId))
+        ForgetOwnOffer();
     (this->*route->handler)(message);
     return DispatchOutcome::Handled;
 }

@@ -31,16 +31,10 @@ constexpr DWORD kNewHandScoresOffset = 8;
 constexpr DWORD kNewHandRowsOffset = 384;
 constexpr DWORD kNewHandRowSize = 656;
 constexpr DWORD kNewHandAnswer = 0x8000B008;
-constexpr DWORD kStatusTrustee = 4;
-constexpr DWORD kStatusTrusteeReply = 64;
-constexpr DWORD kStatusTrusteeState = 32;
 // The turn offer's guard names its place with a fixed number, so that the log line is the same in
 // every build and can be searched for.
 constexpr int kTurnOfferGuardLine = 6080;
 constexpr int kReadyButton = 0;         // command 169
-constexpr int kTrusteeshipButton = 14;  // command 183
-constexpr UINT kTrusteeOffTip = 13250;
-constexpr UINT kTrusteeOnTip = 13256;
 
 DWORD Word(const ServerMessage& message, int k)
 {
@@ -179,9 +173,9 @@ void CMainFrame::OnReadyReply(ServerMessage& message)
             m_pResultWnd->Show(nullptr, 0);
         ClearInPlayAnimations();
         m_pGame->SetSeatReady(OwnChair(), 1);
-        SetTakingSeatBack(false);
         // The reply cleared the seat's trusteeship marks: the button must not go on offering to
-        // leave a trusteeship that a click would ask to enter.
+        // leave a trusteeship that a click would ask to enter. A request for the seat back still
+        // waits for its own answer.
         if (!theApp.m_bWatcher)
             ShowOwnTrusteeship();
     }
@@ -403,17 +397,23 @@ void CMainFrame::TakeTurnOffer(ServerMessage& message)
     if (player == nullptr)
         return;
     const bool own = chair == OwnChair();
-    if (own && player->IsAutoPlay() && !player->QueryFlag())
+    const DWORD seq = Word(message, 1);
+    const bool repeated = own && m_dwShownOwnOffer != 0 && seq == m_dwShownOwnOffer;
+    ForgetOwnOffer();
+    if (own && player->IsAutoPlay() && !player->QueryFlag()) {
+        // The table plays the seat: the offer waits here, for a player who takes the seat back
+        // before the table has answered it.
+        m_keptOffer = CopyFrame(&message);
         return;
-    const DWORD flags = Word(message, 2);
-    const LONG seconds = LONG(Word(message, 3));
-    if (seconds > 0) {
-        m_nCountdown = (theApp.m_bWatcher && (flags & 0x20) == 0) ? 0 : seconds;
-        if (m_nCountdown == 0)
-            StopCountdown();
-        else
-            StartCountdown(player->GetDisplayPosition(), int(seconds));
     }
+    const DWORD flags = Word(message, 2);
+    if (repeated) {
+        RepeatOwnOffer(message, *player, flags);
+        return;
+    }
+    StartOfferCountdown(*player, flags, LONG(Word(message, 3)));
+    if (own && !theApp.m_bWatcher)
+        m_dwShownOwnOffer = seq;
     const int answered = m_pGame->OnActionOffer(message);
     // The own turn is played on the hand (or on the groups just offered): nothing else routes
     // the first turn's clicks there while the deal's last step is not animated.
@@ -422,6 +422,35 @@ void CMainFrame::TakeTurnOffer(ServerMessage& message)
     if (!answered && own && !theApp.m_bWatcher && player->GetClaimState() != 1 && player->GetClaimState() != 2 &&
         player->QueryFlag() && !IsTakingSeatBack())
         AutoAct();
+}
+
+void CMainFrame::StartOfferCountdown(const CMahjongClientPlayer& player, DWORD flags, LONG seconds)
+{
+    if (seconds <= 0)
+        return;
+    m_nCountdown = (theApp.m_bWatcher && (flags & 0x20) == 0) ? 0 : seconds;
+    if (m_nCountdown == 0)
+        StopCountdown();
+    else
+        StartCountdown(player.GetDisplayPosition(), int(seconds));
+}
+
+// The table made the offer shown again (it handed the seat back): the offer still open counts
+// down anew, one already answered is left alone. Showing it again would answer it twice.
+void CMainFrame::RepeatOwnOffer(const ServerMessage& message, const CMahjongClientPlayer& player, DWORD flags)
+{
+    const DWORD seq = Word(message, 1);
+    m_dwShownOwnOffer = seq;
+    const bool open = m_pGame->GetActionSeq() == seq && m_pGame->GetActionFlags() != 0;
+    TheLog().Printf("【CMainFrame::OnReqRequest】offer %u made again, %s", seq, open ? "counted down anew" : "already answered");
+    if (open)
+        StartOfferCountdown(player, flags, LONG(Word(message, 3)));
+}
+
+void CMainFrame::ForgetOwnOffer()
+{
+    m_keptOffer.reset();
+    m_dwShownOwnOffer = 0;
 }
 
 void CMainFrame::OnTableUpdateMessage(ServerMessage& message)
@@ -437,99 +466,6 @@ void CMainFrame::OnResultRefresh(ServerMessage& message)
 {
     if (m_pResultWnd != nullptr)
         m_pResultWnd->SetAdvertRecord(reinterpret_cast<const BYTE*>(&message), size_t(message.TotalSize()));
-}
-
-void CMainFrame::OnTrusteeNotice(ServerMessage& message)
-{
-    if (RequireGame(message, "OnTrusteeNotice") == nullptr)
-        return;
-    const CString name = CBodyReader(&message).Text(0, kPlayerNameSize);
-    TheTableLock().Lock();
-    CMahjongClientPlayer* player = static_cast<CMahjongClientPlayer*>(m_pGame->FindPlayerByName(name));
-    if (player != nullptr) {
-        if (message.m_dwId == 0x229)
-            player->SetStatusBit(kStatusTrustee, 0, nullptr, 0);
-        else if (message.m_dwId == 0x22A)
-            player->ClearStatus(kStatusTrustee);
-        else
-            player->SetStatusBit(kStatusTrusteeReply, 0, nullptr, 0);
-    }
-    TheTableLock().Unlock();
-    if (player == nullptr)
-        return;
-    FillChatUserList();
-    Redraw(ANIM_LAYER_SCENE);
-}
-
-void CMainFrame::OnTrusteeState(ServerMessage& message)
-{
-    if (message.Extra() == 0) {
-        // The table refused the user's own request and keeps the seat: a turn the click left to
-        // the player goes to the automatic step after all.
-        if (IsTakingSeatBack()) {
-            SetTakingSeatBack(false);
-            if (CMahjongClientPlayer* own = OwnPlayer(); own != nullptr && own->QueryFlag())
-                AutoAct();
-        }
-        return;
-    }
-    if (RequireGame(message, "OnTrusteeState") == nullptr)
-        return;
-    const CBodyReader body(&message);
-    WORD state = 0;
-    body.U16(0, &state);
-    const CString name = body.Text(4, kPlayerNameSize);
-    TheTableLock().Lock();
-    CMahjongClientPlayer* player = static_cast<CMahjongClientPlayer*>(m_pGame->FindPlayerByName(name));
-    if (player != nullptr) {
-        if (state == 0)
-            player->ClearStatus(kStatusTrusteeState);
-        else
-            player->SetStatusBit(kStatusTrusteeState, state, nullptr, 0);
-    }
-    TheTableLock().Unlock();
-    if (player == nullptr)
-        return;
-    PlayVoice(6, state == 0 ? 39 : 38, -1, 0, 0);
-    if (!theApp.m_bWatcher && player->GetChair() == OwnChair()) {
-        SetTakingSeatBack(false);
-        // The table plays the seat now: an end of its countdown still on its way is no time-out
-        // of the player's, who may take the seat back before it arrives.
-        if (state != 0) {
-            StopCountdown();
-            KillTimer(kTimerCountdown);
-        }
-        EnableTableButton(kTrusteeshipButton, TRUE);
-        m_nTrusteeTip = state == 0 ? kTrusteeOffTip : kTrusteeOnTip;
-        SetTrusteeshipButton(state != 0);
-        if (player->QueryFlag())
-            AutoAct();
-    }
-    FillChatUserList();
-    Redraw(ANIM_LAYER_SCENE);
-}
-
-void CMainFrame::SetTrusteeshipButton(bool on)
-{
-    const int ones[4] = {1, 1, 1, 1};
-    const int offFrames[4] = {0, 1, 2, 3};
-    const int onFrames[4] = {4, 5, 6, 7};
-    CSkinButton& button = m_buttons[kTrusteeshipButton];
-    button.SetStateFrames(on ? onFrames : offFrames, ones);
-    CString tip;
-    tip.LoadString(m_nTrusteeTip);
-    if (button.GetSafeHwnd()) {
-        theApp.GetToolTipRelay().AddTool(button.GetSafeHwnd(), tip, nullptr);
-        button.Invalidate(FALSE);
-    }
-}
-
-void CMainFrame::ShowOwnTrusteeship()
-{
-    const CMahjongPlayer* own = m_pGame != nullptr ? m_pGame->GetSeatPlayer(OwnChair()) : nullptr;
-    const bool on = own != nullptr && (own->GetStatus() & kStatusTrusteeState) != 0;
-    m_nTrusteeTip = on ? kTrusteeOnTip : kTrusteeOffTip;
-    SetTrusteeshipButton(on);
 }
 
 void CMainFrame::ShowTableButton(int index, int show)

@@ -55,6 +55,9 @@ void CMainFrame::OnTimer(UINT_PTR id)
     case kTimerLiftSwap:
         OnPendingLiftTimer();
         break;
+    case kTimerSeatBack:
+        OnSeatBackTimeout();
+        break;
     default:
         break;
     }
@@ -197,7 +200,7 @@ int CMainFrame::OnConnectionClosed(int reason)
     CHandlerScope scope(this);
     TheLog().Printf("【CMainFrame::OnConnectionClosed】connection closed (reason %d)", reason);
     KillTimer(kTimerKeepAlive);
-    SetTakingSeatBack(false);
+    EndTakingSeatBack();
     theApp.SetQuitState(0, 1);
     PostMessage(WM_CLOSE);
     return 1;

@@ -3,6 +3,7 @@
 #include "client/frame/MainFrame.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -109,4 +110,11 @@ const ServerRoute* ServerRoutes(int* count)
 {
     *count = int(sizeof(kRoutes) / sizeof(kRoutes[0]));
     return kRoutes;
+}
+
+bool MovesHandOn(DWORD id)
+{
+    static const DWORD kMoves[] = {0xB008, 0xB010, 0xB012, 0xB015, 0xB016, 0xB017, 0xB018,
+                                   0xB019, 0xB01A, 0xB01B, 0xB0A1, 0xB0A2, 0x8000B01C};
+    return std::find(std::begin(kMoves), std::end(kMoves), id) != std::end(kMoves);
 }

@@ -33,3 +33,7 @@ enum class DispatchOutcome { Unknown, Ignored, Handled, TooShort };
 const ServerRoute* FindServerRoute(DWORD id);
 // Every route, sorted by id.
 const ServerRoute* ServerRoutes(int* count);
+// Whether the message moves the hand on (a new hand, the deal, a move of any seat), so that no
+// offer made before it is still open. The offer itself (0xB014) is not among them: its handler
+// compares it with the offer before.
+bool MovesHandOn(DWORD id);

@@ -702,8 +702,9 @@ TEST_F(RobotTableTest, TrusteeshipButtonRequestsSwitchTheChairBothWays)
         const size_t on = CountId(seat.Received(), kTrusteeOn), off = CountId(seat.Received(), kTrusteeOff);
         AskTrusteeship(seat, step.mode, "button");
         ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kTrusteeshipState) > states; }, 2000)) << step.mode;
-        const FramePtr& state = seat.Received().back();
-        ASSERT_EQ(state->m_dwId, kTrusteeshipState);
+        // A chair handed back is offered what the table still owes it after the state.
+        const FramePtr& state = *std::find_if(seat.Received().rbegin(), seat.Received().rend(),
+                                              [](const FramePtr& f) { return f->m_dwId == kTrusteeshipState; });
         WORD value = 0xFFFF;
         ASSERT_TRUE(CBodyReader(state.get()).U16(0, &value));
         EXPECT_EQ(value, step.trustee ? (step.mode == 2 ? 2 : 1) : 0) << step.mode;
@@ -714,6 +715,52 @@ TEST_F(RobotTableTest, TrusteeshipButtonRequestsSwitchTheChairBothWays)
         EXPECT_TRUE(server->Table().InHand());
     }
     EXPECT_EQ(CountId(seat.Received(), kTrusteeshipReply), 0u);
+}
+
+// A chair taken back while the table still owes its offer an answer is offered the same turn again,
+// after the state that hands it back: its client set the offer aside while the table held the
+// chair. The offer gets a countdown of its own, from the hand-back on. Both kinds of trusteeship.
+TEST_F(RobotTableTest, ChairTakenBackIsOfferedTheTurnTheTableStillOwes)
+{
+    for (const DWORD kind : {DWORD(2), DWORD(1)}) {
+        SCOPED_TRACE(kind == 2 ? "its countdown ran out" : "its button");
+        CManualClock clock;
+        TableOptions options;
+        options.seed = 19;
+        options.handLimit = 1;
+        options.countdownSeconds = 20;
+        options.trusteePaceMs = 60000;  // the table leaves the offer open meanwhile
+        StartServer(options);
+        robots.clear();
+        CRobotClient& seat = AddRobot("back", 1);
+        ASSERT_TRUE(PumpUntil([&] { return CountId(seat.Received(), kDeal) == 1; }, 2000));
+        seat.SetSilent(true);
+        AskTrusteeship(seat, kind, "back");
+        const CGameTable& table = server->Table();
+        ASSERT_TRUE(PumpUntil([&] { return table.IsTrustee(1) && table.OwedOffer(1) != 0; }, 5000));
+        const DWORD counter = table.Counter(), flags = table.OwedOffer(1);
+        clock.Advance(5000);
+        const size_t before = seat.Received().size();
+
+        AskTrusteeship(seat, 0, "back");
+        ASSERT_TRUE(PumpUntil([&] { return seat.Received().size() > before && seat.Received().back()->m_dwId == kOffer; },
+                              300));
+        const std::vector<FramePtr>& got = seat.Received();
+        ASSERT_GE(got.size(), before + 2);
+        EXPECT_EQ(got[got.size() - 2]->m_dwId, kTrusteeshipState) << "the offer comes after the hand-back";
+        const CBodyReader offer(got.back().get());
+        EXPECT_EQ(offer.U32Or(0), 1u);
+        EXPECT_EQ(offer.U32Or(4), counter);
+        EXPECT_EQ(offer.U32Or(8), flags);
+        EXPECT_EQ(table.Counter(), counter);
+
+        // Its countdown starts at the hand-back: 5 s of the first one had gone before.
+        clock.Advance(20000 - 1);
+        PumpUntil([] { return false; }, 20, 0);
+        EXPECT_FALSE(table.IsTrustee(1));
+        clock.Advance(1);
+        EXPECT_TRUE(PumpUntil([&] { return table.IsTrustee(1); }, 2000));
+    }
 }
 
 // A player reads a hand's results for as long as its client counts them down (30 seconds, after

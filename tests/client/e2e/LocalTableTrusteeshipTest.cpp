@@ -282,6 +282,100 @@ TEST_F(LocalTableTrusteeshipTest, TheSeatTakenBackShowsItsFirstOfferSoonAfterThe
         EXPECT_EQ(line.find("out of turn"), std::string::npos) << line;
 }
 
+// The player takes the seat back, with a click on 取消托管, while the table has offered it a turn
+// and not yet played it: from the button's trusteeship (its client had yet to show the offer) and
+// from a countdown that ran out (the table plays the seat, its client sets the offers aside). The
+// turn shows within two seconds of the click, a click on a tile discards, and the seat stays the
+// player's up to its next turn.
+class SeatTakenBack : public LocalTableTrusteeshipTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // A tile of the own hand clicked as the user's hand does it: the drawn one, else the last.
+    void ClickOwnTile()
+    {
+        CMahjongClientPlayer* own = Game()->OwnPlayer();
+        TheTableLock().Lock();
+        CMahjongClientTile* tile = static_cast<CMahjongClientTile*>(own->GetDrawnTile());
+        if (tile == nullptr)
+            tile = own->HandTile(own->GetHandCount() - 1);
+        POINT pt{};
+        if (tile != nullptr)
+            pt = POINT{tile->X() + tile->Width() / 2, tile->Y() + tile->Height() / 2};
+        TheTableLock().Unlock();
+        ASSERT_NE(tile, nullptr);
+        ::ClientToScreen(m_pFrame->GetSafeHwnd(), &pt);
+        ClickAt(RECT{pt.x, pt.y, pt.x + 1, pt.y + 1});
+    }
+};
+
+TEST_P(SeatTakenBack, TheTurnTheTableStillOwesShowsAtOnceAndIsPlayed)
+{
+    const bool timedOut = GetParam();
+    TableOptions options;
+    options.seed = 3;
+    options.handLimit = 1;
+    options.countdownSeconds = 15;
+    options.trusteePaceMs = 1000;  // the server program's player pace
+    options.recordRequests = true;
+    ASSERT_TRUE(Start(options));
+    CGameTable& table = Server().Table();
+    if (timedOut) {
+        m_pFrame->SendMessage(WM_COMMAND, kReadyCommand, 0);
+        ASSERT_TRUE(StepUntil([&] { return table.IsTrustee(kOwnChair); }, 120000))
+            << "the countdown did not run out\n" << Log();
+        EXPECT_EQ(NoticesWith("您因为超时进入了托管状态"), 1) << Log();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(PlayIntoTrusteeship());
+    }
+    // The moment of the click: the table has offered the seat a turn and not played it, and (in
+    // the button's trusteeship, whose client answers each offer it shows) the client has yet to
+    // answer it.
+    const DWORD entered = table.Counter();
+    auto answered = [&](DWORD counter) {
+        for (const auto& request : table.Received())
+            if (request.first == kOwnChair && request.second->m_dwId != 0x21B &&
+                CBodyReader(request.second.get()).U32Or(4) == counter)
+                return true;
+        return false;
+    };
+    auto owed = [&] {
+        return table.IsTrustee(kOwnChair) && table.OwedOffer(kOwnChair) != 0 && table.Counter() != entered &&
+               !answered(table.Counter()) && TrusteeshipButtonUp();
+    };
+    ASSERT_TRUE(StepUntil(owed, 120000)) << "the table never owed the seat a turn\n" << Log();
+    ClickTrusteeship();
+    const ULONGLONG clicked = GetTickCount64();
+    const DWORD offer = table.Counter();
+
+    ASSERT_TRUE(StepUntil([&] { return OwnTurnShown(); }, 2000))
+        << "no turn within 2 s of 取消托管: the table " << (table.IsTrustee(kOwnChair) ? "holds" : "handed back")
+        << " the seat\n" << Log();
+    EXPECT_EQ(Game()->GetActionSeq(), offer) << "not the turn the table owed";
+    EXPECT_LE(GetTickCount64() - clicked, 2000u);
+    if (timedOut) {
+        EXPECT_TRUE(SaveTable("turn_after_timeout_taken_back"));
+    }
+
+    const int before = TableDiscards(kOwnChair);
+    ASSERT_NO_FATAL_FAILURE(ClickOwnTile());
+    ASSERT_TRUE(StepUntil([&] { return TableDiscards(kOwnChair) > before; }, 2000))
+        << "the click did not discard\n" << Log();
+    EXPECT_FALSE(table.IsTrustee(kOwnChair));
+    // Up to its next turn (or the hand's end) the seat stays the player's.
+    bool fellBack = false;
+    m_onStep = [&] { fellBack = fellBack || table.IsTrustee(kOwnChair); };
+    ASSERT_TRUE(StepUntil([&] { return (OwnTurnShown() && Game()->GetActionSeq() != offer) || table.IsFinished(); },
+                          60000))
+        << Log();
+    EXPECT_FALSE(fellBack) << "the seat fell back into trusteeship\n" << Log();
+    EXPECT_TRUE(TrusteeshipButtonUp());
+    for (const std::string& line : m_log.Entries())
+        EXPECT_EQ(line.find("out of turn"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trusteeship, SeatTakenBack, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "FromATimeOut" : "FromTheButton");
+});
+
 // The seat stays with the table to the end of the game's last hand. Its results stay up while the
 // player reads them (the table waits for it as for any player), and the game ends when the player
 // continues, or when its time to do so runs out: the server ends it, the client closes by itself,
