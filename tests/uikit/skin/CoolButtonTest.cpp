@@ -60,6 +60,10 @@ protected:
             return kFrames[x / 20];
         });
         WriteSkin("[KQDLG]\nIDOK=dlgbutton.bmp\n[KQDLG_T]\nSHAPE=1, shaped.bmp\n");
+        // The pointer away from where the cases' dialogs open: a case before may have left it over
+        // a button, which would then be drawn lit.
+        InputMouseMove(900, 700);
+        Pump();
     }
     void TearDown() override
     {
