@@ -1,6 +1,7 @@
 // The frame's keyboard filter and its reactions to the system: the application coming to the
-// front, the screen changing size, the chat panel's list refresh command, the stored pages, the
-// seat marks and the help window's fan entries.
+// front, the screen changing size, the chat panel's list refresh command, the welcome tip making
+// way for a panel the player opens, the stored pages, the seat marks and the help window's fan
+// entries.
 
 #include "client/app/MahJongApp.h"
 #include "client/frame/MainFrame.h"
@@ -13,6 +14,7 @@
 #include "platform/log/LogFile.h"
 #include "platform/settings/OpenPage.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -21,6 +23,10 @@ constexpr UINT kScreenshotKey = 'S';
 constexpr UINT kScreenshotCommand = 176;
 // The animations a display change keeps: the turn's countdown and its hold.
 constexpr DWORD kKeptAnimations[2] = {51, 52};
+
+// The table buttons' commands that open a panel or a dialog over the table: the skin chooser, the
+// options, the help, the exchange, the phrase panel and the score history.
+constexpr UINT kPanelCommands[] = {173, 175, 177, 181, 182, 184};
 
 // Set while Ctrl+S is held, so that one press takes one screenshot however long the key repeats.
 // Process-wide, as the key is; UI thread only.
@@ -98,6 +104,12 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         SendChatUsers();
         return TRUE;
     }
+    // The welcome tip stands above every window: a panel the player opens comes up whole and
+    // takes its first click only once the tip has gone.
+    const UINT id = LOWORD(wParam);
+    if (std::find(std::begin(kPanelCommands), std::end(kPanelCommands), id) != std::end(kPanelCommands) &&
+        IsWelcomeTipShown())
+        m_tipHtml.Pop();
     return CFrameWnd::OnCommand(wParam, lParam);
 }
 

@@ -130,8 +130,9 @@ void CMainFrame::LayoutChildren()
         m_groups.Move(m_nGroupCount, places);
         TheTableLock().Unlock();
     }
+    // Where a result shown on this table stands, as the hands revealed with it are laid out anew.
     if (m_pResultWnd != nullptr)
-        m_pResultWnd->Relayout(theme->m_resultWnd.ptResultWnd.x, theme->m_resultWnd.ptResultWnd.y);
+        m_pResultWnd->PlaceOnTable();
     if (m_pHelpWnd != nullptr && m_pHelpWnd->GetSafeHwnd() && m_pHelpWnd->IsWindowVisible())
         m_pHelpWnd->CenterWindow(this);
     if (m_pClock != nullptr && m_pClock->GetSafeHwnd()) {

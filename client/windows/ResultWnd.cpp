@@ -297,11 +297,10 @@ BOOL CResultWnd::Show(const BYTE* record, size_t length)
     m_bTimerRunning = TRUE;
     CTheme* theme = Theme();
     const SIZE size = TableBitmapSize(theme != nullptr ? theme->Bmp(kBackImage) : nullptr);
-    const bool smallScreen = ::GetSystemMetrics(SM_CXSCREEN) <= 1024 && ::GetSystemMetrics(SM_CYSCREEN) <= 768;
+    const POINT at = TablePlace(size);
     // Above the table's buttons, which are older siblings.
-    SetWindowPos(&wndTop, smallScreen ? 248 : 0, smallScreen ? 90 : 0, size.cx, size.cy, SWP_NOACTIVATE);
+    SetWindowPos(&wndTop, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
     Render();
-    CenterWindow(m_pParent);
     StartAdvert();
     ShowWindow(SW_SHOW);
     // Painted at once, its controls too: until then the table's pixels last drawn here (the
@@ -359,6 +358,24 @@ void CResultWnd::ApplyTheme()
     if (CWnd* parent = GetParent())
         parent->ScreenToClient(&rect);
     Relayout(rect.left, rect.top);
+}
+
+POINT CResultWnd::TablePlace(SIZE size) const
+{
+    RECT table{};
+    HWND parent = m_pParent != nullptr ? m_pParent->GetSafeHwnd() : ::GetParent(m_hWnd);
+    if (parent != nullptr)
+        ::GetClientRect(parent, &table);
+    return POINT{(table.left + table.right - size.cx) / 2, (table.top + table.bottom - size.cy) / 2};
+}
+
+void CResultWnd::PlaceOnTable()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    CTheme* theme = Theme();
+    const POINT at = TablePlace(TableBitmapSize(theme != nullptr ? theme->Bmp(kBackImage) : nullptr));
+    Relayout(at.x, at.y);
 }
 
 void CResultWnd::Relayout(int x, int y)

@@ -64,6 +64,9 @@ public:
     // the page when the window is visible, or once per run for a player on the first record.
     BOOL SetAdvertRecord(const BYTE* record, size_t length);
     void Relayout(int x, int y);
+    // Back to where the table shows it: centred on the table, at the live theme's size. A relayout
+    // (a new size, a new skin) puts it where a result shown after it would stand.
+    void PlaceOnTable();
     // After a theme change: the button's picture from the live theme, drawn again where it is.
     void ApplyTheme();
 
@@ -102,6 +105,8 @@ private:
     void PlaceButton();
     void LayoutTiles();
     void ListFans();
+    // The top-left that centres a window of this size on the parent's client area.
+    POINT TablePlace(SIZE size) const;
     void Render();
     void RenderTitle(HDC dc);
     void RenderRows(HDC dc);

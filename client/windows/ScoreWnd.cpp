@@ -30,10 +30,10 @@ constexpr UINT kDrawnHandTitle = 13153;
 constexpr UINT kTipText = 13206;
 constexpr COLORREF kGold = RGB(0xFF, 0xD8, 0x00);
 constexpr COLORREF kRowColours[3] = {RGB(0xF6, 0xC2, 0xFB), RGB(0xAB, 0xE4, 0xFE), RGB(0xC0, 0xE6, 0xAB)};
-// The first two skins' highlight fill has the text's own colour; their selected row is written in
-// white so that it stays readable.
-constexpr COLORREF kHighlightText[3] = {RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF), RGB(0xC0, 0xE6, 0xAB)};
-constexpr COLORREF kHighlightFill[3] = {RGB(0x6F, 0x3D, 0x77), RGB(0x3D, 0x5D, 0x83), RGB(0x78, 0xAC, 0x5F)};
+// The selected row: white on a dark shade of the skin's row colour, which reads at 4.5 to 1 or
+// more in every skin (the row colours themselves are too light under white).
+constexpr COLORREF kHighlightText[3] = {RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF), RGB(0xFF, 0xFF, 0xFF)};
+constexpr COLORREF kHighlightFill[3] = {RGB(0x6F, 0x3D, 0x77), RGB(0x3D, 0x5D, 0x83), RGB(0x3C, 0x68, 0x2C)};
 constexpr COLORREF kKey = RGB(0xFF, 0x00, 0xFF);
 // The picture's rounded corners, key-coloured, are cut from the window within this many pixels.
 constexpr int kShapeCorner = 20;

@@ -233,7 +233,12 @@ int CCoolButton::CurrentState() const
         return kHover;
     if (!PointerOver())
         return kNormal;
-    return (::GetKeyState(VK_LBUTTON) & 0x8000) ? kPressed : kHover;
+    return PressHeld() ? kPressed : kHover;
+}
+
+bool CCoolButton::PressHeld() const
+{
+    return m_bPressed && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
 }
 
 void CCoolButton::Repaint()
@@ -247,24 +252,29 @@ void CCoolButton::Repaint()
 void CCoolButton::Track()
 {
     if (GetStyle() & WS_DISABLED) {
+        m_bPressed = FALSE;
         if (m_nLastState != kDisabled)
             Repaint();
         return;
     }
+    // A button pressed here holds the pointer until the release, wherever it goes: no other
+    // button lights up as pushed under a press that is not its own.
+    const bool held = PressHeld();
+    if (!held)
+        m_bPressed = FALSE;
     if (PointerOver()) {
         if (::GetCapture() != m_hWnd)
             SetCapture();
-        const bool down = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-        if (!down && m_nLastState != kHover) {
+        if (!held && m_nLastState != kHover) {
             PlaySound(m_nHoverSound);
             Repaint();
-        } else if (down && m_nLastState != kPressed) {
+        } else if (held && m_nLastState != kPressed) {
             PlaySound(m_nPressSound);
             Repaint();
         }
         return;
     }
-    if (::GetCapture() == m_hWnd)
+    if (!held && ::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     if (m_nLastState != kNormal)
         Repaint();
@@ -317,16 +327,26 @@ LRESULT CCoolButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_MOUSEMOVE:
     case WM_CAPTURECHANGED:
+        // Another window took the pointer: the press here is over, with no click.
+        if (reinterpret_cast<HWND>(lParam) != m_hWnd)
+            m_bPressed = FALSE;
+        Track();
+        return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        const LRESULT r = message == WM_CAPTURECHANGED ? 0 : CButton::WindowProc(message, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+        // A click is a press and a release both on this button.
+        m_bPressed = !(GetStyle() & WS_DISABLED) && PointerOver();
+        [[fallthrough]];
+    case WM_MOUSEMOVE: {
+        const LRESULT r = CButton::WindowProc(message, wParam, lParam);
         Track();
         return r;
     }
     case WM_LBUTTONUP: {
-        if (!(GetStyle() & WS_DISABLED) && PointerOver()) {
+        const BOOL pressed = m_bPressed;
+        m_bPressed = FALSE;
+        if (pressed && !(GetStyle() & WS_DISABLED) && PointerOver()) {
             m_bFiring = TRUE;
             HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
             HWND target = owner ? owner : ::GetParent(m_hWnd);

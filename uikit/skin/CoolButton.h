@@ -2,7 +2,8 @@
 // The push button of the skinned dialogs: a subclassed dialog button drawn from a strip of frames
 // (normal, hover, pressed, disabled, and in the shaped mode a fifth frame giving its shape). It
 // plays a sound when the pointer enters it and when it goes down, can blink while hovered, and
-// posts WM_COMMAND with its id to its owner when released over it. UI thread only.
+// posts WM_COMMAND with its id to its owner when pressed and released over it: a press that
+// began elsewhere, or was dragged off and released outside, posts nothing. UI thread only.
 
 #include "host/afx/afxwin.h"
 #include "uikit/images/KQBitmap.h"
@@ -57,6 +58,8 @@ private:
     BOOL TakeImage(HBITMAP bitmap, BOOL shaped, UINT hoverSound, UINT pressSound);
     void ApplyShape();
     bool PointerOver() const;
+    // The left button went down on this button and is still down.
+    bool PressHeld() const;
     void Track();
     void Repaint();
     void DrawState(HDC dc, int state);
@@ -70,6 +73,7 @@ private:
     UINT m_nHoverSound = 0;
     UINT m_nPressSound = 0;
     BOOL m_bFiring = FALSE;
+    BOOL m_bPressed = FALSE;  // the left button went down on this button
     BOOL m_bTransparent = FALSE;
     COLORREF m_crKey = 0;
     BOOL m_bShaped = FALSE;

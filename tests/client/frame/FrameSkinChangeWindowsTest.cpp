@@ -1,9 +1,11 @@
-// The table's windows through a change of skin or of size, as a player makes it: the chat panel
-// made again goes on with the lines it showed; the cut corners of the result window and of the
-// score history show the table beneath, whatever window lay over them before; the result window
-// dragged over the player list and put back in its place by a background change leaves nothing of
-// itself over the list; and the hands revealed at the hand's end lie, after a background change and
-// after a maximise and restore, as the same table lays them out without one.
+// The table's windows through a change of skin or of size, as a player makes it: the skin chooser
+// opened under the welcome tip comes up whole; the chat panel made again goes on with the lines it
+// showed; the cut corners of the result window and of the score history show the table beneath,
+// whatever window lay over them before; the result window dragged over the player list and put
+// back in its place by a background change leaves nothing of itself over the list; the result
+// window stands through a maximise and restore where the table shows it; and the hands revealed at
+// the hand's end lie, after a background change and after a maximise and restore, as the same
+// table lays them out without one.
 
 #include "client/canvas/AnimSpriteList.h"
 #include "client/game/TableEnv.h"
@@ -106,8 +108,9 @@ std::vector<POINT> CutCorners(HWND window)
 
 class FrameSkinChangeWindowsTest : public TableGameTest {
 protected:
-    // A table of four with its game windows and chat panel made; requests are kept, not sent.
-    CMainFrame* Start()
+    // A table of four with its game windows and chat panel made; requests are kept, not sent. The
+    // welcome tip is waited out unless the case looks at the first ten seconds.
+    CMainFrame* Start(bool waitOutWelcomeTip = true)
     {
         // Skins 1-3 of the control library, as the platform's share folder has them.
         for (int skin = 1; skin <= 3; ++skin)
@@ -129,10 +132,12 @@ protected:
         ::SetForegroundWindow(frame->m_hWnd);
         PumpPending();
         // The welcome tip beside the help button closes by itself after ten seconds.
-        m_clock.Advance(11000);
-        PumpPending();
-        if (frame->IsWelcomeTipShown())
-            return nullptr;
+        if (waitOutWelcomeTip) {
+            m_clock.Advance(11000);
+            PumpPending();
+            if (frame->IsWelcomeTipShown())
+                return nullptr;
+        }
         return frame->m_bReady && frame->GetChat().GetSafeHwnd() != nullptr ? frame : nullptr;
     }
     void TearDown() override
@@ -208,6 +213,23 @@ protected:
         return ended;
     }
     HWND PlayerList() { return reinterpret_cast<HWND>(LONG_PTR(ULONG(frame->GetChat().Get44()))); }
+    // Maximises the table, or restores it: a click on the button, not a double click with the one
+    // before (the pointer leaves the button and comes back a second later).
+    void ClickMaximise()
+    {
+        InputMouseMove(10, 300);
+        PumpPending();
+        m_clock.Advance(1000);
+        Click(Centre(frame->GetTableButton(kMaximiseButton).GetSafeHwnd()));
+    }
+    // A window's rectangle in the frame's client coordinates.
+    RECT OnTable(CWnd* window)
+    {
+        RECT rect{};
+        window->GetWindowRect(&rect);
+        frame->ScreenToClient(&rect);
+        return rect;
+    }
 
     CManualClock m_clock{GetTickCount64() + 1000};
     CKeepingSocket m_sent;
@@ -395,6 +417,79 @@ TEST_F(FrameSkinChangeWindowsTest, TheResultWindowPutBackByABackgroundChangeLeav
     EXPECT_TRUE(ScreenShows(covered) == shown) << "the list showed the result window's old picture";
 }
 
+// For ten seconds after the start the welcome tip stands beside the help button, over the lower
+// half of the place where the skin chooser opens. The chooser the player opens then comes up whole,
+// with nothing over it, and its first click chooses: no click goes to closing the tip.
+TEST_F(FrameSkinChangeWindowsTest, TheSkinChooserOpenedInTheFirstTenSecondsIsWholeAndTakesItsFirstClick)
+{
+    ASSERT_NE(Start(false), nullptr);
+    ASSERT_TRUE(frame->IsWelcomeTipShown()) << "the tip shows for ten seconds after the start";
+    RECT tip{};
+    frame->GetTipHtml().GetWindowRect(&tip);
+    Click(Centre(frame->GetTableButton(kSkinButton).GetSafeHwnd()));
+    CWnd* chooser = frame->GetSkinStyle();
+    ASSERT_TRUE(chooser != nullptr && chooser->IsWindowVisible());
+    RECT panel{}, covered{};
+    chooser->GetWindowRect(&panel);
+    ASSERT_TRUE(::IntersectRect(&covered, &panel, &tip)) << "the tip stood where the chooser opens";
+    EXPECT_TRUE(SaveScreenPng(PicturePath("skin_chooser_in_the_first_ten_seconds.png").c_str()));
+    // Every point of the chooser's shape shows the chooser.
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    const bool shaped = ::GetWindowRgn(chooser->GetSafeHwnd(), shape) != ERROR;
+    int points = 0, hidden = 0;
+    for (int y = panel.top; y < panel.bottom; y += 3)
+        for (int x = panel.left; x < panel.right; x += 3) {
+            if (shaped && !::PtInRegion(shape, x - panel.left, y - panel.top))
+                continue;
+            ++points;
+            HWND under = ::WindowFromPoint(POINT{x, y});
+            hidden += under != chooser->GetSafeHwnd() && !::IsChild(chooser->GetSafeHwnd(), under);
+        }
+    ::DeleteObject(shape);
+    ASSERT_GT(points, 100);
+    EXPECT_EQ(hidden, 0) << "of " << points << " points of the chooser";
+    // A background the tip covered, chosen with one click.
+    int covering = -1;
+    for (int skin = 1; skin < 3 && covering < 0; ++skin) {
+        const POINT at = Centre(chooser->GetDlgItem(int(CSkinStyleWnd::kFirstBack) + skin)->GetSafeHwnd());
+        if (::PtInRect(&covered, at))
+            covering = skin;
+    }
+    ASSERT_GE(covering, 0) << "no offered background lay under the tip";
+    Click(Centre(chooser->GetDlgItem(int(CSkinStyleWnd::kFirstBack) + covering)->GetSafeHwnd()));
+    EXPECT_EQ(theApp.GetSettings()->SkinBack, covering) << "the first click chose";
+}
+
+// A maximise and a restore while the results show put the result window where the table shows a
+// result: centred on the maximised table as a result shown there stands, and back on its place
+// once restored, with the hands revealed with it.
+TEST_F(FrameSkinChangeWindowsTest, TheResultWindowStandsWhereTheTableShowsItThroughAMaximiseAndRestore)
+{
+    ASSERT_NE(Start(), nullptr);
+    const CResultRecordBuilder drawn = DrawnHand();
+    Dispatch(drawn);
+    CResultWnd* result = frame->GetResultWnd();
+    ASSERT_TRUE(result != nullptr && result->IsWindowVisible());
+    const RECT shown = OnTable(result);
+
+    ClickMaximise();
+    ASSERT_TRUE(frame->IsZoomed());
+    const RECT maximised = OnTable(result);
+    Dispatch(drawn);  // the same result shown anew on the maximised table
+    const RECT shownMaximised = OnTable(result);
+    EXPECT_TRUE(::EqualRect(&maximised, &shownMaximised))
+        << "maximised at " << maximised.left << "," << maximised.top << ", shown there at " << shownMaximised.left
+        << "," << shownMaximised.top;
+
+    ClickMaximise();
+    ASSERT_FALSE(frame->IsZoomed());
+    const RECT restored = OnTable(result);
+    EXPECT_TRUE(::EqualRect(&restored, &shown)) << "restored at " << restored.left << "," << restored.top
+                                                << ", shown at " << shown.left << "," << shown.top;
+    ASSERT_TRUE(Rendered());
+    EXPECT_TRUE(SaveScreenPng(PicturePath("results_after_maximise_and_restore.png").c_str()));
+}
+
 namespace {
 
 struct TilePlace {
@@ -522,18 +617,17 @@ TEST_F(FrameSkinChangeWindowsTest, TheHandsShownWithTheResultsLieAsTheyDoWithout
     EXPECT_TRUE(changed == fresh) << "after the background change: " << Describe(changed, fresh);
     EXPECT_EQ(game->ClientPlayer(kWinner)->HandTile(13)->GetCode(), kWinningCode);
 
+    const RECT resultShown = OnTable(frame->GetResultWnd());
     Click(Centre(frame->GetTableButton(kMaximiseButton).GetSafeHwnd()));
     ASSERT_TRUE(frame->IsZoomed());
     const std::vector<TilePlace> maximised = places();
     EXPECT_TRUE(maximised == revealedAfresh()) << "maximised";
-    // Not a double click: the pointer leaves the button and comes back a second later.
-    InputMouseMove(10, 300);
-    PumpPending();
-    m_clock.Advance(1000);
-    Click(Centre(frame->GetTableButton(kMaximiseButton).GetSafeHwnd()));
+    ClickMaximise();
     ASSERT_FALSE(frame->IsZoomed());
     const std::vector<TilePlace> restored = places();
     shoot("hands_shown_after_maximise_and_restore.png");
     EXPECT_TRUE(restored == fresh) << "after the restore: " << Describe(restored, fresh);
+    const RECT resultRestored = OnTable(frame->GetResultWnd());
+    EXPECT_TRUE(::EqualRect(&resultRestored, &resultShown)) << "the result window over the hands moved";
     (void)shown;
 }

@@ -4,6 +4,7 @@
 // order the client's buttons take them; and the contrast of every text colour the client writes
 // over a picture, in each table colour (the SkinBack theme that picks the colour), against the
 // pixels under it. The strips go to TORVA_PNG_DIR (or the test's home) as sheets for looking at.
+// The texts windows write on grounds they fill themselves are walked in ThemeWindowGroundsTest.
 
 #include "client/theme/ThemeImageTable.h"
 #include "host/base/codepage.h"

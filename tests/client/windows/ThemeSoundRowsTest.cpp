@@ -14,17 +14,6 @@
 
 namespace {
 
-class CTableColourSource final : public IWindowThemeSource {
-public:
-    CTableColourSource(CTheme* theme, int skin) : m_pTheme(theme), m_skin(skin) {}
-    CTheme* GetTheme() const override { return m_pTheme; }
-    int GetSkinBack() const override { return m_skin; }
-
-private:
-    CTheme* m_pTheme;
-    int m_skin;
-};
-
 class ThemeSoundRowsTest : public CWindowsTest {};
 
 // Per row of the panel: how many pixels show the phrase, and the contrast of its colour against

@@ -8,6 +8,7 @@
 #include "client/game/TableEnv.h"
 #include "client/theme/Theme.h"
 #include "client/theme/ThemeHost.h"
+#include "client/windows/WindowTheme.h"
 #include "host/afx/ProfileStore.h"
 #include "host/afx/afxwin.h"
 #include "host/user/input.h"
@@ -32,6 +33,18 @@ public:
     int GetSkinTile() const override { return 0; }
     void ReportMissingImage(const char* text) override { missing.push_back(text); }
     std::vector<std::string> missing;
+};
+
+// The theme and the table colour (SkinBack) the windows see, for a test that walks the colours.
+class CTableColourSource final : public IWindowThemeSource {
+public:
+    CTableColourSource(CTheme* theme, int skin) : m_pTheme(theme), m_skin(skin) {}
+    CTheme* GetTheme() const override { return m_pTheme; }
+    int GetSkinBack() const override { return m_skin; }
+
+private:
+    CTheme* m_pTheme;
+    int m_skin;
 };
 
 // The main window: one step per idle turn of a modal loop; with no step left it waits a bounded

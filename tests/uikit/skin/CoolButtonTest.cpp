@@ -60,6 +60,10 @@ protected:
             return kFrames[x / 20];
         });
         WriteSkin("[KQDLG]\nIDOK=dlgbutton.bmp\n[KQDLG_T]\nSHAPE=1, shaped.bmp\n");
+        // The pointer away from where the cases' dialogs open: a case before may have left it over
+        // a button, which would then be drawn lit.
+        InputMouseMove(900, 700);
+        Pump();
     }
     void TearDown() override
     {
@@ -124,6 +128,80 @@ TEST_F(CoolButtonTest, HoverSoundOncePerEntryAndClicksOnlyWhenReleasedOver)
     InputMouseButton(VK_LBUTTON, FALSE);
     Pump();
     EXPECT_TRUE(g_sounds.empty());
+    dialog.DestroyWindow();
+}
+
+// A click is a press and a release on the same button. A press that began on the other button or
+// on the dialog posts nothing where it is released, and the button under such a press is not drawn
+// pushed in; a press dragged off its button and back is drawn pushed in again and clicks it.
+TEST_F(CoolButtonTest, AClickIsAPressAndAReleaseOnTheSameButton)
+{
+    CHostDialog dialog;
+    ASSERT_TRUE(dialog.Make());
+    CCoolButton first, second;
+    ASSERT_TRUE(first.LoadSkin(&dialog, 1001, "KQDLG_T", "IDOK", 7, 8, TRUE));
+    ASSERT_TRUE(second.LoadSkin(&dialog, 1002, "KQDLG_T", "IDOK", 7, 8, TRUE));
+    RECT a{}, b{}, d{};
+    first.GetWindowRect(&a);
+    second.GetWindowRect(&b);
+    dialog.GetWindowRect(&d);
+    const POINT onFirst{a.left + 5, a.top + 5}, onSecond{b.left + 5, b.top + 5}, onDialog{d.left + 4, d.bottom - 4};
+    const struct Case {
+        const char* what;
+        POINT press;
+        std::vector<POINT> path;  // where the pointer goes with the button down, the release at the last
+        std::vector<UINT> commands;
+    } cases[] = {
+        {"pressed on one, released on the other", onFirst, {onSecond}, {}},
+        {"pressed on the dialog, released on a button", onDialog, {onFirst}, {}},
+        {"pressed on the dialog, across both", onDialog, {onFirst, onSecond}, {}},
+        {"pressed, dragged off and back", onFirst, {onDialog, onSecond, onFirst}, {0x10000 + 1001}},
+        {"pressed and released on it", onSecond, {onSecond}, {0x10000 + 1002}},
+    };
+    auto commands = [] {
+        std::vector<UINT> out;
+        for (UINT id : g_sounds)
+            if (id >= 0x10000)
+                out.push_back(id);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_sounds.clear();
+        InputMouseMove(c.press.x, c.press.y);
+        Pump();
+        InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
+        CCoolButton* pressed = c.press.y == onDialog.y ? nullptr : (c.press.x == onFirst.x ? &first : &second);
+        for (const POINT& p : c.path) {
+            InputMouseMove(p.x, p.y);
+            Pump();
+            CCoolButton* under = p.y == onDialog.y ? nullptr : (p.x == onFirst.x ? &first : &second);
+            if (under == nullptr)
+                continue;
+            if (under == pressed) {
+                EXPECT_EQ(under->GetLastState(), CCoolButton::kPressed) << "its own press, back over it";
+            } else {
+                EXPECT_NE(under->GetLastState(), CCoolButton::kPressed) << "a press that is not its own";
+            }
+        }
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        EXPECT_EQ(commands(), c.commands);
+        // The next plain click on the other button is its own, whatever came before.
+        g_sounds.clear();
+        InputMouseMove(onDialog.x, onDialog.y);
+        Pump();
+        InputMouseMove(onSecond.x, onSecond.y);
+        Pump();
+        InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        EXPECT_EQ(commands(), (std::vector<UINT>{0x10000 + 1002}));
+        InputMouseMove(onDialog.x, onDialog.y);
+        Pump();
+    }
     dialog.DestroyWindow();
 }
 

@@ -1,6 +1,7 @@
 #include "tests/uikit/skin/MsgBoxScene.h"
 #include "tests/uikit/PictureFolder.h"
 #include "tests/uikit/skin/SkinFixture.h"
+#include "uikit/skin/CoolButton.h"
 #include "uikit/skin/MsgBoxDlg.h"
 #include "uikit/skin/SkinMsgBox.h"
 
@@ -105,6 +106,75 @@ TEST_F(MsgBoxTest, TypeTableGivesButtonsCaptionsDefaultAndResults)
                 EXPECT_NE(icon, nullptr) << "a box always has an icon";
             }
         }
+    }
+}
+
+// The skinned box answers a press and a release on the same button only: a press on 是 slid
+// onto 否, or a press on the text released on 是, answers nothing, and the box waits for the
+// player's next click. A press that leaves its button and comes back still answers.
+TEST_F(MsgBoxTest, SkinnedBoxAnswersOnlyAPressAndAReleaseOnOneButton)
+{
+    const int yes = kMsgBoxButtonIds[0], no = kMsgBoxButtonIds[1];
+    const struct Case {
+        const char* what;
+        int press;                // the item pressed on
+        std::vector<int> path;    // the items the pointer crosses with the button down, released on the last
+        int thenClicked;          // 0: the release answered; else the button clicked afterwards
+        int result;
+    } cases[] = {
+        {"pressed on 是, slid onto 否", yes, {no}, yes, IDYES},
+        {"pressed on the text, released on 是", kMsgBoxTextId, {yes}, no, IDNO},
+        {"pressed on 否, across the text onto 是", no, {kMsgBoxTextId, yes}, no, IDNO},
+        {"pressed on 是, off onto 否 and back", yes, {no, yes}, 0, IDYES},
+    };
+    auto middle = [](HWND dialog, int id) {
+        RECT r{};
+        ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> pushedShown;  // the state each crossed button is drawn in under the press
+        std::vector<std::function<void(HWND)>> steps;
+        steps.push_back([&](HWND dialog) {
+            const POINT p = middle(dialog, c.press);
+            InputMouseMove(p.x, p.y);
+        });
+        steps.push_back([](HWND) { InputMouseButton(VK_LBUTTON, TRUE); });
+        for (int id : c.path) {
+            steps.push_back([&, id](HWND dialog) {
+                const POINT p = middle(dialog, id);
+                InputMouseMove(p.x, p.y);
+            });
+            steps.push_back([&, id](HWND dialog) {
+                if (auto* button = dynamic_cast<CCoolButton*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, id))))
+                    pushedShown.push_back(button->GetLastState());
+                ::PostMessage(dialog, WM_NULL, 0, 0);  // the loop turns on to the next step
+            });
+        }
+        steps.push_back([](HWND) { InputMouseButton(VK_LBUTTON, FALSE); });
+        if (c.thenClicked != 0) {
+            // Moved, pressed and released a turn apart, as a hand does.
+            steps.push_back([&](HWND dialog) {
+                const POINT p = middle(dialog, c.thenClicked);
+                InputMouseMove(p.x, p.y);
+            });
+            steps.push_back([](HWND) { InputMouseButton(VK_LBUTTON, TRUE); });
+            steps.push_back([](HWND) { InputMouseButton(VK_LBUTTON, FALSE); });
+        }
+        m_scene.Script(steps);
+        EXPECT_EQ(Boxes::Run(true, "是否保存本局的记录？\\n保存后可以在回放中查看。", MB_YESNO | MB_ICONQUESTION, 0),
+                  c.result);
+        // Only the button pressed is drawn pushed in, and only while the pointer is back over it.
+        std::vector<bool> want, shownPushed;
+        for (int id : c.path)
+            if (id != kMsgBoxTextId)
+                want.push_back(id == c.press);
+        for (int state : pushedShown)
+            shownPushed.push_back(state == CCoolButton::kPressed);
+        EXPECT_EQ(shownPushed, want) << "the buttons under the press";
+        EXPECT_EQ(m_scene.m_main.m_next, steps.size()) << "the box closed before the player's last click";
+        InputMouseMove(0, 0);
     }
 }
 

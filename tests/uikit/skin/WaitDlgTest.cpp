@@ -165,6 +165,43 @@ TEST_F(WaitTest, CancelRaisesTheFlagAndLeavesTheNoticeOpen)
     }
 }
 
+// The skinned notice's 取消 is the skinned push button: only a press and a release on it cancel.
+// A press on the text released on it, or a press on it dragged off and released on the text,
+// leaves the notice waiting.
+TEST_F(WaitTest, SkinnedCancelTakesOnlyAPressAndAReleaseOnIt)
+{
+    CSkinWaitDlg notice;
+    notice.SetText(kLong, TRUE);
+    HWND window = notice.GetSafeHwnd();
+    ASSERT_NE(window, nullptr);
+    Pump();
+    auto middle = [&](int id) {
+        RECT r{};
+        ::GetWindowRect(::GetDlgItem(window, id), &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    const POINT text = middle(kWaitTextId), cancel = middle(kWaitCancelId);
+    auto drag = [&](POINT from, POINT to) {
+        InputMouseMove(from.x, from.y);
+        Pump();
+        InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
+        InputMouseMove(to.x, to.y);
+        Pump();
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+    };
+    drag(text, cancel);
+    EXPECT_FALSE(notice.IsCancelled()) << "pressed on the text, released on 取消";
+    drag(cancel, text);
+    EXPECT_FALSE(notice.IsCancelled()) << "pressed on 取消, released on the text";
+    drag(cancel, cancel);
+    EXPECT_TRUE(notice.IsCancelled()) << "pressed and released on 取消";
+    EXPECT_TRUE(::IsWindowVisible(window));
+    InputMouseMove(0, 0);
+    Pump();
+}
+
 TEST_F(WaitTest, ConstructedWithATextShowsAtOnceAndGoesWithTheObject)
 {
     HWND window = nullptr;
