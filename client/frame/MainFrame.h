@@ -656,6 +656,8 @@ private:
     void SetTakingSeatBack(bool on) { m_tableSettings.SetCatchingUp(on); }
     // The click's side: the catch-up and the bounded wait for the table's answer.
     void BeginTakingSeatBack();
+    // (Re)starts the wait for the answer: each frame from the table starts it anew.
+    void WaitForSeatBack();
     void EndTakingSeatBack();
     void KeepSeatWithTable();
     void OnSeatBackTimeout();

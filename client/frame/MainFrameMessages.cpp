@@ -40,6 +40,8 @@ int CMainFrame::OnServerMessage(const ServerMessage* frame)
 DispatchOutcome CMainFrame::DispatchServerMessage(ServerMessage& message)
 {
     m_nSilentSeconds = 0;
+    if (IsTakingSeatBack())
+        WaitForSeatBack();
     // What comes next meets the hand the deal's last step leaves, not one half-way through it.
     FinishDealEnd();
     const ServerRoute* route = FindServerRoute(message.m_dwId);

@@ -17,8 +17,9 @@ constexpr DWORD kStatusTrusteeState = 32;
 constexpr int kTrusteeshipButton = 14;  // command 183
 constexpr UINT kTrusteeOffTip = 13250;
 constexpr UINT kTrusteeOnTip = 13256;
-// How long a request for the seat back waits for the table's answer before the seat is played
-// again as before the click.
+// How long the table may stay silent after a request for the seat back before the seat is played
+// again as before the click. Frames still coming (the moves the client catches up on, before the
+// answer in the same stream) are no silence.
 constexpr UINT kSeatBackWaitMs = 5000;
 
 }  // namespace
@@ -105,7 +106,13 @@ void CMainFrame::TakeOwnTrusteeState(CMahjongClientPlayer& own, WORD state)
 void CMainFrame::BeginTakingSeatBack()
 {
     SetTakingSeatBack(true);
-    SetTimer(kTimerSeatBack, kSeatBackWaitMs, nullptr);
+    WaitForSeatBack();
+}
+
+void CMainFrame::WaitForSeatBack()
+{
+    if (m_hWnd)
+        SetTimer(kTimerSeatBack, kSeatBackWaitMs, nullptr);
 }
 
 void CMainFrame::EndTakingSeatBack()
@@ -131,8 +138,8 @@ void CMainFrame::OnSeatBackTimeout()
     KillTimer(kTimerSeatBack);
     if (!IsTakingSeatBack())
         return;
-    TheLog().Printf("【CMainFrame::OnSeatBackTimeout】no answer to the request for the seat within %u ms: the seat "
-                    "stays with the table",
+    TheLog().Printf("【CMainFrame::OnSeatBackTimeout】the table, silent for %u ms, did not answer the request for "
+                    "the seat: it stays with the table",
                     kSeatBackWaitMs);
     KeepSeatWithTable();
 }

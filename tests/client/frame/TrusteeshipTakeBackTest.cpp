@@ -91,6 +91,7 @@ enum class Answer {
     Refused,
     KeptByTheTable,              // granted, but the state says the table plays the seat
     StaleStateThenHandedBack,    // a state and a ready reply sent before the table read the request
+    AfterTheCatchUp,             // the answer comes behind moves that take the client long to show
     None,                        // the table never answers
 };
 
@@ -142,6 +143,17 @@ TEST_P(TrusteeshipTakeBackCases, TheTurnOfferedWhileTheSeatIsTakenBackWaitsForTh
         EXPECT_EQ(game->GetActionFlags(), kOwnTurn) << "the turn is still left to the player";
         TrusteeState(1, 0);
         break;
+    case Answer::AfterTheCatchUp:
+        // Frames keep coming: the table is not silent, whatever the time since the click.
+        for (DWORD next : {54u, 56u}) {
+            Wait(kPastSeatBackWaitMs - 1000);
+            Dispatch(0xB014, Words({1, next, kOwnTurn, 15}));
+        }
+        Wait(kPastSeatBackWaitMs - 1000);
+        EXPECT_TRUE(m_pFrame->IsTakingSeatBack()) << "the wait ended while the table's moves still came";
+        OwnTurnOffer(58);
+        TrusteeState(1, 0);
+        break;
     case Answer::None:
         Wait(kPastSeatBackWaitMs - 1);
         EXPECT_TRUE(m_pFrame->IsTakingSeatBack());
@@ -165,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // for the answer is over.
                       TakeBackCase{"KeptByTheTable", Answer::KeptByTheTable, {kDiscard}, false},
                       TakeBackCase{"StaleStateThenHandedBack", Answer::StaleStateThenHandedBack, {}, true},
+                      TakeBackCase{"HandedBackAfterALongCatchUp", Answer::AfterTheCatchUp, {}, true},
                       TakeBackCase{"NeverAnswered", Answer::None, {kDiscard}, false}),
     [](const ::testing::TestParamInfo<TakeBackCase>& info) { return std::string(info.param.name); });
 
