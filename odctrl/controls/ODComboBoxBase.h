@@ -166,6 +166,8 @@ protected:
 
 private:
     BOOL CreateChildren();
+    // The dropped rectangle a replaced combo's template gave it, whatever rows it holds now.
+    static BOOL DroppedRectOf(CWnd& old, RECT* out);
     BOOL CreateListWnd();
     BOOL CreateButtonWnd();
     BOOL CreateEditWnd();
