@@ -198,6 +198,10 @@ void CODMsgDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CODMsgDlg::OnInitDialog()
 {
     CODDialog::OnInitDialog();
+    // The buttons start a group of their own: the arrows go round them, never onto the labels
+    // before them that a template groups them with.
+    if (m_buttons[0].GetSafeHwnd() != nullptr)
+        m_buttons[0].ModifyStyle(0, WS_GROUP);
     for (int i = 0; i < 4; ++i) {
         if (m_buttons[i].GetSafeHwnd() == nullptr)
             continue;
