@@ -41,7 +41,6 @@ public:
     BOOL GetItem(int index, ODLISTITEM* out);
     int FindStringExact(int startAfter, const char* text);
     int SelectString(int startAfter, const char* text);
-    int GetCurSel() override;
     int SetCurSel(int index) override;
     int SetItemData(int index, DWORD data);
     DWORD GetItemData(int index);
@@ -64,6 +63,7 @@ protected:
     void FocusDropDown(BOOL dropped) override;
     BOOL OnListCommand(UINT code, HWND from) override;
     void SelectQuietly(int row) override;
+    int ListCurSel() override;
 
 private:
     class CODListBox* ListBox();

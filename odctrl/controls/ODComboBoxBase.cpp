@@ -206,8 +206,7 @@ BOOL CODComboBoxBase::CreateFromItem(UINT nID, CWnd* parent)
     if (old == nullptr)
         return FALSE;
     RECT drop{};
-    if (old->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&drop)) &&
-        drop.right > drop.left && drop.bottom > drop.top) {
+    if (DroppedRectOf(*old, &drop)) {
         m_nDroppedWidth = drop.right - drop.left;
         m_nDroppedHeight = drop.bottom - drop.top;
     }
@@ -239,6 +238,27 @@ BOOL CODComboBoxBase::CreateFromItem(UINT nID, CWnd* parent)
     UpdateWindow();
     old->DestroyWindow();
     return TRUE;
+}
+
+// The old combo reports its list no taller than the rows it holds, and a dialog fills its combos
+// after they were replaced: an empty one reports a single row. Rows enough for any list show the
+// height its template gave it; they go again at once.
+BOOL CODComboBoxBase::DroppedRectOf(CWnd& old, RECT* out)
+{
+    const LRESULT kept = old.SendMessage(CB_GETCOUNT, 0, 0);
+    const LRESULT rowHeight = old.SendMessage(CB_GETITEMHEIGHT, 0, 0);
+    int added = 0;
+    if (kept >= 0 && rowHeight > 0) {
+        const int rows = ::GetSystemMetrics(SM_CYSCREEN) / int(rowHeight) + 1;
+        // Inserted at the end, which a sorted combo does not reorder, and deleted from there.
+        while (kept + added < rows && old.SendMessage(CB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("")) >= 0)
+            ++added;
+    }
+    const BOOL got = old.SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(out)) != 0 &&
+                     out->right > out->left && out->bottom > out->top;
+    for (; added > 0; --added)
+        old.SendMessage(CB_DELETESTRING, WPARAM(kept + added - 1), 0);
+    return got;
 }
 
 BOOL CODComboBoxBase::ReplaceWindow(HWND hWnd)

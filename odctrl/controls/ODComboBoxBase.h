@@ -57,7 +57,9 @@ public:
     int GetLBText(int index, char* buffer, int size);
     // The same for a buffer the caller sized with GetLBTextLen + 1: the whole text is copied.
     int GetLBText(int index, char* buffer);
-    virtual int GetCurSel() = 0;
+    // The chosen row. While the drop-down is open that is the choice it opened on or the user
+    // committed since (by a key, or the program), wherever the pointer is; -1 when it went.
+    int GetCurSel();
     virtual int SetCurSel(int index) = 0;
     // Scrolls the drop-down's rows so that the row is the first shown (as far as the rows go).
     virtual int SetTopIndex(int index) = 0;
@@ -105,6 +107,13 @@ protected:
     virtual BOOL OnListCommand(UINT code, HWND from) = 0;
     // Selects the row (none for -1) in the popup's list without a notice.
     virtual void SelectQuietly(int row) = 0;
+    // The row selected in the popup's list now (under the pointer in a combo box's open
+    // drop-down); -1 for none.
+    virtual int ListCurSel() = 0;
+    // The choice is kept by its row, which a sort of the popup's list does not move: a key of
+    // the row at an index, and the index of the row with a key (-1 for none).
+    virtual int RowKeyOf(int index) { return index; }
+    virtual int IndexOfRowKey(int key) { return key; }
     // Appends an item taken over from a replaced combo. Unlike AddString it never leaves one
     // out, so that the items keep the indices they had there.
     virtual int AddReplacedItem(const char* text) { return AddString(text); }
@@ -116,9 +125,11 @@ protected:
     // The chosen row was deleted: a drop-list's face and its field no longer show it. A
     // drop-down's field keeps its text, which the user may have typed over.
     void ChoiceGone();
-    // Rows inserted (delta 1) or deleted (delta -1) at row, or all rows gone (row -1), while the
-    // drop-down is open: the choice it gives back on a cancel stays on its own row.
-    void ChoiceRowsMoved(int row, int delta);
+    // Rows inserted (delta 1) or deleted (delta -1) at the row key, or all rows gone (key -1),
+    // while the drop-down is open: the choice it gives back on a cancel stays on its own row.
+    void ChoiceRowsMoved(int key, int delta);
+    // The row selected in the popup's list becomes the choice.
+    void TakeChoiceFromList();
     // A selection moved away from the choice without a notice (the pointer over a combo box's
     // rows, a click below a combo list's) goes back to it.
     void GiveBackChoice();
@@ -155,6 +166,8 @@ protected:
 
 private:
     BOOL CreateChildren();
+    // The dropped rectangle a replaced combo's template gave it, whatever rows it holds now.
+    static BOOL DroppedRectOf(CWnd& old, RECT* out);
     BOOL CreateListWnd();
     BOOL CreateButtonWnd();
     BOOL CreateEditWnd();
@@ -174,6 +187,6 @@ private:
     const char* m_pszClassName;
     ODComboSkin* m_pSkin;
     BOOL m_bSettingText = FALSE;
-    // The row chosen when the drop-down opened, or reported chosen since (-1: none).
+    // The key of the row chosen when the drop-down opened, or reported chosen since (-1: none).
     int m_nChoice = -1;
 };

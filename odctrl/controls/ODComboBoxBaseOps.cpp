@@ -10,7 +10,7 @@ void CODComboBoxBase::NotifyParent(UINT code)
 {
     // What the parent is told is chosen is the choice; the pointer passing over the rows is not.
     if (code == CBN_SELCHANGE)
-        m_nChoice = GetCurSel();
+        TakeChoiceFromList();
     HWND parent = m_hWnd != nullptr ? ::GetParent(m_hWnd) : nullptr;
     if (parent != nullptr)
         ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
@@ -120,7 +120,7 @@ void CODComboBoxBase::SetDroppedState(BOOL dropped, BOOL cancel)
         return;
     m_bDropped = dropped;
     if (dropped) {
-        m_nChoice = GetCurSel();
+        TakeChoiceFromList();
         return;
     }
     if (cancel)
@@ -153,22 +153,36 @@ void CODComboBoxBase::TakeFocusBack()
         m_edit.SetFocus();
 }
 
+int CODComboBoxBase::GetCurSel()
+{
+    if (!m_bDropped)
+        return ListCurSel();
+    return m_nChoice >= 0 ? IndexOfRowKey(m_nChoice) : -1;
+}
+
+void CODComboBoxBase::TakeChoiceFromList()
+{
+    const int index = ListCurSel();
+    m_nChoice = index >= 0 ? RowKeyOf(index) : -1;
+}
+
 void CODComboBoxBase::GiveBackChoice()
 {
-    if (GetCurSel() == m_nChoice)
+    const int index = m_nChoice >= 0 ? IndexOfRowKey(m_nChoice) : -1;
+    if (ListCurSel() == index)
         return;
-    SelectQuietly(m_nChoice);
+    SelectQuietly(index);
     if (IsDropList() && m_hWnd != nullptr)
         Invalidate(TRUE);
 }
 
-void CODComboBoxBase::ChoiceRowsMoved(int row, int delta)
+void CODComboBoxBase::ChoiceRowsMoved(int key, int delta)
 {
     if (!m_bDropped || m_nChoice < 0)
         return;
-    if (row < 0 || (delta < 0 && row == m_nChoice))
+    if (key < 0 || (delta < 0 && key == m_nChoice))
         m_nChoice = -1;
-    else if (row < m_nChoice || (delta > 0 && row == m_nChoice))
+    else if (key < m_nChoice || (delta > 0 && key == m_nChoice))
         m_nChoice += delta;
 }
 
@@ -221,7 +235,7 @@ void CODComboBoxBase::ChoiceGone()
 
 void CODComboBoxBase::TakeSelection()
 {
-    const int row = GetCurSel();
+    const int row = ListCurSel();
     if (row < 0)
         return;
     CString text;

@@ -51,7 +51,8 @@ int CODComboBox::DeleteString(int index)
     CODListBox* list = ListBox();
     if (list == nullptr)
         return -1;
-    const int chosen = list->GetCurSel();
+    // While open, the row under the pointer is selected in the list: the choice is the kept one.
+    const int chosen = GetCurSel();
     const int left = list->DeleteString(index);
     if (left != LB_ERR)
         ChoiceRowsMoved(index, -1);
@@ -64,7 +65,7 @@ int CODComboBox::DeleteString(int index)
 void CODComboBox::ResetContent()
 {
     if (CODListBox* list = ListBox()) {
-        const BOOL hadChoice = list->GetCurSel() >= 0;
+        const BOOL hadChoice = GetCurSel() >= 0;
         list->ResetContent();
         ChoiceRowsMoved(-1, 0);
         list->ScrollToDevicePosition(0, 0);
@@ -111,7 +112,7 @@ int CODComboBox::SelectString(int startAfter, const char* text)
     return row;
 }
 
-int CODComboBox::GetCurSel()
+int CODComboBox::ListCurSel()
 {
     CODListBox* list = ListBox();
     return list != nullptr ? list->GetCurSel() : -1;

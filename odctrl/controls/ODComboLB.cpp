@@ -45,6 +45,7 @@ int CODComboLB::OnCreate(LPCREATESTRUCT cs)
         return -1;
     m_pContainer->GetClientRect(&rc);
     m_pList = new CODListBox();
+    m_pList->SetHoverSelects(TRUE);  // Enter takes the row under the pointer
     if (!m_pList->Create(WS_CHILD | WS_VISIBLE, rc, m_pContainer, 0))
         return -1;
     m_pContainer->SetClient(m_pList);

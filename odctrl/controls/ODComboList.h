@@ -44,7 +44,6 @@ public:
     int GetCount() override;
     using CODComboBoxBase::GetLBText;
     void GetLBText(int index, CString& out) override;
-    int GetCurSel() override;
     int SetCurSel(int index) override;
     int SetItemData(int index, DWORD data);
     DWORD GetItemData(int index);
@@ -65,6 +64,10 @@ protected:
     void FocusDropDown(BOOL dropped) override;
     BOOL OnListCommand(UINT code, HWND from) override;
     void SelectQuietly(int row) override;
+    int ListCurSel() override;
+    // The list's row index, which a sort of the list leaves to its row.
+    int RowKeyOf(int index) override;
+    int IndexOfRowKey(int key) override;
     // A template's item too long for a row is kept cut between characters, with a log line.
     int AddReplacedItem(const char* text) override;
 

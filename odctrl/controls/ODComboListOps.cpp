@@ -88,6 +88,7 @@ int CODComboList::InsertString(int index, const char* text)
     item.mask = ODLCIF_TEXT;
     item.iItem = std::clamp(index, 0, list->Model().GetItemCount());
     item.pszText = const_cast<char*>(text != nullptr ? text : "");
+    // The new row's index among the rows is its position, sorted or not.
     const int pos = list->Model().InsertItem(&item);
     list->Refresh();
     if (pos >= 0)
@@ -101,9 +102,10 @@ int CODComboList::DeleteString(int index)
     if (list == nullptr)
         return -1;
     const int chosen = GetCurSel();
+    const int key = RowKeyOf(index);
     const int result = list->DeleteItem(index);
     if (result == 1)
-        ChoiceRowsMoved(index, -1);
+        ChoiceRowsMoved(key, -1);
     // A row above or below the choice moves it or leaves it: the face stays as it is.
     if (result == 1 && index == chosen)
         ChoiceGone();
@@ -123,7 +125,21 @@ void CODComboList::GetLBText(int index, CString& out)
         out = list->Model().GetItemText(index, 0).c_str();
 }
 
-int CODComboList::GetCurSel()
+int CODComboList::RowKeyOf(int index)
+{
+    CODListCtrl* list = ListCtrl();
+    const int row = list != nullptr && index >= 0 ? list->Model().PositionToRow(index) : -1;
+    return row >= 0 ? row : -1;
+}
+
+int CODComboList::IndexOfRowKey(int key)
+{
+    CODListCtrl* list = ListCtrl();
+    const int pos = list != nullptr && key >= 0 ? list->Model().RowToPosition(key) : -1;
+    return pos >= 0 ? pos : -1;
+}
+
+int CODComboList::ListCurSel()
 {
     CODListCtrl* list = ListCtrl();
     if (list == nullptr)
@@ -143,8 +159,10 @@ int CODComboList::SetCurSel(int index)
         list->SetFocusCell(index, -1);
     }
     const std::string text = list->Model().GetItemText(index, 0);
-    if (text.empty())
+    if (text.empty()) {
+        TakeChoiceFromList();  // no notice, but the program's choice all the same
         return index;
+    }
     ShowChoice(text.c_str());
     NotifyParent(CBN_SELCHANGE);
     return index;

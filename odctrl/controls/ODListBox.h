@@ -92,6 +92,11 @@ public:
     COLORREF SetHotTextColor(COLORREF color, BOOL redraw) { return SetColor(CLR_HOTTEXT, color, redraw); }
     COLORREF GetColor(int index) const { return index >= 0 && index < CLR_COUNT ? m_colors[index] : 0; }
     void SetNotify(BOOL on) { m_bNotify = on; }
+    // A combo's drop-down selects the row under the pointer, as Enter takes that row. A list box
+    // on its own (the default) lets the pointer move only the highlight: its selection changes by
+    // a click or a key alone, each change told to the parent.
+    void SetHoverSelects(BOOL on) { m_bHoverSelects = on; }
+    BOOL GetHoverSelects() const { return m_bHoverSelects; }
 
     const char* GetWndClassName() const override;
     void OnDraw(CDC* dc) override;
@@ -104,6 +109,7 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnMouseLeave();
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
@@ -125,6 +131,8 @@ private:
     COLORREF SetColor(int index, COLORREF color, BOOL redraw);
     void DrawOwnerRows(CDC* dc, const RECT& client);
     void DrawTextRows(CDC* dc, const RECT& client);
+    // The text colour a row is drawn in (CLR_SELTEXT: on the selected background).
+    int RowLook(int row) const;
     void Remeasure();
     // Every change of a row's selection goes through here, keeping the count and the low mark.
     void MarkSelected(int row, BOOL select);
@@ -144,6 +152,8 @@ private:
     LOGFONT m_font{};
     BOOL m_keep[CLR_COUNT] = {};
     BOOL m_bNotify = TRUE;
+    BOOL m_bHoverSelects = FALSE;
+    BOOL m_bLeaveTracked = FALSE;
     // With LBS_OWNERDRAWVARIABLE: the heights of the first rows, as far as a top was asked for,
     // kept in step with inserts, deletes and height changes so that finding a top stays cheap.
     mutable CODRowTops m_tops;

@@ -75,12 +75,11 @@ void CODListBox::DrawTextRows(CDC* dc, const RECT& client)
                 dc->SetBkMode(TRANSPARENT);
         }
         if (item->mask & OD_LIF_TEXT) {
-            // The current row (under the mouse or moved to with the keys) is the highlighted one.
-            const BOOL current = i == m_nCurrent;
-            const COLORREF back = m_colors[current ? CLR_SELBK : CLR_NORMALBK];
+            const int look = RowLook(i);
+            const COLORREF back = m_colors[look == CLR_SELTEXT ? CLR_SELBK : CLR_NORMALBK];
             if (back != none)
                 dc->FillSolidRect(&r, back);
-            dc->SetTextColor(m_colors[current ? CLR_SELTEXT : CLR_NORMALTEXT]);
+            dc->SetTextColor(m_colors[look]);
             if (item->text != nullptr)
                 dc->DrawText(item->text, int(std::strlen(item->text)), &text, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
         }
@@ -88,6 +87,18 @@ void CODListBox::DrawTextRows(CDC* dc, const RECT& client)
     }
     ::SelectObject(dc->GetSafeHdc(), oldFont);
     ::DeleteObject(font);
+}
+
+int CODListBox::RowLook(int row) const
+{
+    // In a drop-down the current row (under the pointer or moved to with the keys) is the
+    // highlighted one, and it is the selection. A list on its own shows its selection, and the
+    // row under the pointer in the hot colour.
+    if (m_bHoverSelects)
+        return row == m_nCurrent ? CLR_SELTEXT : CLR_NORMALTEXT;
+    if (m_items.IsSelected(row))
+        return CLR_SELTEXT;
+    return row == m_nCurrent ? CLR_HOTTEXT : CLR_NORMALTEXT;
 }
 
 BOOL CODListBox::DrawItemImage(CDC* dc, int index, RECT* r, UINT flags)

@@ -54,9 +54,10 @@ void CODListBox::OnMouseMove(UINT flags, CPoint point)
 {
     (void)flags;
     const int row = ItemFromPoint(point.x, point.y);
-    // Hover selects only in single selection: a pass of the pointer must not wipe a multiple one.
+    // Hover selects only in a drop-down's single selection: a pass of the pointer must not wipe
+    // a multiple one, nor change what a list on its own answers.
     const BOOL single = (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) == 0;
-    if (row != m_nCurrent && row >= 0 && single) {
+    if (row != m_nCurrent && row >= 0 && single && m_bHoverSelects) {
         ClearSelection();
         MarkSelected(row, TRUE);
     }
@@ -64,6 +65,20 @@ void CODListBox::OnMouseMove(UINT flags, CPoint point)
         m_nCurrent = row;
         Repaint(FALSE);
     }
+    if (!m_bHoverSelects && !m_bLeaveTracked) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        m_bLeaveTracked = ::TrackMouseEvent(&track);
+    }
+}
+
+// The pointer gone, a list on its own lights no row but its selection.
+void CODListBox::OnMouseLeave()
+{
+    m_bLeaveTracked = FALSE;
+    if (m_bHoverSelects || m_nCurrent < 0)
+        return;
+    m_nCurrent = -1;
+    Repaint(FALSE);
 }
 
 void CODListBox::OnKeyDown(UINT key, UINT repeat, UINT flags)

@@ -198,6 +198,10 @@ void CODMsgDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CODMsgDlg::OnInitDialog()
 {
     CODDialog::OnInitDialog();
+    // The buttons start a group of their own: the arrows go round them, never onto the labels
+    // before them that a template groups them with.
+    if (m_buttons[0].GetSafeHwnd() != nullptr)
+        m_buttons[0].ModifyStyle(0, WS_GROUP);
     for (int i = 0; i < 4; ++i) {
         if (m_buttons[i].GetSafeHwnd() == nullptr)
             continue;
@@ -288,10 +292,22 @@ void CODMsgDlg::ShowCountdown()
     SetWindowText(title);
 }
 
+// Escape cancels here, before the dialog keys turn it into a press of the control with id 2:
+// a button with an answer of its own (否, 重试), or a hidden one, which drops the key.
+BOOL CODMsgDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && m_hWnd != nullptr &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        OnCancel();
+        return TRUE;
+    }
+    return CODDialog::PreTranslateMessage(msg);
+}
+
 BOOL CODMsgDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
-    // The escape key (IDCANCEL from no button) always cancels, whatever button has id 2.
+    // IDCANCEL from no button (a program's command) cancels, whatever button has id 2.
     const bool fromButton = lParam != 0 || id != IDCANCEL;
     for (int i = 0; i < m_nButtons && fromButton; ++i) {
         if (m_buttons[i].GetSafeHwnd() != nullptr && id == GetButtonId(i)) {

@@ -2,8 +2,8 @@
 // The skinned message box: the message text and an icon in two labels and up to four skinned
 // buttons, in a window made from the theme's dialog template ("Dialog%d" of the section
 // "ODMsgDlg"), sized to its content. It returns the chosen button's result like the system's
-// message box, IDCANCEL (2) for the escape key and -1 when its time-out runs out or it has no
-// template:
+// message box, IDCANCEL (2) for the escape key and the close box whatever the button set, and -1
+// when its time-out runs out or it has no template:
 //
 //     int r = CODMsgDlg::Run("保存更改吗？", "牌局", MB_YESNOCANCEL | MB_ICONQUESTION, 0, FALSE, this);
 //
@@ -44,6 +44,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

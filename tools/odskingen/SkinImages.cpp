@@ -142,7 +142,8 @@ CPixmap DropButton(const SkinPalette& p, bool hover)
 CPixmap HeaderBackground(const SkinPalette& p)
 {
     CPixmap pic(8, 24);
-    pic.Gradient(0, 0, 8, 24, Shade(p.main, 40), Shade(p.main, -40));
+    // White captions on it: no lighter than the main colour.
+    pic.Gradient(0, 0, 8, 24, p.main, Shade(p.main, -50));
     pic.Fill(0, 0, 8, 1, Shade(p.light, 60));
     return pic;
 }
@@ -229,7 +230,8 @@ CPixmap Corner(const SkinPalette& p, bool right, bool bottom)
 CPixmap TitlePiece(const SkinPalette& p)
 {
     CPixmap pic(8, kCaption);
-    pic.Gradient(0, 0, 8, kCaption, Shade(p.main, 50), Shade(p.main, -50));
+    // The white title on it: no lighter than the main colour.
+    pic.Gradient(0, 0, 8, kCaption, p.main, Shade(p.main, -50));
     pic.Fill(0, 0, 8, 1, Shade(p.light, 90));
     pic.Fill(0, kCaption - 1, 8, 1, p.deep);
     return pic;

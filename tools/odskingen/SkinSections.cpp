@@ -5,6 +5,10 @@ namespace odskin {
 namespace {
 
 constexpr Rgb kWhite = 0xFFFFFF;
+// Text colours hold a contrast of at least 4.5 against what they are drawn on in every variant
+// (the default skins' contrast test reads them): these two on the pale faces and white.
+constexpr Rgb kDisabledText = MakeRgb(96, 96, 96);
+constexpr Rgb kHoveredLink = MakeRgb(180, 36, 16);
 
 std::string Num(int n)
 {
@@ -22,7 +26,7 @@ std::string Spec(int id, bool keyed, int columns = 1, int count = 1, int frames 
 SkinSection Edit(const SkinPalette& p)
 {
     return {"ODEdit",
-            {{"DisableTextColor", ColorText(MakeRgb(128, 128, 128))},
+            {{"DisableTextColor", ColorText(kDisabledText)},
              {"TextColor", ColorText(p.text)},
              {"BkgndColor", ColorText(kWhite)},
              {"DisableBkgndColor", ColorText(Shade(p.pale, -12))},
@@ -49,8 +53,8 @@ SkinSection Progress(const SkinPalette& p)
             {{"BkgndColor", ColorText(Shade(p.pale, -8))},
              {"TextColor", ColorText(p.text)},
              {"TextOnBarColor", ColorText(kWhite)},
-             {"BarStartColor", ColorText(p.light)},
-             {"BarEndColor", ColorText(p.main)},
+             {"BarStartColor", ColorText(p.main)},
+             {"BarEndColor", ColorText(p.deep)},
              {"BkMode", "0"},
              {"PrgMode", "0"},
              {"BorderColor", ColorText(Shade(p.main, -20))},
@@ -62,9 +66,9 @@ SkinSection Progress(const SkinPalette& p)
              {"GrowImg", ""},
              {"VertGrowImg", ""},
              {"BlockEdgeColor", ColorText(Shade(p.main, -30))},
-             {"BlockFaceColor", ColorText(p.light)},
-             {"BlockEdgeHIColor", ColorText(p.deep)},
-             {"BlockFaceHIColor", ColorText(p.main)},
+             {"BlockFaceColor", ColorText(p.main)},
+             {"BlockEdgeHIColor", ColorText(Shade(p.deep, -30))},
+             {"BlockFaceHIColor", ColorText(p.deep)},
              {"BlockFill", "1"},
              {"BlockCount", "20"},
              {"BlockSmooth", "5"},
@@ -78,9 +82,9 @@ SkinSection TextMover(const SkinPalette& p)
 {
     return {"ODTxtMov",
             {{"TxtMovNormalColor", ColorText(p.text)},
-             {"TxtMovFocusColor", ColorText(p.main)},
+             {"TxtMovFocusColor", ColorText(Shade(p.main, -30))},
              {"TxtMovLinkerColor", ColorText(p.accent)},
-             {"TxtMovLinkerFocusColor", ColorText(MakeRgb(230, 60, 30))},
+             {"TxtMovLinkerFocusColor", ColorText(kHoveredLink)},
              {"TxtMovVisitedColor", ColorText(MakeRgb(120, 40, 140))}}};
 }
 
@@ -188,7 +192,7 @@ SkinSection Menu(const SkinPalette& p)
         {"ItemBkMoveColor", ColorText(p.main)},
         {"ItemEdgeMoveColor", ColorText(p.deep)},
         {"ItemTextNormalColor", ColorText(kWhite)},
-        {"ItemTextDisableColor", ColorText(MakeRgb(150, 150, 150))},
+        {"ItemTextDisableColor", ColorText(kDisabledText)},
     };
     s.keys.insert(s.keys.end(), std::begin(colours), std::end(colours));
     return s;
@@ -212,12 +216,12 @@ SkinSection Button(const SkinPalette& p)
              {"ColorSolidBorder", ColorText(Shade(p.main, -30))},
              {"Color3DTopLeft", ColorText(kWhite)},
              {"Color3DBottomRight", ColorText(Shade(p.main, -30))},
-             {"ColorCheckFgIn", ColorText(p.main)},
+             {"ColorCheckFgIn", ColorText(p.deep)},
              {"ColorCheckFgOut", ColorText(p.text)},
-             {"ColorCheckFgFocus", ColorText(p.main)},
-             {"ColorRadioFgIn", ColorText(p.main)},
+             {"ColorCheckFgFocus", ColorText(p.deep)},
+             {"ColorRadioFgIn", ColorText(p.deep)},
              {"ColorRadioFgOut", ColorText(p.text)},
-             {"ColorRadioFgFocus", ColorText(p.main)},
+             {"ColorRadioFgFocus", ColorText(p.deep)},
              {"ImageBtnChecked", Num(kBtnChecked)},
              {"ImageBtnUnchecked", Num(kBtnUnchecked)},
              {"ImageBtnRadioed", Num(kBtnRadioed)},
@@ -253,7 +257,7 @@ SkinSection Tooltip(const SkinPalette& p)
              {"ColorBkEnd", ColorText(p.pale)},
              {"ColorLink", ColorText(p.accent)},
              {"ColorVisited", ColorText(MakeRgb(120, 40, 140))},
-             {"ColorHover", ColorText(MakeRgb(230, 60, 30))},
+             {"ColorHover", ColorText(kHoveredLink)},
              {"ColorShadow", ColorText(MakeRgb(160, 160, 160))},
              {"ColorBorder", ColorText(Shade(p.main, -30))}}};
 }
@@ -310,7 +314,7 @@ SkinSection Tab(const SkinPalette& p)
              {"ColorSelTab", ColorText(p.pale)},
              {"ColorBackTab", ColorText(Shade(p.light, 30))},
              {"ColorTabText", ColorText(p.text)},
-             {"ColorBackTabText", ColorText(Shade(p.text, 60))},
+             {"ColorBackTabText", ColorText(Shade(p.text, 20))},
              {"DefBkImage", Num(kTabBk)},
              {"FlipLeftOutImage", Num(kFlipLeftOut)},
              {"FlipLeftInImage", Num(kFlipLeftIn)},

@@ -1,5 +1,6 @@
-// The owner-drawn list box: items and refused rows, selection modes, keys, hover-select, the
-// notices its parent gets in order, variable rows, the skin loader and a picture in a container.
+// The owner-drawn list box: items and refused rows, selection modes, keys, the pointer's highlight
+// and a drop-down's hover-select, the notices its parent gets in order, variable rows, the skin
+// loader and pictures in a container and on its own.
 
 #include "odctrl/controls/ODListBox.h"
 #include "odctrl/controls/SBContainerWnd.h"
@@ -602,16 +603,92 @@ TEST_F(ListBoxTest, AListCutUntilItFitsStaysAtItsFirstRow)
     }
 }
 
-TEST_F(ListBoxTest, HoverSelectsTheRowUnderThePointer)
+// The pointer over a row selects it in a combo's drop-down (where Enter takes that row); a list
+// on its own only lights it, and keeps the row the user chose.
+TEST_F(ListBoxTest, HoverSelectsOnlyInADropDown)
 {
-    CODListBox list;
-    Make(list, 0, 6);
-    list.SetCurSel(0);
-    InputMouseMove(20, 2 * 12 + 3);
-    Pump();
-    EXPECT_EQ(list.GetCurSel(), 2);
-    EXPECT_EQ(list.GetCurrentItem(), 2);
-    EXPECT_EQ(list.ItemFromPoint(20, 100), -1);
+    for (const BOOL dropDown : {FALSE, TRUE}) {
+        SCOPED_TRACE(dropDown ? "drop-down" : "on its own");
+        CODListBox list;
+        list.SetHoverSelects(dropDown);
+        Make(list, 0, 6);
+        list.SetCurSel(0);
+        m_parent.codes.clear();
+        InputMouseMove(20, 2 * 12 + 3);
+        Pump();
+        EXPECT_EQ(list.GetCurSel(), dropDown ? 2 : 0);
+        EXPECT_EQ(list.GetCurrentItem(), 2);
+        EXPECT_EQ(list.ItemFromPoint(20, 100), -1);
+        EXPECT_EQ(m_parent.codes, std::vector<UINT>{});
+        list.DestroyWindow();
+    }
+}
+
+// A list on its own in a dialog: the user clicks row 4 and moves to the OK button beside it
+// across rows 3 to 0. The list still answers row 4, of which the parent was told once; the rows
+// crossed light in the hot colour as the pointer passes and none stays lit once it has left.
+TEST_F(ListBoxTest, AListOnItsOwnKeepsTheClickedRowWhenThePointerLeavesAcrossRows)
+{
+    ODRegisterSkinLoader(OD_SKIN_LISTBOX, &CODListBox::LoadSkin);
+    ASSERT_TRUE(ODCtrlInit((std::string(TORVA_ODCTRLS_DIR) + "/TORVA_skn0.ini").c_str(), OD_MODE_INI));
+    {
+        CODListBox list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{10, 10, 130, 110}, &m_parent, 11));
+        for (const char* seat : {"东风局", "南风局", "西风局", "北风局", "一圈", "两圈", "四圈"})
+            ASSERT_GE(list.AddString(seat, 0), 0);
+        CWnd ok;
+        ASSERT_TRUE(ok.Create("Button", "确定", WS_CHILD | WS_VISIBLE, RECT{150, 10, 220, 34}, &m_parent, IDOK));
+        // The middle of a row's text, and a point near its right end, in the parent's client
+        // coordinates (the parent lies at the screen's origin).
+        const auto rowPoint = [&](int row, int x) {
+            RECT r{};
+            list.GetItemRect(row, &r, TRUE);
+            POINT at{x, (r.top + r.bottom) / 2};
+            list.ClientToScreen(&at);
+            return at;
+        };
+        const auto ink = [&](int row) {
+            ::RedrawWindow(list.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            HDC dc = ::GetDC(nullptr);
+            const POINT at = rowPoint(row, 100);
+            const COLORREF back = ::GetPixel(dc, at.x, at.y);
+            ::ReleaseDC(nullptr, dc);
+            return back;
+        };
+        const COLORREF selBk = list.GetColor(CODListBox::CLR_SELBK);
+        const COLORREF normalBk = list.GetColor(CODListBox::CLR_NORMALBK);
+        m_parent.codes.clear();
+        const POINT four = rowPoint(4, 30);
+        InputMouseMove(four.x, four.y);
+        InputMouseButton(VK_LBUTTON, TRUE);
+        Pump();
+        InputMouseButton(VK_LBUTTON, FALSE);
+        Pump();
+        EXPECT_EQ(m_parent.codes, (std::vector<UINT>{CODListBox::LBN_SELCANCEL_CLICK, LBN_SELCHANGE}));
+        m_parent.codes.clear();
+        for (int row = 3; row >= 0; --row) {
+            const POINT at = rowPoint(row, 30 + 20 * (4 - row));
+            InputMouseMove(at.x, at.y);
+            Pump();
+            EXPECT_EQ(list.GetCurSel(), 4) << row;
+            EXPECT_EQ(list.GetCurrentItem(), row);
+        }
+        EXPECT_EQ(ink(4), selBk) << "the chosen row stays marked while the pointer is elsewhere";
+        EXPECT_EQ(ink(0), normalBk) << "the row under the pointer is lit by its text alone";
+        Shot(m_parent, 240, 130, "odctrl_listbox_alone_pointer_over_row0");
+        InputMouseMove(185, 22);  // onto the OK button
+        Pump();
+        EXPECT_EQ(list.GetCurSel(), 4);
+        EXPECT_EQ(list.GetCurrentItem(), -1);
+        EXPECT_EQ(m_parent.codes, std::vector<UINT>{});
+        for (int row = 0; row < list.GetCount(); ++row)
+            EXPECT_EQ(ink(row), row == 4 ? selBk : normalBk) << row;
+        Shot(m_parent, 240, 130, "odctrl_listbox_alone_pointer_left_across_rows");
+        ok.DestroyWindow();
+        list.DestroyWindow();
+    }
+    ODCtrlExit();
+    CODListBox::ResetClassSkin();
 }
 
 TEST_F(ListBoxTest, VariableRowsAreMeasuredAndLaidOutInOrder)

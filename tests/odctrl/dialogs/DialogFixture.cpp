@@ -32,9 +32,14 @@ void EndAnyDialog(HWND hwnd, int result)
 
 void CScriptOwner::OnEnterIdle(UINT, CWnd* who)
 {
-    if (m_next < m_steps.size())
-        m_steps[m_next++](who ? who->GetSafeHwnd() : nullptr);
-    else if (who)
+    if (m_next < m_steps.size()) {
+        const HWND dialog = who ? who->GetSafeHwnd() : nullptr;
+        m_steps[m_next++](dialog);
+        // A step that ran the queue itself (real input) leaves it empty: the loop is to come
+        // back to idle rather than wait for a message.
+        if (dialog != nullptr && ::IsWindow(dialog))
+            ::PostMessage(dialog, WM_NULL, 0, 0);
+    } else if (who)
         EndAnyDialog(who->GetSafeHwnd(), -2);
 }
 
@@ -82,6 +87,20 @@ POINT DialogFixture::WindowToScreen(HWND hwnd, int x, int y)
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     return POINT{r.left + x, r.top + y};
+}
+
+POINT DialogFixture::CaptionCentre(CODDialog& dialog, int hit)
+{
+    const RECT caption = dialog.GetCaptionRect();
+    long sx = 0, sy = 0, n = 0;
+    for (int y = caption.top; y < caption.bottom; ++y)
+        for (int x = caption.left; x < caption.right; ++x)
+            if (dialog.CaptionHitTest(POINT{x, y}) == hit) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n == 0 ? POINT{-1, -1} : POINT{int(sx / n), int(sy / n)};
 }
 
 void DialogFixture::ReloadSkinWith(const std::string& section, const std::string& key, const std::string& value)

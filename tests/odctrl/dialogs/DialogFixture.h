@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CODDialog;
+
 // The owner of modal dialogs in tests: one step of the script per idle turn; with no step left the
 // dialog ends with -2 so no test waits forever.
 class CScriptOwner : public CWnd {
@@ -39,6 +41,9 @@ protected:
     static bool SaveWindow(HWND hwnd, const std::string& name);
     // The point in screen coordinates of (x, y) in the window's own coordinates.
     static POINT WindowToScreen(HWND hwnd, int x, int y);
+    // The centre of a caption element in window coordinates, found by scanning the caption with
+    // the dialog's own hit test; (-1, -1) when the caption has none.
+    static POINT CaptionCentre(CODDialog& dialog, int hit);
 
     // Loads a copy of the default skin whose key of the section has the value (GBK); the copy
     // lives in the fixture's folder.

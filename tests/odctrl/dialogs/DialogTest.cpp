@@ -23,21 +23,6 @@ public:
 
 class DialogTest : public DialogFixture {
 protected:
-    // The centre of a caption element in window coordinates, found by scanning the caption with
-    // the dialog's own hit test.
-    static POINT CentreOf(CODDialog& dialog, int hit)
-    {
-        const RECT caption = dialog.GetCaptionRect();
-        long sx = 0, sy = 0, n = 0;
-        for (int y = caption.top; y < caption.bottom; ++y)
-            for (int x = caption.left; x < caption.right; ++x)
-                if (dialog.CaptionHitTest(POINT{x, y}) == hit) {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-        return n == 0 ? POINT{-1, -1} : POINT{int(sx / n), int(sy / n)};
-    }
     static LPARAM ScreenParam(HWND hwnd, POINT windowPoint)
     {
         const POINT pt = WindowToScreen(hwnd, windowPoint.x, windowPoint.y);
@@ -84,10 +69,10 @@ TEST_F(DialogTest, CaptionHitTestFindsEveryButtonAndTheWindowAnswersCaptionAndBo
     CTestDialog dialog(kCaptionStyle);
     ASSERT_TRUE(dialog.Make(&m_owner));
     dialog.ShowWindow(SW_SHOW);
-    const POINT close = CentreOf(dialog, CODCaptionBar::HIT_CLOSE);
-    const POINT max = CentreOf(dialog, CODCaptionBar::HIT_MAXIMIZE);
-    const POINT min = CentreOf(dialog, CODCaptionBar::HIT_MINIMIZE);
-    const POINT icon = CentreOf(dialog, CODCaptionBar::HIT_ICON);
+    const POINT close = CaptionCentre(dialog, CODCaptionBar::HIT_CLOSE);
+    const POINT max = CaptionCentre(dialog, CODCaptionBar::HIT_MAXIMIZE);
+    const POINT min = CaptionCentre(dialog, CODCaptionBar::HIT_MINIMIZE);
+    const POINT icon = CaptionCentre(dialog, CODCaptionBar::HIT_ICON);
     ASSERT_GE(close.x, 0);
     ASSERT_GE(max.x, 0);
     ASSERT_GE(min.x, 0);
@@ -130,8 +115,8 @@ TEST_F(DialogTest, MouseOverCaptionButtonsHoversPressesAndReturnsToNormal)
     ASSERT_TRUE(dialog.Make(&m_owner));
     dialog.ShowWindow(SW_SHOW);
     HWND hwnd = dialog.GetSafeHwnd();
-    const POINT close = CentreOf(dialog, CODCaptionBar::HIT_CLOSE);
-    const POINT max = CentreOf(dialog, CODCaptionBar::HIT_MAXIMIZE);
+    const POINT close = CaptionCentre(dialog, CODCaptionBar::HIT_CLOSE);
+    const POINT max = CaptionCentre(dialog, CODCaptionBar::HIT_MAXIMIZE);
     CODCaptionBar& bar = dialog.Caption();
     dialog.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, ScreenParam(hwnd, close));
     EXPECT_EQ(bar.GetButtonState(CODCaptionBar::BTN_CLOSE), CODCaptionBar::STATE_HOVER);
@@ -167,7 +152,7 @@ TEST_F(DialogTest, ModalDialogClosedByItsCaptionCloseButton)
     CTestDialog dialog(kCaptionStyle);
     dialog.Prepare(&m_owner);
     m_owner.m_steps = {[&](HWND hDlg) {
-        const POINT close = CentreOf(dialog, CODCaptionBar::HIT_CLOSE);
+        const POINT close = CaptionCentre(dialog, CODCaptionBar::HIT_CLOSE);
         ::SendMessage(hDlg, WM_NCLBUTTONDOWN, HTCAPTION, ScreenParam(hDlg, close));
         ::SendMessage(hDlg, WM_NCLBUTTONUP, HTCAPTION, ScreenParam(hDlg, close));
     }};

@@ -1,9 +1,13 @@
 // The skinned message box in the default control skin: buttons, captions and results by type,
-// the default button, escape, the countdown, caption lists, a missing template, and its picture.
+// the default button, the keys, clicks and the close box in every button set, the countdown,
+// caption lists, a missing template, and its pictures.
 
 #include "odctrl/dialogs/ODMsgDlg.h"
+#include "tests/odctrl/core/Canvas.h"
+#include "tests/odctrl/core/InputWalk.h"
 #include "tests/odctrl/dialogs/DialogFixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +32,17 @@ protected:
         }
         return out;
     }
-    static void Click(CODMsgDlg& dialog, int index)
+    // A user's click on the button: pressed and released there, the program running between.
+    void Click(CODMsgDlg& dialog, int index)
     {
-        HWND button = dialog.Button(index).GetSafeHwnd();
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(dialog.GetButtonId(index), BN_CLICKED), LPARAM(button));
+        CODButton& button = dialog.Button(index);
+        Perform(m_clock, {MoveTo([&button] { return Middle(button); }), Press(), Release()});
+    }
+    static POINT Middle(CWnd& wnd)
+    {
+        RECT r{};
+        wnd.GetWindowRect(&r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 };
 
@@ -94,18 +105,105 @@ TEST_F(MsgDlgTest, DefaultButtonBitsPlaceTheFocus)
     }
 }
 
+constexpr int kShotWidth = 320, kShotHeight = 160;
+
+// The screen around the dialog's place into the left (0) or right (1) half of the picture.
+void ScreenArea(const RECT& dialog, CCanvas* picture, int half)
+{
+    const int x = (dialog.left + dialog.right - kShotWidth) / 2, y = (dialog.top + dialog.bottom - kShotHeight) / 2;
+    HDC screen = ::GetDC(nullptr);
+    ::BitBlt(picture->Dc(), half * kShotWidth, 0, kShotWidth, kShotHeight, screen, x, y, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+}
+
+void Label(CCanvas* picture, const std::string& text)
+{
+    RECT r{kShotWidth + 8, kShotHeight + 4, 2 * kShotWidth, kShotHeight + 22};
+    ::SetBkMode(picture->Dc(), TRANSPARENT);
+    ::SetTextColor(picture->Dc(), RGB(0, 0, 0));
+    ::DrawText(picture->Dc(), text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// Every button set as a user answers it, all by real input: the focus put on each shown button
+// with Tab, then Escape, Enter, Space, a click on each button or on the close box. Escape and the
+// close box give IDCANCEL whatever the set and whichever button holds id 2 (否 of 是/否/取消, 重试
+// of 中止/重试/忽略, the hidden second button of 确定); Enter and Space give the focused button's
+// answer, a click the clicked one's. For each set a picture shows the dialog with the focus on its
+// second button just before Escape, beside it the same place after, and the answer.
 TEST_F(MsgDlgTest, EscapeAndClosingReturnCancelWhateverButtonHoldsIdTwo)
 {
-    for (UINT message : {UINT(WM_COMMAND), UINT(WM_CLOSE)}) {
-        CODMsgDlg dialog("确认？", "提示", MB_YESNO, 0, FALSE, &m_owner);
-        m_owner.m_steps = {[&](HWND hDlg) {
-            if (message == WM_COMMAND)
-                ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);  // the escape key
-            else
-                ::SendMessage(hDlg, WM_CLOSE, 0, 0);
-        }};
-        m_owner.m_next = 0;
-        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << message;
+    enum Kind { ESCAPE, ENTER, SPACE, CLICK, CLOSE_BOX };
+    const struct {
+        UINT type;
+        const char* name;
+        std::vector<int> results;
+    } sets[] = {
+        {MB_OK, "ok", {IDOK}},
+        {MB_OKCANCEL, "okcancel", {IDOK, IDCANCEL}},
+        {MB_ABORTRETRYIGNORE, "abortretryignore", {IDABORT, IDRETRY, IDIGNORE}},
+        {MB_YESNOCANCEL, "yesnocancel", {IDYES, IDNO, IDCANCEL}},
+        {MB_YESNO, "yesno", {IDYES, IDNO}},
+        {MB_RETRYCANCEL, "retrycancel", {IDRETRY, IDCANCEL}},
+    };
+    const char* const names[] = {"Escape", "Enter", "Space", "a click on button ", "the close box"};
+    for (const auto& set : sets) {
+        const int count = int(set.results.size());
+        for (int focus = 0; focus < count; ++focus) {
+            std::vector<std::pair<Kind, int>> gestures{{ESCAPE, 0}, {ENTER, 0}, {SPACE, 0}, {CLOSE_BOX, 0}};
+            for (int b = 0; b < count; ++b)
+                gestures.push_back({CLICK, b});
+            for (const auto& [kind, button] : gestures) {
+                SCOPED_TRACE(std::string(set.name) + ", focus on button " + std::to_string(focus) + ", " +
+                             names[kind] + (kind == CLICK ? std::to_string(button) : ""));
+                const int expected = kind == ESCAPE || kind == CLOSE_BOX ? IDCANCEL
+                                     : kind == CLICK                     ? set.results[size_t(button)]
+                                                                         : set.results[size_t(focus)];
+                const bool shoot = kind == ESCAPE && focus == std::min(1, count - 1);
+                CODMsgDlg dialog("保存修改？", "牌局", set.type | MB_ICONQUESTION, 0, FALSE, &m_owner);
+                HWND focused = nullptr, wanted = nullptr;
+                RECT shown{};
+                std::unique_ptr<CCanvas> picture = shoot ? std::make_unique<CCanvas>(2 * kShotWidth, kShotHeight + 24)
+                                                         : nullptr;
+                m_owner.m_steps = {[&](HWND hDlg) {
+                    for (int i = 0; i < focus; ++i)
+                        Perform(m_clock, Key(VK_TAB));
+                    focused = ::GetFocus();
+                    wanted = dialog.Button(focus).GetSafeHwnd();
+                    ::GetWindowRect(hDlg, &shown);
+                    if (shoot) {
+                        ::UpdateWindow(hDlg);
+                        ScreenArea(shown, picture.get(), 0);
+                    }
+                    switch (kind) {
+                    case ESCAPE: Perform(m_clock, Key(VK_ESCAPE)); break;
+                    case ENTER: Perform(m_clock, Key(VK_RETURN)); break;
+                    case SPACE: Perform(m_clock, Key(VK_SPACE)); break;
+                    case CLICK: Click(dialog, button); break;
+                    case CLOSE_BOX: {
+                        const POINT close = CaptionCentre(dialog, CODCaptionBar::HIT_CLOSE);
+                        ASSERT_GE(close.x, 0);
+                        const POINT at = WindowToScreen(hDlg, close.x, close.y);
+                        Perform(m_clock, {MoveTo(at), Press(), Release()});
+                        break;
+                    }
+                    }
+                }};
+                m_owner.m_next = 0;
+                const INT_PTR answer = dialog.DoModal();
+                EXPECT_EQ(answer, expected);
+                EXPECT_NE(wanted, nullptr);
+                EXPECT_EQ(focused, wanted);
+                if (shoot) {
+                    // Beside it the screen where the dialog stood once Escape was handled, and
+                    // under that what DoModal gave back.
+                    ::RedrawWindow(m_owner.GetSafeHwnd(), nullptr, nullptr,
+                                   RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                    ScreenArea(shown, picture.get(), 1);
+                    Label(picture.get(), "Escape: DoModal = " + std::to_string(answer));
+                    EXPECT_TRUE(picture->Save(std::string("odmsgdlg_") + set.name + "_escape"));
+                }
+            }
+        }
     }
 }
 
