@@ -230,6 +230,18 @@ protected:
         return text;
     }
 
+    // One hand of the table the cases play (long enough for six turns of the seat and more), at
+    // the server program's player pace.
+    static TableOptions OneHand(int countdownSeconds)
+    {
+        TableOptions options;
+        options.seed = 3;
+        options.handLimit = 1;
+        options.countdownSeconds = countdownSeconds;
+        options.trusteePaceMs = 1000;
+        return options;
+    }
+
     CManualClock clock{100000};
     std::unique_ptr<CServerThread> m_pTable;
     CMainFrame* m_pFrame = nullptr;
@@ -243,11 +255,7 @@ protected:
 // already played.
 TEST_F(LocalTableTrusteeshipTest, TheSeatTakenBackShowsItsFirstOfferSoonAfterTheTableMakesIt)
 {
-    TableOptions options;
-    options.seed = 3;  // a hand long enough for six turns of the seat and more
-    options.handLimit = 1;
-    options.countdownSeconds = 15;
-    options.trusteePaceMs = 1000;  // the server program's player pace
+    TableOptions options = OneHand(15);
     options.recordRequests = true;
     ASSERT_TRUE(Start(options));
     ASSERT_NO_FATAL_FAILURE(PlayIntoTrusteeship());
@@ -310,11 +318,7 @@ protected:
 TEST_P(SeatTakenBack, TheTurnTheTableStillOwesShowsAtOnceAndIsPlayed)
 {
     const bool timedOut = GetParam();
-    TableOptions options;
-    options.seed = 3;
-    options.handLimit = 1;
-    options.countdownSeconds = 15;
-    options.trusteePaceMs = 1000;  // the server program's player pace
+    TableOptions options = OneHand(15);
     options.recordRequests = true;
     ASSERT_TRUE(Start(options));
     CGameTable& table = Server().Table();
@@ -385,11 +389,7 @@ class GameEndingInTrusteeship : public LocalTableTrusteeshipTest, public ::testi
 TEST_P(GameEndingInTrusteeship, KeepsItsLastResultsUntilThePlayerIsDone)
 {
     const bool continues = GetParam();
-    TableOptions options;
-    options.seed = 3;
-    options.handLimit = 1;
-    options.countdownSeconds = 20;
-    options.trusteePaceMs = 1000;
+    TableOptions options = OneHand(20);
     ASSERT_TRUE(Start(options));
     EndLikeTheProgram();
     ASSERT_NO_FATAL_FAILURE(PlayIntoTrusteeship());
@@ -428,11 +428,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, GameEndingInTrusteeship, ::testing::Bool(),
 // lost ends the game on the notice that blames the trusteeship, as before.
 TEST_F(LocalTableTrusteeshipTest, AConnectionLostInTrusteeshipStillEndsOnTheTrusteeshipNotice)
 {
-    TableOptions options;
-    options.seed = 3;
-    options.handLimit = 1;
-    options.countdownSeconds = 15;
-    options.trusteePaceMs = 1000;
+    TableOptions options = OneHand(15);
     ASSERT_TRUE(Start(options));
     ASSERT_NO_FATAL_FAILURE(PlayIntoTrusteeship());
     const int before = TableDiscards(kOwnChair);
