@@ -681,7 +681,7 @@ std::string CODListModel::GetRowText(int pos, char sep, const std::vector<int>& 
         if (cell.length >= 0) {
             // Only a single-byte separator is a separator; trail bytes of GBK stay.
             for (size_t i = 0; i < cell.text.size(); ++i) {
-                bool lead = static_cast<unsigned char>(cell.text[i]) >= 0x80 && i + 1 < cell.text.size();
+                bool lead = ODLCIsLeadByte(static_cast<unsigned char>(cell.text[i])) && i + 1 < cell.text.size();
                 if (lead) {
                     out.append(cell.text, i, 2);
                     ++i;
