@@ -635,18 +635,14 @@ bool CODListModel::SortRows(int col, bool ascending)
     Settle();
     int focusRow = PositionToRow(m_nFocusRow);
     if (IsTree()) {
-        // A stable sort by the column the keys are read from leaves children in key order as
-        // they were; any other sort reorders them by something else.
-        for (auto kept = m_sorted.begin(); kept != m_sorted.end();) {
-            const bool same = ascending && SortsByOwnRule() && kept->second.keyColumn == col;
-            kept = same ? std::next(kept) : m_sorted.erase(kept);
-        }
         if (SortsByOwnRule()) {
             std::vector<SortKey> keys = ReadSortKeys(col);
             SortChildrenByKeys(keys, &m_root, ascending);
         } else {
             SortChildren(SortCompare(col), &m_root, ascending, true);
         }
+        // The branches' child keys follow their children's new order, in one pass each.
+        RereadChildKeys();
         RebuildOrder(false);
     } else if (m_nRowCount > 0) {
         SortRange(SortCompare(col), m_order.Edit(), 0, m_nRowCount - 1, ascending);
