@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,7 +53,7 @@ public:
     // False when the node is not a child kept.
     bool Erase(const ODLCTreeNode* node);
     bool SetKey(const ODLCTreeNode* node, std::string key);
-    size_t Size() const { return m_where.size(); }
+    size_t Size() const { return m_where.Size(); }
     // The children in their order with their keys (for the tests).
     std::vector<Child> Children() const;
 
@@ -71,9 +70,31 @@ private:
     };
     static constexpr size_t kBlock = 128;
 
+    // The block each child lies in, by the child's address: open addressing, so that a child
+    // put in allocates nothing and a look-up reads one short run of slots.
+    class CWhere {
+    public:
+        Block* Find(const ODLCTreeNode* node) const;
+        // Adds the node, or moves it to another block.
+        void Set(const ODLCTreeNode* node, Block* block);
+        void Erase(const ODLCTreeNode* node);
+        void Clear(size_t expected);
+        size_t Size() const { return m_count; }
+
+    private:
+        using Slot = std::pair<const ODLCTreeNode*, Block*>;  // no node: free
+        size_t Home(const ODLCTreeNode* node) const;
+        // The node's slot, or the free one where it would go.
+        size_t Probe(const ODLCTreeNode* node) const;
+        void Resize(size_t slots);
+        std::vector<Slot> m_slots;  // a power of two, at most half used
+        size_t m_count = 0;
+        int m_shift = 64;
+    };
+
     static bool Below(const std::string& a, const std::string& b);
     static bool Below(const std::string& a, const char* b);
-    const std::string& TopKey(int32_t block) const;
+    const std::string& TopKey(int32_t block) const { return m_tops[size_t(block)]; }
     // Of two blocks (-1: none), the one with the greater top key.
     int32_t Greater(int32_t a, int32_t b) const;
     // Where in its block the node lies; false when it is not kept.
@@ -82,12 +103,16 @@ private:
     static void Survey(Block* block);
     void SplitIfFull(Block* block);
     void RemoveBlock(Block* block);
-    // The tree over the blocks made again (the blocks renumbered), or mended above one block.
+    // The tree over the blocks made again (the blocks renumbered), or mended above one block
+    // whose greatest key changed.
     void RebuildSpans();
-    void MendSpans(size_t block);
+    void TopChanged(const Block* block);
 
     std::vector<std::unique_ptr<Block>> m_blocks;
-    std::unordered_map<const ODLCTreeNode*, Block*> m_where;
+    CWhere m_where;
+    // Each block's greatest key, by the block's place: the search reads these side by side
+    // rather than one from each block.
+    std::vector<std::string> m_tops;
     // A heap-ordered tree over the blocks: m_spans[m_leaves + b] is block b, each inner entry
     // the block with the greatest top key below it; -1 for none.
     std::vector<int32_t> m_spans;
