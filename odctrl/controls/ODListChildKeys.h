@@ -8,8 +8,8 @@
 // The children lie in short blocks; each block knows its greatest key and whether its keys rise,
 // and a tree over the blocks holds the greatest key of each span of them. The search goes down
 // the tree to the first block holding a key not below the text, then halves that block (or, when
-// its keys do not rise, reads it through). A change moves the entries of one block and mends the
-// tree along one path; a block split renumbers the blocks.
+// its keys do not rise, reads it through). A change moves the entries of one block, and mends the
+// tree along one path when that block's greatest key changed; a block split renumbers the blocks.
 //
 //     CODChildKeys keys;
 //     keys.Insert(nullptr, east, "east");   // after no child: first
