@@ -12,6 +12,10 @@
 // Trees grouped by table, room or status get their rows interleaved among a few large branches:
 // BM_TreeFillFewBranches adds the leaves of 4 branches in turn, last or first in their branch,
 // the branches open or closed; BM_TreeSortedInsert adds them sorted, the keys in random order.
+// BM_TreeSortedInsertAfterRename, ...AfterEnds and ...AfterSort add them sorted the same way,
+// after an edit made once the first 400 rows are in: each group's first key renamed to one from
+// the middle, a row put first and one last in each group, or the list sorted down and up again
+// (two clicks on the key column's header).
 // BM_TreeDeleteEveryTenth deletes every tenth leaf of such a tree (or of one of small branches)
 // through the usual selection loop; BM_TreeDeleteBranch deletes one of the 4 branches whole, with
 // every row selected or none.
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -290,6 +295,62 @@ void BM_TreeSortedInsert(benchmark::State& state)
     TreeFillGroups(state, ODLC_SORT, true, ShuffledKeys(int(state.range(0))));
 }
 
+// The rows put in before the edit each BM_TreeSortedInsertAfter* case makes.
+constexpr int kEarlyRows = 400;
+
+// The 4 open groups filled sorted, the keys in random order, the edit made once the first rows
+// are in; `extra` rows the edit adds.
+void TreeSortedInsertAfter(benchmark::State& state, int extra,
+                           const std::function<void(CChangedList&, const std::vector<ODLCTreeNode*>&)>& edit)
+{
+    CChangedList l(int(state.range(0)), ODLCS_TREELINES);
+    const std::vector<std::string> keys = ShuffledKeys(l.rows);
+    for (auto _ : state) {
+        const std::vector<ODLCTreeNode*> groups = AddGroups(l, true);
+        for (int i = kGroups; i < l.rows; ++i) {
+            if (i == kEarlyRows)
+                edit(l, groups);
+            l.list.InsertTreeItem(keys[size_t(i)].c_str(), reinterpret_cast<uintptr_t>(groups[size_t(i % kGroups)]),
+                                  ODLC_SORT);
+        }
+        state.PauseTiming();
+        if (l.list.GetItemCount() != l.rows + extra)
+            state.SkipWithError("the tree was not filled");
+        l.list.DeleteAllItems();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(l.rows);
+}
+
+void BM_TreeSortedInsertAfterRename(benchmark::State& state)
+{
+    TreeSortedInsertAfter(state, 0, [](CChangedList& l, const std::vector<ODLCTreeNode*>& groups) {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            char key[32];
+            std::snprintf(key, sizeof key, "key %07d", l.rows / 2 + int(g));
+            l.list.SetItemText(l.Model().GetNodeRow(groups[g]->firstChild), 0, key);
+        }
+    });
+}
+
+void BM_TreeSortedInsertAfterEnds(benchmark::State& state)
+{
+    TreeSortedInsertAfter(state, 2 * kGroups, [](CChangedList& l, const std::vector<ODLCTreeNode*>& groups) {
+        for (ODLCTreeNode* group : groups) {
+            l.list.InsertTreeItem("a first", reinterpret_cast<uintptr_t>(group), ODLC_FIRST);
+            l.list.InsertTreeItem("z last", reinterpret_cast<uintptr_t>(group), ODLC_LAST);
+        }
+    });
+}
+
+void BM_TreeSortedInsertAfterSort(benchmark::State& state)
+{
+    TreeSortedInsertAfter(state, 0, [](CChangedList& l, const std::vector<ODLCTreeNode*>&) {
+        l.list.SortItems(0, FALSE);
+        l.list.SortItems(0, TRUE);
+    });
+}
+
 // Every tenth leaf selected and deleted through the selection loop, the focus on a branch row:
 // in 4 large branches filled in turn, or in branches of nine leaves.
 void BM_TreeDeleteEveryTenth(benchmark::State& state, bool few)
@@ -361,6 +422,9 @@ BENCHMARK_CAPTURE(BM_TreeFillFewBranches, last, ODLC_LAST, true) CHANGE_SIZES;
 BENCHMARK_CAPTURE(BM_TreeFillFewBranches, first, ODLC_FIRST, true) CHANGE_SIZES;
 BENCHMARK_CAPTURE(BM_TreeFillFewBranches, closed, ODLC_LAST, false) CHANGE_SIZES;
 BENCHMARK(BM_TreeSortedInsert) CHANGE_SIZES;
+BENCHMARK(BM_TreeSortedInsertAfterRename) CHANGE_SIZES;
+BENCHMARK(BM_TreeSortedInsertAfterEnds) CHANGE_SIZES;
+BENCHMARK(BM_TreeSortedInsertAfterSort) CHANGE_SIZES;
 BENCHMARK_CAPTURE(BM_TreeDeleteEveryTenth, fewbranches, true) CHANGE_SIZES;
 BENCHMARK_CAPTURE(BM_TreeDeleteEveryTenth, smallbranches, false) CHANGE_SIZES;
 BENCHMARK_CAPTURE(BM_TreeDeleteBranch, allselected, true) CHANGE_SIZES;

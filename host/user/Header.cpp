@@ -7,6 +7,7 @@
 #include "host/user/CommonKit.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ struct CHeaderState {
     // The left edge of each position in the order, one longer for the right edge of the last:
     // the first startsKnown are right, the rest summed again when asked, so an item added at
     // the end costs no walk of the others. Stored widths only: a tracked width is not kept.
-    mutable std::vector<int> starts{0};
+    // Summed in 64 bits: widths near INT_MAX add up past an int.
+    mutable std::vector<long long> starts{0};
     mutable size_t startsKnown = 1;
 };
 
@@ -87,8 +89,14 @@ void ForgetStarts(const CHeaderState* s, int position)
     s->startsKnown = std::min(s->startsKnown, size_t(std::max(position, 0)) + 1);
 }
 
+// An edge summed in 64 bits, as a coordinate.
+LONG Coordinate(long long x)
+{
+    return LONG(std::clamp<long long>(x, INT_MIN, INT_MAX));
+}
+
 // The left edge of the position (0..count), from stored widths.
-int StartOf(const CHeaderState* s, int position)
+long long StartOf(const CHeaderState* s, int position)
 {
     const size_t to = size_t(std::clamp(position, 0, int(s->order.size())));
     s->starts.resize(s->order.size() + 1);
@@ -99,21 +107,21 @@ int StartOf(const CHeaderState* s, int position)
 }
 
 // The left edge of the position with the tracked item at its tracked width.
-int LeftOf(const CHeaderState* s, int position)
+long long LeftOf(const CHeaderState* s, int position)
 {
-    int left = StartOf(s, position);
+    long long left = StartOf(s, position);
     if (s->mode == CMode::Tracking && ValidIndex(s, s->item)) {
         const int tracked = PositionOf(s, s->item);
         if (tracked >= 0 && tracked < position)
-            left += s->trackWidth - s->items[size_t(s->item)].width;
+            left += (long long)s->trackWidth - s->items[size_t(s->item)].width;
     }
     return left;
 }
 
 RECT PositionRect(const CHeaderState* s, int position, const RECT& client)
 {
-    const int left = LeftOf(s, position);
-    return RECT{left, 0, left + Width(s, s->order[size_t(position)]), client.bottom};
+    const long long left = LeftOf(s, position);
+    return RECT{Coordinate(left), 0, Coordinate(left + Width(s, s->order[size_t(position)])), client.bottom};
 }
 
 RECT ItemRect(HWND hwnd, const CHeaderState* s, int index)
@@ -146,10 +154,10 @@ int HitTest(HWND hwnd, const CHeaderState* s, HDHITTESTINFO* info)
             info->flags |= HHT_TORIGHT;
         return -1;
     }
-    int left = 0;
+    long long left = 0;
     for (size_t pos = 0; pos < s->order.size(); ++pos) {
         int index = s->order[pos];
-        int right = left + Width(s, index);
+        long long right = left + Width(s, index);
         if (pt.x >= right - kDividerGrip && pt.x <= right + kDividerGrip) {
             size_t next = pos + 1;
             if (pt.x >= right && next < s->order.size() && Width(s, s->order[next]) == 0) {
@@ -351,7 +359,7 @@ LRESULT Layout(HWND hwnd, CHeaderState* s, HDLAYOUT* layout)
 // The position (0..count) in the order before which a column dropped at x goes.
 int DropPosition(const CHeaderState* s, int x)
 {
-    int left = 0;
+    long long left = 0;
     for (size_t pos = 0; pos < s->order.size(); ++pos) {
         int w = s->items[size_t(s->order[pos])].width;
         if (x < left + w / 2)
@@ -362,7 +370,7 @@ int DropPosition(const CHeaderState* s, int x)
 }
 
 // The left edge of the divider before the order position (the drop marker).
-int DividerX(const CHeaderState* s, int position)
+long long DividerX(const CHeaderState* s, int position)
 {
     return StartOf(s, position);
 }
@@ -427,7 +435,7 @@ void MouseMove(HWND hwnd, CHeaderState* s, POINT pt)
     if (s->mode == CMode::Tracking && ValidIndex(s, s->item)) {
         HDITEMA item{};
         item.mask = HDI_WIDTH;
-        item.cxy = std::max(0, s->startWidth + pt.x - s->down.x);
+        item.cxy = int(std::clamp<long long>((long long)s->startWidth + pt.x - s->down.x, 0, INT_MAX));
         if (NotifyItem(hwnd, HDN_TRACKA, s->item, 0, &item)) {
             EndTracking(hwnd, s, false);
             return;
@@ -581,7 +589,8 @@ void Paint(HWND hwnd, CHeaderState* s, HDC dc)
             PaintItem(hwnd, s, dc, s->order[size_t(position)], r);
     }
     if (s->hotDivider >= 0) {
-        RECT mark{DividerX(s, s->hotDivider) - 1, client.top, DividerX(s, s->hotDivider) + 1, client.bottom};
+        const long long x = DividerX(s, s->hotDivider);
+        RECT mark{Coordinate(x - 1), client.top, Coordinate(x + 1), client.bottom};
         FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
     SelectObject(dc, oldFont);

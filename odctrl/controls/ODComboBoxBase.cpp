@@ -10,6 +10,7 @@
 #include "odctrl/core/ODWindowProps.h"
 #include "platform/log/LogFile.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -293,8 +294,10 @@ void CODComboBoxBase::RecalcLayout()
 
 int CODComboBoxBase::SetFieldHeight(UINT height)
 {
-    if (int(height) != m_nFieldHeight) {
-        m_nFieldHeight = int(height);
+    // No taller than the screen: the layout adds the height to the window's edges.
+    const int fit = int(std::min<UINT>(height, UINT(std::max(::GetSystemMetrics(SM_CYSCREEN), 0))));
+    if (fit != m_nFieldHeight) {
+        m_nFieldHeight = fit;
         RecalcLayout();
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "host/afx/PaintDC.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 void CODComboBoxBase::NotifyParent(UINT code)
@@ -83,13 +84,21 @@ void CODComboBoxBase::CalcDropRect(RECT* out)
         return;
     RECT w{};
     GetWindowRect(&w);
-    int top = w.bottom;
-    if (top + m_nDroppedHeight > ::GetSystemMetrics(SM_CYSCREEN))
-        top = w.top - m_nDroppedHeight;
-    int left = w.left;
-    if (left + m_nDroppedWidth > ::GetSystemMetrics(SM_CXSCREEN))
-        left = w.right - m_nDroppedWidth;
-    *out = RECT{left, top, left + m_nDroppedWidth, top + m_nDroppedHeight};
+    // The drop-down is no larger than the screen, however large a size was set: the sums stay
+    // within an int, and no list of billions of pixels is laid out.
+    const int screenW = std::max(::GetSystemMetrics(SM_CXSCREEN), 0);
+    const int screenH = std::max(::GetSystemMetrics(SM_CYSCREEN), 0);
+    const int width = std::clamp(m_nDroppedWidth, 0, screenW);
+    const int height = std::clamp(m_nDroppedHeight, 0, screenH);
+    long long top = w.bottom;
+    if (top + height > screenH)
+        top = (long long)w.top - height;
+    long long left = w.left;
+    if (left + width > screenW)
+        left = (long long)w.right - width;
+    top = std::clamp<long long>(top, INT_MIN, INT_MAX - height);
+    left = std::clamp<long long>(left, INT_MIN, INT_MAX - width);
+    *out = RECT{LONG(left), LONG(top), LONG(left + width), LONG(top + height)};
 }
 
 void CODComboBoxBase::DropDown()

@@ -74,12 +74,13 @@ int ODLCBoundedLength(const char* text, int max)
 {
     int i = 0;
     while (i < max && text[i] != '\0') {
-        bool lead = static_cast<unsigned char>(text[i]) >= 0x80;
-        if (!lead) {
+        if (!ODLCIsLeadByte(static_cast<unsigned char>(text[i])) || text[i + 1] == '\0') {
+            // A single byte, or a lead byte with nothing after it (the text fits the bound).
             ++i;
             continue;
         }
-        if (i + 2 > max || text[i + 1] == '\0')
+        // A character the bound would cut in two goes whole.
+        if (i + 2 > max)
             break;
         i += 2;
     }

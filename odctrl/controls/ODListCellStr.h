@@ -18,7 +18,14 @@ struct ODLCCell {
     std::string text;
 };
 
-// Length of the longest prefix of text[0, max) that does not end inside a two-byte character.
+// Whether the byte leads a GBK two-byte character (0x80, the euro sign, and 0xFF stand alone).
+inline bool ODLCIsLeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+// Length of the longest prefix of text[0, max) that does not end inside a two-byte character;
+// a lead byte that ends the text is kept when the text fits.
 int ODLCBoundedLength(const char* text, int max);
 
 // The row string of count empty cells (empty when count < 1).

@@ -42,7 +42,7 @@ void CODListModel::FreeAllNodes()
 {
     m_root.firstChild = nullptr;
     m_root.lastChild = nullptr;
-    m_sorted.clear();
+    m_keys.clear();
     m_freeNodes = nullptr;
     m_nodeBlock = 0;
     m_nodesUsed = 0;
@@ -70,8 +70,8 @@ int CODListModel::InsertColumn(int col, const ODLCColumn& rec)
     // each without reading the row's entries first.
     const bool last = col == GetColumnCount();
     m_columns.insert(m_columns.begin() + col, c);
-    // Every key column past this one now reads another cell.
-    m_sorted.clear();
+    // Every key column past this one now reads another cell: the keys are read again when asked.
+    m_keys.clear();
     auto add = [&](std::string& cells) {
         if (last)
             CellStrAppendEmpty(cells, m_chSep);
@@ -91,7 +91,7 @@ bool CODListModel::DeleteColumnRecord(int col)
         return false;
     Settle();
     m_columns.erase(m_columns.begin() + col);
-    m_sorted.clear();
+    m_keys.clear();
     CellStrDelete(m_rowTop.cells, col, m_chSep);
     if (!IsOwnerData())
         for (ODLCRow& r : m_rows)
@@ -103,7 +103,7 @@ void CODListModel::DeleteAllColumnRecords()
 {
     Settle();
     m_columns.clear();
-    m_sorted.clear();
+    m_keys.clear();
     m_rowTop.cells.clear();
     if (!IsOwnerData())
         for (ODLCRow& r : m_rows)

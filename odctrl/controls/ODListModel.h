@@ -21,9 +21,9 @@
 
 #include "odctrl/controls/ODGapArray.h"
 #include "odctrl/controls/ODListCellStr.h"
+#include "odctrl/controls/ODListChildKeys.h"
 #include "odctrl/controls/ODListOrder.h"
 #include "odctrl/controls/ODListSelection.h"
-#include "odctrl/controls/ODListSortedChildren.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -277,6 +277,9 @@ public:
     // True for a node anywhere below the ancestor (not the ancestor itself).
     bool IsDescendant(const ODLCTreeNode* ancestor, const ODLCTreeNode* node) const;
     ODLCTreeNode* SetNodeSortKey(ODLCTreeNode* node, int key);
+    // How many siblings sorted inserts have compared with one at a time (a key without text or a
+    // caller's compare); the tests check that text keys compared by the list's own rule walk none.
+    uint64_t GetSortedInsertWalks() const { return m_nKeyWalks; }
     // Expands every collapsed node above `node`, so that its row is on display; the focused row
     // keeps the focus where it moved to.
     bool ExpandAncestors(ODLCTreeNode* node);
@@ -411,14 +414,21 @@ protected:
     void SelectQuietly(int pos);
     void SelectQuietSpan(int first, int last, bool toggle, std::vector<int>* joined);
     void LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after);
-    // The sibling a sorted insert puts the node after (nullptr: first): found by halving the
-    // children while they are in key order, else by comparing with each from the first.
-    ODLCTreeNode* SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent);
+    // The sibling a sorted insert puts the node after (nullptr: first): found through the
+    // parent's child keys for a text key compared by the list's own rule (the node then joins
+    // them, *kept set), else by comparing with each sibling from the first.
+    ODLCTreeNode* SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent, bool* kept);
     // The column a node's key is read from.
     static int KeyColumn(const ODLCTreeNode* node) { return node->sortKey >= 0 ? node->sortKey : 0; }
-    // The node leaves its parent's links (and its parent's children in key order).
+    // The text a sorted insert compares a node's key by: its key cell's, empty without one.
+    std::string KeyText(const ODLCTreeNode* node);
+    // The branch's child keys, read from its children when it has none yet.
+    CODChildKeys& ChildKeys(ODLCTreeNode* parent);
+    // Every branch's child keys read again from its children (after a sort).
+    void RereadChildKeys();
+    // The node leaves its parent's links (and its parent's child keys).
     void UnlinkNode(ODLCTreeNode* node);
-    // A child's key changed: its parent's children are no longer known to be in key order.
+    // A child's key cell or key column changed: its parent's child keys take the new text.
     void KeyChanged(const ODLCTreeNode* node);
     void WalkOrder(ODLCTreeNode* node, bool shapeChanged, std::vector<int>& order);
     // Whether every node above this one (the root aside) is expanded.
@@ -484,9 +494,11 @@ protected:
     int m_nEditRow = -2;
     int m_nDefColumnWidth = 200;
     ODLCTreeNode m_root;
-    // The branches (the root too) whose every child was linked sorted, by the list's own rule,
-    // with text in its key cell, and whose keys have not changed since: their children in order.
-    std::unordered_map<const ODLCTreeNode*, CODSortedChildren> m_sorted;
+    // The branches (the root too) that took a sorted insert by the list's own rule: their
+    // children's keys in the children's order, kept through every later change of the branch.
+    std::unordered_map<const ODLCTreeNode*, CODChildKeys> m_keys;
+    // Siblings compared one by one by sorted inserts: none for a text key by the list's own rule.
+    uint64_t m_nKeyWalks = 0;
     // The nodes with children (the root aside), each row marked as such whether shown or not.
     std::unordered_set<ODLCTreeNode*> m_branches;
     static constexpr size_t kNodeBlock = 1024;

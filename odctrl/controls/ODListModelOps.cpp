@@ -635,18 +635,14 @@ bool CODListModel::SortRows(int col, bool ascending)
     Settle();
     int focusRow = PositionToRow(m_nFocusRow);
     if (IsTree()) {
-        // A stable sort by the column the keys are read from leaves children in key order as
-        // they were; any other sort reorders them by something else.
-        for (auto kept = m_sorted.begin(); kept != m_sorted.end();) {
-            const bool same = ascending && SortsByOwnRule() && kept->second.keyColumn == col;
-            kept = same ? std::next(kept) : m_sorted.erase(kept);
-        }
         if (SortsByOwnRule()) {
             std::vector<SortKey> keys = ReadSortKeys(col);
             SortChildrenByKeys(keys, &m_root, ascending);
         } else {
             SortChildren(SortCompare(col), &m_root, ascending, true);
         }
+        // The branches' child keys follow their children's new order, in one pass each.
+        RereadChildKeys();
         RebuildOrder(false);
     } else if (m_nRowCount > 0) {
         SortRange(SortCompare(col), m_order.Edit(), 0, m_nRowCount - 1, ascending);
@@ -681,7 +677,7 @@ std::string CODListModel::GetRowText(int pos, char sep, const std::vector<int>& 
         if (cell.length >= 0) {
             // Only a single-byte separator is a separator; trail bytes of GBK stay.
             for (size_t i = 0; i < cell.text.size(); ++i) {
-                bool lead = static_cast<unsigned char>(cell.text[i]) >= 0x80 && i + 1 < cell.text.size();
+                bool lead = ODLCIsLeadByte(static_cast<unsigned char>(cell.text[i])) && i + 1 < cell.text.size();
                 if (lead) {
                     out.append(cell.text, i, 2);
                     ++i;

@@ -110,22 +110,15 @@ ODLCTreeNode* CODListModel::InsertTreeItem(const char* text, uintptr_t parent, u
 
 void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t after)
 {
-    if (parent->firstChild == nullptr) {
-        if (parent != &m_root)
-            m_branches.insert(parent);
-        // An empty branch is in key order: it stays so while every child comes sorted.
-        m_sorted.erase(parent);
-        if (after == ODLC_SORT)
-            m_sorted[parent];
-    } else if (after != ODLC_SORT) {
-        m_sorted.erase(parent);
-    }
+    if (parent->firstChild == nullptr && parent != &m_root)
+        m_branches.insert(parent);
     node->parent = parent;
     ODLCTreeNode* prev = nullptr;  // the sibling the node follows; none: it comes first
+    bool kept = false;             // the parent's child keys took the node already
     if (after == ODLC_LAST) {
         prev = parent->lastChild;
     } else if (after == ODLC_SORT) {
-        prev = SortedPlace(node, parent);
+        prev = SortedPlace(node, parent, &kept);
     } else if (after != ODLC_FIRST) {
         // After the named sibling; one that is not a child of this parent puts it last. The
         // handle is only compared, never followed: it may name no node at all.
@@ -140,57 +133,88 @@ void CODListModel::LinkNode(ODLCTreeNode* node, ODLCTreeNode* parent, uintptr_t 
     node->nextSibling = next;
     (prev != nullptr ? prev->nextSibling : parent->firstChild) = node;
     (next != nullptr ? next->prevSibling : parent->lastChild) = node;
+    if (kept)
+        return;
+    auto keys = m_keys.find(parent);
+    if (keys != m_keys.end() && !keys->second.Insert(prev, node, KeyText(node)))
+        m_keys.erase(keys);
 }
 
-ODLCTreeNode* CODListModel::SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent)
+std::string CODListModel::KeyText(const ODLCTreeNode* node)
+{
+    // A cell that cannot be read compares as one without text.
+    ODLCCell cell;
+    GetSlotCell(SlotOf(node), KeyColumn(node), &cell);
+    return cell.length >= 0 ? std::move(cell.text) : std::string();
+}
+
+CODChildKeys& CODListModel::ChildKeys(ODLCTreeNode* parent)
+{
+    auto [at, made] = m_keys.try_emplace(parent);
+    if (made) {
+        std::vector<CODChildKeys::Child> children;
+        for (ODLCTreeNode* c = parent->firstChild; c != nullptr; c = c->nextSibling)
+            children.emplace_back(c, KeyText(c));
+        at->second.Assign(std::move(children));
+    }
+    return at->second;
+}
+
+void CODListModel::RereadChildKeys()
+{
+    for (auto& [parent, keys] : m_keys) {
+        std::vector<CODChildKeys::Child> children;
+        for (ODLCTreeNode* c = parent->firstChild; c != nullptr; c = c->nextSibling)
+            children.emplace_back(c, KeyText(c));
+        keys.Assign(std::move(children));
+    }
+}
+
+ODLCTreeNode* CODListModel::SortedPlace(ODLCTreeNode* node, ODLCTreeNode* parent, bool* kept)
 {
     const int keyNew = KeyColumn(node);
-    auto kept = m_sorted.find(parent);
     ODLCCell cell;
-    // Texts compare as one order; a cell without text compares with another by check or image,
-    // which need not agree with the texts: such a key ends the halving for the branch.
-    const bool halve = kept != m_sorted.end() && SortsByOwnRule() && GetSlotCell(SlotOf(node), keyNew, &cell) &&
-                       cell.length >= 0;
-    if (halve) {
-        CODSortedChildren& kids = kept->second;
-        const CODSortedChildren::Where at = kids.Find(cell.text);
-        ODLCTreeNode* prev = kids.Before(at);
-        kids.Insert(at, node, std::move(cell.text));
-        kids.keyColumn = kids.keyColumn == -1 || kids.keyColumn == keyNew ? keyNew : -2;
+    // A text compares with every other key as a text (a key without one as empty), so the child
+    // keys answer it; a key without text compares with one that has none by check or image.
+    if (SortsByOwnRule() && GetSlotCell(SlotOf(node), keyNew, &cell) && cell.length >= 0) {
+        CODChildKeys& keys = ChildKeys(parent);
+        const CODChildKeys::Where at = keys.Find(cell.text.c_str());
+        ODLCTreeNode* prev = keys.Before(at);
+        keys.InsertAt(at, node, std::move(cell.text));
+        *kept = true;
         return prev;
     }
-    if (kept != m_sorted.end())
-        m_sorted.erase(kept);
     // Before the first sibling that the node does not compare greater than: the compare is given
     // the rows' indices.
     ODLCTreeNode* prev = nullptr;
     const int row = node->row;
     for (ODLCTreeNode* sib = parent->firstChild;
-         sib != nullptr && CompareCells(row, keyNew, sib->row, KeyColumn(sib)) > 0; sib = sib->nextSibling)
+         sib != nullptr && CompareCells(row, keyNew, sib->row, KeyColumn(sib)) > 0; sib = sib->nextSibling) {
         prev = sib;
+        ++m_nKeyWalks;
+    }
     return prev;
 }
 
 void CODListModel::UnlinkNode(ODLCTreeNode* node)
 {
     ODLCTreeNode* parent = node->parent;
-    auto kept = m_sorted.find(parent);
-    ODLCCell cell;
-    if (kept != m_sorted.end() &&
-        !(GetSlotCell(SlotOf(node), KeyColumn(node), &cell) && kept->second.Erase(node, cell.text)))
-        m_sorted.erase(kept);
+    auto keys = m_keys.find(parent);
+    if (keys != m_keys.end() && (parent->firstChild == parent->lastChild || !keys->second.Erase(node)))
+        m_keys.erase(keys);
     (node->prevSibling != nullptr ? node->prevSibling->nextSibling : parent->firstChild) = node->nextSibling;
     (node->nextSibling != nullptr ? node->nextSibling->prevSibling : parent->lastChild) = node->prevSibling;
     node->prevSibling = nullptr;
     node->nextSibling = nullptr;
-    if (parent->firstChild == nullptr)
-        m_sorted.erase(parent);
 }
 
 void CODListModel::KeyChanged(const ODLCTreeNode* node)
 {
-    if (node != nullptr && node->parent != nullptr)
-        m_sorted.erase(node->parent);
+    if (node == nullptr || node->parent == nullptr)
+        return;
+    auto keys = m_keys.find(node->parent);
+    if (keys != m_keys.end() && !keys->second.SetKey(node, KeyText(node)))
+        m_keys.erase(keys);
 }
 
 void CODListModel::RebuildOrder(bool shapeChanged)
@@ -237,7 +261,7 @@ void CODListModel::ReleaseSubtree(ODLCTreeNode* node)
         if (n->firstChild == nullptr)
             return;
         m_branches.erase(n);
-        m_sorted.erase(n);
+        m_keys.erase(n);
     };
     auto deepestFirst = [](ODLCTreeNode* n) {
         while (n->firstChild != nullptr)
@@ -607,9 +631,10 @@ bool CODListModel::IsDescendant(const ODLCTreeNode* ancestor, const ODLCTreeNode
 ODLCTreeNode* CODListModel::SetNodeSortKey(ODLCTreeNode* node, int key)
 {
     if (node != nullptr && node != &m_root) {
-        if (KeyColumn(node) != (key >= 0 ? key : 0))
-            KeyChanged(node);
+        const bool moved = KeyColumn(node) != (key >= 0 ? key : 0);
         node->sortKey = key;
+        if (moved)
+            KeyChanged(node);
     }
     return node;
 }

@@ -15,6 +15,7 @@
 #include "uikit/images/KQMemBitmap.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -25,9 +26,10 @@ int g_classFixedSlider = -1;  // class-wide skin value, UI thread only
 
 const bool s_skinJoined = ODRegisterSkinLoader(OD_SKIN_SCROLLBAR, &CODScrollBarCtrl::LoadSkin);
 
-int Clamp(int value, int low, int high)
+// A position worked out in 64 bits, back in an int.
+int ToInt(long long value)
 {
-    return std::max(low, std::min(value, high));
+    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 // The other code of a hit pair (horizontal 0..3 and vertical 30..33 mean the same part).
@@ -234,8 +236,8 @@ RECT CODScrollBarCtrl::GetSprite(int index) const
 void CODScrollBarCtrl::SetScrollRange(int minPos, int maxPos, BOOL redraw)
 {
     m_nMin = minPos;
-    m_nLast = maxPos - m_nPage + 1;
-    m_nPos = std::max(std::min(m_nPos, m_nLast), m_nMin);
+    m_nLast = (long long)maxPos - m_nPage + 1;
+    m_nPos = ToInt(std::max<long long>(std::min<long long>(m_nPos, m_nLast), m_nMin));
     if (maxPos <= minPos) {
         m_nPage = 0;
         if (m_hWnd != nullptr) {
@@ -258,7 +260,7 @@ void CODScrollBarCtrl::GetScrollRange(int* minPos, int* maxPos) const
     if (minPos != nullptr)
         *minPos = m_nMin;
     if (maxPos != nullptr)
-        *maxPos = m_nLast - 1 + m_nPage;
+        *maxPos = ToInt(m_nLast - 1 + m_nPage);
 }
 
 void CODScrollBarCtrl::SetPageSize(UINT page, BOOL redraw)
@@ -266,7 +268,7 @@ void CODScrollBarCtrl::SetPageSize(UINT page, BOOL redraw)
     // A page beyond int would wrap the positions; such a page covers any range.
     const int newPage = int(std::min<UINT>(page, 0x7FFFFFFF));
     m_nLast += m_nPage - newPage;
-    m_nPos = std::min(m_nPos, m_nLast);
+    m_nPos = ToInt(std::min<long long>(m_nPos, m_nLast));
     m_nPage = newPage;
     RecomputeThumb();
     if (redraw)
@@ -276,7 +278,7 @@ void CODScrollBarCtrl::SetPageSize(UINT page, BOOL redraw)
 int CODScrollBarCtrl::SetScrollPos(int pos, BOOL redraw)
 {
     const int old = m_nPos;
-    m_nPos = pos < m_nMin ? m_nMin : (pos > m_nLast ? m_nLast : pos);
+    m_nPos = pos < m_nMin ? m_nMin : ToInt(std::min<long long>(pos, m_nLast));
     if (redraw)
         DrawBar(FALSE);
     return old;
@@ -290,7 +292,7 @@ int CODScrollBarCtrl::GetScrollPos() const
 int CODScrollBarCtrl::SetTrackPos(int pos, BOOL redraw)
 {
     const int old = m_nTrackPos;
-    m_nTrackPos = pos < m_nMin ? m_nMin : (pos > m_nLast ? m_nLast : pos);
+    m_nTrackPos = pos < m_nMin ? m_nMin : ToInt(std::min<long long>(pos, m_nLast));
     if (redraw)
         DrawBar(TRUE);
     return old;
@@ -330,7 +332,7 @@ BOOL CODScrollBarCtrl::GetScrollInfo(SCROLLINFO* info, UINT mask) const
 
 int CODScrollBarCtrl::GetScrollLimit() const
 {
-    return std::max(m_nLast - m_nMin, 1);
+    return ToInt(std::max<long long>(m_nLast - m_nMin, 1));
 }
 
 void CODScrollBarCtrl::RecomputeThumb()
@@ -461,7 +463,7 @@ void CODScrollBarCtrl::GetThumbRect(RECT* rc, BOOL atTrackPos) const
     const int trackLength = (IsVertical() ? channel.top : channel.left) - trackStart;
     const int p = atTrackPos ? m_nTrackPos : GetScrollPos();
     // A bar whose range holds one position keeps its thumb at the start.
-    const float f = m_nLast > m_nMin ? float(p - m_nMin) / float(m_nLast - m_nMin) : 0.0f;
+    const float f = m_nLast > m_nMin ? float((long long)p - m_nMin) / float(m_nLast - m_nMin) : 0.0f;
     const int size = GetThumbSize();
     // A thumb longer than the track stays at its start instead of running back over the arrow.
     const int leading = trackStart + int(float(std::max(trackLength - size, 0)) * f);
@@ -590,11 +592,12 @@ void CODScrollBarCtrl::DragTo(CPoint point)
     const int room = channelLength - GetThumbSize();
     const int arrow = IsVertical() ? channel.top : channel.left;
     const int along = IsVertical() ? point.y : point.x;
-    int pos = m_nMin;
-    // A channel no longer than the thumb leaves it nowhere to go: it stays at the minimum.
+    long long pos = m_nMin;
+    // A channel no longer than the thumb leaves it nowhere to go: it stays at the minimum. The
+    // pointer is held to the channel first, so the product stays within 64 bits.
     if (room > 0)
-        pos = m_nMin + int((long long)(m_nLast - m_nMin) * (along - m_nGrabOffset - arrow) / room);
-    SetTrackPos(Clamp(pos, m_nMin, std::max(m_nMin, m_nLast)), TRUE);
+        pos += (m_nLast - m_nMin) * std::clamp((long long)along - m_nGrabOffset - arrow, 0LL, (long long)room) / room;
+    SetTrackPos(ToInt(std::clamp<long long>(pos, m_nMin, std::max<long long>(m_nMin, m_nLast))), TRUE);
     NotifyParent(SB_THUMBTRACK);
 }
 
@@ -678,7 +681,7 @@ void CODScrollBarCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
     if (key != VK_HOME && key != VK_END)
         return;
     const int old = m_nPos;
-    m_nPos = key == VK_HOME ? m_nMin : m_nLast;
+    m_nPos = key == VK_HOME ? m_nMin : ToInt(m_nLast);
     if (m_nPos == old)
         return;
     DrawBar(FALSE);

@@ -149,7 +149,8 @@ private:
     BOOL m_bPagePressed = FALSE;
     int m_nOrientation = -1;
     int m_nMin = 0;
-    int m_nLast = 101;
+    // max - page + 1 passes the ints at the ends of their range (a range of INT_MIN..INT_MAX).
+    long long m_nLast = 101;
     int m_nPage = 10;
     int m_nPos = 0;
     int m_nTrackPos = 0;

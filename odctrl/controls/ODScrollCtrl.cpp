@@ -185,6 +185,7 @@ void CODScrollCtrl::SetRedraw(BOOL on)
 void CODScrollCtrl::SetScrollSizes(int mapMode, SIZE total, const SIZE& page, const SIZE& line)
 {
     const int oldMode = m_nMapMode;
+    const SIZE oldTotal = m_totalDev;
     m_nMapMode = mapMode;
     m_totalLog = total;
     // Logical to device through a screen DC in the mode (a mode the screen refuses maps 1:1).
@@ -195,6 +196,8 @@ void CODScrollCtrl::SetScrollSizes(int mapMode, SIZE total, const SIZE& page, co
     m_lineDev = SIZE{sizes[2].x, sizes[2].y};
     for (SIZE* s : {&m_totalDev, &m_pageDev, &m_lineDev})
         s->cy = std::abs(s->cy);
+    if (m_bInsideUpdate && (oldTotal.cx != m_totalDev.cx || oldTotal.cy != m_totalDev.cy))
+        m_bCanvasChangedInside = TRUE;
     if (m_pageDev.cx == 0)
         m_pageDev.cx = m_totalDev.cx / 10;
     if (m_pageDev.cy == 0)
@@ -409,7 +412,22 @@ void CODScrollCtrl::UpdateBars()
 {
     if (m_bInsideUpdate || m_hWnd == nullptr)
         return;
+    // A bar hidden widens the view, and a canvas whose rows are measured by the view's width may
+    // change inside the pass (whose own update returns at once): the bars are fitted again to the
+    // canvas measured for the wider view, or they would be left as the old canvas needed them. A
+    // pass that shows a bar reads the canvas measured beside it and keeps the bar.
+    for (int pass = 0; pass < 3 && m_hWnd != nullptr; ++pass) {
+        m_bCanvasChangedInside = FALSE;
+        if (!FitBars() || !m_bCanvasChangedInside)
+            break;
+    }
+    m_bCanvasChangedInside = FALSE;
+}
+
+BOOL CODScrollCtrl::FitBars()
+{
     m_bInsideUpdate = TRUE;
+    BOOL barWent = FALSE;
     SIZE client{}, sizeSb{};
     BOOL insideClient = TRUE;
     RECT rc{};
@@ -425,7 +443,7 @@ void CODScrollCtrl::UpdateBars()
             ShowScrollBar(SB_VERT, FALSE);
         }
         m_bInsideUpdate = FALSE;
-        return;
+        return FALSE;
     }
     BOOL need[2] = {};
     SIZE range{};
@@ -437,6 +455,7 @@ void CODScrollCtrl::UpdateBars()
         client.cx -= sizeSb.cx;
     ScrollToDevicePosition(move.x, move.y);
     for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        barWent = barWent || (BarPresent(bar) && !need[bar]);
         ShowScrollBar(bar, need[bar]);
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
@@ -450,13 +469,16 @@ void CODScrollCtrl::UpdateBars()
             }
             continue;
         }
-        info.fMask = SIF_PAGE | SIF_RANGE;
+        // The bar stays, disabled, when the canvas measured beside it fits: rows measured by the
+        // view's width could otherwise fit only while it shows and overflow once it hides.
+        info.fMask = SIF_PAGE | SIF_RANGE | SIF_DISABLENOSCROLL;
         info.nMin = 0;
         info.nMax = (bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy) - 1;
         info.nPage = UINT(std::max(0L, long(bar == SB_HORZ ? client.cx : client.cy)));
         SetScrollInfo(bar, &info, TRUE);
     }
     m_bInsideUpdate = FALSE;
+    return barWent;
 }
 
 void CODScrollCtrl::FillOutsideRect(CDC* dc, CBrush* brush)

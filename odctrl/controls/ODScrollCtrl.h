@@ -102,8 +102,12 @@ protected:
     SIZE m_lineDev{0, 0};
     BOOL m_bCenter = FALSE;
     BOOL m_bInsideUpdate = FALSE;
+    // The canvas's size changed while the bars were being updated.
+    BOOL m_bCanvasChangedInside = FALSE;
 
 private:
+    // One pass of UpdateBars; whether a bar that showed went away.
+    BOOL FitBars();
     class CSBContainerWnd* Container() const;
     void GetScrollBarState(SIZE sizeClient, SIZE sizeSb, BOOL needSb[2], SIZE& sizeRange, POINT& move,
                            BOOL insideClient);

@@ -114,7 +114,8 @@ void CODTextMover::Draw(HDC dc, const RECT* rect)
 void CODTextMover::DrawBlock(HDC dc, std::vector<RECT>* dirty)
 {
     const int height = m_rect.bottom - m_rect.top;
-    const int wrap = m_blockMaxOffset + std::max(height, m_layout.totalHeight);
+    // A MaxOffset near the integer limit is held as the layout's sums are.
+    const int wrap = Reach((long long)m_blockMaxOffset + std::max(height, m_layout.totalHeight));
     if (std::lround(std::fabs(m_blockOffset)) > wrap)
         m_blockOffset = 0.0f;
     const int y = m_rect.top + int(std::lround(m_blockOffset));
@@ -146,7 +147,7 @@ void CODTextMover::DrawRow(HDC dc, size_t row, int x, int y, std::vector<RECT>* 
 {
     const int width = m_rect.right - m_rect.left;
     const int rowWidth = m_layout.widths[row];
-    const int wrap = m_rows[row].info.maxOffset + std::max(width, rowWidth);
+    const int wrap = Reach((long long)m_rows[row].info.maxOffset + std::max(width, rowWidth));
     float& offset = m_rowOffsets[row];
     if (std::lround(std::fabs(offset)) > wrap)
         offset = 0.0f;

@@ -319,8 +319,11 @@ std::vector<ItemCase> LongItemCases()
             {std::string(256, 'e'), 255},
             {std::string(253, 'b') + kDong, 255},
             {std::string(254, 'a') + kDong, 254},  // the character across the 255th byte goes whole
-            {std::string(254, 'f') + "\xb6", 254},  // a lone lead byte at the end
-            {"ab\xb6", 2},
+            {std::string(254, 'f') + "\xb6", 255},  // a lone lead byte ending a text that fits stays
+            {std::string(255, 'g') + "\xb6", 255},  // and goes from one that does not
+            {"ab\xb6", 3},
+            {std::string(254, 'h') + "\x80", 255},  // 0x80 and 0xFF stand alone: the euro sign stays
+            {std::string(254, 'i') + "\xff", 255},
             {std::string(3000, 'c'), 255},
             {"末", 2}};
 }

@@ -253,6 +253,50 @@ TEST_F(ListInput, AnEditorThatIsGoneWritesNothing)
     EXPECT_EQ(m_list.Model().GetItemText(1, 0), "row 1");
 }
 
+// A tree's key cell edited in place (a click on the focused cell, Backspace, typing, Enter): the
+// branch keeps its children's keys, so each sorted insert after the edit lands where a walk from
+// the first sibling puts it without that walk.
+TEST_F(ListInput, AKeyEditedInPlaceKeepsTheBranchsSortedInsertsFromWalking)
+{
+    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &m_parent, 9,
+                              ODLCS_TREELINES | ODLCS_CELLFOCUS));
+    m_list.InsertColumn(0, "Seat", 100);
+    m_list.InsertColumn(1, "Hand", 120);
+    auto leaf = [this](const std::string& key) {
+        ODLCItem item;
+        item.mask = ODLCIF_TEXT;
+        item.iSubItem = 1;
+        item.pszText = const_cast<char*>(key.c_str());
+        return m_list.InsertTreeItem(&item, ODLC_ROOT, ODLC_SORT, 1);
+    };
+    for (int i = 0; i < 40; ++i)
+        ASSERT_NE(leaf("hand " + std::to_string(10 + (i * 17) % 40 * 2)), nullptr);  // 10, 12 .. 88, scrambled
+    ListPump();
+    CODListModel& model = m_list.Model();
+    ASSERT_EQ(model.GetItemText(1, 1), "hand 12");
+    m_list.SetFocus();
+    m_list.SetFocusCell(1, 1);
+    Click(1, 0, 1);
+    ASSERT_NE(m_list.GetEditWnd(), nullptr);
+    Key(VK_BACK);
+    Key(VK_BACK);
+    InputText("99");
+    Key(VK_RETURN);
+    ASSERT_EQ(m_list.GetEditWnd(), nullptr);
+    ASSERT_EQ(model.GetItemText(1, 1), "hand 99");
+    const uint64_t walks = model.GetSortedInsertWalks();
+    for (const char* key : {"hand 11", "hand 13", "hand 50", "hand 98", "hand 991", "hand 0", "hand 12"}) {
+        ODLCTreeNode* node = leaf(key);
+        ASSERT_NE(node, nullptr);
+        // The walk: before the first sibling whose key the new one is not greater than.
+        ODLCTreeNode* next = model.Root()->firstChild;
+        while (next != nullptr && (next == node || model.GetItemText(model.GetNodeRow(next), 1) < key))
+            next = next->nextSibling;
+        EXPECT_EQ(node->nextSibling, next) << key;
+    }
+    EXPECT_EQ(model.GetSortedInsertWalks(), walks);
+}
+
 // ---- Fonts ----
 
 TEST_F(ListInput, FontsAndEditsLeaveNoDrawingObjectsBehind)

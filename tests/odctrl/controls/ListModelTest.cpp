@@ -87,7 +87,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListCellBound,
                          ::testing::Values(BoundCase{"abcdef", 4, 4}, BoundCase{std::string("a") + kZhong, 2, 1},
                                            BoundCase{std::string("a") + kZhong, 3, 3},
                                            BoundCase{std::string(kZhong) + kZhong, 3, 2},
-                                           BoundCase{"ab\xD6", 8, 2},  // a lone lead byte at the end
+                                           BoundCase{"ab\xD6", 8, 3},  // a lone lead byte ending a text that fits
+                                           BoundCase{"ab\xD6", 3, 3}, BoundCase{"abc\xD6", 3, 3},
+                                           BoundCase{"ab\xD6x", 3, 2},  // a character across the bound
+                                           BoundCase{"price 5\x80", 8, 8},  // 0x80, the euro sign, stands alone
+                                           BoundCase{"price 5\x80", 7, 7}, BoundCase{"a\x80\x80" "b", 2, 2},
+                                           BoundCase{"ab\xFF", 3, 3}, BoundCase{"a\xFF\xD6\xD0", 3, 2},
                                            BoundCase{"", 5, 0}));
 
 TEST(ListCellStr, LongTextIsBoundedAndCopiesRespectTheBuffer)
@@ -812,6 +817,9 @@ TEST_F(ListModelTest, RowTextJoinsShownColumnsAndBlanksTheSeparator)
     m.SetItemText(1, 1, gbk.c_str());
     m.SelectRange(0, 1, true, false);
     EXPECT_EQ(m.GetSelectionText({0, 1}), "a b\tx\n7\t" + std::string(kZhong) + " \n");
+    // 0x80 (the euro sign) and 0xFF lead no character: the separator after them is blanked too.
+    m.SetItemText(0, 0, "5\x80\t\xFF\t");
+    EXPECT_EQ(m.GetRowText(0, '\t', {0}), "5\x80 \xFF \n");
 }
 
 TEST_F(ListModelTest, ColourTableInsertsSetsAndRemoves)

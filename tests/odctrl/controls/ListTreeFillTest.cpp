@@ -215,6 +215,117 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListTreeFill,
                                            FillCase{"ManyGroupsMixedKeys", 31, 40, true}),
                          [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
+// Sorted inserts mixed with every edit that reorders a branch or changes a key: a key cell set
+// (its text, or a check mark beside it), a key column moved, leaves put first, last or after a
+// named sibling, deletes, sorts by either column either way, and a caller's compare set for a
+// while. Every branch's children stay what the plain copy says (each sorted insert where a walk
+// from the first sibling puts it), and a sorted insert whose key is a text, compared by the list's
+// own rule, walks no sibling: the branch's keys were kept through every edit before it.
+TEST_P(ListTreeFill, SortedInsertsKeepTheirKeysThroughEveryEdit)
+{
+    const FillCase& c = GetParam();
+    CPicks pick(c.seed ^ 0x5A5A5A5Au);
+    kids[m.Root()];
+    std::vector<ODLCTreeNode*> groups;
+    for (int g = 0; g < c.groups; ++g) {
+        groups.push_back(m.InsertTreeItem(("group " + std::to_string(g)).c_str(), ODLC_ROOT, ODLC_LAST));
+        kids[m.Root()].push_back(groups.back());
+        kids[groups.back()];
+        all.push_back(groups.back());
+        m.Expand(groups.back(), 1);
+    }
+    bool callerCompare = false;
+    for (int step = 0; step < 3000; ++step) {
+        const int choice = pick.Below(100);
+        if (choice < 66 || all.size() < 8) {
+            ODLCTreeNode* parent = pick.Below(10) != 0 ? groups[size_t(pick.Below(int(groups.size())))]
+                                                       : all[size_t(pick.Below(int(all.size())))];
+            const int kind = pick.Below(20);
+            uintptr_t after = kind < 14 ? ODLC_SORT : kind < 16 ? ODLC_LAST : kind < 18 ? ODLC_FIRST : 0;
+            std::vector<ODLCTreeNode*>& list = kids[parent];
+            if (after == 0)
+                after = list.empty() ? ODLC_LAST : Handle(list[size_t(pick.Below(int(list.size())))]);
+            ODLCItem item;
+            item.mask = ODLCIF_TEXT;
+            // Many equal keys: equal siblings keep the order they came in.
+            const std::string text = "k" + std::to_string(pick.Below(300)) + (pick.Below(2) ? "b" : "");
+            item.pszText = const_cast<char*>(text.c_str());
+            int sortKey = -1;
+            if (c.mixedKeys && pick.Below(10) == 0) {
+                item.pszText = nullptr;  // no text: compared by its check mark
+                item.mask |= ODLCIF_CHECK;
+                item.nCheck = pick.Below(3);
+            } else if (c.mixedKeys && pick.Below(10) == 0) {
+                sortKey = 1;  // its key is the second column's, empty as yet
+            }
+            const uint64_t walks = m.GetSortedInsertWalks();
+            ODLCTreeNode* node = m.InsertTreeItem(&item, Handle(parent), after, sortKey);
+            ASSERT_NE(node, nullptr);
+            if (after == ODLC_SORT && item.pszText != nullptr && sortKey < 0 && !callerCompare) {
+                ASSERT_EQ(m.GetSortedInsertWalks(), walks) << "step " << step;
+            }
+            size_t at = list.size();
+            if (after == ODLC_FIRST) {
+                at = 0;
+            } else if (after == ODLC_SORT) {
+                at = 0;
+                while (at < list.size() && Compare(node, list[at]) > 0)
+                    ++at;
+            } else if (after != ODLC_LAST) {
+                at = size_t(std::find(list.begin(), list.end(), reinterpret_cast<ODLCTreeNode*>(after)) - list.begin()) + 1;
+            }
+            list.insert(list.begin() + long(at), node);
+            kids[node];
+            all.push_back(node);
+            ASSERT_EQ(node->prevSibling, at == 0 ? nullptr : list[at - 1]) << "step " << step;
+            ASSERT_EQ(node->nextSibling, at + 1 == list.size() ? nullptr : list[at + 1]) << "step " << step;
+        } else if (choice < 78) {
+            // A key changed: a shown row's cell set by its text or its check mark.
+            const int pos = pick.Below(m.GetItemCount());
+            const int col = pick.Below(4) == 0 ? 1 : 0;
+            if (pick.Below(4) == 0) {
+                ODLCItem item;
+                item.mask = ODLCIF_CHECK;
+                item.iItem = pos;
+                item.iSubItem = col;
+                item.nCheck = pick.Below(2);
+                ASSERT_TRUE(m.SetItem(&item));
+            } else {
+                const std::string text = "k" + std::to_string(pick.Below(300)) + (pick.Below(3) == 0 ? "" : "c");
+                ASSERT_TRUE(m.SetItemText(pos, col, text.c_str()));
+            }
+        } else if (choice < 81) {
+            m.SetNodeSortKey(all[size_t(pick.Below(int(all.size())))], pick.Below(3) - 1);
+        } else if (choice < 87) {
+            // A node deleted: a leaf most often.
+            ODLCTreeNode* node = all[size_t(pick.Below(int(all.size())))];
+            for (int tries = 0; tries < 3 && node->firstChild != nullptr; ++tries)
+                node = all[size_t(pick.Below(int(all.size())))];
+            if (std::find(groups.begin(), groups.end(), node) != groups.end())
+                continue;
+            std::vector<ODLCTreeNode*>& siblings = kids[node->parent];
+            siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+            Forget(node);
+            ASSERT_TRUE(m.DeleteTreeItem(node));
+        } else if (choice < 91) {
+            ASSERT_TRUE(m.SortRows(pick.Below(2), pick.Below(3) != 0));
+            for (auto& [parent, list] : kids)
+                list = Children(parent);
+        } else if (choice < 93) {
+            callerCompare = pick.Below(2) == 0;
+            m.SetCompareFunction(callerCompare ? LaterRowsFirst : nullptr, 0);
+        } else {
+            ODLCTreeNode* node = all[size_t(pick.Below(int(all.size())))];
+            ASSERT_TRUE(m.Expand(node, std::find(groups.begin(), groups.end(), node) != groups.end() ? 1 : pick.Below(3)));
+        }
+        // Each insert was checked at its place; the whole tree now and then.
+        if (step % 40 == 0 || step + 1 == 3000)
+            Check(step);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 // ---- The open mark of a leaf ----
 
 struct LeafMarkCase {
