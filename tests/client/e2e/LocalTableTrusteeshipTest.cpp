@@ -326,7 +326,8 @@ TEST_P(SeatTakenBack, TheTurnTheTableStillOwesShowsAtOnceAndIsPlayed)
         m_pFrame->SendMessage(WM_COMMAND, kReadyCommand, 0);
         ASSERT_TRUE(StepUntil([&] { return table.IsTrustee(kOwnChair); }, 120000))
             << "the countdown did not run out\n" << Log();
-        EXPECT_EQ(NoticesWith("您因为超时进入了托管状态"), 1) << Log();
+        // The client tells its player once it has shown the moves before.
+        EXPECT_TRUE(StepUntil([&] { return NoticesWith("您因为超时进入了托管状态") == 1; }, 10000)) << Log();
     } else {
         ASSERT_NO_FATAL_FAILURE(PlayIntoTrusteeship());
     }
