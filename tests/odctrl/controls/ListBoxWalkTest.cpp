@@ -9,6 +9,7 @@
 
 #include "host/afx/WinApp.h"
 #include "host/user/input.h"
+#include "tests/odctrl/controls/ListBoxFixture.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,6 @@
 #include <vector>
 
 namespace {
-
-class CCommandParent : public CWnd {
-public:
-    std::vector<UINT> codes;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_COMMAND)
-            codes.push_back(HIWORD(wParam));
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-        ::DispatchMessage(&msg);
-}
 
 enum class Act { Click, ClickBelow, ClickOutside, ClickBarArrow, Move, MoveBelow, Key, Wheel };
 
